@@ -1,0 +1,40 @@
+# Build helpers shared by every folder.
+
+# mardel_glob_sources(VAR dir...): every .cpp below the given folders. New files are
+# picked up at the next build without editing any CMakeLists.txt.
+function(mardel_glob_sources var)
+  set(result "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  list(SORT result)
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
+# mardel_add_resources(TARGET script.rc): compiles a resource script with our
+# resource compiler into a C++ source holding the module's resource directory,
+# and adds that source to TARGET.
+function(mardel_add_resources target script)
+  get_filename_component(script_abs ${script} ABSOLUTE)
+  get_filename_component(stem ${script} NAME_WE)
+  get_filename_component(script_dir ${script_abs} DIRECTORY)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.cpp)
+  set(dep ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.d)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND mrc -o ${out} --depfile ${dep} ${script_abs}
+    DEPENDS mrc ${script_abs}
+    DEPFILE ${dep}
+    WORKING_DIRECTORY ${script_dir}
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# mardel_tool_module(NAME sources...): a tool module, a shared object named NAME.mrt.
+function(mardel_tool_module name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mrt")
+  target_link_libraries(${name} PRIVATE winplat)
+endfunction()

@@ -1,0 +1,112 @@
+// The tables every module built by this project carries: its ordinal table
+// (exported procedures by ordinal and name) and its resource directory (compiled
+// by mrc from the module's .rc script). A shared object exports two functions of
+// well-known names that answer them; LoadLibrary finds these with the dynamic
+// loader and refuses a module that lacks either. They are functions rather than
+// data so that every module can carry its own under the same name (the tables
+// themselves have internal linkage). The program registers its own two tables
+// when it starts (WinplatRunProgram).
+#pragma once
+
+#include "win/types.h"
+
+// Bumped whenever the layout of the tables below changes.
+#define WINPLAT_MODULE_ABI 1
+
+#define WINPLAT_ORDINAL_TABLE_MAGIC 0x4C42544FUL     // "OTBL"
+#define WINPLAT_RESOURCE_DIRECTORY_MAGIC 0x52494452UL // "RDIR"
+
+struct WinplatExport {
+    WORD ordinal;     // 1..65535
+    const char* name; // the exported name, matched exactly by GetProcAddress
+    FARPROC proc;
+};
+
+struct WinplatOrdinalTable {
+    DWORD magic;      // WINPLAT_ORDINAL_TABLE_MAGIC
+    WORD abi;         // WINPLAT_MODULE_ABI
+    const char* moduleName; // the module name (upper case, without extension)
+    WORD count;
+    const WinplatExport* entries;
+};
+
+// A resource type or name is either a number (id != 0, text == nullptr) or a
+// string (text != nullptr, id == 0), as in Win16 resource tables.
+struct WinplatResourceKey {
+    WORD id;
+    const char* text;
+};
+
+struct WinplatResource {
+    WinplatResourceKey type;
+    WinplatResourceKey name;
+    WORD memoryFlags;  // MOVEABLE, PURE, PRELOAD, DISCARDABLE as written in the script
+    WORD languageId;   // unused on Win16, kept 0
+    const BYTE* data;  // the resource in its Win16 binary format
+    DWORD size;
+};
+
+struct WinplatResourceDirectory {
+    DWORD magic;       // WINPLAT_RESOURCE_DIRECTORY_MAGIC
+    WORD abi;          // WINPLAT_MODULE_ABI
+    DWORD count;
+    const WinplatResource* entries;
+};
+
+#define WINPLAT_ORDINAL_TABLE_SYMBOL "winplat_ordinal_table"
+#define WINPLAT_RESOURCE_DIRECTORY_SYMBOL "winplat_resource_directory"
+#define WINPLAT_MODULE_VISIBLE __attribute__((visibility("default")))
+
+extern "C" {
+const WinplatOrdinalTable* winplat_ordinal_table();
+const WinplatResourceDirectory* winplat_resource_directory();
+}
+
+// Declares a module's ordinal table. Use once per module, at namespace scope:
+//
+//   WINPLAT_EXPORTS("TESTTOOL",
+//       WINPLAT_EXPORT(1, ToolEntry),
+//       WINPLAT_EXPORT(2, OtherEntry));
+//
+// A module that exports nothing writes WINPLAT_NO_EXPORTS("NAME").
+#define WINPLAT_EXPORT(ordinal, function) \
+    WinplatExport { (ordinal), #function, reinterpret_cast<FARPROC>(&(function)) }
+
+#define WINPLAT_EXPORTS(moduleName, ...)                                          \
+    static const WinplatExport winplat_exports_[] = { __VA_ARGS__ };              \
+    static const WinplatOrdinalTable winplat_ordinal_table_ = {                   \
+        WINPLAT_ORDINAL_TABLE_MAGIC, WINPLAT_MODULE_ABI, (moduleName),            \
+        sizeof(winplat_exports_) / sizeof(winplat_exports_[0]), winplat_exports_ }; \
+    extern "C" WINPLAT_MODULE_VISIBLE const WinplatOrdinalTable*                  \
+        winplat_ordinal_table() { return &winplat_ordinal_table_; }
+
+#define WINPLAT_NO_EXPORTS(moduleName)                                            \
+    static const WinplatOrdinalTable winplat_ordinal_table_ = {                   \
+        WINPLAT_ORDINAL_TABLE_MAGIC, WINPLAT_MODULE_ABI, (moduleName), 0, nullptr }; \
+    extern "C" WINPLAT_MODULE_VISIBLE const WinplatOrdinalTable*                  \
+        winplat_ordinal_table() { return &winplat_ordinal_table_; }
+
+// The program's entry, as the program defines it.
+typedef int (*WINMAINPROC)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+// Starts the platform for a program: registers the program as a module with its
+// two tables (its instance handle is the one WinMain receives), builds the
+// command line from argv[1..] (words joined by spaces), calls winMain with
+// SW_SHOWNORMAL and stops the platform cleanly. Answers WinMain's result.
+int WinplatRunProgram(int argc, char** argv, WINMAINPROC winMain,
+                      const WinplatOrdinalTable* ordinals,
+                      const WinplatResourceDirectory* resources);
+
+// Registers the running program as a module without calling WinMain (tests do
+// this in their main()). Answers the program's instance handle; a second call
+// answers the same handle.
+HINSTANCE WinplatRegisterProgram(const char* path, const WinplatOrdinalTable* ordinals,
+                                 const WinplatResourceDirectory* resources);
+
+// Declares an empty resource directory, for a module whose script has no resources
+// yet (a module must carry both tables to load).
+#define WINPLAT_NO_RESOURCES()                                                    \
+    static const WinplatResourceDirectory winplat_resource_directory_ = {         \
+        WINPLAT_RESOURCE_DIRECTORY_MAGIC, WINPLAT_MODULE_ABI, 0, nullptr };       \
+    extern "C" WINPLAT_MODULE_VISIBLE const WinplatResourceDirectory*             \
+        winplat_resource_directory() { return &winplat_resource_directory_; }
