@@ -127,6 +127,14 @@ int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size);
 // ordinal, as MAKEINTRESOURCE makes it. NULL when absent or for a wrong handle.
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
 
+// Converts an address from GetProcAddress to the procedure's own type (through
+// void (*)(), which the compiler accepts any procedure cast to and from).
+template <typename Proc>
+Proc WinplatProcCast(FARPROC proc)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
+}
+
 // Instance thunks are unnecessary on a flat machine: the procedure itself.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);
