@@ -307,11 +307,13 @@ HINSTANCE LoadLibrary(LPCSTR name)
         return found;
 
     for (ModuleRecord& record : Table().modules) {
-        if (record.path == path) {
-            if (record.usage < 0xFFFF)
-                ++record.usage;
-            return record.handle;
-        }
+        if (record.path != path)
+            continue;
+        // The program stays loaded for the whole run: a load of its own file
+        // answers its handle without counting a use that no free could undo.
+        if (!record.isProgram && record.usage < 0xFFFF)
+            ++record.usage;
+        return record.handle;
     }
 
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

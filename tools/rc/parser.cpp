@@ -90,15 +90,6 @@ uint16_t ScriptParser::word(const char* what)
     return static_cast<uint16_t>(value);
 }
 
-uint16_t ScriptParser::identifier(const char* what)
-{
-    SourceLocation where = cursor_.where();
-    uint32_t value = number(what);
-    if (value > 0xFFFF && value < 0xFFFF8000u)
-        Fail(where, std::string(what) + " must lie in 0..65535");
-    return static_cast<uint16_t>(value);
-}
-
 std::string ScriptParser::quoted(const char* what)
 {
     const Token& token = cursor_.next();

@@ -31,8 +31,8 @@ public:
     void expectComma(const char* after);
     uint32_t number(const char* what);
     ExpressionValue numberWithWidth(const char* what);
-    uint16_t word(const char* what);          // 0..65535 (or -32768..-1, stored as two's complement)
-    uint16_t identifier(const char* what);    // a resource or control id
+    // A 16-bit value: 0..65535, or -32768..-1 stored as two's complement.
+    uint16_t word(const char* what);
     std::string quoted(const char* what);     // a string literal
     // A style list: operands joined by '|', each optionally preceded by NOT,
     // which removes its bits. Starts from base.
