@@ -43,8 +43,9 @@ struct Compilation {
 
 Compilation Compile(const TempDir& dir, const std::string& script)
 {
+    std::string platformInclude = std::string(MARDEL_FIXTURE_SOURCE_DIR) + "/../../platform/include";
     std::string command = "'" + MrcPath() + "' -o '" + dir.file("out.cpp") + "' --depfile '" + dir.file("out.d")
-        + "' '" + script + "' 2>'" + dir.file("errors.txt") + "'";
+        + "' -I '" + platformInclude + "' '" + script + "' 2>'" + dir.file("errors.txt") + "'";
     int raw = std::system(command.c_str());
     Compilation result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,6 +91,10 @@ const BadScript kBadScripts[] = {
     {"1 MENU\nBEGIN\n  MENUITEM \"a\", 1\nEND\n2 MENU\n", 5, "expected BEGIN"},
     {"STRINGTABLE\nBEGIN\n  1, \"\\q\"\nEND\n", 3, "unknown escape"},
     {"#error stop here\n", 1, "#error stop here"},
+    {"#include <cstddef>\n", 1, "cannot find include file"},
+    {"#define A B B B B B B B B\n#define B C C C C C C C C\n#define C D D D D D D D D\n#define D E E E E E E E E\n"
+     "#define E F F F F F F F F\n#define F G G G G G G G G\n#define G H H H H H H H H\n#define H 1 1 1 1 1 1 1 1\n"
+     "1 RCDATA BEGIN A END\n", 9, "too large"},
 };
 
 TEST(RcErrorsTest, MalformedScriptsFailWithFileAndLine)
@@ -117,6 +122,16 @@ TEST(RcErrorsTest, MalformedScriptsFailWithFileAndLine)
     }
 }
 
+TEST(RcErrorsTest, DeepNestingIsRefusedNotOverflowed)
+{
+    TempDir dir;
+    std::string script = dir.file("deep.rc");
+    WriteFile(script, "\n1 RCDATA BEGIN " + std::string(100000, '(') + "1" + std::string(100000, ')') + " END\n");
+    Compilation result = Compile(dir, script);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, script + ":2: expression nested too deeply\n");
+}
+
 TEST(RcErrorsTest, DependencyFileNamesEveryFileRead)
 {
     TempDir dir;
@@ -125,7 +140,9 @@ TEST(RcErrorsTest, DependencyFileNamesEveryFileRead)
     bitmap[10] = 26; // the bits start right after the core header
     bitmap += std::string(4, '\0');
     WriteFile(dir.file("logo.bmp"), bitmap);
-    WriteFile(dir.file("good.rc"), "#include \"ids.h\"\nIDB_LOGO BITMAP logo.bmp\n");
+    // Our own headers may be included: their declarations are skipped.
+    WriteFile(dir.file("good.rc"), "#include \"ids.h\"\n#include <win/resource.h>\n#include <win/module.h>\n"
+                                   "IDB_LOGO BITMAP logo.bmp\n");
 
     Compilation result = Compile(dir, dir.file("good.rc"));
     ASSERT_EQ(result.status, 0) << result.errors;
