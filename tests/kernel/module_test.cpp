@@ -106,6 +106,7 @@ TEST(ModuleTest, ModuleHandleByModuleNameAndFileName)
     EXPECT_EQ(GetModuleHandle("TESTTOOL"), tool);
     EXPECT_EQ(GetModuleHandle("testtool"), tool);
     EXPECT_EQ(GetModuleHandle("TESTTOOL.MRT"), tool);
+    EXPECT_EQ(GetModuleHandle("TESTTOOL.DLL"), tool); // a file name names its module
     EXPECT_EQ(GetModuleHandle(path.c_str()), tool);
     EXPECT_EQ(GetModuleHandle("OTHER"), 0);
 

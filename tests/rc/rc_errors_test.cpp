@@ -36,6 +36,16 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// A shell word in single quotes (the paths here hold no quote). Built by
+// appending: GCC 12 warns wrongly (-Wrestrict) on "'" + std::string.
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
 struct Compilation {
     int status;
     std::string errors;
@@ -44,8 +54,15 @@ struct Compilation {
 Compilation Compile(const TempDir& dir, const std::string& script)
 {
     std::string platformInclude = std::string(MARDEL_FIXTURE_SOURCE_DIR) + "/../../platform/include";
-    std::string command = "'" + MrcPath() + "' -o '" + dir.file("out.cpp") + "' --depfile '" + dir.file("out.d")
-        + "' -I '" + platformInclude + "' '" + script + "' 2>'" + dir.file("errors.txt") + "'";
+    std::string command = Quoted(MrcPath());
+    for (const std::string& argument : {std::string("-o"), Quoted(dir.file("out.cpp")), std::string("--depfile"),
+                                        Quoted(dir.file("out.d")), std::string("-I"), Quoted(platformInclude),
+                                        Quoted(script)}) {
+        command += ' ';
+        command += argument;
+    }
+    command += " 2>";
+    command += Quoted(dir.file("errors.txt"));
     int raw = std::system(command.c_str());
     Compilation result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
