@@ -152,7 +152,9 @@ TEST(RcErrorsTest, DeepNestingIsRefusedNotOverflowed)
 TEST(RcErrorsTest, DependencyFileNamesEveryFileRead)
 {
     TempDir dir;
-    WriteFile(dir.file("ids.h"), "#define IDB_LOGO 7\nint declarations_are_skipped(void);\n");
+    // Values no script uses are not checked: a float, a macro with arguments.
+    WriteFile(dir.file("ids.h"), "#define IDB_LOGO 7\n#define RATIO 1e5\n#define TWICE(x) ((x) * 2)\n"
+                                 "int declarations_are_skipped(void);\n");
     std::string bitmap = std::string("BM") + std::string(12, '\0') + std::string("\x0C\0\0\0\1\0\1\0\1\0\1\0", 12);
     bitmap[10] = 26; // the bits start right after the core header
     bitmap += std::string(4, '\0');

@@ -277,6 +277,9 @@ void Preprocessor::define(Lexer& lexer, const SourceLocation& where)
     // function-like macro.
     if (lexer.peekChar() == '(')
         macro.functionLike = true;
+    // A body is checked where the name is used: headers define values (floats,
+    // say) that no script uses.
+    lexer.setLenient(true);
     macro.body = restOfLineTokens(lexer);
     macros_[name.text] = std::move(macro);
 }
