@@ -12,7 +12,7 @@
 
 class ScriptParser {
 public:
-    explicit ScriptParser(const std::vector<Token>& tokens) : cursor_(tokens) {}
+    explicit ScriptParser(const std::vector<Token>& tokens);
 
     // Parses the whole script. Answers the resources in script order, the
     // string table blocks last.
@@ -59,7 +59,6 @@ public:
 
 private:
     void parseResourceStatement();
-    void ensureResolver();
 
     TokenCursor cursor_;
     NameResolver resolver_;
