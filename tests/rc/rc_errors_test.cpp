@@ -107,6 +107,7 @@ const BadScript kBadScripts[] = {
     {"#define F(x) x\n1 RCDATA BEGIN F(1) END\n", 2, "takes arguments"},
     {"1 MENU\nBEGIN\n  MENUITEM \"a\", 1\nEND\n2 MENU\n", 5, "expected BEGIN"},
     {"STRINGTABLE\nBEGIN\n  1, \"\\q\"\nEND\n", 3, "unknown escape"},
+    {"STRINGTABLE\nBEGIN\n  1, \"\xE2\x9C\x93\"\nEND\n", 3, "U+2713 has no Windows-1252 byte"},
     {"#error stop here\n", 1, "#error stop here"},
     {"#include <cstddef>\n", 1, "cannot find include file"},
     {"#define A B B B B B B B B\n#define B C C C C C C C C\n#define C D D D D D D D D\n#define D E E E E E E E E\n"
