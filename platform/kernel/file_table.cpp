@@ -1,0 +1,78 @@
+#include "platform/kernel/file_table.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/kernel/dos_path.h"
+#include "win/file.h"
+
+namespace {
+
+// Host descriptors by handle - FILE_TABLE_FIRST_HANDLE; -1 is free.
+int descriptors[FILE_TABLE_SIZE];
+bool initialized = false;
+
+void InitializeTable()
+{
+    if (initialized)
+        return;
+    for (int& descriptor : descriptors)
+        descriptor = -1;
+    initialized = true;
+}
+
+int SlotOf(HFILE file)
+{
+    int slot = int(file) - FILE_TABLE_FIRST_HANDLE;
+    if (slot < 0 || slot >= FILE_TABLE_SIZE)
+        return -1;
+    return slot;
+}
+
+} // namespace
+
+HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* dosError)
+{
+    InitializeTable();
+    int slot = 0;
+    while (slot < FILE_TABLE_SIZE && descriptors[slot] != -1)
+        ++slot;
+    if (slot == FILE_TABLE_SIZE) {
+        *dosError = DOSERR_TOO_MANY_OPEN_FILES;
+        return HFILE_ERROR;
+    }
+    int descriptor = open(hostPath.c_str(), flags | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+        *dosError = DosErrorFromErrno(errno, hostPath);
+        return HFILE_ERROR;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        *dosError = DOSERR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
+    descriptors[slot] = descriptor;
+    *dosError = 0;
+    return HFILE(slot + FILE_TABLE_FIRST_HANDLE);
+}
+
+int FileTableDescriptor(HFILE file)
+{
+    InitializeTable();
+    int slot = SlotOf(file);
+    return slot < 0 ? -1 : descriptors[slot];
+}
+
+bool FileTableClose(HFILE file)
+{
+    int descriptor = FileTableDescriptor(file);
+    if (descriptor < 0)
+        return false;
+    descriptors[SlotOf(file)] = -1;
+    close(descriptor);
+    return true;
+}
