@@ -36,6 +36,14 @@ bool ResolveForRuntime(const char* path, std::string* hostPath)
     return true;
 }
 
+// The host descriptor of a C runtime handle (an HFILE), or -1.
+int DescriptorOf(int handle)
+{
+    if (handle < 0 || handle > 0xFFFF)
+        return -1;
+    return FileTableDescriptor(HFILE(handle));
+}
+
 } // namespace
 
 WORD DosDeleteHostFile(const std::string& hostPath)
@@ -110,7 +118,7 @@ int _rmdir(const char* path)
 LONG _filelength(int handle)
 {
     struct stat info;
-    int descriptor = handle < 0 || handle > 0xFFFF ? -1 : FileTableDescriptor(HFILE(handle));
+    int descriptor = DescriptorOf(handle);
     if (descriptor < 0 || fstat(descriptor, &info) != 0) {
         errno = EBADF;
         return -1;
@@ -121,7 +129,7 @@ LONG _filelength(int handle)
 unsigned _dos_getftime(int handle, UINT* date, UINT* time)
 {
     struct stat info;
-    int descriptor = handle < 0 || handle > 0xFFFF ? -1 : FileTableDescriptor(HFILE(handle));
+    int descriptor = DescriptorOf(handle);
     if (descriptor < 0 || !date || !time || fstat(descriptor, &info) != 0)
         return DOSERR_INVALID_HANDLE;
     DosDateTime packed = DosDateTimeFromHost(info.st_mtime);
@@ -132,7 +140,7 @@ unsigned _dos_getftime(int handle, UINT* date, UINT* time)
 
 unsigned _dos_setftime(int handle, UINT date, UINT time)
 {
-    int descriptor = handle < 0 || handle > 0xFFFF ? -1 : FileTableDescriptor(HFILE(handle));
+    int descriptor = DescriptorOf(handle);
     if (descriptor < 0)
         return DOSERR_INVALID_HANDLE;
     time_t when;

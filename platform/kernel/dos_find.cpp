@@ -8,7 +8,8 @@
 //
 // Host names that do not fit 8.3 (long names, several dots, characters DOS does
 // not allow, names beginning with a dot) cannot be reported in find_t.name and
-// are skipped.
+// are skipped. Host files carry no hidden, system or archive attribute; a file
+// without write permission is read-only.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -24,8 +25,8 @@
 
 namespace {
 
-#define SEARCH_SLOTS 16
-#define SEARCH_TAG "MFND"
+constexpr int kSearchSlots = 16;
+constexpr char kSearchTag[4] = {'M', 'F', 'N', 'D'};
 
 struct FoundEntry {
     std::string name; // upper case 8.3
@@ -40,7 +41,7 @@ struct Search {
     size_t next;
 };
 
-Search searches[SEARCH_SLOTS];
+Search searches[kSearchSlots];
 DWORD lastSerial = 0;
 int nextSlot = 0;
 
@@ -48,19 +49,19 @@ int nextSlot = 0;
 void WriteMark(find_t* found, int slot, DWORD serial)
 {
     memset(found->reserved, 0, sizeof found->reserved);
-    memcpy(found->reserved, SEARCH_TAG, 4);
+    memcpy(found->reserved, kSearchTag, 4);
     found->reserved[4] = char(slot);
     memcpy(found->reserved + 5, &serial, sizeof serial);
 }
 
 Search* SearchOf(const find_t* found)
 {
-    if (memcmp(found->reserved, SEARCH_TAG, 4) != 0)
+    if (memcmp(found->reserved, kSearchTag, 4) != 0)
         return nullptr;
     int slot = BYTE(found->reserved[4]);
     DWORD serial;
     memcpy(&serial, found->reserved + 5, sizeof serial);
-    if (slot >= SEARCH_SLOTS || serial == 0 || searches[slot].serial != serial)
+    if (slot >= kSearchSlots || serial == 0 || searches[slot].serial != serial)
         return nullptr;
     return &searches[slot];
 }
@@ -101,9 +102,20 @@ bool DescribeEntry(const std::string& folder, const char* name, unsigned wanted,
     return true;
 }
 
-std::vector<FoundEntry> ReadFolder(const std::string& folder, const char* namePattern,
+// A drive's root folder has no "." and ".." entries on DOS.
+bool IsDriveRoot(const DosResolvedPath& folder)
+{
+    std::string root;
+    if (folder.hostPath == "/")
+        return true;
+    return folder.drive && DosDriveFolder(folder.drive, &root) && root == folder.hostPath;
+}
+
+std::vector<FoundEntry> ReadFolder(const DosResolvedPath& where, const char* namePattern,
                                    unsigned wanted)
 {
+    const std::string& folder = where.hostPath;
+    bool root = IsDriveRoot(where);
     std::vector<FoundEntry> entries;
     // A search for the volume label alone finds nothing: host folders have none.
     if (wanted == _A_VOLID)
@@ -115,7 +127,7 @@ std::vector<FoundEntry> ReadFolder(const std::string& folder, const char* namePa
     DosPatternToField(namePattern, patternField);
     while (dirent* item = readdir(dir)) {
         bool dots = strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0;
-        if (dots && folder == "/")
+        if (dots && root)
             continue;
         char field[DOS_NAME_FIELD];
         if (!DosNameToField(item->d_name, field) || !DosFieldMatches(patternField, field))
@@ -158,11 +170,11 @@ unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found)
     if (stat(resolved.hostPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return DOSERR_PATH_NOT_FOUND;
 
-    std::vector<FoundEntry> entries = ReadFolder(resolved.hostPath, namePart.c_str(), attributes);
+    std::vector<FoundEntry> entries = ReadFolder(resolved, namePart.c_str(), attributes);
     if (entries.empty())
         return DOSERR_NO_MORE_FILES;
     int slot = nextSlot;
-    nextSlot = (nextSlot + 1) % SEARCH_SLOTS;
+    nextSlot = (nextSlot + 1) % kSearchSlots;
     Search& search = searches[slot];
     if (++lastSerial == 0)
         lastSerial = 1;

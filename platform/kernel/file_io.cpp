@@ -11,9 +11,9 @@
 
 namespace {
 
-#define ACCESS_MASK 0x0003
-#define SHARE_MASK 0x0070
-#define NO_INHERIT 0x0080
+constexpr UINT kAccessMask = 0x0003;
+constexpr UINT kShareMask = 0x0070;
+constexpr UINT kNoInherit = 0x0080; // DOS's "not inherited by child processes"
 
 // The open(2) access of a DOS access value (READ, WRITE or READ_WRITE); -1 for
 // anything else.
@@ -35,11 +35,11 @@ int HostAccess(int access)
 
 HFILE _lopen(LPCSTR path, int mode)
 {
-    if (mode & ~(ACCESS_MASK | SHARE_MASK | NO_INHERIT))
+    if (mode & ~(kAccessMask | kShareMask | kNoInherit))
         return HFILE_ERROR;
-    if ((mode & SHARE_MASK) > OF_SHARE_DENY_NONE)
+    if ((mode & kShareMask) > OF_SHARE_DENY_NONE)
         return HFILE_ERROR;
-    int access = HostAccess(mode & ACCESS_MASK);
+    int access = HostAccess(mode & kAccessMask);
     DosResolvedPath resolved;
     if (access < 0 || DosResolvePath(path, &resolved) != 0)
         return HFILE_ERROR;

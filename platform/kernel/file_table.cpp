@@ -11,23 +11,17 @@
 
 namespace {
 
-// Host descriptors by handle - FILE_TABLE_FIRST_HANDLE; -1 is free.
-int descriptors[FILE_TABLE_SIZE];
-bool initialized = false;
+struct OpenEntry {
+    bool open;
+    int descriptor;
+};
 
-void InitializeTable()
-{
-    if (initialized)
-        return;
-    for (int& descriptor : descriptors)
-        descriptor = -1;
-    initialized = true;
-}
+OpenEntry entries[FILE_TABLE_SIZE];
 
 int SlotOf(HFILE file)
 {
     int slot = int(file) - FILE_TABLE_FIRST_HANDLE;
-    if (slot < 0 || slot >= FILE_TABLE_SIZE)
+    if (slot < 0 || slot >= FILE_TABLE_SIZE || !entries[slot].open)
         return -1;
     return slot;
 }
@@ -36,9 +30,8 @@ int SlotOf(HFILE file)
 
 HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* dosError)
 {
-    InitializeTable();
     int slot = 0;
-    while (slot < FILE_TABLE_SIZE && descriptors[slot] != -1)
+    while (slot < FILE_TABLE_SIZE && entries[slot].open)
         ++slot;
     if (slot == FILE_TABLE_SIZE) {
         *dosError = DOSERR_TOO_MANY_OPEN_FILES;
@@ -55,24 +48,23 @@ HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* d
         *dosError = DOSERR_ACCESS_DENIED;
         return HFILE_ERROR;
     }
-    descriptors[slot] = descriptor;
+    entries[slot] = OpenEntry{true, descriptor};
     *dosError = 0;
     return HFILE(slot + FILE_TABLE_FIRST_HANDLE);
 }
 
 int FileTableDescriptor(HFILE file)
 {
-    InitializeTable();
     int slot = SlotOf(file);
-    return slot < 0 ? -1 : descriptors[slot];
+    return slot < 0 ? -1 : entries[slot].descriptor;
 }
 
 bool FileTableClose(HFILE file)
 {
-    int descriptor = FileTableDescriptor(file);
-    if (descriptor < 0)
+    int slot = SlotOf(file);
+    if (slot < 0)
         return false;
-    descriptors[SlotOf(file)] = -1;
-    close(descriptor);
+    entries[slot].open = false;
+    close(entries[slot].descriptor);
     return true;
 }

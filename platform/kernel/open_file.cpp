@@ -15,8 +15,8 @@
 
 namespace {
 
-#define ACCESS_MASK 0x0003
-#define SHARE_MASK 0x0070
+constexpr UINT kAccessMask = 0x0003;
+constexpr UINT kShareMask = 0x0070;
 
 HFILE Fail(OFSTRUCT* info, WORD error)
 {
@@ -54,7 +54,7 @@ void SearchWindowsFolders(const std::string& name, DosResolvedPath* resolved)
 
 int OpenFlags(UINT style)
 {
-    int access = style & ACCESS_MASK;
+    int access = style & kAccessMask;
     if (style & OF_CREATE) {
         // A file being created is always writable through its handle.
         int write = access == OF_WRITE ? O_WRONLY : O_RDWR;
@@ -78,7 +78,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style)
     info->cBytes = sizeof(OFSTRUCT);
     if (style & OF_VERIFY)
         return Fail(info, DOSERR_INVALID_FUNCTION);
-    if ((style & ACCESS_MASK) == ACCESS_MASK || (style & SHARE_MASK) > OF_SHARE_DENY_NONE)
+    if ((style & kAccessMask) == kAccessMask || (style & kShareMask) > OF_SHARE_DENY_NONE)
         return Fail(info, DOSERR_INVALID_ACCESS);
     if (name.empty())
         return Fail(info, DOSERR_FILE_NOT_FOUND);
@@ -90,13 +90,17 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style)
     if (!(style & (OF_CREATE | OF_PARSE)) && IsBareName(name) && !Exists(resolved.hostPath))
         SearchWindowsFolders(name, &resolved);
 
+    // Host paths outgrow the 128 bytes DOS paths never did. A path that does not
+    // fit is not cut (a cut path names another file): OF_PARSE, whose only
+    // answer is the path, fails, and any other style goes ahead with the path
+    // left empty.
     std::string full = DosFullPath(resolved);
-    if (full.size() >= OFS_MAXPATHNAME)
-        return Fail(info, DOSERR_PATH_NOT_FOUND);
-    memcpy(info->szPathName, full.c_str(), full.size() + 1);
+    bool fits = full.size() < OFS_MAXPATHNAME;
+    if (fits)
+        memcpy(info->szPathName, full.c_str(), full.size() + 1);
     info->fFixedDisk = 1;
     if (style & OF_PARSE)
-        return 0;
+        return fits ? 0 : Fail(info, DOSERR_PATH_NOT_FOUND);
 
     if (style & OF_DELETE) {
         error = DosDeleteHostFile(resolved.hostPath);

@@ -101,15 +101,17 @@ TEST_F(DosFind, FindsMatchingNamesWithoutRegardToCase)
     EXPECT_GE(UINT(entries[1].wr_date) >> 9, 2000 - 1980); // this century's file
     EXPECT_NE(UINT(entries[1].wr_date) & 0x1F, 0u);
 
-    // Folders only when asked for, marked as folders, and "." and "..".
+    // Folders only when asked for, and marked as folders.
     entries.clear();
     EXPECT_EQ(FindAll("Q:\\*.MRT", _A_SUBDIR, &entries),
               (std::vector<std::string>{"OTHER.MRT", "SUB.MRT", "TOOL.MRT"}));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(int(entries[1].attrib), _A_SUBDIR);
     EXPECT_EQ(FindAll("Q:\\*.*", _A_SUBDIR),
-              (std::vector<std::string>{".", "..", "OTHER.MRT", "README.TXT", "SUB.MRT",
-                                        "TOOL.MRT"}));
+              (std::vector<std::string>{"OTHER.MRT", "README.TXT", "SUB.MRT", "TOOL.MRT"}));
+    // Below the root of the drive a folder lists itself and its parent.
+    EXPECT_EQ(FindAll("Q:\\SUB.MRT\\*.*", _A_SUBDIR), (std::vector<std::string>{".", ".."}));
+    EXPECT_TRUE(FindAll("Q:\\SUB.MRT\\*.*", _A_NORMAL).empty());
     EXPECT_TRUE(FindAll("Q:\\*.*", _A_VOLID).empty()); // no volume labels
 }
 

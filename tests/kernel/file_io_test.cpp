@@ -184,6 +184,21 @@ TEST_F(FileIo, OpenFileStyles)
     EXPECT_EQ(info.nErrCode, DOSERR_FILE_NOT_FOUND);
 }
 
+TEST_F(FileIo, OpenFileOpensPathsLongerThanItsStructureHolds)
+{
+    std::string folder = std::string(140, 'd');
+    ASSERT_EQ(mkdir(temp_.file(folder).c_str(), 0777), 0);
+    std::string path = temp_.file(folder + "/long.txt");
+    OFSTRUCT info;
+    memset(&info, 'x', sizeof info);
+    HFILE file = OpenFile(path.c_str(), &info, OF_CREATE);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_STREQ(info.szPathName, ""); // never a cut path naming another file
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(OpenFile(path.c_str(), &info, OF_PARSE), HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, DOSERR_PATH_NOT_FOUND);
+}
+
 TEST_F(FileIo, OpenFileLooksForABareNameInTheWindowsDirectory)
 {
     char windows[256];
