@@ -37,6 +37,14 @@ HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* d
         *dosError = DOSERR_TOO_MANY_OPEN_FILES;
         return HFILE_ERROR;
     }
+    // A read-only file is not opened for writing, nor truncated, as on DOS;
+    // the permission bits decide, whoever the process runs as.
+    struct stat existing;
+    if ((flags & O_ACCMODE) != O_RDONLY && stat(hostPath.c_str(), &existing) == 0 &&
+        S_ISREG(existing.st_mode) && !(existing.st_mode & S_IWUSR)) {
+        *dosError = DOSERR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
     int descriptor = open(hostPath.c_str(), flags | O_CLOEXEC, mode);
     if (descriptor < 0) {
         *dosError = DosErrorFromErrno(errno, hostPath);

@@ -13,7 +13,8 @@
 #define FILE_TABLE_SIZE 255
 
 // Opens a host file with open(2) flags (O_CLOEXEC is added) and enters it in
-// the table. Directories are refused. Answers the handle, or HFILE_ERROR with
+// the table. Directories are refused, and so is writing to a file without
+// write permission (DOS's read-only attribute). Answers the handle, or HFILE_ERROR with
 // the DOS error in *dosError.
 HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* dosError);
 // The host descriptor of an open handle, or -1.

@@ -164,12 +164,20 @@ bool IniWrite(const std::string& hostPath, const IniText& ini)
         text += line;
         text += ini.crlf ? "\r\n" : "\n";
     }
+    // A read-only profile stays as it is; a writable one keeps its permissions.
+    mode_t permissions = 0644;
+    struct stat existing;
+    if (stat(hostPath.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode) || !(existing.st_mode & S_IWUSR))
+            return false;
+        permissions = existing.st_mode & 07777;
+    }
     std::string temporary = hostPath + ".XXXXXX";
     int descriptor = mkstemp(temporary.data());
     if (descriptor < 0)
         return false;
     bool written = WriteAll(descriptor, text);
-    written = fchmod(descriptor, 0644) == 0 && written;
+    written = fchmod(descriptor, permissions) == 0 && written;
     written = close(descriptor) == 0 && written;
     if (!written || rename(temporary.c_str(), hostPath.c_str()) != 0) {
         unlink(temporary.c_str());

@@ -21,7 +21,8 @@ struct IniText {
 // A missing file reads as empty. false when the file cannot be read or is too
 // large.
 bool IniRead(const std::string& hostPath, IniText* ini);
-// Replaces the file through a temporary one beside it.
+// Replaces the file through a temporary one beside it, keeping its
+// permissions; a file without write permission is refused.
 bool IniWrite(const std::string& hostPath, const IniText& ini);
 
 // The value of key in section.

@@ -127,9 +127,19 @@ TEST_F(FileIo, CreateTruncatesAndKeepsTheReadOnlyAttribute)
     struct stat info;
     ASSERT_EQ(stat(temp_.file("locked.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0222, 0u);
+    std::string locked = temp_.file("locked.txt");
     errno = 0;
-    EXPECT_EQ(_unlink(temp_.file("locked.txt").c_str()), -1);
+    EXPECT_EQ(_unlink(locked.c_str()), -1);
     EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(_lopen(locked.c_str(), WRITE), HFILE_ERROR);
+    EXPECT_EQ(_lcreat(locked.c_str(), 0), HFILE_ERROR);
+    OFSTRUCT opened;
+    EXPECT_EQ(OpenFile(locked.c_str(), &opened, OF_READWRITE), HFILE_ERROR);
+    EXPECT_EQ(opened.nErrCode, DOSERR_ACCESS_DENIED);
+    HFILE reader = _lopen(locked.c_str(), READ);
+    ASSERT_NE(reader, HFILE_ERROR);
+    EXPECT_EQ(ReadAll(reader), "kept");
+    EXPECT_EQ(_lclose(reader), 0);
 
     EXPECT_EQ(_lcreat(temp_.file("bad.txt").c_str(), 0x08), HFILE_ERROR);
 }

@@ -241,7 +241,7 @@ TEST_F(Profile, WindowsAndSystemDirectories)
     setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
 }
 
-TEST_F(Profile, WritesThatWouldBreakTheFileAreRefused)
+TEST_F(Profile, WritesThatWouldBreakOrForceTheFileAreRefused)
 {
     PutIni("[A]\nk=v\n");
     EXPECT_FALSE(WriteProfileString("A", "k", "line\n[B]"));
@@ -252,6 +252,10 @@ TEST_F(Profile, WritesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(WriteProfileString("A", "  ", "v"));
     EXPECT_FALSE(WriteProfileString(nullptr, "k", "v"));
     EXPECT_TRUE(WriteProfileString(nullptr, nullptr, nullptr)); // the flush request
+    EXPECT_EQ(GetIni(), "[A]\nk=v\n");
+
+    ASSERT_EQ(chmod(IniPath().c_str(), 0444), 0); // read-only
+    EXPECT_FALSE(WriteProfileString("A", "k", "w"));
     EXPECT_EQ(GetIni(), "[A]\nk=v\n");
 }
 

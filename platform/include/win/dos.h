@@ -45,7 +45,8 @@ static_assert(offsetof(find_t, attrib) == 21 && offsetof(find_t, wr_time) == 22 
 // Finds the first entry matching pattern (a path whose last part may hold the
 // wildcards '*' and '?', matched as DOS matches 8.3 names, without regard to
 // case). Files with the hidden or system attribute, and directories, are found
-// only when attributes asks for them. Names that do not fit 8.3 are skipped.
+// only when attributes asks for them ("." and ".." too, except in the root of a
+// drive). Entries come sorted by name. Names that do not fit 8.3 are skipped.
 // Answers 0, or DOSERR_NO_MORE_FILES when nothing matches, DOSERR_PATH_NOT_FOUND
 // when the folder does not exist.
 unsigned _dos_findfirst(const char* pattern, unsigned attributes, find_t* found);
