@@ -53,22 +53,30 @@ int32_t Negate(int32_t v)
     return Sub(0, v);
 }
 
-// One hyperbolic step: rotation when rotate is set, else vectoring.
+// v when mask is 0, -v when mask is all ones: the direction of a step taken
+// without a branch, since the sign of each step is unpredictable.
+int32_t Directed(int32_t v, uint32_t mask)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(v) ^ mask) - mask);
+}
+
+// All ones when the condition holds.
+uint32_t MaskIf(bool condition)
+{
+    return 0u - static_cast<uint32_t>(condition);
+}
+
+// One hyperbolic step: rotation when rotate is set, else vectoring. Upward steps
+// (z >= 0 in rotation, y <= 0 in vectoring) add to x and y and take t from z.
 void HyperbolicStep(CordicState* s, int i, bool rotate)
 {
     int32_t t = s->table[i - 1];
     int32_t dx = s->y >> i;
     int32_t dy = s->x >> i;
-    bool up = rotate ? s->z >= 0 : s->y <= 0;
-    if (up) {
-        s->x = Add(s->x, dx);
-        s->y = Add(s->y, dy);
-        s->z = Sub(s->z, t);
-    } else {
-        s->x = Sub(s->x, dx);
-        s->y = Sub(s->y, dy);
-        s->z = Add(s->z, t);
-    }
+    uint32_t down = MaskIf(rotate ? s->z < 0 : s->y > 0);
+    s->x = Add(s->x, Directed(dx, down));
+    s->y = Add(s->y, Directed(dy, down));
+    s->z = Sub(s->z, Directed(t, down));
 }
 
 void RunHyperbolic(CordicState* s, bool rotate)
@@ -112,40 +120,42 @@ void CordicRotate(CordicState* s)
 {
     if (!s || !s->table)
         return;
+    // z >= 0: x -= y >> i, y += x >> i, z -= t; z < 0: the opposite signs. The
+    // state is kept in locals: the table could alias it as far as the compiler
+    // knows.
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 0; i <= s->count; ++i) {
-        int32_t t = s->table[i];
-        int32_t dx = s->y >> i;
-        int32_t dy = s->x >> i;
-        if (s->z >= 0) {
-            s->x = Sub(s->x, dx);
-            s->y = Add(s->y, dy);
-            s->z = Sub(s->z, t);
-        } else {
-            s->x = Add(s->x, dx);
-            s->y = Sub(s->y, dy);
-            s->z = Add(s->z, t);
-        }
+        int32_t dx = y >> i;
+        int32_t dy = x >> i;
+        uint32_t negative = MaskIf(z < 0);
+        x = Sub(x, Directed(dx, negative));
+        y = Add(y, Directed(dy, negative));
+        z = Sub(z, Directed(table[i], negative));
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 void CordicVector(CordicState* s)
 {
     if (!s || !s->table)
         return;
+    // y > 0: x += y >> i, y -= x >> i, z += t; y <= 0: the opposite signs.
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 0; i <= s->count; ++i) {
-        int32_t t = s->table[i];
-        int32_t dx = s->y >> i;
-        int32_t dy = s->x >> i;
-        if (s->y > 0) {
-            s->x = Add(s->x, dx);
-            s->y = Sub(s->y, dy);
-            s->z = Add(s->z, t);
-        } else {
-            s->x = Sub(s->x, dx);
-            s->y = Add(s->y, dy);
-            s->z = Sub(s->z, t);
-        }
+        int32_t dx = y >> i;
+        int32_t dy = x >> i;
+        uint32_t notPositive = MaskIf(y <= 0);
+        x = Add(x, Directed(dx, notPositive));
+        y = Sub(y, Directed(dy, notPositive));
+        z = Add(z, Directed(table[i], notPositive));
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 void CordicRotateHyperbolic(CordicState* s)
