@@ -170,4 +170,34 @@ TEST_F(NumberParse, CommaAsDecimalSeparator)
     EXPECT_EQ(x, 25.0L);
 }
 
+TEST_F(NumberParse, RandomTextsStayInsideTheirBytesAndAgree)
+{
+    // Texts drawn from the characters the grammar cares about, in blocks of
+    // exactly their size: no parser reads past them, and whenever the Fixed
+    // parse succeeds the real parse gives the same number (the Fixed parse keeps
+    // four fraction digits).
+    const char alphabet[] = "0123456789.,-+ eEdD\"'x";
+    uint32_t seed = 4711;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        size_t length = (seed >> 16) % 12;
+        std::string text;
+        for (size_t k = 0; k < length; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        Counted counted(text);
+        Fixed f = 0;
+        long double real = 0;
+        long double extended = 0;
+        int16_t fixedResult = StringToFixed(counted.get(), &f);
+        int16_t realResult = StringToReal(counted.get(), &real);
+        StringToExtended(counted.get(), &extended);
+        if (fixedResult == 0) {
+            ASSERT_EQ(realResult, 0) << text;
+            ASSERT_NEAR(static_cast<double>(real), f / 65536.0, 1e-4 + 1.0 / 65536) << text;
+        }
+    }
+}
+
 } // namespace
