@@ -66,27 +66,27 @@ uint32_t MaskIf(bool condition)
     return 0u - static_cast<uint32_t>(condition);
 }
 
-// One hyperbolic step: rotation when rotate is set, else vectoring. Upward steps
+// Hyperbolic rotation (rotate set) or vectoring over i = 1 .. count, with
+// iterations 4 and 13 done twice so that the series converges. Upward steps
 // (z >= 0 in rotation, y <= 0 in vectoring) add to x and y and take t from z.
-void HyperbolicStep(CordicState* s, int i, bool rotate)
-{
-    int32_t t = s->table[i - 1];
-    int32_t dx = s->y >> i;
-    int32_t dy = s->x >> i;
-    uint32_t down = MaskIf(rotate ? s->z < 0 : s->y > 0);
-    s->x = Add(s->x, Directed(dx, down));
-    s->y = Add(s->y, Directed(dy, down));
-    s->z = Sub(s->z, Directed(t, down));
-}
-
 void RunHyperbolic(CordicState* s, bool rotate)
 {
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 1; i <= s->count; ++i) {
-        HyperbolicStep(s, i, rotate);
-        // Iterations 4 and 13 are repeated so that the hyperbolic series converges.
-        if (i == 4 || i == 13)
-            HyperbolicStep(s, i, rotate);
+        int repeats = i == 4 || i == 13 ? 2 : 1;
+        for (int r = 0; r < repeats; ++r) {
+            int32_t dx = y >> i;
+            int32_t dy = x >> i;
+            uint32_t down = MaskIf(rotate ? z < 0 : y > 0);
+            x = Add(x, Directed(dx, down));
+            y = Add(y, Directed(dy, down));
+            z = Sub(z, Directed(table[i - 1], down));
+        }
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 } // namespace
