@@ -70,7 +70,9 @@ struct DecimalParts {
 
 constexpr uint64_t kIntegerCeiling = 0x100000000ull;
 
-bool SplitDecimal(const unsigned char* text, DecimalParts* parts)
+// Takes a decimal text apart: sign, integer digits, the first 6 fraction digits
+// and their divisor. False when the text is malformed.
+bool ParseDecimalString(const unsigned char* text, DecimalParts* parts)
 {
     char separator = CurrentUnitSettings().decimalSeparator;
     char group = separator == ',' ? '.' : ',';
@@ -117,7 +119,7 @@ int16_t StringToFixed(const unsigned char* text, Fixed* out)
         return kBadNumberText;
     *out = 0;
     DecimalParts parts;
-    if (!text || !SplitDecimal(text, &parts))
+    if (!text || !ParseDecimalString(text, &parts))
         return kBadNumberText;
     if (parts.empty)
         return 0;
@@ -144,7 +146,7 @@ int16_t StringToReal(const unsigned char* text, long double* out)
         return kBadNumberText;
     *out = 0.0L;
     DecimalParts parts;
-    if (!text || !SplitDecimal(text, &parts))
+    if (!text || !ParseDecimalString(text, &parts))
         return kBadNumberText;
     if (parts.empty)
         return 0;
