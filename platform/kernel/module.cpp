@@ -138,8 +138,9 @@ std::string CurrentDirectory()
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// Resolves a LoadLibrary name to an existing file; on failure answers the code.
-HINSTANCE ResolveLibraryPath(const char* name, std::string* resolved)
+// Resolves a LoadLibrary name to the real path of an existing file. On failure
+// answers false and the LoadLibrary code (file or path not found).
+bool ResolveLibraryPath(const char* name, std::string* resolved, HINSTANCE* failure)
 {
     std::string path = WithSlashes(name);
     std::vector<std::string> candidates;
@@ -155,11 +156,12 @@ HINSTANCE ResolveLibraryPath(const char* name, std::string* resolved)
         std::string found = FindFile(candidate);
         if (!found.empty()) {
             *resolved = RealPath(found);
-            return kFirstHandle;
+            return true;
         }
         anyFolder = anyFolder || IsDirectory(DirectoryOf(candidate));
     }
-    return anyFolder ? kFileNotFound : kPathNotFound;
+    *failure = anyFolder ? kFileNotFound : kPathNotFound;
+    return false;
 }
 
 // The address of `symbol` when the shared object itself defines it; a symbol
@@ -302,16 +304,18 @@ HINSTANCE LoadLibrary(LPCSTR name)
     if (!name || name[0] == '\0')
         return kFileNotFound;
     std::string path;
-    HINSTANCE found = ResolveLibraryPath(name, &path);
-    if (found < kFirstHandle)
-        return found;
+    HINSTANCE failure = kFileNotFound;
+    if (!ResolveLibraryPath(name, &path, &failure))
+        return failure;
 
     for (ModuleRecord& record : Table().modules) {
-        if (record.path == path) {
-            if (record.usage < 0xFFFF)
-                ++record.usage;
-            return record.handle;
-        }
+        if (record.path != path)
+            continue;
+        // The program stays loaded for the whole run: a load of its own file
+        // answers its handle without counting a use that no free could undo.
+        if (!record.isProgram && record.usage < 0xFFFF)
+            ++record.usage;
+        return record.handle;
     }
 
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

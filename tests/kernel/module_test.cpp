@@ -106,6 +106,7 @@ TEST(ModuleTest, ModuleHandleByModuleNameAndFileName)
     EXPECT_EQ(GetModuleHandle("TESTTOOL"), tool);
     EXPECT_EQ(GetModuleHandle("testtool"), tool);
     EXPECT_EQ(GetModuleHandle("TESTTOOL.MRT"), tool);
+    EXPECT_EQ(GetModuleHandle("TESTTOOL.DLL"), tool); // a file name names its module
     EXPECT_EQ(GetModuleHandle(path.c_str()), tool);
     EXPECT_EQ(GetModuleHandle("OTHER"), 0);
 
@@ -256,6 +257,53 @@ TEST(ModuleTest, ToolhelpWalksTheModuleList)
     FreeLibrary(tool);
     FreeLibrary(tool);
     EXPECT_EQ(ModuleFindHandle(&found, tool), 0);
+}
+
+HINSTANCE g_winMainInstance = 0;
+std::string g_winMainCommandLine;
+int g_winMainShow = 0;
+
+int PASCAL RecordingWinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
+{
+    g_winMainInstance = instance;
+    g_winMainCommandLine = commandLine;
+    g_winMainShow = showCommand;
+    return previous == 0 ? 7 : -1;
+}
+
+TEST(ModuleTest, RunProgramCallsWinMainAndUnloadsEverything)
+{
+    HINSTANCE tool = LoadLibrary(FixtureModule("testtool.mrt").c_str());
+    ASSERT_GE(tool, 32);
+    char program[] = "mardel";
+    char first[] = "drawing.mdl";
+    char second[] = "/p";
+    char* argv[] = {program, first, second, nullptr};
+    EXPECT_EQ(WinplatRunProgram(3, argv, RecordingWinMain, winplat_ordinal_table(), winplat_resource_directory()),
+              7);
+    EXPECT_EQ(g_winMainCommandLine, "drawing.mdl /p");
+    EXPECT_EQ(g_winMainShow, 1); // SW_SHOWNORMAL
+    EXPECT_GE(g_winMainInstance, 32);
+    // The run has ended: the library is unloaded and the program forgotten.
+    EXPECT_EQ(GetModuleUsage(tool), 0);
+    EXPECT_EQ(GetModuleHandle(nullptr), 0);
+
+    // Tables that are not valid stop the run before WinMain.
+    g_winMainCommandLine.clear();
+    EXPECT_EQ(WinplatRunProgram(1, argv, RecordingWinMain, nullptr, winplat_resource_directory()), 1);
+    EXPECT_TRUE(g_winMainCommandLine.empty());
+
+    // Put the test program back for the tests that follow.
+    ASSERT_GE(WinplatRegisterProgram(program, winplat_ordinal_table(), winplat_resource_directory()), 32);
+}
+
+TEST(ModuleTest, LoadingTheProgramsOwnFileAddsNoUse)
+{
+    HINSTANCE program = GetModuleHandle(nullptr);
+    char path[4096];
+    ASSERT_GT(GetModuleFileName(program, path, sizeof path), 0);
+    EXPECT_EQ(LoadLibrary(path), program);
+    EXPECT_EQ(GetModuleUsage(program), 1);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void ParseAccelerators(ScriptParser& parser, CompiledResource& table)
         SourceLocation where = parser.cursor().where();
         AcceleratorKey key = ParseKey(parser);
         parser.expectComma("the accelerator key");
-        uint16_t id = parser.identifier("accelerator command");
+        uint16_t id = parser.word("accelerator command");
         uint8_t flags = 0;
         bool ascii = false;
         while (parser.acceptComma() || IsOption(parser.peek())) {

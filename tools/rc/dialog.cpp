@@ -90,7 +90,7 @@ ControlText ParseControlText(ScriptParser& parser)
         return text;
     }
     text.isNumber = true;
-    text.number = parser.identifier("control text");
+    text.number = parser.word("control text");
     return text;
 }
 
@@ -166,7 +166,7 @@ void ParseControl(ScriptParser& parser, const Token& keyword, ByteWriter& out)
         // CONTROL text, id, class, style, x, y, cx, cy
         ControlText text = ParseControlText(parser);
         parser.expectComma("the control text");
-        uint16_t id = parser.identifier("control id");
+        uint16_t id = parser.word("control id");
         parser.expectComma("the control id");
         ControlClass cls = ParseClassName(parser);
         parser.expectComma("the control class");
@@ -180,7 +180,7 @@ void ParseControl(ScriptParser& parser, const Token& keyword, ByteWriter& out)
         // ICON name, id, x, y [, cx, cy [, style]]
         ControlText text = ParseControlText(parser);
         parser.expectComma("the icon name");
-        uint16_t id = parser.identifier("control id");
+        uint16_t id = parser.word("control id");
         parser.expectComma("the control id");
         bool hadSize = false;
         Rect rect = ParseRect(parser, true, &hadSize);
@@ -198,7 +198,7 @@ void ParseControl(ScriptParser& parser, const Token& keyword, ByteWriter& out)
             text.text = parser.quoted("control text");
             parser.expectComma("the control text");
         }
-        uint16_t id = parser.identifier("control id");
+        uint16_t id = parser.word("control id");
         parser.expectComma("the control id");
         Rect rect = ParseRect(parser, false, nullptr);
         uint32_t style = base | kind.defaultStyle;

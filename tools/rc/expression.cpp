@@ -68,6 +68,7 @@ private:
     ExpressionValue unary()
     {
         const Token& token = cursor_.peek();
+        DepthGuard guard(this, token.where);
         if (token.isPunct("-") || token.isPunct("~") || token.isPunct("!") || token.isPunct("+")) {
             std::string op = token.text;
             cursor_.next();
@@ -105,8 +106,23 @@ private:
         Fail(token.where, "expected a number");
     }
 
+    // Bounds the nesting of parentheses and unary operators, so that no script
+    // can exhaust the stack.
+    struct DepthGuard {
+        DepthGuard(Evaluator* evaluator, const SourceLocation& where) : evaluator_(evaluator)
+        {
+            if (++evaluator_->depth_ > kMaxDepth)
+                Fail(where, "expression nested too deeply");
+        }
+        ~DepthGuard() { --evaluator_->depth_; }
+        Evaluator* evaluator_;
+    };
+
+    static const int kMaxDepth = 256;
+
     TokenCursor& cursor_;
     const NameResolver& resolve_;
+    int depth_ = 0;
 };
 
 } // namespace

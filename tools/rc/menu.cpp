@@ -63,7 +63,7 @@ void ParseItems(ScriptParser& parser, ByteWriter& out, int depth)
             }
             std::string text = parser.quoted("menu item text");
             parser.expectComma("the menu item text");
-            uint16_t id = parser.identifier("menu item id");
+            uint16_t id = parser.word("menu item id");
             out.word(ItemOptions(parser));
             out.word(id);
             out.cString(text);

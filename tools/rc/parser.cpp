@@ -23,10 +23,11 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
-void ScriptParser::ensureResolver()
+// Names left after preprocessing are the predefined ones, or undefined.
+ScriptParser::ScriptParser(const std::vector<Token>& tokens)
+    : cursor_(tokens),
+      resolver_([](const Token& word, uint32_t* value) { return LookUpPredefinedName(word.text, value); })
 {
-    if (!resolver_)
-        resolver_ = [](const Token& word, uint32_t* value) { return LookUpPredefinedName(word.text, value); };
 }
 
 void ScriptParser::failHere(const std::string& message)
@@ -69,7 +70,6 @@ void ScriptParser::expectComma(const char* after)
 
 ExpressionValue ScriptParser::numberWithWidth(const char* what)
 {
-    ensureResolver();
     const Token& token = cursor_.peek();
     if (!StartsExpression(token) && token.kind != TokenKind::Word)
         failHere(std::string("expected ") + what);
@@ -90,15 +90,6 @@ uint16_t ScriptParser::word(const char* what)
     return static_cast<uint16_t>(value);
 }
 
-uint16_t ScriptParser::identifier(const char* what)
-{
-    SourceLocation where = cursor_.where();
-    uint32_t value = number(what);
-    if (value > 0xFFFF && value < 0xFFFF8000u)
-        Fail(where, std::string(what) + " must lie in 0..65535");
-    return static_cast<uint16_t>(value);
-}
-
 std::string ScriptParser::quoted(const char* what)
 {
     const Token& token = cursor_.next();
@@ -109,7 +100,6 @@ std::string ScriptParser::quoted(const char* what)
 
 uint32_t ScriptParser::style(uint32_t base)
 {
-    ensureResolver();
     uint32_t value = base;
     while (true) {
         bool remove = false;

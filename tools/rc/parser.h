@@ -12,7 +12,7 @@
 
 class ScriptParser {
 public:
-    explicit ScriptParser(const std::vector<Token>& tokens) : cursor_(tokens) {}
+    explicit ScriptParser(const std::vector<Token>& tokens);
 
     // Parses the whole script. Answers the resources in script order, the
     // string table blocks last.
@@ -31,8 +31,8 @@ public:
     void expectComma(const char* after);
     uint32_t number(const char* what);
     ExpressionValue numberWithWidth(const char* what);
-    uint16_t word(const char* what);          // 0..65535 (or -32768..-1, stored as two's complement)
-    uint16_t identifier(const char* what);    // a resource or control id
+    // A 16-bit value: 0..65535, or -32768..-1 stored as two's complement.
+    uint16_t word(const char* what);
     std::string quoted(const char* what);     // a string literal
     // A style list: operands joined by '|', each optionally preceded by NOT,
     // which removes its bits. Starts from base.
@@ -59,7 +59,6 @@ public:
 
 private:
     void parseResourceStatement();
-    void ensureResolver();
 
     TokenCursor cursor_;
     NameResolver resolver_;

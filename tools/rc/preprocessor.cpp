@@ -14,6 +14,11 @@
 namespace {
 
 const int kMaxIncludeDepth = 32;
+// Macros that expand into macros can multiply a script's tokens: one use may
+// give this many at most, and a whole script this many, rather than exhausting
+// memory.
+const size_t kMaxExpansion = 4096;
+const size_t kMaxTokens = 4u << 20;
 
 struct Macro {
     std::vector<Token> body;
@@ -71,6 +76,7 @@ private:
     std::map<std::string, Macro> macros_;
     std::vector<Conditional> conditionals_;
     std::vector<std::string> fileStack_;
+    size_t expansionLimit_ = 0;
     PreprocessedScript result_;
 };
 
@@ -115,6 +121,10 @@ void Preprocessor::processFile(const std::string& path, const SourceLocation& in
 
 void Preprocessor::expand(const Token& token, std::vector<Token>* out, std::set<std::string>* expanding, int depth)
 {
+    if (depth == 0)
+        expansionLimit_ = out->size() + kMaxExpansion;
+    if (out->size() >= kMaxTokens || out->size() >= expansionLimit_)
+        Fail(token.where, "script too large after macro expansion");
     if (token.kind != TokenKind::Word) {
         out->push_back(token);
         return;
@@ -247,6 +257,10 @@ void Preprocessor::include(Lexer& lexer, const SourceLocation& where)
             return;
         }
     }
+    // System headers (<cstddef> and the like, included by our own headers)
+    // hold nothing a script uses: a header may include one that is not found.
+    if (open == '<' && !IsScriptFile(fileStack_.back()))
+        return;
     Fail(where, "cannot find include file '" + name + "'");
 }
 
@@ -263,6 +277,9 @@ void Preprocessor::define(Lexer& lexer, const SourceLocation& where)
     // function-like macro.
     if (lexer.peekChar() == '(')
         macro.functionLike = true;
+    // A body is checked where the name is used: headers define values (floats,
+    // say) that no script uses.
+    lexer.setLenient(true);
     macro.body = restOfLineTokens(lexer);
     macros_[name.text] = std::move(macro);
 }

@@ -15,7 +15,7 @@ void ParseStringTable(ScriptParser& parser)
     parser.expectBegin("STRINGTABLE");
     while (!parser.acceptEnd("STRINGTABLE")) {
         SourceLocation where = parser.cursor().where();
-        uint16_t id = parser.identifier("string id");
+        uint16_t id = parser.word("string id");
         parser.acceptComma();
         std::string text = parser.quoted("string");
         if (text.size() > kMaxStringLength)

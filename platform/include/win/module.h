@@ -2,7 +2,8 @@
 // (exported procedures by ordinal and name) and its resource directory (compiled
 // by mrc from the module's .rc script). A shared object exports two functions of
 // well-known names that answer them; LoadLibrary finds these with the dynamic
-// loader and refuses a module that lacks either. They are functions rather than
+// loader and refuses a module that does not define both itself (the loader would
+// otherwise find those of a library the module links). They are functions rather than
 // data so that every module can carry its own under the same name (the tables
 // themselves have internal linkage). The program registers its own two tables
 // when it starts (WinplatRunProgram).
@@ -31,7 +32,9 @@ struct WinplatOrdinalTable {
 };
 
 // A resource type or name is either a number (id != 0, text == nullptr) or a
-// string (text != nullptr, id == 0), as in Win16 resource tables.
+// non-empty string (text != nullptr, id == 0), as in Win16 resource tables.
+// Strings keep the case of the script; FindResource compares them without
+// regard to case.
 struct WinplatResourceKey {
     WORD id;
     const char* text;
@@ -40,7 +43,8 @@ struct WinplatResourceKey {
 struct WinplatResource {
     WinplatResourceKey type;
     WinplatResourceKey name;
-    WORD memoryFlags;  // MOVEABLE, PURE, PRELOAD, DISCARDABLE as written in the script
+    WORD memoryFlags;  // as written in the script: MOVEABLE 0x10, PURE 0x20,
+                       // PRELOAD 0x40, DISCARDABLE 0x1000
     WORD languageId;   // unused on Win16, kept 0
     const BYTE* data;  // the resource in its Win16 binary format
     DWORD size;
