@@ -1,6 +1,7 @@
 // Modules: the program and the shared objects loaded with LoadLibrary, each
 // with its ordinal table and resource directory (win/module.h).
 #include "platform/kernel/module_table.h"
+#include "platform/kernel/dos_path.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -132,24 +133,27 @@ std::string FindFile(const std::string& path)
     return found;
 }
 
-std::string CurrentDirectory()
+// True when a name says where it lies: from a root or on a drive.
+bool NamesItsFolder(const char* name)
 {
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+    if (name[0] == '/' || name[0] == '\\')
+        return true;
+    return name[0] != '\0' && name[1] == ':';
 }
 
-// Resolves a LoadLibrary name to the real path of an existing file. On failure
-// answers false and the LoadLibrary code (file or path not found).
+// Resolves a LoadLibrary name to the real path of an existing file: through the
+// DOS path mapping (drives, the current directory, names without regard to
+// case), then, for a bare name, in the program's folder. On failure answers
+// false and the LoadLibrary code (file or path not found).
 bool ResolveLibraryPath(const char* name, std::string* resolved, HINSTANCE* failure)
 {
-    std::string path = WithSlashes(name);
     std::vector<std::string> candidates;
-    if (path[0] == '/') {
-        candidates.push_back(path);
-    } else {
-        candidates.push_back(CurrentDirectory() + "/" + path);
+    DosResolvedPath dos;
+    if (DosResolvePath(name, &dos) == 0)
+        candidates.push_back(dos.hostPath);
+    if (!NamesItsFolder(name)) {
         if (const ModuleRecord* program = Program())
-            candidates.push_back(DirectoryOf(program->path) + "/" + path);
+            candidates.push_back(DirectoryOf(program->path) + "/" + WithSlashes(name));
     }
     bool anyFolder = false;
     for (const std::string& candidate : candidates) {

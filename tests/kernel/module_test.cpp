@@ -157,6 +157,19 @@ TEST(ModuleTest, RelativeNamesTryTheCurrentThenTheProgramDirectory)
     EXPECT_EQ(GetModuleUsage(tool), 0);
 }
 
+TEST(ModuleTest, DriveLettersMapThroughTheDrives)
+{
+    CurrentDirectoryGuard guard;
+    setenv("WINPLAT_DRIVE_Q", MARDEL_FIXTURE_BUILD_DIR, 1);
+    HINSTANCE tool = LoadLibrary("Q:\\TESTTOOL.MRT");
+    unsetenv("WINPLAT_DRIVE_Q");
+    ASSERT_GE(tool, 32);
+    EXPECT_EQ(LoadLibrary(FixtureModule("testtool.mrt").c_str()), tool);
+    EXPECT_EQ(GetModuleUsage(tool), 2);
+    FreeLibrary(tool);
+    FreeLibrary(tool);
+}
+
 TEST(ModuleTest, FailuresAnswerWindowsCodes)
 {
     TempDir folder;
