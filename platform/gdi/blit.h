@@ -99,7 +99,3 @@ uint32_t MatchPixel(const PixelFormat& format, PlainColour colour);
 
 // The colour that a pixel value of `format` shows.
 PlainColour PixelColour(const PixelFormat& format, uint32_t pixel);
-
-// One pixel of a surface (x, y from the top-left), or 0 outside it.
-uint32_t ReadPixel(const Surface& surface, int32_t x, int32_t y);
-void WritePixel(Surface& surface, int32_t x, int32_t y, uint32_t value);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/blit.h"
-#include "tests/gdi/surface_fixture.h"
+#include "tests/gdi/blit_test_surface.h"
 
 namespace {
 

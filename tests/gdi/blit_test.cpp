@@ -6,7 +6,7 @@
 
 #include "platform/gdi/blit.h"
 #include "platform/gdi/rop3.h"
-#include "tests/gdi/surface_fixture.h"
+#include "tests/gdi/blit_test_surface.h"
 
 namespace {
 

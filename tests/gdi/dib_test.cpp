@@ -7,7 +7,7 @@
 
 #include "platform/gdi/dib.h"
 #include "platform/gdi/dib_transfer.h"
-#include "tests/gdi/surface_fixture.h"
+#include "tests/gdi/blit_test_surface.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(Dib, RoundTripsAtEveryDepth)
         Surface memoryOrder = DibScanSurface(layout, dibBits.data(), 5, nullptr, 0);
         memoryOrder.bottomUp = false;
         for (int x = 0; x < 13; ++x)
-            ASSERT_EQ(ReadPixel(memoryOrder, x, 0), picture.Get(x, 4));
+            ASSERT_EQ(TestReadPixel(memoryOrder, x, 0), picture.Get(x, 4));
         EXPECT_EQ(dibBits[layout.stride - 1], 0xEE);
 
         TestSurface back(13, 5, bits);
