@@ -501,11 +501,27 @@ void ValidRun(const Mapping& mapping, int32_t origin, int32_t& first, int32_t& l
 }
 
 void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const Mapping& columns, int32_t dstLeft,
-                        uint8_t* out)
+                        bool singleColumns, uint8_t* out)
 {
     int mode = job.request->stretchMode;
     int bits = job.dstBits;
     int srcBits = job.src->bitsPerPixel;
+    if (singleColumns && job.converter.Raw() && bits == 24) {
+        const int32_t* start = columns.start.data() + (span.x0 - dstLeft);
+        for (int32_t i = 0; i < span.x1 - span.x0; ++i) {
+            const uint8_t* p = srcRow + 3 * static_cast<size_t>(start[i]);
+            out[3 * i] = p[0];
+            out[3 * i + 1] = p[1];
+            out[3 * i + 2] = p[2];
+        }
+        return;
+    }
+    if (singleColumns && job.converter.Raw() && bits == 8) {
+        const int32_t* start = columns.start.data() + (span.x0 - dstLeft);
+        for (int32_t i = 0; i < span.x1 - span.x0; ++i)
+            out[i] = srcRow[start[i]];
+        return;
+    }
     size_t bit = span.bitOffset;
     for (int32_t x = span.x0; x < span.x1; ++x, bit += bits) {
         int32_t from = columns.start[x - dstLeft];
@@ -537,19 +553,29 @@ bool TransferStretched(Job& job, PixelRect dstRect, PixelRect srcRect, bool mirr
     ValidRun(columns, dstRect.left, valid.left, valid.right);
     ValidRun(rows, dstRect.top, valid.top, valid.bottom);
     bool combine = request.stretchMode == kStretchAndScans || request.stretchMode == kStretchOrScans;
+    bool singleColumns = !combine || srcRect.right - srcRect.left <= width;
     for (size_t c = 0; c < clipCount; ++c) {
         PixelRect area = Intersect(Intersect(clips[c], dstRect), valid);
         if (IsEmpty(area))
             continue;
         Span span = MakeSpan(area.left, area.right, job.dstBits);
+        // Growing repeats source rows: a row already built is used again.
+        int32_t builtFrom = -1, builtTo = -1;
         for (int32_t y = area.top; y < area.bottom; ++y) {
             int32_t from = rows.start[y - dstRect.top];
             int32_t to = combine ? rows.end[y - dstRect.top] : from + 1;
             uint8_t* src = job.accumulator.data();
-            StretchedSourceRow(job, span, job.src->Row(from), columns, dstRect.left, src);
+            if (from == builtFrom && to == builtTo) {
+                const uint8_t* pat = job.usesPattern ? job.pattern.Row(y, span) : nullptr;
+                ApplyRow(request.rop, job.dst->Row(y), span, src, pat);
+                continue;
+            }
+            builtFrom = from;
+            builtTo = to;
+            StretchedSourceRow(job, span, job.src->Row(from), columns, dstRect.left, singleColumns, src);
             for (int32_t s = from + 1; s < to; ++s) {
                 uint8_t* extra = job.sourceRow.data();
-                StretchedSourceRow(job, span, job.src->Row(s), columns, dstRect.left, extra);
+                StretchedSourceRow(job, span, job.src->Row(s), columns, dstRect.left, singleColumns, extra);
                 for (size_t i = 0; i < span.count; ++i)
                     src[i] = request.stretchMode == kStretchAndScans ? (src[i] & extra[i]) : (src[i] | extra[i]);
             }

@@ -1,0 +1,279 @@
+// GDI fills and transfers at 1920 x 1080 in 24 bits, each beside pixman doing the
+// same work on x8r8g8b8 images (its fastest format; argument 32) and, where it
+// has the operation for them, on 24-bit r8g8b8 images (argument 24). Our side
+// runs the transfer engine that PatBlt, BitBlt and StretchDIBits use.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/gdi/blit.h"
+
+namespace {
+
+const int kWidth = 1920;
+const int kHeight = 1080;
+
+struct Picture {
+    std::vector<uint8_t> storage;
+    Surface surface;
+    Picture(int width, int height, uint16_t bits, bool bottomUp = false)
+    {
+        surface.width = width;
+        surface.height = height;
+        surface.bitsPerPixel = bits;
+        surface.stride = (width * bits + 31) / 32 * 4;
+        surface.bottomUp = bottomUp;
+        storage.resize(static_cast<size_t>(surface.stride) * height);
+        std::mt19937 random(1);
+        for (auto& b : storage)
+            b = static_cast<uint8_t>(random());
+        surface.bits = storage.data();
+    }
+    PixelFormat Format() const { return PixelFormat{surface.bitsPerPixel, nullptr, 0}; }
+};
+
+struct PixmanPicture {
+    std::vector<uint32_t> storage;
+    pixman_image_t* image = nullptr;
+    PixmanPicture(int width, int height, pixman_format_code_t format = PIXMAN_x8r8g8b8)
+    {
+        storage.resize(static_cast<size_t>(width) * height);
+        std::mt19937 random(2);
+        for (auto& p : storage)
+            p = random();
+        image = pixman_image_create_bits(format, width, height, storage.data(), width * 4);
+    }
+    ~PixmanPicture() { pixman_image_unref(image); }
+};
+
+void Count(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+TransferRequest Request(Picture& dst)
+{
+    TransferRequest r;
+    r.dst = &dst.surface;
+    r.dstFormat = dst.Format();
+    r.dstWidth = kWidth;
+    r.dstHeight = kHeight;
+    return r;
+}
+
+// Solid rectangle fill (PatBlt PATCOPY with a solid brush).
+void SolidFill_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    BlitPattern brush;
+    brush.solidPixel = 0x336699;
+    TransferRequest r = Request(dst);
+    r.pattern = &brush;
+    r.rop = 0xF0;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+pixman_format_code_t PixmanFormat(const benchmark::State& state)
+{
+    return state.range(0) == 24 ? PIXMAN_r8g8b8 : PIXMAN_x8r8g8b8;
+}
+
+void SolidFill_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight, PixmanFormat(state));
+    pixman_color_t colour{0x3333, 0x6666, 0x9999, 0xFFFF};
+    pixman_rectangle16_t rect{0, 0, kWidth, kHeight};
+    for (auto _ : state) {
+        pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst.image, &colour, 1, &rect);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+// Pattern fill: an 8 x 8 colour pattern repeated over the rectangle.
+void PatternFill_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    Picture tile(8, 8, 24);
+    BlitPattern brush;
+    brush.solid = false;
+    brush.bits = &tile.surface;
+    brush.format = tile.Format();
+    TransferRequest r = Request(dst);
+    r.pattern = &brush;
+    r.rop = 0xF0;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void PatternFill_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight, PixmanFormat(state));
+    PixmanPicture tile(8, 8, PixmanFormat(state));
+    pixman_image_set_repeat(tile.image, PIXMAN_REPEAT_NORMAL);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, tile.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+// SRCCOPY between two surfaces of one format.
+void SrcCopy_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    Picture src(kWidth, kHeight, 24);
+    TransferRequest r = Request(dst);
+    r.src = &src.surface;
+    r.srcFormat = src.Format();
+    r.srcWidth = kWidth;
+    r.srcHeight = kHeight;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void SrcCopy_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight, PixmanFormat(state));
+    PixmanPicture src(kWidth, kHeight, PixmanFormat(state));
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+// A read-modify-write of source and destination: SRCINVERT for us, pixman's
+// saturating ADD (it has no bitwise operations).
+void SrcInvert_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    Picture src(kWidth, kHeight, 24);
+    TransferRequest r = Request(dst);
+    r.src = &src.surface;
+    r.srcFormat = src.Format();
+    r.srcWidth = kWidth;
+    r.srcHeight = kHeight;
+    r.rop = 0x66;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void Add_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight);
+    PixmanPicture src(kWidth, kHeight);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_ADD, src.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+// Three operands: pattern, source and destination (0xB8, the destination where
+// the source is set, else the pattern), against pixman's OVER of a repeated
+// pattern through a source mask.
+void Rop3Psd_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    Picture src(kWidth, kHeight, 24);
+    Picture tile(8, 8, 24);
+    BlitPattern brush;
+    brush.solid = false;
+    brush.bits = &tile.surface;
+    brush.format = tile.Format();
+    TransferRequest r = Request(dst);
+    r.src = &src.surface;
+    r.srcFormat = src.Format();
+    r.srcWidth = kWidth;
+    r.srcHeight = kHeight;
+    r.pattern = &brush;
+    r.rop = 0xB8;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void MaskedOver_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight);
+    PixmanPicture mask(kWidth, kHeight, PIXMAN_a8r8g8b8);
+    PixmanPicture tile(8, 8, PIXMAN_a8r8g8b8);
+    pixman_image_set_repeat(tile.image, PIXMAN_REPEAT_NORMAL);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, tile.image, mask.image, dst.image, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+// StretchDIBits of a 24-bit bottom-up DIB, at its own size and grown twice over.
+void StretchDib_Gdi(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    Picture dst(kWidth, kHeight, 24);
+    Picture dib(kWidth / scale, kHeight / scale, 24, true);
+    TransferRequest r = Request(dst);
+    r.src = &dib.surface;
+    r.srcFormat = dib.Format();
+    r.srcWidth = kWidth / scale;
+    r.srcHeight = kHeight / scale;
+    r.stretchMode = kStretchDeleteScans;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void StretchDib_Pixman(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    PixmanPicture dst(kWidth, kHeight);
+    PixmanPicture dib(kWidth / scale, kHeight / scale, PIXMAN_r8g8b8);
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_int_to_fixed(1) / scale, pixman_int_to_fixed(1) / scale);
+    pixman_image_set_transform(dib.image, &transform);
+    pixman_image_set_filter(dib.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, dib.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+BENCHMARK(SolidFill_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(SolidFill_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatternFill_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(PatternFill_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(SrcCopy_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(SrcCopy_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(SrcInvert_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(Add_Pixman)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rop3Psd_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(MaskedOver_Pixman)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchDib_Gdi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchDib_Pixman)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
