@@ -143,6 +143,30 @@ TEST(Dib, ScanRunsAreCountedFromTheBottomAndClipped)
     EXPECT_EQ(DibGetScans(picture.surface, picture.Format(), layout, nullptr, -1, 2, all.data()), 0);
 }
 
+// Random headers of every length never read past what they are given, and any
+// header accepted describes rows that fit its stated sizes.
+TEST(Dib, RandomHeadersStayInsideTheirBytes)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        size_t length = random() % 120;
+        std::vector<uint8_t> bytes(length);
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(random());
+        if (length >= 40 && round % 2 == 0) {   // make half of them plausible
+            DibWriteHeader(bytes.data(), 1 + random() % 40, 1 + random() % 40, "\x01\x04\x08\x18"[random() % 4],
+                           random() % 20);
+        }
+        DibLayout layout;
+        uint16_t usage = static_cast<uint16_t>(random() % 2);
+        if (DibReadLayout(bytes.data(), bytes.size(), usage, &layout)) {
+            EXPECT_LE(layout.BitsOffset(), bytes.size());
+            EXPECT_EQ(layout.imageBytes, layout.stride * static_cast<uint32_t>(layout.height));
+            EXPECT_GE(layout.stride * 8, static_cast<uint32_t>(layout.width) * layout.bitsPerPixel);
+        }
+    }
+}
+
 TEST(Dib, DefaultTablesGiveTheDeviceColours)
 {
     uint8_t quads[256 * 4];
