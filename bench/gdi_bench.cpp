@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "platform/gdi/blit.h"
+#include "win/gdi.h"
 
 namespace {
 
@@ -261,8 +263,92 @@ void StretchDib_Pixman(benchmark::State& state)
     Count(state);
 }
 
+// The same through device contexts: a memory DC over a 24-bit bitmap.
+struct BenchDC {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 24, nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    ~BenchDC()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+void SolidFill_PatBlt(benchmark::State& state)
+{
+    BenchDC target;
+    HBRUSH brush = CreateSolidBrush(RGB(0x99, 0x66, 0x33));
+    HGDIOBJ old = SelectObject(target.dc, brush);
+    for (auto _ : state) {
+        PatBlt(target.dc, 0, 0, kWidth, kHeight, PATCOPY);
+        benchmark::ClobberMemory();
+    }
+    if (GetPixel(target.dc, kWidth - 1, kHeight - 1) != RGB(0x99, 0x66, 0x33))
+        state.SkipWithError("the rectangle was not filled");
+    SelectObject(target.dc, old);
+    DeleteObject(brush);
+    Count(state);
+}
+
+// A convex 64-sided polygon of radius 500 (about 785,000 pixels), filled with a
+// solid brush and no outline; pixman fills the same triangles through an a1
+// (aliased) mask.
+const int kSides = 64;
+
+std::vector<POINT> PolygonPoints()
+{
+    std::vector<POINT> points;
+    for (int i = 0; i < kSides; ++i) {
+        double a = 2 * M_PI * i / kSides;
+        points.push_back(POINT{static_cast<int16_t>(960 + 500 * std::cos(a)), static_cast<int16_t>(540 + 500 * std::sin(a))});
+    }
+    return points;
+}
+
+void PolygonFill_Gdi(benchmark::State& state)
+{
+    BenchDC target;
+    HBRUSH brush = CreateSolidBrush(RGB(0x99, 0x66, 0x33));
+    HGDIOBJ oldBrush = SelectObject(target.dc, brush);
+    HGDIOBJ oldPen = SelectObject(target.dc, GetStockObject(NULL_PEN));
+    std::vector<POINT> points = PolygonPoints();
+    for (auto _ : state) {
+        Polygon(target.dc, points.data(), kSides);
+        benchmark::ClobberMemory();
+    }
+    if (GetPixel(target.dc, 960, 540) != RGB(0x99, 0x66, 0x33))
+        state.SkipWithError("the polygon was not filled");
+    SelectObject(target.dc, oldPen);
+    SelectObject(target.dc, oldBrush);
+    DeleteObject(brush);
+    state.SetItemsProcessed(state.iterations() * 785000);
+}
+
+void PolygonFill_Pixman(benchmark::State& state)
+{
+    PixmanPicture dst(kWidth, kHeight);
+    pixman_color_t colour{0x9999, 0x6666, 0x3333, 0xFFFF};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+    std::vector<POINT> points = PolygonPoints();
+    std::vector<pixman_triangle_t> triangles;
+    for (int i = 1; i + 1 < kSides; ++i) {
+        auto p = [](const POINT& q) { return pixman_point_fixed_t{pixman_int_to_fixed(q.x), pixman_int_to_fixed(q.y)}; };
+        triangles.push_back(pixman_triangle_t{p(points[0]), p(points[i]), p(points[i + 1])});
+    }
+    for (auto _ : state) {
+        pixman_composite_triangles(PIXMAN_OP_SRC, solid, dst.image, PIXMAN_a1, 0, 0, 0, 0,
+                                   static_cast<int>(triangles.size()), triangles.data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(solid);
+    state.SetItemsProcessed(state.iterations() * 785000);
+}
+
 BENCHMARK(SolidFill_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolidFill_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(SolidFill_PatBlt)->Unit(benchmark::kMillisecond);
 BENCHMARK(PatternFill_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(PatternFill_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(SrcCopy_Gdi)->Unit(benchmark::kMillisecond);
@@ -271,6 +357,8 @@ BENCHMARK(SrcInvert_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(Add_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rop3Psd_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(MaskedOver_Pixman)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolygonFill_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(PolygonFill_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchDib_Gdi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchDib_Pixman)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

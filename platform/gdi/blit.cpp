@@ -370,9 +370,17 @@ bool Overlaps(const Surface* a, const Surface* b, PixelRect ra, PixelRect rb)
     return a && b && a->bits == b->bits && !IsEmpty(Intersect(ra, rb));
 }
 
+// The rectangle from (x, y) over the signed extents, in 64 bits and then kept
+// within a range where no later sum overflows.
 PixelRect Normalised(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    return PixelRect{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+    auto limit = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+    };
+    int64_t x1 = int64_t{x} + width;
+    int64_t y1 = int64_t{y} + height;
+    return PixelRect{limit(std::min<int64_t>(x, x1)), limit(std::min<int64_t>(y, y1)), limit(std::max<int64_t>(x, x1)),
+                     limit(std::max<int64_t>(y, y1))};
 }
 
 // Everything one transfer shares between its rows.
@@ -456,22 +464,32 @@ void TransferUnstretched(Job& job, PixelRect dstRect, const PixelRect* clips, si
 }
 
 // The source columns (or rows) that each destination column (or row) of a stretch
-// takes: [start, end), absolute, clipped to the source; empty when none.
+// takes: [start, end), absolute, clipped to the source; empty when none. Only the
+// positions [origin, origin + size) that can show on the destination are kept.
 struct Mapping {
+    int32_t origin = 0;
     std::vector<int32_t> start;
     std::vector<int32_t> end;
+    int32_t Start(int32_t position) const { return start[position - origin]; }
+    int32_t End(int32_t position) const { return end[position - origin]; }
 };
 
-bool BuildMapping(Mapping& mapping, int32_t dstLength, int32_t srcStart, int32_t srcLength, bool mirror,
-                  int32_t srcLimit)
+// Destination positions [dstStart, dstStart + dstLength) map onto source
+// positions [srcStart, srcStart + srcLength); only [visibleFrom, visibleTo) are
+// computed.
+bool BuildMapping(Mapping& mapping, int32_t dstStart, int32_t dstLength, int32_t visibleFrom, int32_t visibleTo,
+                  int32_t srcStart, int32_t srcLength, bool mirror, int32_t srcLimit)
 {
+    int32_t count = visibleTo - visibleFrom;
+    mapping.origin = visibleFrom;
     try {
-        mapping.start.resize(dstLength);
-        mapping.end.resize(dstLength);
+        mapping.start.resize(count);
+        mapping.end.resize(count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int32_t i = 0; i < dstLength; ++i) {
+    for (int32_t n = 0; n < count; ++n) {
+        int64_t i = visibleFrom + n - dstStart;
         int64_t k = mirror ? dstLength - 1 - i : i;
         int64_t a = k * srcLength / dstLength;
         int64_t b = (k + 1) * srcLength / dstLength;
@@ -479,15 +497,16 @@ bool BuildMapping(Mapping& mapping, int32_t dstLength, int32_t srcStart, int32_t
             b = a + 1;
         int64_t from = std::max<int64_t>(srcStart + a, 0);
         int64_t to = std::min<int64_t>(srcStart + b, srcLimit);
-        mapping.start[i] = static_cast<int32_t>(from);
-        mapping.end[i] = static_cast<int32_t>(std::max(from, to));
+        from = std::min<int64_t>(from, srcLimit);
+        mapping.start[n] = static_cast<int32_t>(from);
+        mapping.end[n] = static_cast<int32_t>(std::max(from, to));
     }
     return true;
 }
 
 // The destination positions [first, last) whose source range is not empty (the
 // mapping is monotonic, so they are one run).
-void ValidRun(const Mapping& mapping, int32_t origin, int32_t& first, int32_t& last)
+void ValidRun(const Mapping& mapping, int32_t& first, int32_t& last)
 {
     int32_t n = static_cast<int32_t>(mapping.start.size());
     int32_t i = 0;
@@ -496,18 +515,18 @@ void ValidRun(const Mapping& mapping, int32_t origin, int32_t& first, int32_t& l
     int32_t j = n;
     while (j > i && mapping.start[j - 1] >= mapping.end[j - 1])
         --j;
-    first = origin + i;
-    last = origin + j;
+    first = mapping.origin + i;
+    last = mapping.origin + j;
 }
 
-void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const Mapping& columns, int32_t dstLeft,
+void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const Mapping& columns,
                         bool singleColumns, uint8_t* out)
 {
     int mode = job.request->stretchMode;
     int bits = job.dstBits;
     int srcBits = job.src->bitsPerPixel;
     if (singleColumns && job.converter.Raw() && bits == 24) {
-        const int32_t* start = columns.start.data() + (span.x0 - dstLeft);
+        const int32_t* start = columns.start.data() + (span.x0 - columns.origin);
         for (int32_t i = 0; i < span.x1 - span.x0; ++i) {
             const uint8_t* p = srcRow + 3 * static_cast<size_t>(start[i]);
             out[3 * i] = p[0];
@@ -517,15 +536,15 @@ void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const
         return;
     }
     if (singleColumns && job.converter.Raw() && bits == 8) {
-        const int32_t* start = columns.start.data() + (span.x0 - dstLeft);
+        const int32_t* start = columns.start.data() + (span.x0 - columns.origin);
         for (int32_t i = 0; i < span.x1 - span.x0; ++i)
             out[i] = srcRow[start[i]];
         return;
     }
     size_t bit = span.bitOffset;
     for (int32_t x = span.x0; x < span.x1; ++x, bit += bits) {
-        int32_t from = columns.start[x - dstLeft];
-        int32_t to = columns.end[x - dstLeft];
+        int32_t from = columns.Start(x);
+        int32_t to = columns.End(x);
         uint32_t value = job.converter.Convert(GetPixel(srcRow, from, srcBits));
         if (mode == kStretchAndScans) {
             for (int32_t s = from + 1; s < to; ++s)
@@ -538,7 +557,7 @@ void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const
     }
 }
 
-bool TransferStretched(Job& job, PixelRect dstRect, PixelRect srcRect, bool mirrorX, bool mirrorY,
+bool TransferStretched(Job& job, PixelRect dstRect, PixelRect bounds, PixelRect srcRect, bool mirrorX, bool mirrorY,
                        const PixelRect* clips, size_t clipCount)
 {
     const TransferRequest& request = *job.request;
@@ -546,12 +565,14 @@ bool TransferStretched(Job& job, PixelRect dstRect, PixelRect srcRect, bool mirr
     Mapping rows;
     int32_t width = dstRect.right - dstRect.left;
     int32_t height = dstRect.bottom - dstRect.top;
-    if (!BuildMapping(columns, width, srcRect.left, srcRect.right - srcRect.left, mirrorX, job.src->width) ||
-        !BuildMapping(rows, height, srcRect.top, srcRect.bottom - srcRect.top, mirrorY, job.src->height))
+    if (!BuildMapping(columns, dstRect.left, width, bounds.left, bounds.right, srcRect.left,
+                      srcRect.right - srcRect.left, mirrorX, job.src->width) ||
+        !BuildMapping(rows, dstRect.top, height, bounds.top, bounds.bottom, srcRect.top, srcRect.bottom - srcRect.top,
+                      mirrorY, job.src->height))
         return false;
     PixelRect valid;
-    ValidRun(columns, dstRect.left, valid.left, valid.right);
-    ValidRun(rows, dstRect.top, valid.top, valid.bottom);
+    ValidRun(columns, valid.left, valid.right);
+    ValidRun(rows, valid.top, valid.bottom);
     bool combine = request.stretchMode == kStretchAndScans || request.stretchMode == kStretchOrScans;
     bool singleColumns = !combine || srcRect.right - srcRect.left <= width;
     for (size_t c = 0; c < clipCount; ++c) {
@@ -562,8 +583,8 @@ bool TransferStretched(Job& job, PixelRect dstRect, PixelRect srcRect, bool mirr
         // Growing repeats source rows: a row already built is used again.
         int32_t builtFrom = -1, builtTo = -1;
         for (int32_t y = area.top; y < area.bottom; ++y) {
-            int32_t from = rows.start[y - dstRect.top];
-            int32_t to = combine ? rows.end[y - dstRect.top] : from + 1;
+            int32_t from = rows.Start(y);
+            int32_t to = combine ? rows.End(y) : from + 1;
             uint8_t* src = job.accumulator.data();
             if (from == builtFrom && to == builtTo) {
                 const uint8_t* pat = job.usesPattern ? job.pattern.Row(y, span) : nullptr;
@@ -572,10 +593,10 @@ bool TransferStretched(Job& job, PixelRect dstRect, PixelRect srcRect, bool mirr
             }
             builtFrom = from;
             builtTo = to;
-            StretchedSourceRow(job, span, job.src->Row(from), columns, dstRect.left, singleColumns, src);
+            StretchedSourceRow(job, span, job.src->Row(from), columns, singleColumns, src);
             for (int32_t s = from + 1; s < to; ++s) {
                 uint8_t* extra = job.sourceRow.data();
-                StretchedSourceRow(job, span, job.src->Row(s), columns, dstRect.left, singleColumns, extra);
+                StretchedSourceRow(job, span, job.src->Row(s), columns, singleColumns, extra);
                 for (size_t i = 0; i < span.count; ++i)
                     src[i] = request.stretchMode == kStretchAndScans ? (src[i] & extra[i]) : (src[i] | extra[i]);
             }
@@ -680,5 +701,5 @@ bool Transfer(const TransferRequest& request, const PixelRect* clips, size_t cli
     }
     bool mirrorX = (request.dstWidth < 0) != (request.srcWidth < 0);
     bool mirrorY = (request.dstHeight < 0) != (request.srcHeight < 0);
-    return TransferStretched(job, dstRect, srcRect, mirrorX, mirrorY, clipped.data(), clipped.size());
+    return TransferStretched(job, dstRect, bounds, srcRect, mirrorX, mirrorY, clipped.data(), clipped.size());
 }

@@ -120,4 +120,24 @@ TEST(Stretch, OverlappingStretchOnOneSurfaceReadsTheOriginal)
         EXPECT_EQ(s.Get(x, 0), 10u + x / 2) << x;
 }
 
+TEST(Stretch, HugeExtentsStayWithinTheSurfaces)
+{
+    TestSurface src(4, 4, 8);
+    for (int x = 0; x < 4; ++x)
+        src.Set(x, 0, 1 + x);
+    TestSurface dst(6, 6, 8);
+    // A destination two billion pixels wide shows its first columns only.
+    TransferRequest r = Stretch(dst, 2000000000, 6, src, 4, 4, kStretchDeleteScans);
+    ASSERT_TRUE(Transfer(r, nullptr, 0));
+    EXPECT_EQ(dst.Get(5, 0), 1u);
+    // A source far larger than its surface reads only what the surface has.
+    TestSurface small(2, 2, 8);
+    r = Stretch(small, 2, 2, src, 2000000000, 4, kStretchAndScans);
+    ASSERT_TRUE(Transfer(r, nullptr, 0));
+    EXPECT_EQ(small.Get(0, 0), (1u & 2u & 3u & 4u));
+    r = Stretch(small, -2000000000, 2000000000, src, -2000000000, 2000000000, kStretchOrScans);
+    r.dstX = r.dstY = r.srcX = r.srcY = 2000000000;
+    EXPECT_TRUE(Transfer(r, nullptr, 0));
+}
+
 } // namespace
