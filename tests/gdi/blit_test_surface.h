@@ -8,6 +8,8 @@
 
 #include "platform/gdi/blit.h"
 
+namespace blit_fixture {
+
 inline uint32_t TestReadPixel(const Surface& surface, int32_t x, int32_t y)
 {
     if (!surface.bits || x < 0 || y < 0 || x >= surface.width || y >= surface.height)
@@ -87,3 +89,9 @@ struct TestSurface {
     }
     PixelFormat Format() const { return PixelFormat{surface.bitsPerPixel, nullptr, 0}; }
 };
+
+} // namespace blit_fixture
+
+using blit_fixture::TestReadPixel;
+using blit_fixture::TestSurface;
+using blit_fixture::TestWritePixel;
