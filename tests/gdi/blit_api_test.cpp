@@ -2,6 +2,9 @@
 // the brush, the clip and the mapping mode, and bad input.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "win/gdi.h"
 
 namespace {
@@ -107,6 +110,31 @@ TEST(BitBltApi, BadHandlesAndOperationsFail)
     EXPECT_TRUE(BitBlt(a.dc, 0, 0, 4, 4, 0, 0, 0, DSTINVERT));
     EXPECT_EQ(GetPixel(a.dc, 0, 0), kWhite);
     DeleteObject(brush);
+}
+
+// 1-bit DIBs drawn through the "DIB" device: bits are copied as they are, so an
+// OR puts the source's 1-bits into the mask whatever the two colour tables say.
+TEST(BitBltApi, MonoDibDevicesCombineRawBits)
+{
+    auto makeDib = [](uint8_t firstRow, bool whiteFirst) {
+        std::vector<uint8_t> dib(40 + 8 + 4 * 2, 0);
+        BITMAPINFOHEADER header{40, 8, 2, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+        std::memcpy(dib.data(), &header, 40);
+        uint8_t white[4] = {255, 255, 255, 0};
+        std::memcpy(dib.data() + (whiteFirst ? 40 : 44), white, 4);
+        dib[48 + 4] = firstRow;   // the top row is stored last
+        return dib;
+    };
+    std::vector<uint8_t> spray = makeDib(0x81, true);   // table white, black
+    std::vector<uint8_t> mask = makeDib(0x18, false);   // table black, white
+    HDC source = CreateDC("DIB", nullptr, nullptr, spray.data());
+    HDC target = CreateDC("DIB", nullptr, nullptr, mask.data());
+    ASSERT_TRUE(source && target);
+    ASSERT_TRUE(BitBlt(target, 0, 0, 8, 2, source, 0, 0, SRCPAINT));
+    EXPECT_EQ(mask[48 + 4], 0x99);
+    EXPECT_EQ(mask[48], 0x00);
+    DeleteDC(source);
+    DeleteDC(target);
 }
 
 } // namespace
