@@ -137,4 +137,31 @@ TEST(BitBltApi, MonoDibDevicesCombineRawBits)
     DeleteDC(target);
 }
 
+// PatBlt with a mono pattern brush: 0 bits in the text colour, 1 bits in the
+// background colour, pattern (0, 0) at the brush origin in force at selection.
+TEST(BitBltApi, PatternBrushesFollowColoursAndTheBrushOrigin)
+{
+    uint8_t rows[16] = {};
+    for (int y = 0; y < 8; ++y)
+        rows[2 * y] = 0x7F;   // only column 0 is a 0 bit
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    DeleteObject(pattern);   // the brush keeps its own copy
+    MemoryDC target(16, 2, 24);
+    SetTextColor(target.dc, kRed);
+    SetBkColor(target.dc, kBlue);
+    SetBrushOrg(target.dc, 3, 0);
+    HGDIOBJ old = SelectObject(target.dc, brush);
+    ASSERT_TRUE(PatBlt(target.dc, 0, 0, 16, 2, PATCOPY));
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(GetPixel(target.dc, x, 1), x % 8 == 3 ? kRed : kBlue) << x;
+    // PATINVERT twice puts every pixel back.
+    ASSERT_TRUE(PatBlt(target.dc, 0, 0, 16, 2, PATINVERT));
+    ASSERT_TRUE(PatBlt(target.dc, 0, 0, 16, 2, PATINVERT));
+    EXPECT_EQ(GetPixel(target.dc, 3, 0), kRed);
+    EXPECT_EQ(GetPixel(target.dc, 4, 0), kBlue);
+    SelectObject(target.dc, old);
+    DeleteObject(brush);
+}
+
 } // namespace

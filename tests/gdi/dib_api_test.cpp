@@ -241,4 +241,23 @@ TEST(DibApi, DibPatternBrushFromGlobalMemory)
     GlobalFree(block);
 }
 
+TEST(DibApi, WrongHandlesAndMissingArgumentsFail)
+{
+    PackedDib dib(2, 2, 8);
+    MemoryDC memory(2, 2, 24);
+    HBRUSH brush = CreateSolidBrush(0);
+    EXPECT_EQ(SetDIBits(memory.dc, static_cast<HBITMAP>(brush), 0, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBits(memory.dc, memory.bitmap, 0, 2, nullptr, dib.Info(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBits(memory.dc, memory.bitmap, 2, 1, dib.Bits(), dib.Info(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(0, memory.bitmap, 0, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(memory.dc, memory.bitmap, 0, 2, dib.Bits(), dib.Info(), 7), 0);
+    EXPECT_EQ(StretchDIBits(0, 0, 0, 2, 2, 0, 0, 2, 2, dib.Bits(), dib.Info(), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(memory.dc, 0, 0, 2, 2, 0, 0, 2, 2, nullptr, dib.Info(), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(SetDIBitsToDevice(memory.dc, 0, 0, 2, 2, 0, 0, 0, 2, dib.Bits(), nullptr, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBitsToDevice(static_cast<HDC>(brush), 0, 0, 2, 2, 0, 0, 0, 2, dib.Bits(), dib.Info(),
+                                DIB_RGB_COLORS), 0);
+    EXPECT_EQ(CreateDIBitmap(0, &dib.Header(), 0, nullptr, nullptr, DIB_RGB_COLORS), 0);
+    DeleteObject(brush);
+}
+
 } // namespace
