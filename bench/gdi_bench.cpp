@@ -346,6 +346,50 @@ void PolygonFill_Pixman(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 785000);
 }
 
+// StretchDIBits of an 8-bit DIB with its colour table onto the 24-bit screen (the
+// program's screen update), against pixman's indexed c8 format.
+void StretchDib8_Gdi(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    Picture dst(kWidth, kHeight, 24);
+    Picture dib(kWidth / scale, kHeight / scale, 8, true);
+    uint8_t table[256 * 4];
+    for (int i = 0; i < 256 * 4; ++i)
+        table[i] = static_cast<uint8_t>(i * 7);
+    TransferRequest r = Request(dst);
+    r.src = &dib.surface;
+    r.srcFormat = PixelFormat{8, table, 256};
+    r.srcWidth = kWidth / scale;
+    r.srcHeight = kHeight / scale;
+    r.stretchMode = kStretchDeleteScans;
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
+void StretchDib8_Pixman(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    PixmanPicture dst(kWidth, kHeight);
+    PixmanPicture dib(kWidth / scale, kHeight / scale, PIXMAN_c8);
+    static pixman_indexed_t indexed;
+    indexed.color = false;
+    for (int i = 0; i < 256; ++i)
+        indexed.rgba[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307);
+    pixman_image_set_indexed(dib.image, &indexed);
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_int_to_fixed(1) / scale, pixman_int_to_fixed(1) / scale);
+    pixman_image_set_transform(dib.image, &transform);
+    pixman_image_set_filter(dib.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, dib.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
 BENCHMARK(SolidFill_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolidFill_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolidFill_PatBlt)->Unit(benchmark::kMillisecond);
@@ -361,6 +405,8 @@ BENCHMARK(PolygonFill_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(PolygonFill_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchDib_Gdi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchDib_Pixman)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchDib8_Gdi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchDib8_Pixman)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -82,6 +83,20 @@ inline void PutPixel(uint8_t* buffer, size_t bit, int bitsPerPixel, uint32_t val
         p[2] = static_cast<uint8_t>(value >> 16);
         return;
     }
+    }
+}
+
+// Stores a 24-bit pixel value (blue in the low byte) as its three bytes. On a
+// little-endian machine it writes four, the fourth to be overwritten by the next
+// pixel: row buffers have room past their end for the last one.
+inline void StorePixel24(uint8_t* p, uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &value, 4);
+    } else {
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[2] = static_cast<uint8_t>(value >> 16);
     }
 }
 
@@ -220,6 +235,8 @@ public:
     }
 
     bool Raw() const { return raw_; }
+    // The table of a conversion from 8 bits or fewer, else null.
+    const uint32_t* Table() const { return kind_ == kLut ? lut_ : nullptr; }
 
     uint32_t Convert(uint32_t value)
     {
@@ -417,8 +434,34 @@ const uint8_t* LinearSourceRow(Job& job, const Span& span, const uint8_t* srcRow
                  static_cast<size_t>(span.x1 - span.x0) * bits);
         return out;
     }
-    size_t bit = span.bitOffset;
     int srcBits = src.bitsPerPixel;
+    int32_t count = span.x1 - span.x0;
+    const uint32_t* table = job.converter.Table();
+    // Indexed pixels onto 24 or 8 bits, the screen's formats: one look-up each.
+    if (table && srcBits == 8 && bits == 24) {
+        const uint8_t* in = srcRow + sx0;
+        int32_t i = 0;
+        for (; i + 1 < count; ++i)
+            StorePixel24(out + 3 * static_cast<size_t>(i), table[in[i]]);
+        PutPixel(out, static_cast<size_t>(i) * 24, 24, table[in[i]]);   // exactly the span's bytes
+        return out;
+    }
+    if (table && srcBits == 8 && bits == 8) {
+        const uint8_t* in = srcRow + sx0;
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<uint8_t>(table[in[i]]);
+        return out;
+    }
+    if (table && srcBits < 8 && bits == 24) {
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t v = table[GetPixel(srcRow, sx0 + i, srcBits)];
+            out[3 * i] = static_cast<uint8_t>(v);
+            out[3 * i + 1] = static_cast<uint8_t>(v >> 8);
+            out[3 * i + 2] = static_cast<uint8_t>(v >> 16);
+        }
+        return out;
+    }
+    size_t bit = span.bitOffset;
     for (int32_t x = span.x0; x < span.x1; ++x, bit += bits)
         PutPixel(out, bit, bits, job.converter.Convert(GetPixel(srcRow, sx0 + (x - span.x0), srcBits)));
     return out;
@@ -442,6 +485,7 @@ void TransferUnstretched(Job& job, PixelRect dstRect, const PixelRect* clips, si
     int32_t dx = request.srcX - dstRect.left;
     int32_t dy = request.srcY - dstRect.top;
     bool bottomUp = job.src && job.src->bits == job.dst->bits && request.dstY > request.srcY;
+    bool convertInPlace = job.src && request.rop == 0xCC && !job.converter.Raw() && job.dstBits >= 8;
     for (size_t c = 0; c < clipCount; ++c) {
         PixelRect area = Intersect(clips[c], dstRect);
         if (job.src)
@@ -455,6 +499,11 @@ void TransferUnstretched(Job& job, PixelRect dstRect, const PixelRect* clips, si
             const uint8_t* src = nullptr;
             if (job.src) {
                 const uint8_t* srcRow = job.src->Row(y + dy);
+                // A converting copy writes its pixels straight into whole bytes.
+                if (convertInPlace && srcRow != dstRow) {
+                    LinearSourceRow(job, span, srcRow, area.left + dx, dstRow + span.firstByte, false);
+                    continue;
+                }
                 src = LinearSourceRow(job, span, srcRow, area.left + dx, job.sourceRow.data(), srcRow == dstRow);
             }
             const uint8_t* pat = job.usesPattern ? job.pattern.Row(y, span) : nullptr;
@@ -533,6 +582,13 @@ void StretchedSourceRow(Job& job, const Span& span, const uint8_t* srcRow, const
             out[3 * i + 1] = p[1];
             out[3 * i + 2] = p[2];
         }
+        return;
+    }
+    const uint32_t* table = job.converter.Table();
+    if (singleColumns && table && srcBits == 8 && bits == 24) {
+        const int32_t* start = columns.start.data() + (span.x0 - columns.origin);
+        for (int32_t i = 0; i < span.x1 - span.x0; ++i)
+            StorePixel24(out + 3 * static_cast<size_t>(i), table[srcRow[start[i]]]);
         return;
     }
     if (singleColumns && job.converter.Raw() && bits == 8) {
