@@ -214,6 +214,31 @@ void Rop3Psd_Gdi(benchmark::State& state)
     Count(state);
 }
 
+// A raster operation without a loop of its own (0x1D: PSDPxox... any of the 256
+// goes through the same evaluator); pixman has no counterpart.
+void Rop3Generic_Gdi(benchmark::State& state)
+{
+    Picture dst(kWidth, kHeight, 24);
+    Picture src(kWidth, kHeight, 24);
+    Picture tile(8, 8, 24);
+    BlitPattern brush;
+    brush.solid = false;
+    brush.bits = &tile.surface;
+    brush.format = tile.Format();
+    TransferRequest r = Request(dst);
+    r.src = &src.surface;
+    r.srcFormat = src.Format();
+    r.srcWidth = kWidth;
+    r.srcHeight = kHeight;
+    r.pattern = &brush;
+    r.rop = static_cast<uint8_t>(state.range(0));
+    for (auto _ : state) {
+        Transfer(r, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    Count(state);
+}
+
 void MaskedOver_Pixman(benchmark::State& state)
 {
     PixmanPicture dst(kWidth, kHeight);
@@ -400,6 +425,7 @@ BENCHMARK(SrcCopy_Pixman)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(SrcInvert_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(Add_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rop3Psd_Gdi)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rop3Generic_Gdi)->Arg(0x1D)->Arg(0x6A)->Unit(benchmark::kMillisecond);
 BENCHMARK(MaskedOver_Pixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(PolygonFill_Gdi)->Unit(benchmark::kMillisecond);
 BENCHMARK(PolygonFill_Pixman)->Unit(benchmark::kMillisecond);

@@ -1,22 +1,38 @@
-// The ternary raster operations: a generic evaluator built from the truth table,
-// and straight loops for the operations that programs use all the time.
+// The ternary raster operations: one evaluator built from the truth table, and
+// straight loops for the operations that programs use all the time.
 #include "platform/gdi/rop3.h"
 
 #include <cstring>
 
+namespace {
+
+// The truth table as eight masks, all ones where the table's bit is set. The
+// result is then a multiplexer tree: the destination picks between pairs of
+// table bits, the source between those, the pattern between the last two.
+struct Rop3Masks {
+    uint64_t m[8];
+    explicit Rop3Masks(uint8_t index)
+    {
+        for (int k = 0; k < 8; ++k)
+            m[k] = ((index >> k) & 1) ? ~uint64_t{0} : 0;
+    }
+    uint64_t operator()(uint64_t p, uint64_t s, uint64_t d) const
+    {
+        uint64_t ps = m[6] ^ ((m[7] ^ m[6]) & d);      // P set, S set
+        uint64_t pn = m[4] ^ ((m[5] ^ m[4]) & d);      // P set, S clear
+        uint64_t ns = m[2] ^ ((m[3] ^ m[2]) & d);      // P clear, S set
+        uint64_t nn = m[0] ^ ((m[1] ^ m[0]) & d);      // P clear, S clear
+        uint64_t withP = pn ^ ((ps ^ pn) & s);
+        uint64_t withoutP = nn ^ ((ns ^ nn) & s);
+        return withoutP ^ ((withP ^ withoutP) & p);
+    }
+};
+
+} // namespace
+
 uint64_t Rop3Apply(uint8_t index, uint64_t p, uint64_t s, uint64_t d)
 {
-    // The result is the OR of the minterms whose truth-table bit is set.
-    uint64_t result = 0;
-    for (int term = 0; term < 8; ++term) {
-        if (!((index >> term) & 1))
-            continue;
-        uint64_t pp = (term & 4) ? p : ~p;
-        uint64_t ss = (term & 2) ? s : ~s;
-        uint64_t dd = (term & 1) ? d : ~d;
-        result |= pp & ss & dd;
-    }
-    return result;
+    return Rop3Masks(index)(p, s, d);
 }
 
 namespace {
@@ -123,8 +139,10 @@ void Rop3Row(uint8_t index, uint8_t* dst, const uint8_t* src, const uint8_t* pat
     case 0xE2: // DSPDxax: the pattern where the source is set, else the destination
         ForEachWord(dst, src, pat, count, [](uint64_t p, uint64_t s, uint64_t d) { return ((p ^ d) & s) ^ d; });
         return;
-    default:
-        ForEachWord(dst, src, pat, count, [index](uint64_t p, uint64_t s, uint64_t d) { return Rop3Apply(index, p, s, d); });
+    default: {
+        Rop3Masks op(index);
+        ForEachWord(dst, src, pat, count, op);
         return;
+    }
     }
 }
