@@ -435,5 +435,3 @@ BENCHMARK(StretchDib8_Gdi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StretchDib8_Pixman)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -61,7 +61,8 @@ DWORD GlobalSize(HGLOBAL handle);
 UINT GlobalFlags(HGLOBAL handle);
 
 // The largest block that could be allocated now. Nothing ever needs moving on
-// this heap; a nonzero request discards every unlocked discardable block first.
+// this heap; when more than that is asked for, every unlocked discardable block
+// is discarded first (so 0xFFFFFFFF discards them all).
 DWORD GlobalCompact(DWORD minFree);
 
 // The handle of the block holding `address` (anywhere inside it) in the low
