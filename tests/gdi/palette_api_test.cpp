@@ -2,6 +2,7 @@
 // palette screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/display_dc.h"
@@ -169,6 +170,30 @@ TEST_F(PaletteScreenTest, NoStaticUseLeavesOnlyBlackAndWhite)
     EXPECT_EQ(SetSystemPaletteUse(dc, SYSPAL_STATIC), static_cast<UINT>(SYSPAL_NOSTATIC));
     EXPECT_EQ(SetSystemPaletteUse(dc, 7), static_cast<UINT>(SYSPAL_ERROR));
     SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(palette);
+    DeleteDC(dc);
+}
+
+// An 8-bit device bitmap holds system palette slots; read as an 8-bit DIB it
+// keeps them, with the system palette as its colour table.
+TEST_F(PaletteScreenTest, DeviceBitmapsReadBackAsSystemPaletteIndexes)
+{
+    HDC dc = CreateCompatibleDC(0);
+    HPALETTE palette = MakePalette({{1, 2, 3, 0}});
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    const uint8_t cells[4] = {10, 246, 3, 200};
+    HBITMAP bitmap = CreateBitmap(4, 1, 1, 8, cells);
+    std::vector<uint8_t> dib(40 + 1024 + 4, 0);
+    BITMAPINFOHEADER header{40, 4, 1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(dib.data(), &header, 40);
+    ASSERT_EQ(GetDIBits(dc, bitmap, 0, 1, dib.data() + 40 + 1024, reinterpret_cast<BITMAPINFO*>(dib.data()),
+                        DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<uint8_t>(dib.end() - 4, dib.end()), std::vector<uint8_t>(cells, cells + 4));
+    EXPECT_EQ(dib[40 + 10 * 4], 3);       // slot 10: the realised (1, 2, 3), blue first
+    EXPECT_EQ(dib[40 + 246 * 4 + 2], 255); // slot 246: cream
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(bitmap);
     DeleteObject(palette);
     DeleteDC(dc);
 }
