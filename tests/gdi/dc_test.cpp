@@ -340,4 +340,34 @@ TEST(BadInput, NullDcsAndEmptyRectanglesFailQuietly)
     DeleteObject(brush);
 }
 
+TEST(BadInput, FiguresBlownUpByTheMappingCostOnlyTheClip)
+{
+    // One logical unit is 30000 pixels: every figure spans millions of pixels.
+    Canvas c(16, 16);
+    SetMapMode(c.dc(), MM_ANISOTROPIC);
+    SetWindowExt(c.dc(), 1, 1);
+    SetViewportExt(c.dc(), 30000, 30000);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldBrush = SelectObject(c.dc(), red);
+    HPEN wide = CreatePen(PS_SOLID, 1, RGB(0, 0, 255)); // 30000 pixels wide
+    HPEN dotted = CreatePen(PS_DOT, 0, RGB(0, 0, 255));
+    for (HPEN pen : {wide, dotted, static_cast<HPEN>(GetStockObject(NULL_PEN))}) {
+        HGDIOBJ oldPen = SelectObject(c.dc(), pen);
+        EXPECT_TRUE(Ellipse(c.dc(), -1000, -1000, 1000, 1000));
+        EXPECT_TRUE(RoundRect(c.dc(), -1000, -1000, 1000, 1000, 300, 300));
+        EXPECT_TRUE(Pie(c.dc(), -1000, -1000, 1000, 1000, 1000, 0, 0, -1000));
+        EXPECT_TRUE(Chord(c.dc(), -1000, -1000, 1000, 1000, 1000, 0, 0, -1000));
+        const POINT tri[] = {{-1000, -1000}, {1000, 0}, {0, 1000}};
+        EXPECT_TRUE(Polygon(c.dc(), tri, 3));
+        EXPECT_TRUE(Polyline(c.dc(), tri, 3));
+        SelectObject(c.dc(), oldPen);
+    }
+    SelectObject(c.dc(), oldBrush);
+    SetMapMode(c.dc(), MM_TEXT);
+    EXPECT_FALSE(c.NotWhite().empty());
+    DeleteObject(red);
+    DeleteObject(wide);
+    DeleteObject(dotted);
+}
+
 } // namespace
