@@ -193,7 +193,7 @@ bool CapsuleRow(FloatPoint a, FloatPoint b, double radius, double y, double* lo,
 
 } // namespace
 
-Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width)
+Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width, const IntRect* rows)
 {
     RegionBuilder builder;
     if (path.empty() || width <= 0)
@@ -211,6 +211,10 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
         b.y += shift;
         int32_t top = static_cast<int32_t>(std::floor(std::min(a.y, b.y) - radius));
         int32_t bottom = static_cast<int32_t>(std::ceil(std::max(a.y, b.y) + radius));
+        if (rows) {
+            top = std::max(top, rows->top);
+            bottom = std::min(bottom, rows->bottom - 1);
+        }
         for (int32_t y = top; y <= bottom; ++y) {
             double lo, hi;
             if (!CapsuleRow(a, b, radius, y, &lo, &hi))
@@ -219,6 +223,12 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
         }
     }
     return builder.Finish();
+}
+
+IntRect ReachableArea(DCObject& dc, int32_t margin)
+{
+    IntRect box = dc.EffectiveClip().bounds;
+    return IntRect{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
 Region PixelsToRegion(const std::vector<PixelPoint>& pixels)

@@ -120,11 +120,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 BOOL UnrealizeObject(HGDIOBJ object)
 {
     // Brushes are realised at each selection against the origin then in force;
-    // there is nothing cached to forget. Palettes have their own realisation.
+    // there is nothing cached to forget. Palettes forget their realisation.
     GdiObject* found = GdiFindAnyObject(object);
     if (!found)
         return FALSE;
-    return found->kind == GdiKind::Brush || found->kind == GdiKind::Palette ? TRUE : FALSE;
+    if (found->kind == GdiKind::Palette)
+        return PaletteUnrealize(object);
+    return found->kind == GdiKind::Brush ? TRUE : FALSE;
 }
 
 UINT IsGDIObject(HGDIOBJ object)
