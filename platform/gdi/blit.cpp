@@ -190,13 +190,13 @@ public:
             return true;
         }
         if (monoRules && from.bitsPerPixel == 1) {
-            lut_[0] = MatchPixel(to, colours.text);
-            lut_[1] = MatchPixel(to, colours.background);
+            lut_[0] = colours.matched ? colours.textPixel : MatchPixel(to, colours.text);
+            lut_[1] = colours.matched ? colours.backgroundPixel : MatchPixel(to, colours.background);
             kind_ = kLut;
             return true;
         }
         if (monoRules && to.bitsPerPixel == 1 && from.bitsPerPixel != 1) {
-            backPixel_ = MatchPixel(from, colours.sourceBackground);
+            backPixel_ = colours.matched ? colours.sourceBackgroundPixel : MatchPixel(from, colours.sourceBackground);
             if (from.bitsPerPixel <= 8) {
                 for (uint32_t i = 0; i < (1u << from.bitsPerPixel); ++i)
                     lut_[i] = i == backPixel_ ? 1 : 0;

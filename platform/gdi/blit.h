@@ -41,6 +41,13 @@ struct MonoColours {
     PlainColour text = 0x000000;
     PlainColour background = 0xFFFFFF;
     PlainColour sourceBackground = 0xFFFFFF;
+    // When set, the pixel values these colours draw with, already chosen by the
+    // caller (text and background in the destination's format, the source
+    // background in the source's), in place of the nearest table entries.
+    bool matched = false;
+    uint32_t textPixel = 0;
+    uint32_t backgroundPixel = 0;
+    uint32_t sourceBackgroundPixel = 0;
 };
 
 // The pattern operand: either one pixel value of the destination format repeated

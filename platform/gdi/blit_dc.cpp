@@ -105,5 +105,14 @@ MonoColours DeviceColours(const DCObject& dst, const DCObject* src)
     colours.background = ResolveColour(dst.state.bkColour, dst.state.palette) & 0xFFFFFF;
     const DCObject& from = src ? *src : dst;
     colours.sourceBackground = ResolveColour(from.state.bkColour, from.state.palette) & 0xFFFFFF;
+    // The pixels are those the DCs' own drawing uses (on an 8-bit device, slots
+    // chosen through the selected palette). They matter only for colour
+    // surfaces: 1-bit ones are black and white by the device rules.
+    if (dst.surface && from.surface) {
+        colours.matched = true;
+        colours.textPixel = MatchColour(*dst.surface, dst.state.textColour, dst.state.palette);
+        colours.backgroundPixel = MatchColour(*dst.surface, dst.state.bkColour, dst.state.palette);
+        colours.sourceBackgroundPixel = MatchColour(*from.surface, from.state.bkColour, from.state.palette);
+    }
     return colours;
 }

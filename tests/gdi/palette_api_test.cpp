@@ -198,4 +198,37 @@ TEST_F(PaletteScreenTest, DeviceBitmapsReadBackAsSystemPaletteIndexes)
     DeleteDC(dc);
 }
 
+// A mono source onto an 8-bit device bitmap takes its text and background colours
+// through the DC's palette, as the DC's own drawing does.
+TEST_F(PaletteScreenTest, MonoToPaletteDeviceColoursGoThroughThePalette)
+{
+    HDC dc = CreateCompatibleDC(0);
+    HPALETTE palette = MakePalette({{1, 2, 3, 0}});
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    HBITMAP bitmap = CreateBitmap(2, 1, 1, 8, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HDC monoDC = CreateCompatibleDC(0);
+    const uint8_t bits[2] = {0x40, 0};   // pixel 0 clear, pixel 1 set
+    HBITMAP mono = CreateBitmap(2, 1, 1, 1, bits);
+    HGDIOBJ oldMono = SelectObject(monoDC, mono);
+
+    SetTextColor(dc, PALETTEINDEX(0));   // the realised slot
+    SetBkColor(dc, RGB(1, 2, 3));        // a plain colour: the nearest static colour
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 2, 1, monoDC, 0, 0, SRCCOPY));
+    uint8_t pixels[2] = {};
+    ASSERT_EQ(GetBitmapBits(bitmap, 2, pixels), 2);
+    EXPECT_EQ(pixels[0], 10);
+    EXPECT_EQ(pixels[1], 0);
+
+    SelectObject(monoDC, oldMono);
+    DeleteObject(mono);
+    DeleteDC(monoDC);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    DeleteObject(palette);
+    DeleteDC(dc);
+}
+
 } // namespace
