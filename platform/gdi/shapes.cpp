@@ -342,16 +342,38 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     if (!object)
         return FALSE;
     PenInfo pen = ResolvePen(*object);
-    if (pen.isNull || !pen.isCosmetic || pen.style == PS_SOLID)
+    if (pen.isNull || (pen.isCosmetic && pen.style == PS_SOLID))
         return DrawBoxFigure(dc, left, top, right, bottom,
                              [](const IntRect& box, int32_t, const IntRect* rows) {
                                  return Region::FromRect(IntersectIntRect(box, *rows));
                              });
-    // A styled pen runs round the rectangle clockwise from the top left corner.
     IntRect box = RectToSurface(*object, left, top, right, bottom);
     if (box.IsEmpty())
         return TRUE;
     Outline outline;
+    if (!pen.isCosmetic) {
+        // A wide pen strokes the edge pixels' centre line with round joins; an
+        // inside-frame pen strokes a line moved in so that it touches the box.
+        int32_t before = pen.insideFrame ? (pen.width - 1) / 2 : 0;
+        int32_t after = pen.insideFrame ? pen.width / 2 : 0;
+        IntRect path{box.left + before, box.top + before, box.right - 1 - after, box.bottom - 1 - after};
+        // A pen wider than the box strokes its middle.
+        if (path.right < path.left)
+            path.left = path.right = (box.left + box.right - 1) / 2;
+        if (path.bottom < path.top)
+            path.top = path.bottom = (box.top + box.bottom - 1) / 2;
+        std::vector<FloatPoint> corners{{double(path.left), double(path.top)},
+                                        {double(path.right), double(path.top)},
+                                        {double(path.right), double(path.bottom)},
+                                        {double(path.left), double(path.bottom)}};
+        const IntRect reach = ReachableArea(*object, pen.width + 2);
+        outline.isRegion = true;
+        outline.region = WideStroke(corners, true, pen.width, &reach);
+        IntRect inside{path.left, path.top, path.right + 1, path.bottom + 1};
+        DrawFigure(*object, pen, Region::FromRect(IntersectIntRect(inside, reach)), outline);
+        return TRUE;
+    }
+    // A styled pen runs round the rectangle clockwise from the top left corner.
     std::vector<PixelPoint> corners{{box.left, box.top},
                                     {box.right - 1, box.top},
                                     {box.right - 1, box.bottom - 1},

@@ -115,7 +115,11 @@ TEST(DrawRules, InsideFramePenStaysInsideTheBox)
     Selected pen2(d.dc(), CreatePen(PS_INSIDEFRAME, 4, kBlue));
     Selected brush2(d.dc(), CreateSolidBrush(kRed));
     ASSERT_TRUE(Rectangle(d.dc(), 10, 10, 30, 30));
-    EXPECT_EQ(d.NotWhite(), RectPixels(10, 10, 30, 30));
+    // Round joins take the outermost corner pixels.
+    PixelSet inside = RectPixels(10, 10, 30, 30);
+    for (auto corner : {std::pair{10, 10}, std::pair{29, 10}, std::pair{10, 29}, std::pair{29, 29}})
+        inside.erase(corner);
+    EXPECT_EQ(d.NotWhite(), inside);
     EXPECT_EQ(d.Matching(kRed), RectPixels(14, 14, 26, 26));
 }
 
