@@ -347,6 +347,39 @@ TEST(DrawRules, XorAndNotXorFeedbackIsUndoneByASecondDraw)
     EXPECT_EQ(c.Bits(), before);
 }
 
+TEST(DrawRules, XorFeedbackIsUndoneOnIndexedSurfacesToo)
+{
+    for (int bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        std::vector<RGBQUAD> table(1u << bits);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = RGBQUAD{BYTE(i * 37), BYTE(i * 91), BYTE(i * 13), 0};
+        PackedDib dib(37, 29, bits, table);
+        for (size_t i = sizeof(BITMAPINFOHEADER) + table.size() * 4; i < dib.bytes.size(); ++i)
+            dib.bytes[i] = static_cast<uint8_t>(i * 131);
+        const std::vector<uint8_t> before = dib.bytes;
+        HDC dc = CreateDC("DIB", nullptr, nullptr, dib.bytes.data());
+        ASSERT_NE(dc, 0);
+        SetROP2(dc, R2_XORPEN);
+        HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 30, 90));
+        HBRUSH brush = CreateHatchBrush(HS_CROSS, RGB(10, 250, 60));
+        HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+        for (int pass = 0; pass < 2; ++pass) {
+            Ellipse(dc, 2, 2, 30, 25);
+            Rectangle(dc, 5, 1, 36, 20);
+            if (pass == 0) {
+                EXPECT_NE(dib.bytes, before);
+            }
+        }
+        EXPECT_EQ(dib.bytes, before);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        DeleteDC(dc);
+    }
+}
+
 TEST(DrawRules, EveryRop2CombinesPenAndDestinationBitwise)
 {
     // On an 8-bit DIB the operation works on colour-table indices.
