@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_set>
 
 #include "platform/gdi/pen.h"
@@ -275,7 +276,7 @@ std::vector<PixelPoint> PixelsByAngle(const Region& region, double cx, double cy
         for (int32_t y = r.top; y < r.bottom; ++y) {
             for (int32_t x = r.left; x < r.right; ++x) {
                 double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx) - startAngle;
-                a = std::fmod(a + 4 * M_PI, 2 * M_PI);
+                a = std::fmod(a + 4 * std::numbers::pi, 2 * std::numbers::pi);
                 entries.push_back(Entry{a, PixelPoint{x, y}});
             }
         }

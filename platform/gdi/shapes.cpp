@@ -8,6 +8,7 @@
 // radial through the end point.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/gdi/draw.h"
 
@@ -64,7 +65,7 @@ struct Sweep {
     {
         if (full)
             return true;
-        double d = std::fmod(angle - start + 4 * M_PI, 2 * M_PI);
+        double d = std::fmod(angle - start + 4 * std::numbers::pi, 2 * std::numbers::pi);
         return d <= extent + 1e-9;
     }
     // The point of the ellipse through the pixel centres of its outline at
@@ -87,10 +88,10 @@ Sweep MakeSweep(const IntRect& box, PixelPoint from, PixelPoint to)
     s.ry = (box.bottom - box.top) / 2.0;
     s.start = std::atan2(-(from.y - s.cy), from.x - s.cx);
     double end = std::atan2(-(to.y - s.cy), to.x - s.cx);
-    s.extent = std::fmod(end - s.start + 4 * M_PI, 2 * M_PI);
+    s.extent = std::fmod(end - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
     s.full = s.extent < 1e-9;
     if (s.full)
-        s.extent = 2 * M_PI;
+        s.extent = 2 * std::numbers::pi;
     return s;
 }
 
@@ -130,7 +131,7 @@ Region WedgeRegion(const Sweep& s, const IntRect& reach)
         return Region::FromRect(IntRect{INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4});
     double far = 2 * (s.rx + s.ry) + 16;
     std::vector<FloatPoint> poly{FloatPoint{s.cx - 0.5, s.cy - 0.5}};
-    int steps = std::max(2, static_cast<int>(s.extent / (M_PI / 16)) + 1);
+    int steps = std::max(2, static_cast<int>(s.extent / (std::numbers::pi / 16)) + 1);
     for (int i = 0; i <= steps; ++i) {
         double a = s.start + s.extent * i / steps;
         poly.push_back(FloatPoint{s.cx + far * std::cos(a) - 0.5, s.cy - far * std::sin(a) - 0.5});
@@ -342,16 +343,38 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     if (!object)
         return FALSE;
     PenInfo pen = ResolvePen(*object);
-    if (pen.isNull || !pen.isCosmetic || pen.style == PS_SOLID)
+    if (pen.isNull || (pen.isCosmetic && pen.style == PS_SOLID))
         return DrawBoxFigure(dc, left, top, right, bottom,
                              [](const IntRect& box, int32_t, const IntRect* rows) {
                                  return Region::FromRect(IntersectIntRect(box, *rows));
                              });
-    // A styled pen runs round the rectangle clockwise from the top left corner.
     IntRect box = RectToSurface(*object, left, top, right, bottom);
     if (box.IsEmpty())
         return TRUE;
     Outline outline;
+    if (!pen.isCosmetic) {
+        // A wide pen strokes the edge pixels' centre line with round joins; an
+        // inside-frame pen strokes a line moved in so that it touches the box.
+        int32_t before = pen.insideFrame ? (pen.width - 1) / 2 : 0;
+        int32_t after = pen.insideFrame ? pen.width / 2 : 0;
+        IntRect path{box.left + before, box.top + before, box.right - 1 - after, box.bottom - 1 - after};
+        // A pen wider than the box strokes its middle.
+        if (path.right < path.left)
+            path.left = path.right = (box.left + box.right - 1) / 2;
+        if (path.bottom < path.top)
+            path.top = path.bottom = (box.top + box.bottom - 1) / 2;
+        std::vector<FloatPoint> corners{{double(path.left), double(path.top)},
+                                        {double(path.right), double(path.top)},
+                                        {double(path.right), double(path.bottom)},
+                                        {double(path.left), double(path.bottom)}};
+        const IntRect reach = ReachableArea(*object, pen.width + 2);
+        outline.isRegion = true;
+        outline.region = WideStroke(corners, true, pen.width, &reach);
+        IntRect inside{path.left, path.top, path.right + 1, path.bottom + 1};
+        DrawFigure(*object, pen, Region::FromRect(IntersectIntRect(inside, reach)), outline);
+        return TRUE;
+    }
+    // A styled pen runs round the rectangle clockwise from the top left corner.
     std::vector<PixelPoint> corners{{box.left, box.top},
                                     {box.right - 1, box.top},
                                     {box.right - 1, box.bottom - 1},

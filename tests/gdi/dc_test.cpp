@@ -70,6 +70,26 @@ TEST(DeviceContexts, SaveAndRestoreIncludingRelativeLevels)
     EXPECT_EQ(SaveDC(0), 0);
 }
 
+TEST(DeviceContexts, RestoreDcBringsBackTheSelectedBitmap)
+{
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP first = CreateBitmap(4, 4, 1, 24, nullptr);
+    HBITMAP second = CreateBitmap(8, 8, 1, 24, nullptr);
+    HGDIOBJ stock = SelectObject(dc, first);
+    SaveDC(dc);
+    EXPECT_EQ(SelectObject(dc, second), first);
+    RECT box;
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box.right, 8);
+    EXPECT_TRUE(RestoreDC(dc, -1));
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box.right, 4);
+    EXPECT_TRUE(DeleteObject(second)); // no longer selected anywhere
+    EXPECT_EQ(SelectObject(dc, stock), first);
+    EXPECT_TRUE(DeleteObject(first));
+    DeleteDC(dc);
+}
+
 TEST(DeviceContexts, CapabilitiesOfTrueColourAndPaletteScreens)
 {
     struct Case {

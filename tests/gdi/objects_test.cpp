@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/gdi/gdi_canvas.h"
+#include "win/global_memory.h"
 
 namespace {
 
@@ -100,6 +101,52 @@ TEST(Objects, SelectionAnswersThePreviousObjectAndGuardsDeletion)
     EXPECT_TRUE(DeleteDC(other)); // releases the bitmap
     EXPECT_TRUE(DeleteObject(bitmap));
     DeleteDC(dc);
+}
+
+TEST(Objects, BrushIndirectMakesEveryStyle)
+{
+    // A DIB pattern: an 8x8 24-bit DIB, red in its top row (the last in memory).
+    PackedDib dib(8, 8, 24, {});
+    uint8_t* top = dib.bytes.data() + dib.bytes.size() - 24;
+    for (int x = 0; x < 8; ++x)
+        top[x * 3 + 2] = 255;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(dib.bytes.size()));
+    std::memcpy(GlobalLock(block), dib.bytes.data(), dib.bytes.size());
+    GlobalUnlock(block);
+    const LOGBRUSH records[] = {
+        {BS_SOLID, RGB(0, 0, 255), 0},
+        {BS_HATCHED, RGB(0, 0, 255), HS_VERTICAL},
+        {BS_DIBPATTERN, DIB_RGB_COLORS, static_cast<int16_t>(block)},
+    };
+    for (const LOGBRUSH& record : records) {
+        SCOPED_TRACE(record.lbStyle);
+        HBRUSH brush = CreateBrushIndirect(&record);
+        ASSERT_NE(brush, 0);
+        Canvas c(8, 8);
+        HGDIOBJ old = SelectObject(c.dc(), brush);
+        SelectObject(c.dc(), GetStockObject(NULL_PEN));
+        Rectangle(c.dc(), 0, 0, 9, 9);
+        if (record.lbStyle == BS_DIBPATTERN) {
+            EXPECT_EQ(c.At(3, 0), RGB(255, 0, 0));
+            EXPECT_EQ(c.At(3, 1), RGB(0, 0, 0));
+        } else {
+            EXPECT_EQ(c.At(4, 5), RGB(0, 0, 255));
+        }
+        SelectObject(c.dc(), old);
+        DeleteObject(brush);
+    }
+    const LOGBRUSH hollow{BS_NULL, 0, 0};
+    HBRUSH none = CreateBrushIndirect(&hollow);
+    LOGBRUSH back{};
+    GetObject(none, sizeof back, &back);
+    EXPECT_EQ(back.lbStyle, BS_NULL);
+    DeleteObject(none);
+    const LOGBRUSH bad{77, 0, 0};
+    EXPECT_EQ(CreateBrushIndirect(&bad), 0);
+    EXPECT_EQ(CreateBrushIndirect(nullptr), 0);
+    EXPECT_EQ(CreateHatchBrush(9, 0), 0);
+    EXPECT_EQ(CreatePen(9, 1, 0), 0);
+    GlobalFree(block);
 }
 
 TEST(Bitmaps, BitsRoundTripInTheDeviceLayout)
