@@ -60,6 +60,7 @@ struct DCObject : GdiObject {
     ~DCObject() override;
 
     DCType type = DCType::Memory;
+    bool openedByUser = false;   // made by GdiOpenDisplayDC: closed by GdiCloseDisplayDC only
     Surface* surface = nullptr;  // nullptr for information DCs
     Surface dibSurface;          // the DIB device's surface over the caller's bits
     uint16_t deviceBitsPerPixel = 24; // the device format (compatible bitmaps, caps)
@@ -100,5 +101,10 @@ IntRect LogicalRectToDevice(const DCObject& dc, int32_t left, int32_t top, int32
 void DCSelectHandles(const DCState& state);
 void DCReleaseHandles(const DCState& state);
 
-// The screen's format when no screen surface is set (tests, information DCs).
+// The screen's format and size (1024x768x24 while no screen surface is set).
 uint16_t ScreenBitsPerPixel();
+int32_t ScreenWidth();
+int32_t ScreenHeight();
+
+// Makes a DC record with the default state and answers its handle (0 on failure).
+HDC DCCreate(std::unique_ptr<DCObject> dc);
