@@ -46,14 +46,16 @@ struct TextCanvas {
         return pixels;
     }
 
-    // The bounding box of pixels that are not `background`; empty (all 0) when none.
+    // The bounding box of pixels that are not `background` (logical coordinates of
+    // the DC as it is; pixels outside the clip are not looked at); all 0 when none.
     RECT Ink(COLORREF background = RGB(255, 255, 255)) const
     {
         RECT box{0, 0, 0, 0};
         bool any = false;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                if (GetPixel(dc, x, y) == background)
+                COLORREF pixel = GetPixel(dc, x, y);
+                if (pixel == background || pixel == CLR_INVALID)
                     continue;
                 if (!any) {
                     box = RECT{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 1),
