@@ -72,6 +72,23 @@ FaceUnits ReadFaceUnits(FT_Face face)
     return units;
 }
 
+// The em height near `estimate` whose rounded ascent and descent add up to the
+// cell height asked for, the largest if several do; else the largest whose cell
+// is not taller; else the estimate.
+uint32_t EmForCell(int32_t cell, uint32_t estimate, const FaceUnits& units)
+{
+    uint32_t exact = 0;
+    uint32_t below = 0;
+    for (uint32_t em = estimate > 2 ? estimate - 2 : 1; em <= estimate + 2 && em <= kMaxFontPixels; ++em) {
+        int32_t height = Scale(units.ascent, em, units.unitsPerEm) + Scale(units.descent, em, units.unitsPerEm);
+        if (height == cell)
+            exact = em;
+        else if (height < cell)
+            below = em;
+    }
+    return exact ? exact : below ? below : estimate;
+}
+
 // The em sizes of a request in device pixels; false when out of range.
 bool EmSizes(const LOGFONT& logFont, FontScale scale, const FaceUnits& units, uint32_t* ppemX, uint32_t* ppemY)
 {
@@ -91,16 +108,24 @@ bool EmSizes(const LOGFONT& logFont, FontScale scale, const FaceUnits& units, ui
     if (!(height < kMaxFontPixels + 0.5) || !(width < kMaxFontPixels + 0.5))
         return false;
     *ppemY = static_cast<uint32_t>(std::max(1.0, std::round(height)));
+    if (logFont.lfHeight > 0)
+        *ppemY = EmForCell(static_cast<int32_t>(std::lround(logFont.lfHeight * scale.y)), *ppemY, units);
     *ppemX = static_cast<uint32_t>(std::max(1.0, std::round(width)));
     return true;
 }
 
-void FillMetrics(RealizedFont* font, const FaceUnits& units)
+void FillMetrics(RealizedFont* font, const FaceUnits& units, double cellScale)
 {
     uint32_t em = units.unitsPerEm;
     TEXTMETRIC& tm = font->metrics;
     int32_t ascent = Scale(units.ascent, font->ppemY, em);
     int32_t descent = Scale(units.descent, font->ppemY, em);
+    // A cell height asked for is kept exactly when rounding missed it by a pixel.
+    if (font->logFont.lfHeight > 0) {
+        int32_t cell = static_cast<int32_t>(std::lround(font->logFont.lfHeight * cellScale));
+        if (std::abs(cell - (ascent + descent)) == 1 && cell - ascent > 0)
+            descent = cell - ascent;
+    }
     int32_t height = ascent + descent;
     tm.tmHeight = Clamp16(height);
     tm.tmAscent = Clamp16(ascent);
@@ -154,7 +179,7 @@ std::unique_ptr<RealizedFont> Realize(const LOGFONT& logFont, FontScale scale)
     font->synthesiseItalic = choice.synthesiseItalic;
     font->boldPixels = choice.synthesiseBold ? static_cast<int32_t>(std::max<uint32_t>(1, font->ppemY / 32)) : 0;
     font->escapement = ((logFont.lfEscapement % 3600) + 3600) % 3600;
-    FillMetrics(font.get(), units);
+    FillMetrics(font.get(), units, scale.y);
     uint8_t pitch = choice.file->fixedPitch ? 0 : TMPF_FIXED_PITCH;
     font->metrics.tmPitchAndFamily = static_cast<BYTE>((choice.pitchAndFamily & 0xF0) | pitch | TMPF_VECTOR | TMPF_TRUETYPE);
     font->metrics.tmCharSet = choice.charSet;

@@ -60,7 +60,7 @@ void UpdatePosition(DCObject& dc, const RealizedFont& font, int32_t width)
     position.y = static_cast<int16_t>(moved.y);
 }
 
-BOOL DrawText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, size_t count,
+BOOL OutputText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, size_t count,
               const int16_t* dx)
 {
     DCObject* dc = FindDrawableDC(handle);
@@ -109,10 +109,10 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count)
 {
     if (count < 0)
         return FALSE;
-    return DrawText(dc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
+    return OutputText(dc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
 }
 
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t* dx)
 {
-    return DrawText(dc, x, y, options, rect, text, count, dx);
+    return OutputText(dc, x, y, options, rect, text, count, dx);
 }

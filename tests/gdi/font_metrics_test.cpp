@@ -79,7 +79,7 @@ TEST(FontMetrics, PositiveHeightIsTheCellHeight)
     for (int size : {10, 16, 20, 33, 64, 100}) {
         TestFont font("Times New Roman", size);
         TEXTMETRIC tm = MetricsOf(canvas.dc, font.font);
-        EXPECT_NEAR(tm.tmHeight, size, 1) << size;
+        EXPECT_EQ(tm.tmHeight, size) << size;
         TestFont em("Times New Roman", -size);
         EXPECT_LT(tm.tmHeight, MetricsOf(canvas.dc, em.font).tmHeight) << size;
     }
@@ -207,18 +207,14 @@ TEST(FontMetrics, GetObjectAnswersTheLogFont)
     EXPECT_EQ(GetObject(font, sizeof logFont, &logFont), 0);
 }
 
-// The child half of SameRequestSameMetricsInAFreshProcess: writes the
-// description to the file named by the environment.
-TEST(FontMetrics, DescribeForParentProcess)
-{
-    const char* out = std::getenv("MARDEL_FONT_DESCRIBE_TO");
-    if (out == nullptr)
-        GTEST_SKIP() << "run by SameRequestSameMetricsInAFreshProcess";
-    std::ofstream(out) << DescribeSampleFonts();
-}
-
+// The test runs itself again in a new process, which only writes what it sees
+// to the file named by MARDEL_FONT_DESCRIBE_TO.
 TEST(FontMetrics, SameRequestSameMetricsInAFreshProcess)
 {
+    if (const char* out = std::getenv("MARDEL_FONT_DESCRIBE_TO")) {
+        std::ofstream(out) << DescribeSampleFonts();
+        return;
+    }
     std::string here = DescribeSampleFonts();
     EXPECT_EQ(DescribeSampleFonts(), here);
 
@@ -228,7 +224,7 @@ TEST(FontMetrics, SameRequestSameMetricsInAFreshProcess)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("MARDEL_FONT_DESCRIBE_TO", path.c_str(), 1);
-        execl("/proc/self/exe", "font-child", "--gtest_filter=FontMetrics.DescribeForParentProcess", nullptr);
+        execl("/proc/self/exe", "font-child", "--gtest_filter=FontMetrics.SameRequestSameMetricsInAFreshProcess", nullptr);
         _exit(127);
     }
     int status = 0;
