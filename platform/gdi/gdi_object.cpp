@@ -14,10 +14,12 @@ struct ObjectTable {
     std::vector<uint32_t> freeSlots;
 };
 
+// Never destroyed: objects outlive static destruction order (a DC's destructor
+// releases the objects it holds, which must still be in the table).
 ObjectTable& Table()
 {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 GdiObject* Slot(HANDLE handle)
