@@ -135,10 +135,10 @@ void ReadFaceProperties(FontFile* file)
     if (!msSymbolMap)
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     file->japanese = !file->symbol && FT_Get_Char_Index(face, 0x65E5) != 0 && FT_Get_Char_Index(face, 0x3042) != 0;
-    file->family16 = FamilyFromPanose(os2, file->fixedPitch);
+    file->familyClass = FamilyFromPanose(os2, file->fixedPitch);
 }
 
-FontFile* OpenFontFile(const std::string& path, int index, const std::string& family)
+FontFile* OpenFontFile(const std::string& path, int index)
 {
     static std::map<std::pair<std::string, int>, std::unique_ptr<FontFile>> files;
     auto key = std::make_pair(path, index);
@@ -156,7 +156,6 @@ FontFile* OpenFontFile(const std::string& path, int index, const std::string& fa
     file->path = path;
     file->index = index;
     file->face = face;
-    file->family = family;
     ReadFaceProperties(file.get());
     FontFile* result = file.get();
     files.emplace(key, std::move(file));
@@ -167,7 +166,6 @@ FontFile* OpenFontFile(const std::string& path, int index, const std::string& fa
 struct StyleEntry {
     std::string path;
     int index = 0;
-    std::string primaryFamily;
     int weight = 400;   // OpenType scale
     bool italic = false;
     int width = 100;
@@ -181,14 +179,13 @@ std::vector<StyleEntry> ListStyles(const char* family)
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_FONTFORMAT, FC_WEIGHT, FC_SLANT,
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_WEIGHT, FC_SLANT,
                                             FC_WIDTH, nullptr);
     FcFontSet* set = FcFontList(FontConfig(), pattern, objects);
     for (int i = 0; set && i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
         FcChar8* file = nullptr;
         FcChar8* format = nullptr;
-        FcChar8* primary = nullptr;
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
             continue;
         if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
@@ -197,8 +194,6 @@ std::vector<StyleEntry> ListStyles(const char* family)
         StyleEntry entry;
         entry.path = reinterpret_cast<const char*>(file);
         FcPatternGetInteger(font, FC_INDEX, 0, &entry.index);
-        if (FcPatternGetString(font, FC_FAMILY, 0, &primary) == FcResultMatch)
-            entry.primaryFamily = reinterpret_cast<const char*>(primary);
         int fcWeight = FC_WEIGHT_REGULAR;
         FcPatternGetInteger(font, FC_WEIGHT, 0, &fcWeight);
         entry.weight = FcWeightToOpenType(fcWeight);
@@ -239,7 +234,7 @@ FontFile* FindStyleFile(const char* family, int weight, bool italic)
         if (best == nullptr || StyleDistance(entry, weight, italic) < StyleDistance(*best, weight, italic))
             best = &entry;
     }
-    FontFile* file = best ? OpenFontFile(best->path, best->index, family) : nullptr;
+    FontFile* file = best ? OpenFontFile(best->path, best->index) : nullptr;
     chosen[key] = file;
     return file;
 }
@@ -305,7 +300,7 @@ bool ChooseFace(const LOGFONT& logFont, FaceChoice* choice)
         file = FindStyleFile(utf8, weight, italic);
         if (file) {
             choice->faceName = bare;
-            choice->pitchAndFamily = static_cast<uint8_t>(file->family16 | (file->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+            choice->pitchAndFamily = static_cast<uint8_t>(file->familyClass | (file->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
         }
     }
     if (file == nullptr || (logFont.lfCharSet == SHIFTJIS_CHARSET && !file->japanese)) {
@@ -399,7 +394,7 @@ const std::vector<EnumeratedFamily>& EnumerateFamilies()
             if (file == nullptr)
                 continue;
             uint8_t charSet = file->symbol ? SYMBOL_CHARSET : file->japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-            add(name, charSet, static_cast<uint8_t>(file->family16 | (file->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH)));
+            add(name, charSet, static_cast<uint8_t>(file->familyClass | (file->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH)));
         }
         std::stable_sort(list.begin(), list.end(), [](const EnumeratedFamily& a, const EnumeratedFamily& b) {
             return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;

@@ -22,7 +22,6 @@ struct FontFile {
     std::string path;
     int index = 0;
     FT_Face face = nullptr;
-    std::string family;     // the family name fontconfig knows the file by
     std::string style;      // "Regular", "Bold Italic", ...
     uint16_t weight = 400;  // OS/2 weight class
     bool bold = false;      // the face is itself bold (weight 600 or more)
@@ -31,7 +30,7 @@ struct FontFile {
     bool japanese = false;  // carries the Japanese characters of code page 932
     bool fixedPitch = false;
     bool cubic = false;     // outlines are cubic (CFF), not TrueType's quadratic
-    uint8_t family16 = FF_DONTCARE; // FF_* guessed from the face's PANOSE class
+    uint8_t familyClass = FF_DONTCARE; // FF_* guessed from the face's PANOSE class
 };
 
 // The FreeType library every font engine call shares.

@@ -36,9 +36,9 @@ struct RealizedFont {
     int32_t escapement = 0;     // tenths of a degree, 0 to 3599
 
     TEXTMETRIC metrics{};       // device pixels
-    int32_t underlinePosition = 0;  // pixels below the baseline of the line's top
+    int32_t underlinePosition = 0;  // from the baseline down to the underline's top, pixels
     int32_t underlineThickness = 1;
-    int32_t strikeoutPosition = 0;  // pixels above the baseline of the line's top
+    int32_t strikeoutPosition = 0;  // from the baseline up to the strike-out's top, pixels
     int32_t strikeoutThickness = 1;
 
     mutable std::unordered_map<uint32_t, int32_t> advances;  // by glyph index

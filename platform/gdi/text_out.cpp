@@ -61,7 +61,7 @@ void UpdatePosition(DCObject& dc, const RealizedFont& font, int32_t width)
 }
 
 BOOL OutputText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR text, size_t count,
-              const int16_t* dx)
+                const int16_t* dx)
 {
     DCObject* dc = FindDrawableDC(handle);
     if (dc == nullptr || (text == nullptr && count > 0))

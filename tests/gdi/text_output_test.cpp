@@ -205,3 +205,41 @@ TEST(TextOutput, TextIsClippedByTheClipRegionAndMapped)
     SetViewportOrg(canvas.dc, 0, 0);
     EXPECT_GE(canvas.Ink().left, 100);
 }
+
+TEST(TextOutput, UnderlineAndStrikeOutRunUnderBlanksToo)
+{
+    TextCanvas canvas(300, 60);
+    LOGFONT logFont{};
+    logFont.lfHeight = -24;
+    std::strcpy(logFont.lfFaceName, "Arial");
+    logFont.lfUnderline = 1;
+    logFont.lfStrikeOut = 1;
+    HFONT font = CreateFontIndirect(&logFont);
+    SelectObject(canvas.dc, font);
+    SetTextAlign(canvas.dc, TA_BASELINE);
+    TextOut(canvas.dc, 10, 40, "a      b", 8);
+    int left = 10 + LOWORD(GetTextExtent(canvas.dc, "a ", 2));
+    int right = 10 + LOWORD(GetTextExtent(canvas.dc, "a     ", 6));
+    // In the gap between the letters only the two lines are inked: one below
+    // the baseline, one through the middle of the lower-case letters.
+    for (int x = left; x < right; ++x) {
+        bool below = false, through = false, elsewhere = false;
+        for (int y = 0; y < 60; ++y) {
+            bool inked = GetPixel(canvas.dc, x, y) != RGB(255, 255, 255);
+            if (!inked)
+                continue;
+            if (y >= 40 && y < 45)
+                below = true;
+            else if (y > 25 && y < 40)
+                through = true;
+            else
+                elsewhere = true;
+        }
+        EXPECT_TRUE(below && through && !elsewhere) << x;
+    }
+    TEXTMETRIC tm{};
+    GetTextMetrics(canvas.dc, &tm);
+    EXPECT_TRUE(tm.tmUnderlined && tm.tmStruckOut);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
