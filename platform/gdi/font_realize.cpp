@@ -259,16 +259,41 @@ int32_t CharacterAdvance(const RealizedFont& font, const uint8_t* text, size_t r
     return GlyphAdvance(font, GlyphForCharacter(font, code));
 }
 
-bool LoadGlyphOutline(const RealizedFont& font, FT_UInt glyph, FT_Outline* outline)
+namespace {
+
+const GlyphShape& LoadShape(const RealizedFont& font, FT_UInt glyph)
 {
+    auto found = font.shapes.find(glyph);
+    if (found != font.shapes.end())
+        return found->second;
+    GlyphShape shape;
     FT_Face face = font.file->face;
     FT_Activate_Size(font.size);
-    if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (FT_Load_Glyph(face, glyph, kLoadFlags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        const FT_Outline& source = face->glyph->outline;
+        shape.loaded = true;
+        shape.points.assign(source.points, source.points + source.n_points);
+        shape.tags.assign(source.tags, source.tags + source.n_points);
+        shape.contours.assign(source.contours, source.contours + source.n_contours);
+        shape.flags = source.flags & ~FT_OUTLINE_OWNER;
+    }
+    return font.shapes.emplace(glyph, std::move(shape)).first->second;
+}
+
+}  // namespace
+
+bool LoadGlyphOutline(const RealizedFont& font, FT_UInt glyph, FT_Outline* outline)
+{
+    const GlyphShape& shape = LoadShape(font, glyph);
+    if (!shape.loaded)
         return false;
-    const FT_Outline& source = face->glyph->outline;
-    if (FT_Outline_New(FontLibrary(), source.n_points, source.n_contours, outline) != 0)
+    if (FT_Outline_New(FontLibrary(), static_cast<FT_UInt>(shape.points.size()), static_cast<FT_Int>(shape.contours.size()),
+                       outline) != 0)
         return false;
-    FT_Outline_Copy(&source, outline);
+    std::copy(shape.points.begin(), shape.points.end(), outline->points);
+    std::copy(shape.tags.begin(), shape.tags.end(), outline->tags);
+    std::copy(shape.contours.begin(), shape.contours.end(), outline->contours);
+    outline->flags = (outline->flags & FT_OUTLINE_OWNER) | shape.flags;
     if (font.synthesiseBold) {
         FT_Pos strength = font.boldPixels * 64;
         FT_Outline_EmboldenXY(outline, strength, 0);

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/font_charset.h"
 #include "platform/gdi/font_face.h"
@@ -20,6 +21,16 @@
 
 // Device em heights above this are refused: the font cannot be realised.
 constexpr uint32_t kMaxFontPixels = 16384;
+
+// A glyph's hinted outline as FreeType loaded it, kept so that drawing a glyph
+// again does not hint it again.
+struct GlyphShape {
+    bool loaded = false;
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    int flags = 0;              // FreeType's outline flags (fill rule, precision)
+};
 
 struct RealizedFont {
     LOGFONT logFont{};          // the request as created
@@ -42,6 +53,7 @@ struct RealizedFont {
     int32_t strikeoutThickness = 1;
 
     mutable std::unordered_map<uint32_t, int32_t> advances;  // by glyph index
+    mutable std::unordered_map<uint32_t, GlyphShape> shapes;  // by glyph index
 };
 
 // Device pixels per logical unit in x and y (both positive).
