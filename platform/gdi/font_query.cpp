@@ -1,5 +1,5 @@
 // The TrueType queries on a DC's font: GetGlyphOutline, GetFontData and
-// GetOutlineTextMetrics.
+// GetOutlineTextMetrics. Sizes are in the DC's logical units.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -26,20 +26,31 @@ DWORD CopyAnswer(const std::vector<uint8_t>& bytes, DWORD size, void* buffer)
     return static_cast<DWORD>(bytes.size());
 }
 
-// A font-unit value of the face in device pixels at the font's height.
-int16_t FontUnits(const RealizedFont& font, int64_t units)
+// A font-unit value of the face as device pixels at an em of `ppem`.
+int32_t ToPixels(const RealizedFont& font, int64_t units, uint32_t ppem)
 {
     uint32_t em = font.file->face->units_per_EM ? font.file->face->units_per_EM : 2048;
-    int64_t magnitude = (std::llabs(units) * font.ppemY + em / 2) / em;
-    return static_cast<int16_t>(std::clamp<int64_t>(units < 0 ? -magnitude : magnitude, -32768, 32767));
+    int64_t magnitude = (std::llabs(units) * ppem + em / 2) / em;
+    return static_cast<int32_t>(std::min<int64_t>(units < 0 ? -magnitude : magnitude, 0x7FFFFFFF));
 }
 
-int16_t FontUnitsX(const RealizedFont& font, int64_t units)
-{
-    uint32_t em = font.file->face->units_per_EM ? font.file->face->units_per_EM : 2048;
-    int64_t magnitude = (std::llabs(units) * font.ppemX + em / 2) / em;
-    return static_cast<int16_t>(std::clamp<int64_t>(units < 0 ? -magnitude : magnitude, -32768, 32767));
-}
+// Font units as logical units of the DC, vertically and horizontally.
+struct UnitScale {
+    const DCObject& dc;
+    const RealizedFont& font;
+    int16_t V(int64_t units) const
+    {
+        return static_cast<int16_t>(std::clamp(DeviceToLogicalHeight(dc, ToPixels(font, units, font.ppemY)), -32768, 32767));
+    }
+    int16_t H(int64_t units) const
+    {
+        return static_cast<int16_t>(std::clamp(DeviceToLogicalWidth(dc, ToPixels(font, units, font.ppemX)), -32768, 32767));
+    }
+    int16_t PixelsV(int32_t pixels) const
+    {
+        return static_cast<int16_t>(std::clamp(DeviceToLogicalHeight(dc, pixels), -32768, 32767));
+    }
+};
 
 }  // namespace
 
@@ -118,6 +129,7 @@ UINT GetOutlineTextMetrics(HDC handle, UINT size, OUTLINETEXTMETRIC* metrics)
     const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     const TT_Postscript* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
     const TT_Header* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+    UnitScale unit{*dc, *font};
     OUTLINETEXTMETRIC otm{};
     otm.otmSize = static_cast<UINT>(total);
     GetTextMetrics(handle, &otm.otmTextMetrics);
@@ -125,34 +137,34 @@ UINT GetOutlineTextMetrics(HDC handle, UINT size, OUTLINETEXTMETRIC* metrics)
         std::memcpy(&otm.otmPanoseNumber, os2->panose, sizeof(PANOSE));
         otm.otmfsSelection = os2->fsSelection;
         otm.otmfsType = os2->fsType;
-        otm.otmAscent = FontUnits(*font, os2->sTypoAscender);
-        otm.otmDescent = FontUnits(*font, os2->sTypoDescender);
-        otm.otmLineGap = static_cast<UINT>(FontUnits(*font, os2->sTypoLineGap));
-        otm.otmsCapEmHeight = static_cast<UINT>(FontUnits(*font, os2->version >= 2 ? os2->sCapHeight : 0));
-        otm.otmsXHeight = static_cast<UINT>(FontUnits(*font, os2->version >= 2 ? os2->sxHeight : 0));
-        otm.otmptSubscriptSize = POINT{FontUnitsX(*font, os2->ySubscriptXSize), FontUnits(*font, os2->ySubscriptYSize)};
-        otm.otmptSubscriptOffset = POINT{FontUnitsX(*font, os2->ySubscriptXOffset), FontUnits(*font, os2->ySubscriptYOffset)};
-        otm.otmptSuperscriptSize = POINT{FontUnitsX(*font, os2->ySuperscriptXSize), FontUnits(*font, os2->ySuperscriptYSize)};
-        otm.otmptSuperscriptOffset = POINT{FontUnitsX(*font, os2->ySuperscriptXOffset), FontUnits(*font, os2->ySuperscriptYOffset)};
-        otm.otmsStrikeoutSize = static_cast<UINT>(FontUnits(*font, os2->yStrikeoutSize));
-        otm.otmsStrikeoutPosition = FontUnits(*font, os2->yStrikeoutPosition);
+        otm.otmAscent = unit.V(os2->sTypoAscender);
+        otm.otmDescent = unit.V(os2->sTypoDescender);
+        otm.otmLineGap = static_cast<UINT>(unit.V(os2->sTypoLineGap));
+        otm.otmsCapEmHeight = static_cast<UINT>(unit.V(os2->version >= 2 ? os2->sCapHeight : 0));
+        otm.otmsXHeight = static_cast<UINT>(unit.V(os2->version >= 2 ? os2->sxHeight : 0));
+        otm.otmptSubscriptSize = POINT{unit.H(os2->ySubscriptXSize), unit.V(os2->ySubscriptYSize)};
+        otm.otmptSubscriptOffset = POINT{unit.H(os2->ySubscriptXOffset), unit.V(os2->ySubscriptYOffset)};
+        otm.otmptSuperscriptSize = POINT{unit.H(os2->ySuperscriptXSize), unit.V(os2->ySuperscriptYSize)};
+        otm.otmptSuperscriptOffset = POINT{unit.H(os2->ySuperscriptXOffset), unit.V(os2->ySuperscriptYOffset)};
+        otm.otmsStrikeoutSize = static_cast<UINT>(unit.V(os2->yStrikeoutSize));
+        otm.otmsStrikeoutPosition = unit.V(os2->yStrikeoutPosition);
     }
     otm.otmsCharSlopeRise = font->synthesiseItalic ? 5 : 1;
     otm.otmsCharSlopeRun = font->synthesiseItalic ? 1 : 0;
     otm.otmItalicAngle = static_cast<int16_t>(post ? (post->italicAngle >> 16) * 10 : 0);
     otm.otmEMSquare = static_cast<UINT>(face->units_per_EM);
     if (head) {
-        otm.otmrcFontBox = RECT{FontUnitsX(*font, head->xMin), FontUnits(*font, head->yMax), FontUnitsX(*font, head->xMax),
-                                FontUnits(*font, head->yMin)};
+        otm.otmrcFontBox = RECT{unit.H(head->xMin), unit.V(head->yMax), unit.H(head->xMax),
+                                unit.V(head->yMin)};
         otm.otmusMinimumPPEM = head->Lowest_Rec_PPEM;
     }
     if (hhea) {
-        otm.otmMacAscent = FontUnits(*font, hhea->Ascender);
-        otm.otmMacDescent = FontUnits(*font, hhea->Descender);
-        otm.otmMacLineGap = static_cast<UINT>(FontUnits(*font, hhea->Line_Gap));
+        otm.otmMacAscent = unit.V(hhea->Ascender);
+        otm.otmMacDescent = unit.V(hhea->Descender);
+        otm.otmMacLineGap = static_cast<UINT>(unit.V(hhea->Line_Gap));
     }
-    otm.otmsUnderscoreSize = static_cast<int16_t>(font->underlineThickness);
-    otm.otmsUnderscorePosition = static_cast<int16_t>(-font->underlinePosition);
+    otm.otmsUnderscoreSize = unit.PixelsV(font->underlineThickness);
+    otm.otmsUnderscorePosition = unit.PixelsV(-font->underlinePosition);
 
     uint8_t* bytes = reinterpret_cast<uint8_t*>(metrics);
     size_t at = sizeof(OUTLINETEXTMETRIC);
