@@ -8,6 +8,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/palette_internal.h"
 #include "platform/gdi/pen.h"
+#include "platform/gdi/font_object.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int GetObject(HGDIOBJ object, int count, void* buffer)
                       static_cast<int16_t>(s.stride), 1, static_cast<BYTE>(s.bitsPerPixel), 0};
         return CopyOut(&record, sizeof record, count, buffer);
     }
+    case GdiKind::Font: return GetFontObject(*found, count, buffer);
     case GdiKind::Palette: {
         WORD entries = static_cast<WORD>(static_cast<const PaletteObject&>(*found).entries.size());
         return CopyOut(&entries, sizeof entries, count, buffer);
