@@ -1,6 +1,7 @@
 // DC attributes: raster operation, background, colours, fill and stretch modes,
 // brush origin.
 #include "platform/gdi/dc.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ int GetAttribute(HDC dc, int16_t DCState::*field)
 
 int SetROP2(HDC dc, int mode)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETROP2, {mode});
     return SetAttribute(dc, &DCState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE);
 }
 
@@ -35,6 +38,8 @@ int GetROP2(HDC dc)
 
 int SetBkMode(HDC dc, int mode)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETBKMODE, {mode});
     return SetAttribute(dc, &DCState::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
 
@@ -45,6 +50,8 @@ int GetBkMode(HDC dc)
 
 int SetPolyFillMode(HDC dc, int mode)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETPOLYFILLMODE, {mode});
     return SetAttribute(dc, &DCState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING);
 }
 
@@ -55,6 +62,8 @@ int GetPolyFillMode(HDC dc)
 
 int SetStretchBltMode(HDC dc, int mode)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETSTRETCHBLTMODE, {mode});
     return SetAttribute(dc, &DCState::stretchBltMode, mode, mode >= BLACKONWHITE && mode <= COLORONCOLOR);
 }
 
@@ -65,6 +74,8 @@ int GetStretchBltMode(HDC dc)
 
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaColourAnswer(MetaRecord(*meta, META_SETBKCOLOR, MetaParams{}.Dword(colour)));
     DCObject* object = FindDC(dc);
     if (!object)
         return CLR_INVALID;
@@ -81,6 +92,8 @@ COLORREF GetBkColor(HDC dc)
 
 COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaColourAnswer(MetaRecord(*meta, META_SETTEXTCOLOR, MetaParams{}.Dword(colour)));
     DCObject* object = FindDC(dc);
     if (!object)
         return CLR_INVALID;

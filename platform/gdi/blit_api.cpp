@@ -5,6 +5,7 @@
 #include "platform/gdi/blit_dc.h"
 #include "platform/gdi/rop3.h"
 #include "win/gdi.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -56,17 +57,23 @@ BOOL TransferBetweenDCs(HDC dstHandle, int x, int y, int width, int height, HDC 
 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
 {
+    if (MetaDCObject* meta = AsMetaDC(dst))
+        return MetaBlt(*meta, x, y, width, height, src, srcX, srcY, width, height, rop, false);
     return TransferBetweenDCs(dst, x, y, width, height, src, srcX, srcY, width, height, rop);
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop)
 {
+    if (MetaDCObject* meta = AsMetaDC(dst))
+        return MetaBlt(*meta, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, true);
     return TransferBetweenDCs(dst, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_PATBLT, MetaParams{}.Dword(rop).Word(height).Word(width).Word(y).Word(x));
     // Only operations on the pattern and the destination are allowed here.
     if (Rop3UsesSource(Rop3Index(rop)))
         return FALSE;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void SetClip(DCObject& dc, Region clip)
 
 int SelectClipRgn(HDC dc, HRGN region)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaSelectClipRgn(*meta, region);
     DCObject* object = FindDC(dc);
     if (!object)
         return ERROR;
@@ -41,6 +44,8 @@ int SelectClipRgn(HDC dc, HRGN region)
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionAnswer(MetaRecord(*meta, META_INTERSECTCLIPRECT, {bottom, right, top, left}));
     DCObject* object = FindDC(dc);
     if (!object)
         return ERROR;
@@ -51,6 +56,8 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionAnswer(MetaRecord(*meta, META_EXCLUDECLIPRECT, {bottom, right, top, left}));
     DCObject* object = FindDC(dc);
     if (!object)
         return ERROR;
@@ -62,6 +69,8 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 
 int OffsetClipRgn(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionAnswer(MetaRecord(*meta, META_OFFSETCLIPRGN, {y, x}));
     DCObject* object = FindDC(dc);
     if (!object)
         return ERROR;

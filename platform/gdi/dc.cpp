@@ -7,6 +7,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/palette_internal.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -183,6 +184,8 @@ HDC CreateCompatibleDC(HDC dc)
 
 BOOL DeleteDC(HDC dc)
 {
+    if (AsMetaDC(dc))
+        return MetaDeleteDC(dc);
     DCObject* object = FindDC(dc);
     if (!object || object->openedByUser)
         return FALSE;
@@ -192,6 +195,8 @@ BOOL DeleteDC(HDC dc)
 
 int SaveDC(HDC dc)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SAVEDC, {});
     DCObject* object = FindDC(dc);
     if (!object || object->saved.size() >= 0x7FFF)
         return 0;
@@ -202,6 +207,8 @@ int SaveDC(HDC dc)
 
 BOOL RestoreDC(HDC dc, int savedDC)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_RESTOREDC, {savedDC});
     DCObject* object = FindDC(dc);
     if (!object)
         return FALSE;
@@ -238,6 +245,8 @@ BOOL RestoreDC(HDC dc, int savedDC)
 
 int GetDeviceCaps(HDC dc, int index)
 {
+    if (AsMetaDC(dc))
+        return index == TECHNOLOGY ? DT_METAFILE : 0;
     const DCObject* object = FindDC(dc);
     if (!object)
         return 0;

@@ -15,6 +15,7 @@
 #include "platform/gdi/rop3.h"
 #include "win/global_memory.h"
 #include "win/gdi.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -186,6 +187,8 @@ HBITMAP CreateDIBitmap(HDC dcHandle, const BITMAPINFOHEADER* header, DWORD init,
 int SetDIBitsToDevice(HDC dcHandle, int x, int y, int width, int height, int srcX, int srcY, UINT startScan,
                       UINT scanCount, const void* bits, const BITMAPINFO* info, UINT usage)
 {
+    if (MetaDCObject* meta = AsMetaDC(dcHandle))
+        return MetaSetDIBitsToDevice(*meta, x, y, width, height, srcX, srcY, startScan, scanCount, bits, info, usage);
     DCObject* dc = FindDrawableDC(dcHandle);
     if (!dc || !bits || !info)
         return 0;
@@ -215,6 +218,8 @@ int SetDIBitsToDevice(HDC dcHandle, int x, int y, int width, int height, int src
 int StretchDIBits(HDC dcHandle, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
+    if (MetaDCObject* meta = AsMetaDC(dcHandle))
+        return MetaStretchDIBits(*meta, x, y, width, height, srcX, srcY, srcWidth, srcHeight, bits, info, usage, rop);
     DCObject* dc = FindDrawableDC(dcHandle);
     if (!dc || !info)
         return 0;

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/draw.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void InvertRect(HDC dc, const RECT* rect)
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionCall(*meta, META_FILLREGION, region, brush, 0, 0);
     DCObject* object = FindDrawableDC(dc);
     const RegionObject* shape = GdiFind<RegionObject>(region);
     const BrushObject* fill = GdiFind<BrushObject>(brush);
@@ -114,6 +117,8 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
 
 BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionCall(*meta, META_FRAMEREGION, region, brush, width, height);
     DCObject* object = FindDrawableDC(dc);
     const RegionObject* shape = GdiFind<RegionObject>(region);
     const BrushObject* fill = GdiFind<BrushObject>(brush);
@@ -131,6 +136,8 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
 
 BOOL InvertRgn(HDC dc, HRGN region)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionCall(*meta, META_INVERTREGION, region, 0, 0, 0);
     DCObject* object = FindDrawableDC(dc);
     const RegionObject* shape = GdiFind<RegionObject>(region);
     if (!object || !shape)
@@ -141,6 +148,8 @@ BOOL InvertRgn(HDC dc, HRGN region)
 
 BOOL PaintRgn(HDC dc, HRGN region)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRegionCall(*meta, META_PAINTREGION, region, 0, 0, 0);
     DCObject* object = FindDrawableDC(dc);
     const RegionObject* shape = GdiFind<RegionObject>(region);
     if (!object || !shape)

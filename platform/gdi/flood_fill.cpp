@@ -6,6 +6,7 @@
 #include "platform/gdi/colour.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ struct Seed {
 
 BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT fillType)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_EXTFLOODFILL, MetaParams{}.Word(fillType).Dword(colour).Word(y).Word(x));
     DCObject* object = FindDrawableDC(dc);
     if (!object || (fillType != FLOODFILLBORDER && fillType != FLOODFILLSURFACE))
         return FALSE;
@@ -76,5 +79,7 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT fillType)
 
 BOOL FloodFill(HDC dc, int x, int y, COLORREF colour)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_FLOODFILL, MetaParams{}.Dword(colour).Word(y).Word(x));
     return ExtFloodFill(dc, x, y, colour, FLOODFILLBORDER);
 }

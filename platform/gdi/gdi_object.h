@@ -17,6 +17,8 @@ enum class GdiKind : uint8_t {
     Region,
     Palette,  // palette objects: platform/gdi/palette_internal.h
     DC,
+    MetaDC,   // metafile DCs and metafiles: platform/gdi/metafile_dc.h
+    Metafile,
 };
 
 struct GdiObject {

@@ -1,5 +1,6 @@
 // Lines: the current position, LineTo, Polyline and LineDDA.
 #include "platform/gdi/draw.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void StrokePath(DCObject& dc, const POINT* points, int count)
 
 DWORD MoveTo(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_MOVETO, {y, x});
     DCObject* object = FindDC(dc);
     if (!object)
         return 0;
@@ -44,6 +47,8 @@ DWORD MoveTo(HDC dc, int x, int y)
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaMoveTo(*meta, x, y, previous);
     DCObject* object = FindDC(dc);
     if (!object)
         return FALSE;
@@ -63,6 +68,8 @@ DWORD GetCurrentPosition(HDC dc)
 
 BOOL LineTo(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_LINETO, {y, x});
     DCObject* object = FindDC(dc);
     if (!object)
         return FALSE;
@@ -78,6 +85,8 @@ BOOL LineTo(HDC dc, int x, int y)
 
 BOOL Polyline(HDC dc, const POINT* points, int count)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaPoints(*meta, META_POLYLINE, points, count);
     DCObject* object = FindDrawableDC(dc);
     if (!object || !points || count < 2)
         return FALSE;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ IntRect LogicalRectToDevice(const DCObject& dc, int32_t left, int32_t top, int32
 
 int SetMapMode(HDC dc, int mode)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETMAPMODE, {mode});
     DCObject* object = FindDC(dc);
     if (!object || mode < MM_TEXT || mode > MM_ANISOTROPIC)
         return 0;
@@ -144,6 +147,8 @@ int GetMapMode(HDC dc)
 
 DWORD SetWindowOrg(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETWINDOWORG, {y, x});
     return Update(dc, [&](DCState& s) {
         DWORD old = Pack(s.windowOrg);
         s.windowOrg = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
@@ -158,6 +163,8 @@ DWORD GetWindowOrg(HDC dc)
 
 DWORD SetViewportOrg(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETVIEWPORTORG, {y, x});
     return Update(dc, [&](DCState& s) {
         DWORD old = Pack(s.viewportOrg);
         s.viewportOrg = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
@@ -172,6 +179,8 @@ DWORD GetViewportOrg(HDC dc)
 
 DWORD OffsetWindowOrg(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_OFFSETWINDOWORG, {y, x});
     return Update(dc, [&](DCState& s) {
         DWORD old = Pack(s.windowOrg);
         s.windowOrg = POINT{Clamp16(s.windowOrg.x + x), Clamp16(s.windowOrg.y + y)};
@@ -181,6 +190,8 @@ DWORD OffsetWindowOrg(HDC dc, int x, int y)
 
 DWORD OffsetViewportOrg(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_OFFSETVIEWPORTORG, {y, x});
     return Update(dc, [&](DCState& s) {
         DWORD old = Pack(s.viewportOrg);
         s.viewportOrg = POINT{Clamp16(s.viewportOrg.x + x), Clamp16(s.viewportOrg.y + y)};
@@ -190,6 +201,8 @@ DWORD OffsetViewportOrg(HDC dc, int x, int y)
 
 DWORD SetWindowExt(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETWINDOWEXT, {y, x});
     return Update(dc, [&](DCState& s) -> DWORD {
         DWORD old = Pack(s.windowExt);
         if (!ScalesFreely(s))
@@ -209,6 +222,8 @@ DWORD GetWindowExt(HDC dc)
 
 DWORD SetViewportExt(HDC dc, int x, int y)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SETVIEWPORTEXT, {y, x});
     return Update(dc, [&](DCState& s) -> DWORD {
         DWORD old = Pack(s.viewportExt);
         if (!ScalesFreely(s))
@@ -250,11 +265,15 @@ DWORD ScaleExtent(HDC dc, SIZE DCState::*field, int xNum, int xDenom, int yNum, 
 
 DWORD ScaleWindowExt(HDC dc, int xNum, int xDenom, int yNum, int yDenom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SCALEWINDOWEXT, {yDenom, yNum, xDenom, xNum});
     return ScaleExtent(dc, &DCState::windowExt, xNum, xDenom, yNum, yDenom);
 }
 
 DWORD ScaleViewportExt(HDC dc, int xNum, int xDenom, int yNum, int yDenom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_SCALEVIEWPORTEXT, {yDenom, yNum, xDenom, xNum});
     return ScaleExtent(dc, &DCState::viewportExt, xNum, xDenom, yNum, yDenom);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gdi/palette_internal.h"
 #include "platform/gdi/pen.h"
 #include "platform/gdi/font_object.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ HGDIOBJ SelectBitmap(DCObject& dc, HDC dcHandle, HBITMAP handle, BitmapObject& b
 BOOL DeleteObject(HGDIOBJ object)
 {
     GdiObject* found = GdiFindAnyObject(object);
-    if (!found || found->kind == GdiKind::DC)
+    if (!found || found->kind == GdiKind::DC || found->kind == GdiKind::MetaDC || found->kind == GdiKind::Metafile)
         return FALSE;
     if (found->stock)
         return TRUE;
@@ -65,6 +66,7 @@ BOOL DeleteObject(HGDIOBJ object)
     // dead handle: refuse, as the object stays usable.
     if (found->selectedCount > 0)
         return FALSE;
+    MetaObjectDeleted(object);
     GdiRemoveObject(object);
     return TRUE;
 }
@@ -102,6 +104,8 @@ int GetObject(HGDIOBJ object, int count, void* buffer)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaSelectObject(*meta, object);
     DCObject* target = FindDC(dc);
     GdiObject* found = GdiFindAnyObject(object);
     if (!target || !found)
@@ -144,6 +148,8 @@ UINT IsGDIObject(HGDIOBJ object)
     case GdiKind::Region: return OBJ_REGION;
     case GdiKind::Palette: return OBJ_PAL;
     case GdiKind::DC: return static_cast<const DCObject&>(*found).type == DCType::Memory ? OBJ_MEMDC : OBJ_DC;
+    case GdiKind::MetaDC: return OBJ_METADC;
+    case GdiKind::Metafile: return OBJ_METAFILE;
     default: return 0;
     }
 }

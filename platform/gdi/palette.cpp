@@ -13,6 +13,7 @@
 #include "platform/gdi/palette_realise.h"
 #include "platform/gdi/palette_system.h"
 #include "win/gdi.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ HPALETTE CreatePalette(const LOGPALETTE* logPalette)
 
 HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground)
 {
+    if (MetaDCObject* meta = AsMetaDC(handle))
+        return MetaSelectPalette(*meta, palette, forceBackground);
     DCObject* dc = FindDC(handle);
     if (!dc || !FindPalette(palette))
         return 0;
@@ -108,6 +111,10 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground)
 
 UINT RealizePalette(HDC handle)
 {
+    if (MetaDCObject* meta = AsMetaDC(handle)) {
+        MetaRecord(*meta, META_REALIZEPALETTE, {});
+        return 0; // nothing is mapped while recording
+    }
     DCObject* dc = FindDC(handle);
     if (!dc)
         return 0;
@@ -164,6 +171,8 @@ UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* en
 
 UINT SetPaletteEntries(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY* entries)
 {
+    if (entries)
+        MetaPaletteChanged(handle, META_SETPALENTRIES, MetaParams{}.Word(start).Word(count).Bytes(entries, 4 * static_cast<size_t>(count)));
     PaletteObject* palette = FindPalette(handle);
     if (!palette || palette->stock || !entries || start >= palette->entries.size())
         return 0;
@@ -176,6 +185,8 @@ UINT SetPaletteEntries(HPALETTE handle, UINT start, UINT count, const PALETTEENT
 
 void AnimatePalette(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY* entries)
 {
+    if (entries)
+        MetaPaletteChanged(handle, META_ANIMATEPALETTE, MetaParams{}.Word(start).Word(count).Bytes(entries, 4 * static_cast<size_t>(count)));
     PaletteObject* palette = FindPalette(handle);
     if (!palette || !entries || start >= palette->entries.size())
         return;
@@ -196,6 +207,7 @@ void AnimatePalette(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY*
 
 BOOL ResizePalette(HPALETTE handle, UINT count)
 {
+    MetaPaletteChanged(handle, META_RESIZEPALETTE, {count});
     PaletteObject* palette = FindPalette(handle);
     if (!palette || palette->stock || count == 0)
         return FALSE;

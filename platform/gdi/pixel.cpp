@@ -2,9 +2,12 @@
 #include "platform/gdi/colour.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/metafile_dc.h"
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaColourAnswer(MetaRecord(*meta, META_SETPIXEL, MetaParams{}.Dword(colour).Word(y).Word(x)));
     DCObject* object = FindDrawableDC(dc);
     if (!object)
         return CLR_INVALID;

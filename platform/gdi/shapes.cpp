@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "platform/gdi/draw.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -339,6 +340,8 @@ BOOL DrawPolygons(HDC dc, const POINT* points, const int16_t* counts, int polygo
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_RECTANGLE, {bottom, right, top, left});
     DCObject* object = FindDrawableDC(dc);
     if (!object)
         return FALSE;
@@ -389,6 +392,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_ELLIPSE, {bottom, right, top, left});
     return DrawBoxFigure(dc, left, top, right, bottom, [](const IntRect& box, int32_t, const IntRect* rows) {
         return EllipseRegion(box, rows);
     });
@@ -396,6 +401,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_ROUNDRECT, {ellipseHeight, ellipseWidth, bottom, right, top, left});
     const DCObject* object = FindDrawableDC(dc);
     if (!object)
         return FALSE;
@@ -408,21 +415,29 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
 
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_ARC, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return DrawArcFigure(dc, ArcKind::Arc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_PIE, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return DrawArcFigure(dc, ArcKind::Pie, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaRecord(*meta, META_CHORD, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return DrawArcFigure(dc, ArcKind::Chord, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL Polygon(HDC dc, const POINT* points, int count)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaPoints(*meta, META_POLYGON, points, count);
     if (count < 2 || count > 0x7FFF)
         return FALSE;
     int16_t counts[1] = {static_cast<int16_t>(count)};
@@ -431,5 +446,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count)
 
 BOOL PolyPolygon(HDC dc, const POINT* points, const int16_t* counts, int polygons)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaPolyPolygon(*meta, points, counts, polygons);
     return DrawPolygons(dc, points, counts, polygons);
 }

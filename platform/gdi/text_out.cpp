@@ -7,6 +7,7 @@
 #include "platform/gdi/colour.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/text_render.h"
+#include "platform/gdi/metafile_dc.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ BOOL OutputText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR
 
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaTextOut(*meta, x, y, text, count);
     if (count < 0)
         return FALSE;
     return OutputText(dc, x, y, 0, nullptr, text, static_cast<size_t>(count), nullptr);
@@ -114,5 +117,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count)
 
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int16_t* dx)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaExtTextOut(*meta, x, y, options, rect, text, count, dx);
     return OutputText(dc, x, y, options, rect, text, count, dx);
 }

@@ -2,9 +2,12 @@
 #include <cmath>
 
 #include "platform/gdi/font_object.h"
+#include "platform/gdi/metafile_dc.h"
 
 UINT SetTextAlign(HDC handle, UINT align)
 {
+    if (MetaDCObject* meta = AsMetaDC(handle))
+        return MetaRecord(*meta, META_SETTEXTALIGN, {align});
     DCObject* dc = FindDC(handle);
     if (dc == nullptr)
         return 0;
@@ -22,6 +25,8 @@ UINT GetTextAlign(HDC handle)
 // Answers the previous extra, or 0x8000 for a handle that is not a DC.
 int SetTextCharacterExtra(HDC handle, int extra)
 {
+    if (MetaDCObject* meta = AsMetaDC(handle))
+        return MetaRecord(*meta, META_SETTEXTCHAREXTRA, {extra});
     DCObject* dc = FindDC(handle);
     if (dc == nullptr)
         return static_cast<int16_t>(0x8000);
@@ -41,6 +46,8 @@ int GetTextCharacterExtra(HDC handle)
 // carries a line's rounding from one run to the next.
 int SetTextJustification(HDC handle, int breakExtra, int breakCount)
 {
+    if (MetaDCObject* meta = AsMetaDC(handle))
+        return MetaRecord(*meta, META_SETTEXTJUSTIFICATION, {breakCount, breakExtra});
     DCObject* dc = FindDC(handle);
     if (dc == nullptr)
         return 0;

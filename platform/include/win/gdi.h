@@ -254,6 +254,7 @@ typedef LOGPALETTE* LPLOGPALETTE;
 #define DT_PLOTTER 0
 #define DT_RASDISPLAY 1
 #define DT_RASPRINTER 2
+#define DT_METAFILE 5
 
 #define CC_CIRCLES 0x0001
 #define CC_PIE 0x0002
@@ -433,3 +434,6 @@ BOOL RectVisible(HDC dc, const RECT* rect);
 
 // Fonts and text.
 #include "win/gdi_font.h"
+
+// Metafiles.
+#include "win/gdi_metafile.h"

@@ -1,0 +1,67 @@
+// The one entry that both the metafile fuzz target and the corpus replay test
+// drive: outside bytes taken as a metafile and played every way GDI offers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "win/gdi.h"
+#include "win/global_memory.h"
+
+enum class MetafileFuzzResult {
+    Rejected, // SetMetaFileBits refused the header
+    Failed,   // playback answered an error
+    Played,   // every record played
+};
+
+namespace metafile_fuzz {
+
+inline int CALLBACK PlayEach(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM)
+{
+    PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+    return 1;
+}
+
+} // namespace metafile_fuzz
+
+// Plays `data` into a small memory DC (PlayMetaFile and EnumMetaFile), records
+// the playing into a metafile DC and plays that recording back too.
+inline MetafileFuzzResult MetafileFuzzOne(const uint8_t* data, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size ? size : 1));
+    void* bytes = GlobalLock(block);
+    if (!bytes)
+        return MetafileFuzzResult::Rejected;
+    if (size)
+        std::memcpy(bytes, data, size);
+    GlobalUnlock(block);
+    HMETAFILE metafile = SetMetaFileBits(block);
+    if (!metafile) {
+        GlobalFree(block);
+        return MetafileFuzzResult::Rejected;
+    }
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateBitmap(48, 48, 1, 24, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    int saved = SaveDC(dc);
+    BOOL played = PlayMetaFile(dc, metafile);
+    RestoreDC(dc, saved);
+    saved = SaveDC(dc);
+    EnumMetaFile(dc, metafile, metafile_fuzz::PlayEach, 0);
+    RestoreDC(dc, saved);
+
+    HDC recorder = CreateMetaFile(nullptr);
+    PlayMetaFile(recorder, metafile);
+    HMETAFILE recorded = CloseMetaFile(recorder);
+    saved = SaveDC(dc);
+    PlayMetaFile(dc, recorded);
+    RestoreDC(dc, saved);
+    DeleteMetaFile(recorded);
+
+    GlobalFree(GetMetaFileBits(metafile));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return played ? MetafileFuzzResult::Played : MetafileFuzzResult::Failed;
+}
