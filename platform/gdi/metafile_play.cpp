@@ -206,6 +206,21 @@ HBRUSH PatternBrush(const Record& r)
     return brush;
 }
 
+// A metafile may delete the object it still has selected: the DC then goes
+// back to the stock object of that kind, so nothing is left drawing with it.
+BOOL DeleteSelected(HDC dc, HGDIOBJ object)
+{
+    if (DeleteObject(object))
+        return TRUE;
+    UINT kind = IsGDIObject(object);
+    int stock = kind == OBJ_PEN ? BLACK_PEN : kind == OBJ_BRUSH ? WHITE_BRUSH : kind == OBJ_FONT ? SYSTEM_FONT : -1;
+    if (stock >= 0)
+        SelectObject(dc, GetStockObject(stock));
+    else if (kind == OBJ_PAL)
+        SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    return DeleteObject(object);
+}
+
 BOOL PlayObject(HDC dc, const Table& table, WORD function, const Record& r)
 {
     switch (function) {
@@ -238,7 +253,11 @@ BOOL PlayObject(HDC dc, const Table& table, WORD function, const Record& r)
         if (!object)
             return FALSE;
         table.handles->objectHandle[slot] = 0;
-        return DeleteObject(object);
+        if (DeleteSelected(dc, object))
+            return TRUE;
+        // Still held (by a saved DC state): the end of playing tries again.
+        table.handles->objectHandle[slot] = object;
+        return FALSE;
     }
     default: return FALSE;
     }
