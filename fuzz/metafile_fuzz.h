@@ -42,8 +42,10 @@ inline MetafileFuzzResult MetafileFuzzOne(const uint8_t* data, size_t size)
         return MetafileFuzzResult::Rejected;
     }
     HDC dc = CreateCompatibleDC(0);
-    HBITMAP bitmap = CreateBitmap(48, 48, 1, 24, nullptr);
+    HBITMAP bitmap = CreateBitmap(64, 64, 1, 24, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
+    // White, as the pictures of the corpus were drawn on.
+    PatBlt(dc, 0, 0, 64, 64, WHITENESS);
     int saved = SaveDC(dc);
     BOOL played = PlayMetaFile(dc, metafile);
     RestoreDC(dc, saved);

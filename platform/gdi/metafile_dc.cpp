@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/palette_internal.h"
 #include "platform/kernel/dos_path.h"
 #include "win/gdi.h"
 
@@ -227,13 +228,36 @@ void MetaObjectDeleted(HGDIOBJ object)
     }
 }
 
-void MetaPaletteChanged(HPALETTE palette, WORD function, const MetaParams& params)
+namespace {
+
+// Records into every metafile DC that has `palette` selected.
+template <typename Make>
+void RecordForPalette(HPALETTE palette, WORD function, Make make)
 {
     for (HDC dc : LiveMetaDCs()) {
         MetaDCObject* meta = AsMetaDC(dc);
         if (meta && meta->palette == palette && FindSlot(*meta, palette) >= 0)
-            MetaRecord(*meta, function, params);
+            MetaRecord(*meta, function, make());
     }
+}
+
+} // namespace
+
+void MetaPaletteEntries(HPALETTE palette, WORD function, UINT start, UINT count, const PALETTEENTRY* entries)
+{
+    const PaletteObject* object = GdiFind<PaletteObject>(palette);
+    if (!object || !entries || start >= object->entries.size())
+        return;
+    // The entries the call reads: no more than the palette has from `start`.
+    UINT used = static_cast<UINT>(std::min<size_t>(count, object->entries.size() - start));
+    RecordForPalette(palette, function, [&] {
+        return MetaParams{}.Word(start).Word(used).Bytes(entries, sizeof(PALETTEENTRY) * used);
+    });
+}
+
+void MetaPaletteResized(HPALETTE palette, UINT count)
+{
+    RecordForPalette(palette, META_RESIZEPALETTE, [&] { return MetaParams{static_cast<int>(count)}; });
 }
 
 HGDIOBJ MetaSelectObject(MetaDCObject& meta, HGDIOBJ object)

@@ -94,7 +94,9 @@ int MetaStretchDIBits(MetaDCObject& meta, int x, int y, int width, int height, i
 
 // Calls on objects rather than DCs: recorded into every metafile DC that uses them.
 void MetaObjectDeleted(HGDIOBJ object);
-void MetaPaletteChanged(HPALETTE palette, WORD function, const MetaParams& params);
+// SetPaletteEntries and AnimatePalette (the entries the call itself reads), ResizePalette.
+void MetaPaletteEntries(HPALETTE palette, WORD function, UINT start, UINT count, const PALETTEENTRY* entries);
+void MetaPaletteResized(HPALETTE palette, UINT count);
 
 // The region object record of a region, and a region made from one (0 when
 // the record is damaged).

@@ -171,8 +171,7 @@ UINT GetPaletteEntries(HPALETTE handle, UINT start, UINT count, PALETTEENTRY* en
 
 UINT SetPaletteEntries(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY* entries)
 {
-    if (entries)
-        MetaPaletteChanged(handle, META_SETPALENTRIES, MetaParams{}.Word(start).Word(count).Bytes(entries, 4 * static_cast<size_t>(count)));
+    MetaPaletteEntries(handle, META_SETPALENTRIES, start, count, entries);
     PaletteObject* palette = FindPalette(handle);
     if (!palette || palette->stock || !entries || start >= palette->entries.size())
         return 0;
@@ -185,8 +184,7 @@ UINT SetPaletteEntries(HPALETTE handle, UINT start, UINT count, const PALETTEENT
 
 void AnimatePalette(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY* entries)
 {
-    if (entries)
-        MetaPaletteChanged(handle, META_ANIMATEPALETTE, MetaParams{}.Word(start).Word(count).Bytes(entries, 4 * static_cast<size_t>(count)));
+    MetaPaletteEntries(handle, META_ANIMATEPALETTE, start, count, entries);
     PaletteObject* palette = FindPalette(handle);
     if (!palette || !entries || start >= palette->entries.size())
         return;
@@ -207,7 +205,7 @@ void AnimatePalette(HPALETTE handle, UINT start, UINT count, const PALETTEENTRY*
 
 BOOL ResizePalette(HPALETTE handle, UINT count)
 {
-    MetaPaletteChanged(handle, META_RESIZEPALETTE, {count});
+    MetaPaletteResized(handle, count);
     PaletteObject* palette = FindPalette(handle);
     if (!palette || palette->stock || count == 0)
         return FALSE;
