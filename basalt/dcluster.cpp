@@ -210,8 +210,13 @@ void DCluster::Remove(int32_t index)
     if (base == nullptr)
         return;
     const ServiceCaller& services = BasaltServices();
+    // Everything after the element moves down, from the byte that follows it up
+    // to the end of the elements in use. When the element is the last of its
+    // stretch, that byte begins the slack, so the count is taken from the
+    // element's end rather than from the next element's start.
+    int32_t end = ElementOffset(index) + elementSize;
     uint8_t* p = base + ElementOffset(index);
-    services.BlockMove(p + elementSize, p, SlotsSize(c) - SlotsSize(index));
+    services.BlockMove(p + elementSize, p, SlotsSize(c) - end);
     // Each stretch's first element moved into the previous stretch's slack;
     // bring it down to the last slot of that stretch.
     int32_t k = PerStretch();

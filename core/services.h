@@ -14,6 +14,8 @@
 extern const ServiceProc kServiceTable[kServiceCount];
 extern const bool kServiceBuilt[kServiceCount];
 extern const char* const kServiceNames[kServiceCount];
+// Each service's result type as the list gives it, "" while it is not known.
+extern const char* const kServiceResults[kServiceCount];
 
 // The service entry: the procedure of service `number`, null outside 0-998.
 ServiceProc ServiceDispatcher(int32_t number);
@@ -32,6 +34,29 @@ intptr_t ReportServiceNotBuilt(int32_t number);
 
 // The number of the last not-built service called, -1 when none was.
 int32_t LastNotBuiltService();
+
+// The not-built entries, one per number and per kind of result, so that a
+// caller never reads a result from where its type does not put it: integers
+// answer kServiceNotBuilt (in their own width), pointers null, 80-bit reals
+// kServiceNotBuilt as a real.
+template <int32_t N>
+intptr_t NotBuiltService()
+{
+    return ReportServiceNotBuilt(N);
+}
+
+template <int32_t N>
+void* NotBuiltPointerService()
+{
+    ReportServiceNotBuilt(N);
+    return nullptr;
+}
+
+template <int32_t N>
+long double NotBuiltRealService()
+{
+    return static_cast<long double>(ReportServiceNotBuilt(N));
+}
 
 // Services that live only for outside callers.
 void EmptyService25();
