@@ -76,7 +76,7 @@ int16_t ClusterSetObject(DCluster* cluster, int32_t index, signed char* item)
     return cluster->SetObject(index, item);
 }
 
-int32_t ClusterFindItem1(DCluster* cluster, ClusterTestProc test, intptr_t argument)
+int32_t ClusterFindItem1(DCluster* cluster, ClusterTestProc test, int8_t, intptr_t argument)
 {
     if (cluster == nullptr)
         return 0;

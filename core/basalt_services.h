@@ -26,6 +26,7 @@ int16_t ClusterInsert(DCluster* cluster, signed char* item, int32_t index);
 void ClusterRemove(DCluster* cluster, int32_t index);
 int16_t ClusterGetObject(DCluster* cluster, int32_t index, signed char* out);
 int16_t ClusterSetObject(DCluster* cluster, int32_t index, signed char* item);
-int32_t ClusterFindItem1(DCluster* cluster, ClusterTestProc test, intptr_t argument);
+// Callers pass a flag byte before the argument; FindItem1 has no use for it.
+int32_t ClusterFindItem1(DCluster* cluster, ClusterTestProc test, int8_t flag, intptr_t argument);
 void ClusterDoForEach1(DCluster* cluster, ClusterItemProc function, intptr_t argument);
 int32_t ClusterGetNumItems(DCluster* cluster);

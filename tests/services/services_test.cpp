@@ -88,6 +88,20 @@ TEST(ServiceTable, MakeServiceThunkHandsTheEntryToBasalt)
     signed char out[4] = {};
     EXPECT_EQ(services.ClusterGetObject(cluster, 1, out), 0);
     EXPECT_EQ(0, std::memcmp(out, item, 4));
+    auto matches = [](signed char* element, intptr_t key) -> int8_t { return element[0] == key; };
+    EXPECT_EQ(services.ClusterFindItem1(cluster, matches, 0, 1), 1);
+    EXPECT_EQ(services.ClusterFindItem1(cluster, matches, 0, 9), 0);
+    int visited = 0;
+    services.ClusterDoForEach1(cluster, [](signed char*, intptr_t counter) {
+        ++*reinterpret_cast<int*>(counter);
+    }, reinterpret_cast<intptr_t>(&visited));
+    EXPECT_EQ(visited, 1);
+
+    // SetCluster through the service always reads packed elements.
+    Handle packed = services.NewHandle(12, GMEM_MOVEABLE);
+    std::memset(services.HLock(packed), 7, 12);
+    EXPECT_EQ(services.ClusterSetCluster(cluster, -1, static_cast<int32_t>(packed)), 1);
+    EXPECT_EQ(services.ClusterGetNumItems(cluster), 3);
     services.ClusterDispose(cluster);
     InitBasalt(nullptr);
     FreeServiceThunk();
@@ -151,6 +165,18 @@ TEST(AppGlobals, TypedWrappersReadAndWriteTheSameVariables)
 
     EXPECT_EQ(SetAppGlobalLong(100, -5), -5);
     EXPECT_EQ(GetAppGlobalLong(100), -5);
+}
+
+TEST(AppGlobals, DocumentPointersAndNullBuffers)
+{
+    static int registry;
+    void* value = &registry;
+    AccessAppGlobal(250, &value, kAppGlobalSet);
+    EXPECT_EQ(ActiveDocument().colorPairRegistry, &registry);
+    EXPECT_EQ(GetAppGlobalLong(250), reinterpret_cast<intptr_t>(&registry));
+    ActiveDocument().colorPairRegistry = nullptr;
+    AccessAppGlobal(8, nullptr, kAppGlobalGet); // nothing to copy into: nothing happens
+    AccessAppGlobal(262, nullptr, kAppGlobalGet);
 }
 
 TEST(AppGlobals, AWrapperWiderThanItsVariableMovesNothing)
