@@ -118,7 +118,8 @@ int16_t DCluster::SetCluster(int32_t count, int32_t handle, int16_t packed)
         ClearCluster();
         return 1;
     }
-    int32_t n = elementSize > 0 ? services.GetHandleSize(static_cast<Handle>(handle)) / elementSize : 0;
+    int32_t handleSize = services.GetHandleSize(static_cast<Handle>(handle));
+    int32_t n = elementSize > 0 ? handleSize / elementSize : 0;
     int32_t need = SlotsSize(n);
     if (need == 0) {
         services.DisposeHandle(static_cast<Handle>(handle));
@@ -132,8 +133,9 @@ int16_t DCluster::SetCluster(int32_t count, int32_t handle, int16_t packed)
         uint8_t* destination = StorageBytes();
         if (source != nullptr && destination != nullptr) {
             if (packed == 0) {
-                // The handle already has the layout; n elements fit in its size.
-                services.BlockMove(source, destination, need);
+                // The handle already has the layout. The slack of its stretches
+                // was counted as elements, so need may pass the handle's end.
+                services.BlockMove(source, destination, need < handleSize ? need : handleSize);
             } else {
                 int32_t piece = PerStretch() * elementSize;
                 int32_t left = n * elementSize;
@@ -179,11 +181,11 @@ int16_t DCluster::Insert(signed char* item, int32_t index)
         MoreSlots();
     if (numItems >= slotsAllocated)
         return 0;
-    int32_t c = numItems + 1;
-    numItems = c;
     uint8_t* base = StorageBytes();
     if (base == nullptr)
         return 0;
+    int32_t c = numItems + 1;
+    numItems = c;
     const ServiceCaller& services = BasaltServices();
     uint8_t* p = base + ElementOffset(index);
     services.BlockMove(p, p + elementSize, SlotsSize(c - 1) - SlotsSize(index - 1));

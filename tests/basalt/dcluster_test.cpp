@@ -275,6 +275,14 @@ TEST_F(BasaltTest, SetClusterTakesWholeElementsPackedOrInLayoutAndFreesTheHandle
     EXPECT_EQ(Values(cluster), Range(1, 799));
     EXPECT_EQ(cluster->SetCluster(5, 0, 1), 1);
     EXPECT_EQ(cluster->numItems, 0);
+
+    // A laid-out handle one element past a full stretch, short of its slack:
+    // 763 elements are counted, and only the handle's own bytes are read.
+    Handle laidOut = NewHandleMoveable(762 * 86 + 86);
+    std::memset(HLock(laidOut), 3, 762 * 86 + 86);
+    EXPECT_EQ(cluster->SetCluster(-1, static_cast<int32_t>(laidOut), 0), 1);
+    EXPECT_EQ(cluster->numItems, 763);
+    EXPECT_EQ(GetHandleSize(cluster->GetData()), 65536 + 86);
     cluster->Dispose();
 }
 
