@@ -70,7 +70,6 @@ alignas(8) uint8_t gVariable99[2];
 alignas(8) uint8_t gVariable100[4];
 alignas(8) uint8_t gVariable101[2];
 alignas(8) uint8_t gVariable102[4];
-alignas(8) uint8_t gVariable107[2];
 alignas(8) uint8_t gVariable113[2];
 alignas(8) uint8_t gVariable114[2];
 alignas(8) uint8_t gVariable115[4];
@@ -174,7 +173,6 @@ alignas(8) uint8_t gVariable270[2];
 alignas(8) uint8_t gVariable271[8];
 alignas(8) uint8_t gVariable272[2];
 alignas(8) uint8_t gVariable273[2];
-alignas(8) uint8_t gVariable275[264];
 alignas(8) uint8_t gVariable276[176];
 alignas(8) uint8_t gVariable277[2];
 alignas(8) uint8_t gVariable278[2];
@@ -350,7 +348,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(1, DocumentPlace(30)),  // 104 rulers shown
     ValueCase(40, DocumentPlace(1652)),  // 105
     ValueCase(2, DocumentPlace(122)),  // 106
-    ValueCase(2, ProgramPlace(gVariable107)),  // 107
+    ValueCase(2, DocumentPlace(1366)),  // 107
     ValueCase(2, DocumentPlace(2100)),  // 108
     ValueCase(2, DocumentPlace(1176)),  // 109
     ValueCase(2, DocumentPlace(1178)),  // 110
@@ -393,7 +391,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(20, DocumentPlace(1632)),  // 147
     ValueCase(1, DocumentPlace(28)),  // 148 grid shown
     ValueCase(4, DocumentPlace(10)),  // 149 ruler unit
-    ValueCase(2, DocumentPlace(86)),  // 150
+    ValueCase(2, DocumentPlace(88)),  // 150
     ValueCase(4, DocumentPlace(24)),  // 151
     ValueCase(2, ProgramPlace(gVariable152)),  // 152
     ValueCase(2, DocumentPlace(162)),  // 153 current fill index
@@ -479,7 +477,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(1, DocumentPlace(35)),  // 233
     ValueCase(2, DocumentPlace(114)),  // 234
     ValueCase(2, DocumentPlace(84)),  // 235
-    ValueCase(2, DocumentPlace(88)),  // 236
+    ValueCase(2, DocumentPlace(90)),  // 236
     ValueCase(1, DocumentPlace(29)),  // 237
     ValueCase(1, DocumentPlace(31)),  // 238
     AddressCase(ProgramPlace(gAddressed239)),  // 239 address
@@ -518,7 +516,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable272)),  // 272
     ValueCase(2, ProgramPlace(gVariable273)),  // 273 instance that holds the resources
     ValueCase(2, DocumentPlace(2774)),  // 274
-    ValueCase(264, ProgramPlace(gVariable275)),  // 275 ruler unit records
+    ValueCase(264, DocumentPlace(1368)),  // 275 ruler unit records
     ValueCase(176, ProgramPlace(gVariable276)),  // 276 measurement unit table
     ValueCase(2, ProgramPlace(gVariable277)),  // 277 3-D drawing brush or pen
     ValueCase(2, ProgramPlace(gVariable278)),  // 278 3-D drawing brush or pen
