@@ -215,6 +215,10 @@ TEST_F(BasaltTest, IterationWalksInOrderAcrossStretchesAndFindsTheFirstMatch)
         reinterpret_cast<std::vector<int32_t>*>(argument)->push_back(v);
     }, reinterpret_cast<intptr_t>(&seen));
     EXPECT_EQ(seen, Range(1, 800));
+    static int calls;
+    calls = 0;
+    cluster->DoForEach([](signed char*, intptr_t argument) { calls += argument == 0 ? 1 : 1000; });
+    EXPECT_EQ(calls, 800);
 
     auto atLeast = [](signed char* element, intptr_t argument) -> int8_t {
         int32_t v;

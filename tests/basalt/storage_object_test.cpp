@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tests/basalt/basalt_fixture.h"
+#include "win/global_memory.h"
 
 namespace {
 
@@ -155,4 +156,21 @@ TEST_F(BasaltTest, AStealThatCannotResizeKeepsTheOtherObject)
     EXPECT_EQ(source->GetStorageSize(), 5);
     source->Dispose();
     target->Dispose();
+}
+
+TEST_F(BasaltTest, AnAdoptedHandleIsNotCopiedAndIsFreedWithTheObject)
+{
+    Handle handle = NewHandle(24, GMEM_MOVEABLE);
+    ASSERT_NE(handle, 0u);
+    CStorageObject* storage = MakeStorage();
+    EXPECT_EQ(storage->IFromExistingStorage(static_cast<int32_t>(handle), 1, 0), 0);
+    EXPECT_EQ(storage->GetStorage(), static_cast<int32_t>(handle));
+    EXPECT_EQ(storage->GetStorageSize(), 24);
+    EXPECT_EQ(storage->LockStorage(), 0);
+    EXPECT_EQ(storage->UnlockStorage(), 0);
+    EXPECT_EQ(storage->SetStorageState(5), 0);
+    int freed = table_.Calls(svc::DisposeHandle::kNumber);
+    storage->Dispose();
+    EXPECT_EQ(table_.Calls(svc::DisposeHandle::kNumber), freed + 1);
+    EXPECT_EQ(GetHandleSize(handle), 0);
 }
