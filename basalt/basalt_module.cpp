@@ -1,6 +1,7 @@
 // basalt's ordinal table. Each class operation is exported as the class's own
 // implementation (not a virtual call), so that a module which keeps its own copy
-// of a class table can bind each slot to the export of that operation.
+// of a class table can bind each slot to the export of that operation. The
+// resource directory is compiled from basalt.rc.
 #include "basalt/basalt.h"
 #include "basalt/cstorage_object.h"
 #include "basalt/dcluster.h"
@@ -57,55 +58,48 @@ uint8_t CStorageObject_LockStorage(Storage* self) { return self->Storage::LockSt
 
 } // namespace
 
-// As WINPLAT_EXPORT, through the generic procedure type, which any procedure
-// converts to without a cast warning.
-#define BASALT_EXPORT(ordinal, function) \
-    WinplatExport { (ordinal), #function, \
-                    reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&(function))) }
-
 WINPLAT_EXPORTS("BASALT",
-    BASALT_EXPORT(50, WEP),
-    BASALT_EXPORT(51, InitBasalt),
-    BASALT_EXPORT(100, CObject_Dispose),
-    BASALT_EXPORT(101, CObject_Copy),
-    BASALT_EXPORT(110, DCollection_ICollection),
-    BASALT_EXPORT(111, DCollection_IsEmpty),
-    BASALT_EXPORT(112, DCollection_GetNumItems),
-    BASALT_EXPORT(120, DCluster_ICluster),
-    BASALT_EXPORT(121, DCluster_Dispose),
-    BASALT_EXPORT(122, DCluster_Copy),
-    BASALT_EXPORT(123, DCluster_ClearCluster),
-    BASALT_EXPORT(124, DCluster_Add),
-    BASALT_EXPORT(125, DCluster_Insert),
-    BASALT_EXPORT(126, DCluster_Remove),
-    BASALT_EXPORT(127, DCluster_GetObject),
-    BASALT_EXPORT(128, DCluster_SetObject),
-    BASALT_EXPORT(129, DCluster_GetData),
-    BASALT_EXPORT(130, DCluster_GetDataSize),
-    BASALT_EXPORT(131, DCluster_SetCluster),
-    BASALT_EXPORT(132, DCluster_ObjectExists),
-    BASALT_EXPORT(133, DCluster_SetBlockSize),
-    BASALT_EXPORT(134, DCluster_ReverseData),
-    BASALT_EXPORT(135, DCluster_SwapObjects),
-    BASALT_EXPORT(136, DCluster_MoreSlots),
-    BASALT_EXPORT(137, DCluster_GetClusterObjPtr),
-    BASALT_EXPORT(138, DCluster_DoForEach),
-    BASALT_EXPORT(139, DCluster_DoForEach1),
-    BASALT_EXPORT(140, DCluster_FindItem),
-    BASALT_EXPORT(141, DCluster_FindItem1),
-    BASALT_EXPORT(150, CStorageObject_IStorageObject),
-    BASALT_EXPORT(151, CStorageObject_IFromExistingStorage),
-    BASALT_EXPORT(152, CStorageObject_IFromMardelObj),
-    BASALT_EXPORT(153, CStorageObject_Dispose),
-    BASALT_EXPORT(154, CStorageObject_StealDataAndDispose),
-    BASALT_EXPORT(155, CStorageObject_Copy),
-    BASALT_EXPORT(156, CStorageObject_DereferenceStorage),
-    BASALT_EXPORT(157, CStorageObject_GetStorageSize),
-    BASALT_EXPORT(158, CStorageObject_ResizeStorage),
-    BASALT_EXPORT(159, CStorageObject_RemoveStorage),
-    BASALT_EXPORT(160, CStorageObject_SwapStorage),
-    BASALT_EXPORT(161, CStorageObject_GetStorage),
-    BASALT_EXPORT(162, CStorageObject_SetStorageState),
-    BASALT_EXPORT(163, CStorageObject_UnlockStorage),
-    BASALT_EXPORT(164, CStorageObject_LockStorage));
-WINPLAT_NO_RESOURCES();
+    WINPLAT_EXPORT(50, WEP),
+    WINPLAT_EXPORT(51, InitBasalt),
+    WINPLAT_EXPORT(100, CObject_Dispose),
+    WINPLAT_EXPORT(101, CObject_Copy),
+    WINPLAT_EXPORT(110, DCollection_ICollection),
+    WINPLAT_EXPORT(111, DCollection_IsEmpty),
+    WINPLAT_EXPORT(112, DCollection_GetNumItems),
+    WINPLAT_EXPORT(120, DCluster_ICluster),
+    WINPLAT_EXPORT(121, DCluster_Dispose),
+    WINPLAT_EXPORT(122, DCluster_Copy),
+    WINPLAT_EXPORT(123, DCluster_ClearCluster),
+    WINPLAT_EXPORT(124, DCluster_Add),
+    WINPLAT_EXPORT(125, DCluster_Insert),
+    WINPLAT_EXPORT(126, DCluster_Remove),
+    WINPLAT_EXPORT(127, DCluster_GetObject),
+    WINPLAT_EXPORT(128, DCluster_SetObject),
+    WINPLAT_EXPORT(129, DCluster_GetData),
+    WINPLAT_EXPORT(130, DCluster_GetDataSize),
+    WINPLAT_EXPORT(131, DCluster_SetCluster),
+    WINPLAT_EXPORT(132, DCluster_ObjectExists),
+    WINPLAT_EXPORT(133, DCluster_SetBlockSize),
+    WINPLAT_EXPORT(134, DCluster_ReverseData),
+    WINPLAT_EXPORT(135, DCluster_SwapObjects),
+    WINPLAT_EXPORT(136, DCluster_MoreSlots),
+    WINPLAT_EXPORT(137, DCluster_GetClusterObjPtr),
+    WINPLAT_EXPORT(138, DCluster_DoForEach),
+    WINPLAT_EXPORT(139, DCluster_DoForEach1),
+    WINPLAT_EXPORT(140, DCluster_FindItem),
+    WINPLAT_EXPORT(141, DCluster_FindItem1),
+    WINPLAT_EXPORT(150, CStorageObject_IStorageObject),
+    WINPLAT_EXPORT(151, CStorageObject_IFromExistingStorage),
+    WINPLAT_EXPORT(152, CStorageObject_IFromMardelObj),
+    WINPLAT_EXPORT(153, CStorageObject_Dispose),
+    WINPLAT_EXPORT(154, CStorageObject_StealDataAndDispose),
+    WINPLAT_EXPORT(155, CStorageObject_Copy),
+    WINPLAT_EXPORT(156, CStorageObject_DereferenceStorage),
+    WINPLAT_EXPORT(157, CStorageObject_GetStorageSize),
+    WINPLAT_EXPORT(158, CStorageObject_ResizeStorage),
+    WINPLAT_EXPORT(159, CStorageObject_RemoveStorage),
+    WINPLAT_EXPORT(160, CStorageObject_SwapStorage),
+    WINPLAT_EXPORT(161, CStorageObject_GetStorage),
+    WINPLAT_EXPORT(162, CStorageObject_SetStorageState),
+    WINPLAT_EXPORT(163, CStorageObject_UnlockStorage),
+    WINPLAT_EXPORT(164, CStorageObject_LockStorage));

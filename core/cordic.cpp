@@ -53,32 +53,40 @@ int32_t Negate(int32_t v)
     return Sub(0, v);
 }
 
-// One hyperbolic step: rotation when rotate is set, else vectoring.
-void HyperbolicStep(CordicState* s, int i, bool rotate)
+// v when mask is 0, -v when mask is all ones: the direction of a step taken
+// without a branch, since the sign of each step is unpredictable.
+int32_t Directed(int32_t v, uint32_t mask)
 {
-    int32_t t = s->table[i - 1];
-    int32_t dx = s->y >> i;
-    int32_t dy = s->x >> i;
-    bool up = rotate ? s->z >= 0 : s->y <= 0;
-    if (up) {
-        s->x = Add(s->x, dx);
-        s->y = Add(s->y, dy);
-        s->z = Sub(s->z, t);
-    } else {
-        s->x = Sub(s->x, dx);
-        s->y = Sub(s->y, dy);
-        s->z = Add(s->z, t);
-    }
+    return static_cast<int32_t>((static_cast<uint32_t>(v) ^ mask) - mask);
 }
 
+// All ones when the condition holds.
+uint32_t MaskIf(bool condition)
+{
+    return 0u - static_cast<uint32_t>(condition);
+}
+
+// Hyperbolic rotation (rotate set) or vectoring over i = 1 .. count, with
+// iterations 4 and 13 done twice so that the series converges. Upward steps
+// (z >= 0 in rotation, y <= 0 in vectoring) add to x and y and take t from z.
 void RunHyperbolic(CordicState* s, bool rotate)
 {
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 1; i <= s->count; ++i) {
-        HyperbolicStep(s, i, rotate);
-        // Iterations 4 and 13 are repeated so that the hyperbolic series converges.
-        if (i == 4 || i == 13)
-            HyperbolicStep(s, i, rotate);
+        int repeats = i == 4 || i == 13 ? 2 : 1;
+        for (int r = 0; r < repeats; ++r) {
+            int32_t dx = y >> i;
+            int32_t dy = x >> i;
+            uint32_t down = MaskIf(rotate ? z < 0 : y > 0);
+            x = Add(x, Directed(dx, down));
+            y = Add(y, Directed(dy, down));
+            z = Sub(z, Directed(table[i - 1], down));
+        }
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 } // namespace
@@ -112,40 +120,42 @@ void CordicRotate(CordicState* s)
 {
     if (!s || !s->table)
         return;
+    // z >= 0: x -= y >> i, y += x >> i, z -= t; z < 0: the opposite signs. The
+    // state is kept in locals: the table could alias it as far as the compiler
+    // knows.
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 0; i <= s->count; ++i) {
-        int32_t t = s->table[i];
-        int32_t dx = s->y >> i;
-        int32_t dy = s->x >> i;
-        if (s->z >= 0) {
-            s->x = Sub(s->x, dx);
-            s->y = Add(s->y, dy);
-            s->z = Sub(s->z, t);
-        } else {
-            s->x = Add(s->x, dx);
-            s->y = Sub(s->y, dy);
-            s->z = Add(s->z, t);
-        }
+        int32_t dx = y >> i;
+        int32_t dy = x >> i;
+        uint32_t negative = MaskIf(z < 0);
+        x = Sub(x, Directed(dx, negative));
+        y = Add(y, Directed(dy, negative));
+        z = Sub(z, Directed(table[i], negative));
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 void CordicVector(CordicState* s)
 {
     if (!s || !s->table)
         return;
+    // y > 0: x += y >> i, y -= x >> i, z += t; y <= 0: the opposite signs.
+    int32_t x = s->x, y = s->y, z = s->z;
+    const int32_t* table = s->table;
     for (int i = 0; i <= s->count; ++i) {
-        int32_t t = s->table[i];
-        int32_t dx = s->y >> i;
-        int32_t dy = s->x >> i;
-        if (s->y > 0) {
-            s->x = Add(s->x, dx);
-            s->y = Sub(s->y, dy);
-            s->z = Add(s->z, t);
-        } else {
-            s->x = Sub(s->x, dx);
-            s->y = Add(s->y, dy);
-            s->z = Sub(s->z, t);
-        }
+        int32_t dx = y >> i;
+        int32_t dy = x >> i;
+        uint32_t notPositive = MaskIf(y <= 0);
+        x = Add(x, Directed(dx, notPositive));
+        y = Sub(y, Directed(dy, notPositive));
+        z = Add(z, Directed(table[i], notPositive));
     }
+    s->x = x;
+    s->y = y;
+    s->z = z;
 }
 
 void CordicRotateHyperbolic(CordicState* s)

@@ -88,12 +88,12 @@ void ExtendedToDecimal(long double x, unsigned char* out, int16_t decimals, char
     uint64_t digits = b < 0 ? 0 : static_cast<uint64_t>(b);
     if (rest >= 0.5L && digits % unit == 0)
         ++a;
-    if (negative)
+    // A negative value below 1 has no 0 before the separator (-.25); without
+    // decimals it is plain 0 rather than a lone sign.
+    if (negative && (a != 0 || n > 0))
         PStrAppendChar(out, '-');
-    if (a != 0)
+    if (a != 0 || !negative || n == 0)
         PStrAppendDecimal(out, a);
-    else if (!negative)
-        PStrAppendChar(out, '0');
     if (n == 0)
         return;
     PStrAppendChar(out, separator);

@@ -1,5 +1,7 @@
 #include "core/fixed.h"
 
+#include <bit>
+
 namespace {
 
 // The magnitude of a 32-bit value; 0x80000000 has the magnitude 2^31.
@@ -54,14 +56,14 @@ Fixed FixDiv(Fixed a, Fixed b)
     // b >= 1 from here on, so neither division can overflow.
     int32_t q = a / b;
     int32_t r = a % b;
-    int k = 16;
-    int32_t shifted = b;
-    while (shifted >= 0x8000) {
-        shifted >>= 1;
-        --k;
-    }
-    // |r| < b <= (shifted + 1) << (16 - k), so |r << k| stays below 2^31.
-    int32_t fraction = static_cast<int32_t>(static_cast<int64_t>(r) * (int64_t{1} << k) / shifted);
+    // The divisor is shifted right until it is below 0x8000, and the remainder
+    // left by what is left of 16 bits.
+    int width = std::bit_width(static_cast<uint32_t>(b));
+    int shift = width > 15 ? width - 15 : 0;
+    int k = 16 - shift;
+    int32_t shifted = b >> shift;
+    // |r| < b < (shifted + 1) << shift, so |r << k| stays below 2^31.
+    int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(r) << k) / shifted;
     // The integer part keeps only the low 16 bits of q.
     return static_cast<Fixed>((static_cast<uint32_t>(q) << 16) + static_cast<uint32_t>(fraction));
 }

@@ -2,6 +2,7 @@
 // with the small operations every part of the program uses on them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed.h"
@@ -11,7 +12,7 @@ struct LongPt {
     Fixed v;  // vertical
     Fixed h;  // horizontal
 };
-static_assert(sizeof(LongPt) == 8, "LongPt is two Fixed values");
+static_assert(sizeof(LongPt) == 8 && offsetof(LongPt, h) == 4, "LongPt is v then h");
 
 // The first 8 bytes are the top-left point, the last 8 the bottom-right point.
 struct LongRect {
@@ -20,7 +21,9 @@ struct LongRect {
     Fixed bottom;
     Fixed right;
 };
-static_assert(sizeof(LongRect) == 16, "LongRect is four Fixed values");
+static_assert(sizeof(LongRect) == 16 && offsetof(LongRect, left) == 4
+                  && offsetof(LongRect, bottom) == 8 && offsetof(LongRect, right) == 12,
+              "LongRect is top, left, bottom, right");
 
 // Comparisons are signed; sums wrap as 32-bit arithmetic does.
 

@@ -247,7 +247,7 @@ void FormatMeasurementAs(Fixed distance, unsigned char* out, int16_t allowFracti
         FormatFraction(value, text);
     } else {
         ExtendedToDecimalString(value, text, PrecisionDecimals(u.precision));
-        if (u.precision != 1)
+        if (u.precision > 1)
             PadFractionDigits(text);
     }
     PStrAppendChar(out, ' ');

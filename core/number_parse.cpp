@@ -47,12 +47,13 @@ bool ReadSign(TextCursor* t)
     return c == '-';
 }
 
-// True when what is left holds no digit, sign or decimal separator.
-bool OnlyTrailingText(TextCursor t, char separator)
+// True when what is left holds no digit and no sign: a unit label such as
+// " pt." or an inch mark may follow the number, a second number may not.
+bool OnlyTrailingText(TextCursor t)
 {
     for (; !t.AtEnd(); ++t.pos) {
         char c = t.Peek();
-        if (IsDigit(c) || c == '-' || c == '+' || c == separator)
+        if (IsDigit(c) || c == '-' || c == '+')
             return false;
     }
     return true;
@@ -69,7 +70,9 @@ struct DecimalParts {
 
 constexpr uint64_t kIntegerCeiling = 0x100000000ull;
 
-bool SplitDecimal(const unsigned char* text, DecimalParts* parts)
+// Takes a decimal text apart: sign, integer digits, the first 6 fraction digits
+// and their divisor. False when the text is malformed.
+bool ParseDecimalString(const unsigned char* text, DecimalParts* parts)
 {
     char separator = CurrentUnitSettings().decimalSeparator;
     char group = separator == ',' ? '.' : ',';
@@ -105,7 +108,7 @@ bool SplitDecimal(const unsigned char* text, DecimalParts* parts)
             ++t.pos;
         }
     }
-    return digits > 0 && OnlyTrailingText(t, separator);
+    return digits > 0 && OnlyTrailingText(t);
 }
 
 } // namespace
@@ -116,7 +119,7 @@ int16_t StringToFixed(const unsigned char* text, Fixed* out)
         return kBadNumberText;
     *out = 0;
     DecimalParts parts;
-    if (!text || !SplitDecimal(text, &parts))
+    if (!text || !ParseDecimalString(text, &parts))
         return kBadNumberText;
     if (parts.empty)
         return 0;
@@ -143,7 +146,7 @@ int16_t StringToReal(const unsigned char* text, long double* out)
         return kBadNumberText;
     *out = 0.0L;
     DecimalParts parts;
-    if (!text || !SplitDecimal(text, &parts))
+    if (!text || !ParseDecimalString(text, &parts))
         return kBadNumberText;
     if (parts.empty)
         return 0;
@@ -158,7 +161,6 @@ int16_t StringToReal(const unsigned char* text, long double* out)
 namespace {
 
 constexpr int kMaxSignificantDigits = 9;
-constexpr int kMaxExponent = 9999;
 
 bool IsExponentMark(char c)
 {
@@ -214,12 +216,12 @@ int16_t StringToExtended(const unsigned char* text, long double* out)
             if (++exponentDigits > 4)
                 return kBadNumberText;
         }
-        if (exponentDigits == 0 || exponent > kMaxExponent)
+        if (exponentDigits == 0)
             return kBadNumberText;
         if (exponentNegative)
             exponent = -exponent;
     }
-    if (!OnlyTrailingText(t, separator))
+    if (!OnlyTrailingText(t))
         return kBadNumberText;
     long double value = integer + fraction;
     for (int i = 0; i < exponent && std::isfinite(value) && value != 0.0L; ++i)

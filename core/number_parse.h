@@ -3,12 +3,12 @@
 // A decimal text is: optional blanks, an optional sign, digits (digit groups may
 // be split by the group mark, "," when the decimal separator is "."), optionally
 // the decimal separator and more digits, then optional trailing text without
-// digits, signs or separators (blanks, a unit mark or suffix: " 2.50 in "). At
-// least one digit is needed. An empty or blank text reads as 0.
+// digits or signs (blanks, a unit mark or label: " 2.50 pt. "). At least one
+// digit is needed. An empty or blank text reads as 0.
 //
 // Every other text, and a value outside the range of the result, answers
-// kBadNumberText with 0 stored: "abc", "1.2.3", "5-", "2 1/2", "40000" as a
-// Fixed. Nothing past the length byte's count is read.
+// kBadNumberText with 0 stored: "abc", "1.2.3", "5-", "2 1/2", "--1", "40000"
+// as a Fixed. Nothing past the length byte's count is read.
 #pragma once
 
 #include <cstdint>

@@ -63,15 +63,25 @@ TEST(IntegrateTrapezoid, StopsAt2048Intervals)
     EXPECT_NEAR(static_cast<double>(r), 9.0, 1e-4);
 }
 
+long double InnerSquare(Fixed x, void* user)
+{
+    auto* s = static_cast<Samples*>(user);
+    // The first two calls are the end points; record only the inner samples.
+    if (++s->calls > 2 && x > s->highest)
+        s->highest = x;
+    long double v = Fix2X(x);
+    return v * v;
+}
+
 TEST(IntegrateTrapezoid, TruncatedStepFallsShortOfTheEnd)
 {
     Samples s;
-    // (b - a) / 2,048 is not whole: the inner samples stop short of b.
-    IntegrateTrapezoid(Square, 0, 1000, 0.0L, &s);
-    EXPECT_EQ(s.highest, 1000);  // b itself, from the first step
-    Samples inner;
-    long double r = IntegrateTrapezoid(Square, 0, 1000, 0.0L, &inner);
-    EXPECT_TRUE(std::isfinite(r));
+    const Fixed b = 3 * kFixedOne + 5;
+    IntegrateTrapezoid(InnerSquare, 0, b, 0.0L, &s);
+    // At 2,048 intervals the step is 196,613 / 2,048 = 96 (truncated), so the last
+    // inner sample is 96 x 2,047, short of b - 96.
+    EXPECT_EQ(s.highest, 96 * 2047);
+    EXPECT_LT(s.highest, b - 96);
 }
 
 TEST(IntegrateTrapezoid, ReversedIntervalAndMissingIntegrand)
