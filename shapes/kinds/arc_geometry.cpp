@@ -179,3 +179,12 @@ void AlignAxisPoint(const LongPt* src, LongPt* dst, Fixed angle)
     else if (a >= kFixedHalfPi - 5 && a <= kFixedHalfPi + 5)
         dst->v = src->v;
 }
+
+void MakeArcData(const ArrowRecord* arrows, ArcData* out)
+{
+    if (!out)
+        return;
+    *out = ArcData{};
+    if (arrows)
+        out->arrows = *arrows;
+}

@@ -10,6 +10,7 @@
 
 #include "core/cordic.h"
 #include "core/long_geometry.h"
+#include "shapes/kinds/arrowheads.h"
 #include "win/types.h"
 
 constexpr Fixed kFixedOneDegree = 1143;      // the step of arc walking
@@ -46,3 +47,14 @@ Fixed WalkArcBackward(const LongPt* centre, const LongPt* radii, Fixed length, F
 // On a horizontal axis (angle near 0) dst.h = src.h; on a vertical one (near
 // pi/2) dst.v = src.v; other angles change nothing.
 void AlignAxisPoint(const LongPt* src, LongPt* dst, Fixed angle);
+
+// An arc's data: its arrowhead style, a zero word and 16 zero bytes.
+struct ArcData {
+    ArrowRecord arrows;
+    uint16_t zero;
+    uint8_t reserved[16];
+};
+static_assert(sizeof(ArcData) == 48 && offsetof(ArcData, zero) == 30, "arc data is 48 bytes");
+
+// The data of a new arc with the given arrowhead style.
+void MakeArcData(const ArrowRecord* arrows, ArcData* out);
