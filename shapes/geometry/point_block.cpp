@@ -120,6 +120,40 @@ static void PullBack(LongPt& end, const LongPt& before)
     end.v = WrapAdd(end.v, FracMul(5 * kFixedOne, FracSin(angle)));
 }
 
+Fixed HitTestPolygonEdgeAt(const PointBlock* block, const LongPt* click, Fixed pixelH, Fixed pixelV,
+                           int32_t* index)
+{
+    Fixed best = 10 * kFixedOne;
+    Fixed result = -kFixedOne;
+    int32_t winner = 1;
+    if (block && click) {
+        const LongPt* p = BlockPoints(block);
+        const LongPt c = *click;
+        for (int32_t i = 1; i < BlockCount(block); ++i) {
+            LongRect box;
+            LongRectOfPoints(&box, &p[i], 2, 1);
+            InsetLongRect(&box, WrapMulInt(pixelH, -8), WrapMulInt(pixelV, -8));
+            if (!LongPtInLongRect(&c, &box))
+                continue;
+            Fixed d1 = PointDistance(p[i], c);
+            Fixed d2 = PointDistance(c, p[i + 1]);
+            Fixed sum = WrapAdd(d1, d2);
+            Fixed t = sum == 0 ? 0 : FixDiv(d1, sum);
+            LongPt q = {WrapAdd(p[i].v, FixMul(t, WrapSub(p[i + 1].v, p[i].v))),
+                        WrapAdd(p[i].h, FixMul(t, WrapSub(p[i + 1].h, p[i].h)))};
+            Fixed d = PointDistance(q, c);
+            if (d < best) {
+                best = d;
+                result = t;
+                winner = i;
+            }
+        }
+    }
+    if (index)
+        *index = winner;
+    return result;
+}
+
 void PullEndPointBack(LongPt* last3)
 {
     if (last3)

@@ -74,6 +74,15 @@ int16_t InsertPolygonPointAt(PointBlock* block, int32_t index, Fixed t);
 // count - 3 (so that the last is last3[3] and the one before it last3[2]).
 void PullEndPointBack(LongPt* last3);
 
+// The polygon edge nearest to a click already in document points, given the
+// size of one window pixel (pixelH, pixelV): edges whose bounds, grown by 8
+// pixels, hold the click compete within 10.0 points. *index gets the edge (its
+// first point) and the answer is the fraction t along it (the ratio of the
+// distances to its ends); no edge gives -1.0 and index 1. HitTestPolygonEdge is
+// this for a window point mapped through the view.
+Fixed HitTestPolygonEdgeAt(const PointBlock* block, const LongPt* click, Fixed pixelH, Fixed pixelV,
+                           int32_t* index);
+
 // Re-orders the points so that `index` comes first; with openFlag the end is
 // pulled back. 1 done, 0 out of memory (nothing changed).
 int16_t StartPathAtPoint(PointBlock* block, int16_t index, int16_t openFlag);

@@ -77,7 +77,8 @@ TEST(CurveFit, SampledCurveFitsWithinTheToleranceBySplitting)
         double worst = 0;
         for (const LongPt& p : in)
             worst = std::fmax(worst, DistanceToCurve(curve, p));
-        EXPECT_LE(worst, D(tolerance) * 1.5) << D(tolerance);
+        // The fit measures every eighth point; every point still lies within T.
+        EXPECT_LE(worst, D(tolerance)) << D(tolerance);
         DisposeHandle(h);
     }
 }

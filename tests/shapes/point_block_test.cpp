@@ -64,6 +64,24 @@ TEST(PointBlockEdits, InsertOnAnEdge)
     DisposeHandle(h);
 }
 
+TEST(PointBlockQueries, EdgeHitTestUsesDistanceRatiosWithinTenPoints)
+{
+    Handle h = MakeBlock({P(0, 0), P(100, 0), P(100, 100)});
+    int32_t index = 0;
+    LongPt click = P(25, 3);
+    Fixed t = HitTestPolygonEdgeAt(Lock(h), &click, F(1), F(1), &index);
+    EXPECT_EQ(index, 1);
+    EXPECT_NEAR(D(t), 0.25, 0.02);  // d1 / (d1 + d2), not a projection
+    click = P(103, 60);
+    t = HitTestPolygonEdgeAt(Lock(h), &click, F(1), F(1), &index);
+    EXPECT_EQ(index, 2);
+    // At a small zoom 8 pixels reach 40 points, but 10.0 points still bound a hit.
+    click = P(50, 30);
+    EXPECT_EQ(HitTestPolygonEdgeAt(Lock(h), &click, F(5), F(5), &index), -kFixedOne);
+    EXPECT_EQ(index, 1);
+    DisposeHandle(h);
+}
+
 TEST(PointBlockEdits, StartPathAtPointRotatesAndPullsTheEndBack)
 {
     Handle h = MakeBlock({P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)});
