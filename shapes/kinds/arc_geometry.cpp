@@ -188,3 +188,8 @@ void MakeArcData(const ArrowRecord* arrows, ArcData* out)
     if (arrows)
         out->arrows = *arrows;
 }
+
+void ArcBoundsHook(int16_t object)
+{
+    (void)object;
+}

@@ -48,6 +48,10 @@ Fixed WalkArcBackward(const LongPt* centre, const LongPt* radii, Fixed length, F
 // pi/2) dst.v = src.v; other angles change nothing.
 void AlignAxisPoint(const LongPt* src, LongPt* dst, Fixed angle);
 
+// Called after an arc's angles or rect change; arcs keep nothing derived from
+// them, so there is nothing to refresh.
+void ArcBoundsHook(int16_t object);
+
 // An arc's data: its arrowhead style, a zero word and 16 zero bytes.
 struct ArcData {
     ArrowRecord arrows;
