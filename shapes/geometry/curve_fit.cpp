@@ -622,9 +622,16 @@ int16_t FitBezierToPoints(Handle* points, Fixed tolerance, int16_t keepEnds, int
                           int16_t cornerMode, int16_t angleLimit, int16_t neighbourhood,
                           int16_t minimumRun)
 {
-    PointBlock* block = points ? LockCheckedPointBlock(*points) : nullptr;
-    if (!block)
+    if (!points || GetHandleSize(*points) < 8)
         return 1;
+    PointBlock* block = LockCheckedPointBlock(*points);
+    if (!block) {
+        // A count beyond the data: no usable points, said as for too few.
+        auto* header = static_cast<PointBlock*>(HLock(*points));
+        if (header)
+            header->status = kFitTooFewPoints;
+        return 1;
+    }
     int32_t n = BlockCount(block);
     if (n < kMinimumFitRun) {
         block->status = kFitTooFewPoints;

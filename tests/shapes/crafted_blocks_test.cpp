@@ -29,7 +29,7 @@ TEST(CraftedBlocks, CountsBeyondTheDataAreRefused)
         EXPECT_EQ(SmoothedPolygonToBezier(&h), 0);
         EXPECT_EQ(ReducePoints(&h, kReducePlain, 1), 0);
         EXPECT_EQ(Lock(h)->count, claimed);  // nothing rewritten
-        FitBezierToPoints(&h, F(2), 0, 1, 0, 140, 2, 5);
+        EXPECT_EQ(FitCurveService(&h, F(2), 0, 1, 0, 140, 2, 5), 109);
         EXPECT_EQ(Lock(h)->count, claimed);
         DisposeHandle(h);
     }
