@@ -385,33 +385,31 @@ int16_t Add(Store& store, FourCharCode creator, FourCharCode type, Handle data, 
         return 0;
     }
 
-    // Grow the heap, then the index; a failure puts the heap back.
+    // Grow the index, then the heap. An index left larger after a failure is
+    // harmless: only `allocated` entries count, and the heap stays exact.
     uint32_t heapLength = HeapLength(store);
     if (static_cast<uint64_t>(heapLength) + length > GLOBAL_MAX_BLOCK_SIZE) {
         gError = kRecordStoreNoMemory;
         return 0;
     }
-    Handle heap = store.heap;
-    if (!heap) {
-        heap = NewHandleCore(static_cast<int32_t>(length), GMEM_MOVEABLE);
-        if (!heap) {
-            gError = kRecordStoreNoMemory;
-            return 0;
-        }
-    } else if (SetHandleSizeByRef(&heap, static_cast<int32_t>(heapLength + length)) != 0) {
+    Handle index = store.index;
+    if (slot == kNone
+        && SetHandleSizeByRef(&index, static_cast<int32_t>((store.allocated + 1) * kRecordStoreEntrySize)) != 0) {
         gError = kRecordStoreNoMemory;
         return 0;
     }
-    Handle index = store.index;
+    store.index = index;
+    Handle heap = store.heap;
+    bool grown = heap ? SetHandleSizeByRef(&heap, static_cast<int32_t>(heapLength + length)) == 0
+                      : (heap = NewHandleCore(static_cast<int32_t>(length), GMEM_MOVEABLE)) != 0;
+    if (!grown) {
+        if (slot == kNone)
+            SetHandleSizeByRef(&index, static_cast<int32_t>(store.allocated * kRecordStoreEntrySize));
+        store.index = index;
+        gError = kRecordStoreNoMemory;
+        return 0;
+    }
     if (slot == kNone) {
-        if (SetHandleSizeByRef(&index, static_cast<int32_t>((store.allocated + 1) * kRecordStoreEntrySize)) != 0) {
-            if (store.heap)
-                SetHandleSizeByRef(&heap, static_cast<int32_t>(heapLength));
-            else
-                DisposeHandle(heap);
-            gError = kRecordStoreNoMemory;
-            return 0;
-        }
         slot = store.allocated;
         store.allocated += 1;
     }
