@@ -463,10 +463,11 @@ void Compact(Store& store)
         BlockMove(heap + end, heap + gone.offset, static_cast<int32_t>(heapLength - removed - end));
         for (uint32_t j = 0; j < store.allocated; ++j) {
             RecordStoreEntry other = EntryAt(store, j);
-            if (j != i && other.offset >= end) {
-                other.offset -= gone.length;
-                PutEntry(store, j, other);
-            }
+            if (j == i || other.offset <= gone.offset)
+                continue;
+            // Only an empty record can start inside the range: it moves to its start.
+            other.offset = other.offset >= end ? other.offset - gone.length : gone.offset;
+            PutEntry(store, j, other);
         }
         removed += gone.length;
         gone.length = 0;

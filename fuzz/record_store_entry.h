@@ -78,8 +78,9 @@ inline int RunRecordStore(const uint8_t* data, size_t size)
             }
             break;
         }
-        case 7:
-            CopyDocRecordsAsType(creator, type, kCreators[a & 1], kTypes[a % 3]);
+        case 7: // copies double a type at most; the cap keeps a run short
+            if (CountDocRecords(creator, type) <= 64)
+                CopyDocRecordsAsType(creator, type, kCreators[a & 1], kTypes[a % 3]);
             break;
         case 8:
             RemoveAllDocRecords(creator, type);

@@ -32,8 +32,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 for target in "${targets[@]}"; do
   work="build-fuzz/corpus/${target}"
-  mkdir -p "$work"
+  mkdir -p "$work" build-fuzz/artifacts
   echo "== fuzz_${target} for ${seconds} s"
   "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix=build-fuzz/artifacts/ \
     "$work" "tests/fixtures/corpus/${target}"
 done

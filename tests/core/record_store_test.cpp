@@ -403,6 +403,44 @@ TEST_F(RecordStore, NoMemoryLeavesTheStoreAsItWas)
     EXPECT_EQ(AddAppRecord(0, kPage, HandleWith({1}), 4, nullptr), 0);
 }
 
+// A loaded store may hold free entries with bytes and empty records anywhere;
+// compaction keeps such a store sound.
+TEST_F(RecordStore, CompactionOfALoadedStoreWithFreeEntries)
+{
+    Bytes index(3 * kRecordStoreEntrySize, 0);
+    RecordStoreEntry free = {};
+    free.type = FourCharCodeOf("ZEPH");
+    free.length = 4;
+    WriteRecordStoreEntry(free, index.data());
+    RecordStoreEntry empty = {};
+    empty.creator = kMrdl;
+    empty.type = kPage;
+    empty.id = 1;
+    empty.offset = 2; // inside the free entry's bytes
+    empty.next = empty.previous = 1;
+    empty.position = 1;
+    WriteRecordStoreEntry(empty, index.data() + kRecordStoreEntrySize);
+    RecordStoreEntry full = empty;
+    full.type = kPsst;
+    full.offset = 4;
+    full.length = 4;
+    full.next = full.previous = 2;
+    WriteRecordStoreEntry(full, index.data() + 2 * kRecordStoreEntrySize);
+    Bytes heap = {'f', 'r', 'e', 'e', 'd', 'a', 't', 'a'};
+    ASSERT_TRUE(RecordStoreIsSound(index.data(), 3, 2, 8));
+    TheAppRecordStore() = {HandleWith(index), HandleWith(heap), 2, 3};
+
+    Handle data = GetAppRecord(kMrdl, kPsst, 1, nullptr);
+    EXPECT_EQ(Text(data), "data");
+    ASSERT_EQ(RemoveAppRecord(data), 1);
+    DisposeHandle(data);
+    EXPECT_TRUE(AppStoreIsSound());
+    EXPECT_EQ(TheAppRecordStore().allocated, 1u);
+    EXPECT_EQ(GetHandleSize(TheAppRecordStore().heap), 0);
+    EXPECT_EQ(Entry(0).offset, 0u);
+    EXPECT_EQ(GetHandleSize(GetAppRecord(kMrdl, kPage, 1, nullptr)), 0);
+}
+
 // A sound two-record index (one chain of two) and the faults a loaded store
 // can carry.
 TEST(RecordStoreSoundness, RejectsWhatALoadedStoreMustNotCarry)
