@@ -33,7 +33,7 @@ inline std::string ScratchPath(const char* name)
 inline std::string WriteScratch(const char* name, const uint8_t* data, size_t size)
 {
     std::string path = ScratchPath(name);
-    int16_t file;
+    int16_t file = -1;
     Check(FSCreate(path.c_str(), 0, 0, 0, 0) == 0 && FSOpen(path.c_str(), 0, &file) == 0, "scratch file");
     int32_t count = static_cast<int32_t>(size);
     Check(size == 0 || FSWrite(file, &count, data) == 0, "scratch write");

@@ -19,7 +19,7 @@ inline int RunStreamDecoder(const uint8_t* data, size_t size)
     int32_t length = (data[1] | data[2] << 8) % 8192;
     std::string path = WriteScratch("FUZZBLK.BIN", data + 3, size - 3);
 
-    int16_t file;
+    int16_t file = -1;
     Check(FSOpen(path.c_str(), 0, &file) == 0, "scratch open");
     std::vector<uint8_t> block(static_cast<size_t>(length));
     int16_t result = TransferCompressedBlock(file, length, block.data(), 0, kTransferRead, version);
