@@ -212,10 +212,12 @@ void CopyName(char* to, const char* from)
 template <typename Match>
 uint32_t FindEntry(const Store& store, Match match)
 {
-    if (!store.index)
+    const uint8_t* index = IndexBytes(store);
+    if (!index)
         return kNone;
     for (uint32_t i = 0; i < store.allocated; ++i) {
-        RecordStoreEntry entry = EntryAt(store, i);
+        RecordStoreEntry entry;
+        ReadRecordStoreEntry(index + static_cast<size_t>(i) * kRecordStoreEntrySize, &entry);
         if (match(entry))
             return i;
     }

@@ -9,6 +9,7 @@
 
 #include "core/file_calls.h"
 #include "win/profile.h"
+#include "win/toolhelp.h"
 
 namespace fuzz {
 
@@ -19,6 +20,22 @@ inline void Check(bool condition, const char* what)
         abort();
     }
 }
+
+// Blocks on the global heap: a run must give back every block it made.
+inline WORD GlobalBlocks()
+{
+    GLOBALINFO info = {};
+    info.dwSize = sizeof info;
+    Check(GlobalInfo(&info) != FALSE, "no heap information");
+    return info.wcItems;
+}
+
+// Checks, when it goes out of scope, that the heap holds as many blocks as when
+// it was made.
+struct NoLeakedBlocks {
+    WORD before = GlobalBlocks();
+    ~NoLeakedBlocks() { Check(GlobalBlocks() == before, "blocks leaked"); }
+};
 
 // The scratch file's path, in the Windows directory the harness set up.
 inline std::string ScratchPath(const char* name)

@@ -26,6 +26,7 @@ inline void CheckDocStore()
 
 inline int RunRecordStore(const uint8_t* data, size_t size)
 {
+    NoLeakedBlocks noLeaks;
     static const FourCharCode kCreators[] = {FourCharCodeOf("Mrdl"), FourCharCodeOf("clrM")};
     static const FourCharCode kTypes[] = {FourCharCodeOf("Page"), FourCharCodeOf("CSet"), FourCharCodeOf("FWPs")};
     static const char* kNames[] = {nullptr, "", "a", "colours", "a name that is longer than twenty-seven"};

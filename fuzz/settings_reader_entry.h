@@ -24,6 +24,7 @@ inline void FreeAppStore()
 
 inline int RunSettingsReader(const uint8_t* data, size_t size)
 {
+    NoLeakedBlocks noLeaks;
     std::string path = WriteScratch("FUZZSET.INI", data, size);
     Handle index, heap;
     uint32_t allocated, live;

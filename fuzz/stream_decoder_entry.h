@@ -13,6 +13,7 @@ namespace fuzz {
 
 inline int RunStreamDecoder(const uint8_t* data, size_t size)
 {
+    NoLeakedBlocks noLeaks;
     if (size < 3)
         return 0;
     uint8_t version = data[0];
