@@ -1,0 +1,144 @@
+// Rectangle and region fills: FillRect, FrameRect, InvertRect, FillRgn,
+// FrameRgn, InvertRgn, PaintRgn. FillRect, FrameRect and FillRgn copy the brush
+// (the ROP2 mode does not apply), the inversions invert the destination, and
+// PaintRgn draws with the ROP2 mode, as GDI does.
+#include "platform/gdi/draw.h"
+#include "platform/gdi/raster.h"
+
+namespace {
+
+// A logical region on the surface.
+Region RegionToSurface(const DCObject& dc, const Region& region)
+{
+    const DCState& s = dc.state;
+    bool translation = s.mapMode == MM_TEXT ||
+                       (s.windowExt.cx == s.viewportExt.cx && s.windowExt.cy == s.viewportExt.cy);
+    if (translation) {
+        Region moved = region;
+        PixelPoint origin = ToSurface(dc, 0, 0);
+        moved.Offset(origin.x, origin.y);
+        return moved;
+    }
+    Region out;
+    for (const IntRect& r : region.rects)
+        out = CombineRegions(out, Region::FromRect(RectToSurface(dc, r.left, r.top, r.right, r.bottom)), RGN_OR);
+    return out;
+}
+
+void PaintWith(DCObject& dc, const Region& region, const PixelFill& fill, int rop2)
+{
+    FillRegionClipped(*dc.surface, region, dc.EffectiveClip(), fill, rop2);
+}
+
+PixelFill Inverting()
+{
+    PixelFill fill;
+    fill.isNull = false;
+    fill.isSolid = true;
+    return fill;
+}
+
+// The rectangle of a FillRect-like call on the surface, or an empty one: these
+// calls do not reorder a rectangle given backwards.
+IntRect FillArea(const DCObject& dc, const RECT& rect)
+{
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return IntRect{};
+    return RectToSurface(dc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+Region Frame(const Region& region, int32_t width, int32_t height)
+{
+    Region inner = region;
+    for (int32_t k = 1; k <= width; ++k) {
+        for (int sign : {-1, 1}) {
+            Region shifted = region;
+            shifted.Offset(sign * k, 0);
+            inner = CombineRegions(inner, shifted, RGN_AND);
+        }
+    }
+    for (int32_t k = 1; k <= height; ++k) {
+        for (int sign : {-1, 1}) {
+            Region shifted = region;
+            shifted.Offset(0, sign * k);
+            inner = CombineRegions(inner, shifted, RGN_AND);
+        }
+    }
+    return CombineRegions(region, inner, RGN_DIFF);
+}
+
+} // namespace
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const BrushObject* fill = GdiFind<BrushObject>(brush);
+    if (!object || !rect || !fill)
+        return FALSE;
+    PaintWith(*object, Region::FromRect(FillArea(*object, *rect)), RealizeBrush(*object, fill), R2_COPYPEN);
+    return TRUE;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const BrushObject* fill = GdiFind<BrushObject>(brush);
+    if (!object || !rect || !fill)
+        return FALSE;
+    Region area = Region::FromRect(FillArea(*object, *rect));
+    PaintWith(*object, Frame(area, 1, 1), RealizeBrush(*object, fill), R2_COPYPEN);
+    return TRUE;
+}
+
+void InvertRect(HDC dc, const RECT* rect)
+{
+    DCObject* object = FindDrawableDC(dc);
+    if (!object || !rect)
+        return;
+    PaintWith(*object, Region::FromRect(FillArea(*object, *rect)), Inverting(), R2_NOT);
+}
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const RegionObject* shape = GdiFind<RegionObject>(region);
+    const BrushObject* fill = GdiFind<BrushObject>(brush);
+    if (!object || !shape || !fill)
+        return FALSE;
+    PaintWith(*object, RegionToSurface(*object, shape->region), RealizeBrush(*object, fill), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const RegionObject* shape = GdiFind<RegionObject>(region);
+    const BrushObject* fill = GdiFind<BrushObject>(brush);
+    if (!object || !shape || !fill || width < 0 || height < 0 || width > 0x7FFF || height > 0x7FFF)
+        return FALSE;
+    Region area = RegionToSurface(*object, shape->region);
+    int32_t w = LogicalWidthToDevice(*object, width);
+    int32_t h = std::abs(LogicalToDevice(*object, 0, height).y - LogicalToDevice(*object, 0, 0).y);
+    PaintWith(*object, Frame(area, w, h), RealizeBrush(*object, fill), R2_COPYPEN);
+    return TRUE;
+}
+
+BOOL InvertRgn(HDC dc, HRGN region)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const RegionObject* shape = GdiFind<RegionObject>(region);
+    if (!object || !shape)
+        return FALSE;
+    PaintWith(*object, RegionToSurface(*object, shape->region), Inverting(), R2_NOT);
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC dc, HRGN region)
+{
+    DCObject* object = FindDrawableDC(dc);
+    const RegionObject* shape = GdiFind<RegionObject>(region);
+    if (!object || !shape)
+        return FALSE;
+    PaintWith(*object, RegionToSurface(*object, shape->region), SelectedBrush(*object), object->state.rop2);
+    return TRUE;
+}

@@ -1,0 +1,93 @@
+// The GDI object table: 16-bit handles over owned objects.
+#include "platform/gdi/gdi_object.h"
+
+#include <vector>
+
+namespace {
+
+// Handle values are slot + kFirstHandle; 0 and 1 are never handed out.
+constexpr uint32_t kFirstHandle = 2;
+constexpr uint32_t kMaxSlots = 0x10000 - kFirstHandle;
+
+struct ObjectTable {
+    std::vector<std::unique_ptr<GdiObject>> slots;
+    std::vector<uint32_t> freeSlots;
+};
+
+// Never destroyed: objects outlive static destruction order (a DC's destructor
+// releases the objects it holds, which must still be in the table).
+ObjectTable& Table()
+{
+    static ObjectTable* table = new ObjectTable;
+    return *table;
+}
+
+GdiObject* Slot(HANDLE handle)
+{
+    if (handle < kFirstHandle)
+        return nullptr;
+    uint32_t slot = handle - kFirstHandle;
+    ObjectTable& table = Table();
+    if (slot >= table.slots.size())
+        return nullptr;
+    return table.slots[slot].get();
+}
+
+} // namespace
+
+HANDLE GdiAddObject(std::unique_ptr<GdiObject> object)
+{
+    if (!object)
+        return 0;
+    ObjectTable& table = Table();
+    uint32_t slot;
+    if (!table.freeSlots.empty()) {
+        slot = table.freeSlots.back();
+        table.freeSlots.pop_back();
+    } else {
+        if (table.slots.size() >= kMaxSlots)
+            return 0;
+        slot = static_cast<uint32_t>(table.slots.size());
+        table.slots.emplace_back();
+    }
+    table.slots[slot] = std::move(object);
+    return static_cast<HANDLE>(slot + kFirstHandle);
+}
+
+GdiObject* GdiFindObject(HANDLE handle, GdiKind kind)
+{
+    GdiObject* object = Slot(handle);
+    if (!object || object->kind != kind)
+        return nullptr;
+    return object;
+}
+
+GdiObject* GdiFindAnyObject(HANDLE handle)
+{
+    return Slot(handle);
+}
+
+void GdiRemoveObject(HANDLE handle)
+{
+    if (!Slot(handle))
+        return;
+    uint32_t slot = handle - kFirstHandle;
+    ObjectTable& table = Table();
+    // Move the object out first: its destructor may release other handles.
+    std::unique_ptr<GdiObject> doomed = std::move(table.slots[slot]);
+    table.freeSlots.push_back(slot);
+    doomed.reset();
+}
+
+void GdiHold(HANDLE handle)
+{
+    if (GdiObject* object = Slot(handle))
+        ++object->selectedCount;
+}
+
+void GdiRelease(HANDLE handle)
+{
+    GdiObject* object = Slot(handle);
+    if (object && object->selectedCount > 0)
+        --object->selectedCount;
+}
