@@ -332,3 +332,46 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     UserClosePaintDC(window, paint->hdc);
     UserShowCaretAfterPaint(hwnd);
 }
+
+void InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    if (!UserWindowFromHandle(hwnd))
+        return;
+    UINT flags = RDW_INVALIDATE | (erase ? RDW_ERASE : 0);
+    if (!region) {
+        RedrawWindow(hwnd, nullptr, 0, flags);
+        return;
+    }
+    BoxSet area = UserRegionToBoxSet(region);
+    if (area.IsEmpty())
+        return;
+    RedrawWindow(hwnd, nullptr, region, flags);
+}
+
+void ValidateRgn(HWND hwnd, HRGN region)
+{
+    Window* window = UserWindowFromHandle(hwnd);
+    if (!window)
+        return;
+    if (!region) {
+        ValidateRect(hwnd, nullptr);
+        return;
+    }
+    window->update.Subtract(UserRegionToBoxSet(region));
+    if (window->update.IsEmpty())
+        window->eraseNeeded = false;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    Window* window = UserWindowFromHandle(hwnd);
+    if (!window || !region)
+        return 0;  // ERROR
+    if (erase)
+        UserEraseNow(window);
+    window = UserWindowFromHandle(hwnd);
+    if (!window)
+        return 0;
+    return UserBoxSetToRegion(window->update, region);
+}
+

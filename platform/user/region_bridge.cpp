@@ -1,15 +1,27 @@
 #include "platform/user/region_bridge.h"
 
-// GDI regions arrive with GDI's region objects; until then no region has boxes.
-BoxSet UserRegionToBoxSet(HRGN region)
+#include "platform/gdi/region.h"
+
+BoxSet UserRegionToBoxSet(HRGN handle)
 {
-    (void)region;
-    return {};
+    BoxSet boxes;
+    const RegionObject* object = GdiFind<RegionObject>(handle);
+    if (!object)
+        return boxes;
+    // The bands are disjoint already.
+    for (const IntRect& rect : object->region.rects)
+        boxes.Add(Box{rect.left, rect.top, rect.right, rect.bottom});
+    return boxes;
 }
 
-int UserBoxSetToRegion(const BoxSet& boxes, HRGN region)
+int UserBoxSetToRegion(const BoxSet& boxes, HRGN handle)
 {
-    (void)boxes;
-    (void)region;
-    return 0;
+    RegionObject* object = GdiFind<RegionObject>(handle);
+    if (!object)
+        return 0;
+    RegionBuilder builder;
+    for (const Box& box : boxes.Boxes())
+        builder.AddRect(IntRect{box.left, box.top, box.right, box.bottom});
+    object->region = builder.Finish();
+    return object->region.Kind();
 }

@@ -1,6 +1,8 @@
 #include "platform/user/screen_draw.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/user/screen.h"
 
@@ -156,4 +158,54 @@ void UserScreenDrawGlyph(const BoxSet& clip, int x, int y, const char* const* ro
                 PutPixel(*screen, px, py, colour, index);
         }
     }
+}
+
+BoxSet UserScreenScroll(const BoxSet& area, int dx, int dy)
+{
+    Surface* screen = UserScreenSurface();
+    BoxSet limited = area;
+    if (screen)
+        limited.IntersectWith(ScreenBox(*screen));
+    BoxSet moved = limited;
+    moved.Offset(dx, dy);
+    moved.IntersectWith(limited);  // destinations whose source lies in the area
+    BoxSet uncovered = limited;
+    uncovered.Subtract(moved);
+    if (!screen || moved.IsEmpty())
+        return uncovered;
+    // Copy through a buffer of the whole source so that overlaps do not matter.
+    Box source = moved.Bounds().Offset(-dx, -dy);
+    int bytesPerPixel = std::max(1, screen->bitsPerPixel / 8);
+    bool wholeBytes = screen->bitsPerPixel >= 8;
+    std::vector<uint8_t> saved;
+    std::vector<DWORD> savedPixels;
+    if (wholeBytes) {
+        saved.resize(static_cast<size_t>(source.Width()) * source.Height() * bytesPerPixel);
+        for (int y = source.top; y < source.bottom; ++y)
+            memcpy(&saved[static_cast<size_t>(y - source.top) * source.Width() * bytesPerPixel],
+                   screen->Row(y) + source.left * bytesPerPixel,
+                   static_cast<size_t>(source.Width()) * bytesPerPixel);
+    }
+    for (const Box& piece : moved.Boxes()) {
+        for (int y = piece.top; y < piece.bottom; ++y) {
+            int sy = y - dy - source.top;
+            int sx = piece.left - dx - source.left;
+            if (wholeBytes) {
+                memcpy(screen->Row(y) + piece.left * bytesPerPixel,
+                       &saved[(static_cast<size_t>(sy) * source.Width() + sx) * bytesPerPixel],
+                       static_cast<size_t>(piece.Width()) * bytesPerPixel);
+                continue;
+            }
+            // Packed pixels: move them one at a time from a copy of the row.
+            std::vector<uint8_t> row(screen->Row(y - dy), screen->Row(y - dy) + screen->stride);
+            for (int x = piece.left; x < piece.right; ++x) {
+                int from = x - dx;
+                int value = screen->bitsPerPixel == 4
+                                ? ((from & 1) ? (row[from / 2] & 0x0F) : (row[from / 2] >> 4))
+                                : ((row[from / 8] >> (7 - (from & 7))) & 1);
+                PutPixel(*screen, x, y, 0, static_cast<uint8_t>(value));
+            }
+        }
+    }
+    return uncovered;
 }

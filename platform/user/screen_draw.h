@@ -17,3 +17,7 @@ void UserScreenFillChecker(const BoxSet& clip, const Box& box, COLORREF colour);
 // strings where '#' sets a pixel.
 void UserScreenDrawGlyph(const BoxSet& clip, int x, int y, const char* const* rows, int height,
                          COLORREF colour);
+// Moves the pixels of `area` (screen coordinates) by (dx, dy) wherever both the
+// source and the destination lie in `area`; answers the part of `area` that
+// received no pixels (what the caller must repaint).
+BoxSet UserScreenScroll(const BoxSet& area, int dx, int dy);

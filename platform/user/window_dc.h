@@ -20,3 +20,7 @@ void UserClosePaintDC(Window* window, HDC dc);
 // Fills the window's client area with a class brush (a brush handle or a
 // system colour index + 1).
 bool UserEraseWithBrush(Window* window, HDC dc, HBRUSH brush);
+void UserCloseAllDCs();
+// What a DC that USER handed out shows: its window (0 for the desktop DC), and
+// its visible area and origin in screen coordinates. False for other DCs.
+bool UserDCWindow(HDC dc, HWND* hwnd, bool* wholeWindow, BoxSet* visible, POINT* origin);

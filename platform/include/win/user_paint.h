@@ -41,7 +41,6 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT update, HRGN region, UINT flags);
 void ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT scroll, LPCRECT clip);
 BOOL ScrollDC(HDC dc, int dx, int dy, LPCRECT scroll, LPCRECT clip, HRGN updateRegion,
               LPRECT updateRect);
-BOOL LockWindowUpdate(HWND hwnd);
 
 #define DCX_WINDOW 0x00000001L
 #define DCX_CACHE 0x00000002L
