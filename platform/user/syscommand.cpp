@@ -53,7 +53,7 @@ static bool IsKeyMessage(UINT message)
 // The move and size loop. The frame follows the mouse (or the arrow keys) as an
 // inverted outline until the button goes up or Return is pressed; Esc puts
 // everything back. Other messages, timers among them, are dispatched meanwhile.
-static void TrackFrame(HWND hwnd, int edge, bool byMouse)
+static void TrackFrame(HWND hwnd, int edge, bool byMouse, LPARAM pressPoint)
 {
     Window* window = UserWindowFromHandle(hwnd);
     if (!window)
@@ -61,7 +61,9 @@ static void TrackFrame(HWND hwnd, int edge, bool byMouse)
     Box start = UserScreenWindowBox(window);
     Box current = start;
     int thickness = FrameThickness(window);
-    POINT origin = UserInput().cursor;
+    // The mouse variants start where the button went down, which may lie behind
+    // the cursor when input is queued.
+    POINT origin{static_cast<int16_t>(LOWORD(pressPoint)), static_cast<int16_t>(HIWORD(pressPoint))};
     if (!byMouse) {
         // From the keyboard the cursor starts in the caption or on the edge.
         origin = POINT{ClampToShort((start.left + start.right) / 2),
@@ -138,18 +140,17 @@ static void TrackFrame(HWND hwnd, int edge, bool byMouse)
 
 void UserSysCommand(Window* window, WPARAM command, LPARAM lParam)
 {
-    (void)lParam;
     HWND hwnd = window->handle;
     UINT code = command & 0xFFF0;
     switch (code) {
     case SC_MOVE:
         if (!(window->style & WS_MAXIMIZE))
-            TrackFrame(hwnd, kMove, (command & 0x000F) != 0);
+            TrackFrame(hwnd, kMove, (command & 0x000F) != 0, lParam);
         break;
     case SC_SIZE:
         if ((window->style & WS_THICKFRAME) && !(window->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
             int edge = command & 0x000F;
-            TrackFrame(hwnd, edge ? edge : kBottomRight, edge != 0);
+            TrackFrame(hwnd, edge ? edge : kBottomRight, edge != 0, lParam);
         }
         break;
     case SC_MINIMIZE:
