@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core
   libpng-dev zlib1g-dev
+  xvfb xauth
 )
 
 missing=()

@@ -44,6 +44,7 @@ int WinplatTestRunUntilIdle()
         DispatchMessage(&msg);
         ++count;
     }
+    DisplayPresent(true);
     return count;
 }
 
