@@ -14,7 +14,8 @@ endfunction()
 
 # mardel_add_resources(TARGET script.rc): compiles a resource script with our
 # resource compiler into a C++ source holding the module's resource directory,
-# and adds that source to TARGET.
+# and adds that source to TARGET. Scripts may include headers from the two
+# include roots; the files they read are tracked through mrc's depfile.
 function(mardel_add_resources target script)
   get_filename_component(script_abs ${script} ABSOLUTE)
   get_filename_component(stem ${script} NAME_WE)
@@ -23,7 +24,8 @@ function(mardel_add_resources target script)
   set(dep ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.d)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND mrc -o ${out} --depfile ${dep} ${script_abs}
+    COMMAND mrc -o ${out} --depfile ${dep}
+            -I ${CMAKE_SOURCE_DIR}/platform/include -I ${CMAKE_SOURCE_DIR} ${script_abs}
     DEPENDS mrc ${script_abs}
     DEPFILE ${dep}
     WORKING_DIRECTORY ${script_dir}

@@ -1,5 +1,5 @@
 // mrsole's ordinal table; the clipboard and OLE exports come with the library.
+// Its resource directory is compiled from mrsole.rc.
 #include "win/module.h"
 
 WINPLAT_NO_EXPORTS("MRSOLE");
-WINPLAT_NO_RESOURCES();
