@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/user/cursor_image.h"
+#include "platform/user/cursor_resource.h"
 #include "platform/user/input_state.h"
 #include "platform/user/startup.h"
 #include "platform/user/syscommand.h"
@@ -172,8 +173,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
     uintptr_t value = reinterpret_cast<uintptr_t>(name);
     if (!instance)
         return (value >> 16) == 0 ? SystemCursor(static_cast<WORD>(value)) : 0;
-    // Cursors of a module come from its resources, with the resource loader.
-    return 0;
+    return UserLoadCursorResource(instance, name);
 }
 
 HCURSOR CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height,
