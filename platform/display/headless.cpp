@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "platform/display/display.h"
+#include "platform/user/instance_link.h"
+#include <poll.h>
 
 static bool HeadlessOpen(Surface*)
 {
@@ -17,6 +19,12 @@ static void HeadlessPoll() {}
 
 static bool HeadlessWait(int timeoutMs)
 {
+    // Another instance may call.
+    int link = UserInstanceLinkDescriptor();
+    if (link >= 0) {
+        pollfd waiting{link, POLLIN, 0};
+        return poll(&waiting, 1, timeoutMs) > 0;
+    }
     if (timeoutMs < 0) {
         // Nothing can ever arrive: waiting would hang the program for good.
         fprintf(stderr, "winplat: headless display waits for input that cannot come\n");

@@ -6,6 +6,8 @@
 #include "platform/display/display.h"
 #include "platform/user/cursor_image.h"
 #include "platform/user/input_state.h"
+#include "platform/user/instance_link.h"
+#include <poll.h>
 #include "win/user.h"
 
 struct SdlState {
@@ -166,15 +168,34 @@ static void SdlPoll()
         Deliver(event);
 }
 
+static bool LinkCalls()
+{
+    int link = UserInstanceLinkDescriptor();
+    pollfd waiting{link, POLLIN, 0};
+    return link >= 0 && poll(&waiting, 1, 0) > 0;
+}
+
+// Waits in slices so that another instance's call is noticed soon.
 static bool SdlWait(int timeoutMs)
 {
-    SDL_Event event;
-    int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-    if (!got)
-        return false;
-    Deliver(event);
-    SdlPoll();
-    return true;
+    constexpr int kSlice = 50;
+    int left = timeoutMs;
+    for (;;) {
+        int slice = (left < 0 || left > kSlice) ? kSlice : left;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, slice)) {
+            Deliver(event);
+            SdlPoll();
+            return true;
+        }
+        if (LinkCalls())
+            return true;
+        if (left >= 0) {
+            left -= slice;
+            if (left <= 0)
+                return false;
+        }
+    }
 }
 
 static void CopyScreen(const Surface* screen)

@@ -7,6 +7,7 @@
 #include "platform/user/hook.h"
 #include "platform/user/caret.h"
 #include "platform/user/input_state.h"
+#include "platform/user/instance_link.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/paint_state.h"
 #include "platform/user/proc_token.h"
@@ -89,7 +90,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return Broadcast(message, wParam, lParam, false);
     Window* window = UserWindowFromHandle(hwnd);
     if (!window)
-        return 0;
+        return UserIsForeignWindow(hwnd) ? UserSendToForeignWindow(hwnd, message, wParam, lParam)
+                                         : 0;
     if (UserHasHooks(WH_CALLWNDPROC)) {
         CWPSTRUCT record{lParam, wParam, message, hwnd};
         UserCallHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&record));
@@ -112,7 +114,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (hwnd == HWND_BROADCAST)
         return static_cast<BOOL>(Broadcast(message, wParam, lParam, true));
     if (hwnd && !UserWindowFromHandle(hwnd))
-        return FALSE;
+        return UserIsForeignWindow(hwnd) ? UserPostToForeignWindow(hwnd, message, wParam, lParam)
+                                         : FALSE;
     MSG msg{};
     msg.hwnd = hwnd;
     msg.message = message;
@@ -187,6 +190,7 @@ static bool NextPaint(MSG* msg, HWND filter, UINT first, UINT last)
 static bool FetchOnce(MSG* msg, HWND filter, UINT first, UINT last, bool remove)
 {
     UserCaretTick();
+    UserServeForeignRequests();
     if (NextPosted(msg, filter, first, last, remove))
         return true;
     if (NextQuit(msg, remove))
@@ -310,12 +314,13 @@ LONG GetMessageExtraInfo()
 
 BOOL InSendMessage()
 {
-    // Every message comes from this task: none is an inter-task send.
-    return FALSE;
+    // Only a message from another instance is an inter-task send.
+    return UserInForeignSend() ? TRUE : FALSE;
 }
 
-// Only a message sent by another task waits for a reply; within the task the
-// sender is the caller itself, so there is nothing to release early.
+// Within the task the sender is the caller itself, and another instance gets
+// its answer when the window procedure returns: there is nothing to release
+// early.
 void ReplyMessage(LRESULT result)
 {
     (void)result;

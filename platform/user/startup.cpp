@@ -4,6 +4,7 @@
 #include "platform/user/caret.h"
 #include "platform/user/hook.h"
 #include "platform/user/input_state.h"
+#include "platform/user/instance_link.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/paint_state.h"
 #include "platform/user/screen.h"
@@ -82,6 +83,7 @@ void UserEnsureStarted()
     DisplayStart(UserScreenSurface());
     CreateDesktop();
     UserRegisterScrollBarClass();
+    UserStartInstanceLink();
     starting = false;
 }
 
@@ -107,6 +109,9 @@ void UserResetForTests()
     UserResetCaret();
     UserResetCursors();
     DisplayTakeBeeps();
+    // The link follows the environment of the moment (WINPLAT_SESSION).
+    UserStopInstanceLink();
+    UserStartInstanceLink();
     desktop->update.Clear();
     desktop->update.Add(desktop->client);
     desktop->eraseNeeded = true;

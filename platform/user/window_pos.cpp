@@ -4,6 +4,7 @@
 
 #include "platform/user/focus.h"
 #include "platform/user/input_state.h"
+#include "platform/user/instance_link.h"
 #include "platform/user/paint_state.h"
 #include "platform/user/window_dc.h"
 #include "platform/user/window_record.h"
@@ -207,6 +208,10 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
 
 void BringWindowToTop(HWND hwnd)
 {
+    if (UserIsForeignWindow(hwnd)) {
+        UserBringForeignWindowToTop(hwnd);
+        return;
+    }
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

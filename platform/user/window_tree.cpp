@@ -6,6 +6,7 @@
 
 #include "platform/user/focus.h"
 #include "platform/user/input_state.h"
+#include "platform/user/instance_link.h"
 #include "platform/user/startup.h"
 #include "platform/user/window_record.h"
 
@@ -155,12 +156,15 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName)
             continue;
         return window->handle;
     }
-    return 0;
+    // A running instance of the program may have it.
+    return UserFindForeignWindow(className, windowName);
 }
 
 BOOL IsWindow(HWND hwnd)
 {
-    return UserWindowFromHandle(hwnd) ? TRUE : FALSE;
+    if (UserWindowFromHandle(hwnd))
+        return TRUE;
+    return UserIsForeignWindow(hwnd) && UserForeignWindowAlive(hwnd) ? TRUE : FALSE;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd)
@@ -179,6 +183,8 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 BOOL IsIconic(HWND hwnd)
 {
+    if (UserIsForeignWindow(hwnd))
+        return UserForeignWindowIconic(hwnd) ? TRUE : FALSE;
     Window* window = UserWindowFromHandle(hwnd);
     return window && (window->style & WS_MINIMIZE) ? TRUE : FALSE;
 }

@@ -34,5 +34,6 @@ const char* WinplatTestDisplayName();
 int WinplatTestTakeBeeps(UINT* types, int capacity);
 
 // Destroys every window and forgets every application class, timer, hook,
-// queued message and input state, as after start-up.
+// queued message and input state, as after start-up; the link to other
+// instances starts again for the present WINPLAT_SESSION and XDG_RUNTIME_DIR.
 void WinplatTestResetUser();
