@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   libpng-dev zlib1g-dev
   xvfb xauth
 )

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "platform/gdi/dc.h"
-#include "platform/gdi/display_dc.h"
-#include "platform/gdi/palette_internal.h"
+#include "platform/gdi/palette_system.h"
 #include "win/gdi.h"
 
 namespace {
@@ -29,23 +28,6 @@ const uint8_t kVgaTable[16 * 4] = {
     255, 0, 0, 0,     255, 0, 255, 0,   255, 255, 0, 0,   255, 255, 255, 0,
 };
 
-// An 8-bit device without a screen palette: the static colours at both ends.
-const uint8_t* DefaultEightBitTable()
-{
-    static uint8_t table[256 * 4];
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 20; ++i) {
-            int index = i < 10 ? i : 236 + i;
-            table[index * 4 + 0] = kStaticColours[i].peBlue;
-            table[index * 4 + 1] = kStaticColours[i].peGreen;
-            table[index * 4 + 2] = kStaticColours[i].peRed;
-        }
-        made = true;
-    }
-    return table;
-}
-
 } // namespace
 
 int32_t BitmapWidthBytes(int32_t width, int bitsPerPixel)
@@ -61,13 +43,9 @@ const uint8_t* DeviceColourTable(int bitsPerPixel, uint16_t* count)
         return kVgaTable;
     }
     if (bitsPerPixel == 8) {
-        const Surface* screen = GdiScreenSurface();
-        if (screen && screen->bitsPerPixel == 8 && screen->colourTable && screen->colourCount) {
-            *count = screen->colourCount;
-            return screen->colourTable;
-        }
-        *count = 256;
-        return DefaultEightBitTable();
+        // 8-bit device pixels are slots of the system palette.
+        *count = kSystemPaletteSize;
+        return SystemPaletteQuads();
     }
     *count = 0;
     return nullptr;

@@ -90,7 +90,10 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush)
         made->style = BS_NULL;
         return AddBrush(std::move(made));
     }
-    default: return 0; // BS_DIBPATTERN goes through CreateDIBPatternBrush
+    case BS_DIBPATTERN:
+        // lbColor carries the usage, lbHatch the global handle of the packed DIB.
+        return CreateDIBPatternBrush(static_cast<HGLOBAL>(brush->lbHatch), LOWORD(brush->lbColor));
+    default: return 0;
     }
 }
 

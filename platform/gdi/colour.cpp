@@ -3,6 +3,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/palette_internal.h"
+#include "platform/gdi/palette_system.h"
 
 uint32_t NearestRgbQuad(const uint8_t* table, uint32_t count, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -39,6 +40,9 @@ COLORREF ResolveColour(COLORREF colour, HPALETTE palette)
 
 uint32_t MatchColour(const Surface& surface, COLORREF colour, HPALETTE palette)
 {
+    // 8-bit device surfaces draw system palette slots, chosen by the palette.
+    if (surface.bitsPerPixel == 8 && surface.colourTable == SystemPaletteQuads())
+        return PaletteDevicePixel(palette, colour);
     COLORREF rgb = ResolveColour(colour, palette);
     uint8_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
     if (surface.bitsPerPixel == 24)

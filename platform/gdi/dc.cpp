@@ -124,6 +124,7 @@ HDC DCCreate(std::unique_ptr<DCObject> dc)
         return 0;
     dc->state.pen = GetStockObject(BLACK_PEN);
     dc->state.brush = GetStockObject(WHITE_BRUSH);
+    dc->state.font = GetStockObject(SYSTEM_FONT);
     dc->state.palette = DefaultPalette();
     if (dc->type == DCType::Memory) {
         dc->state.bitmap = StockBitmap();

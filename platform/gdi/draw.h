@@ -43,8 +43,13 @@ void LinePixels(PixelPoint a, PixelPoint b, std::vector<PixelPoint>& out);
 void PaintCosmetic(DCObject& dc, const PenInfo& pen, const std::vector<PixelPoint>& pixels, int* stylePosition);
 
 // The pixels within half the pen width of a path of points (pixel positions):
-// round caps and joins. A path of one point is a dot.
-Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width);
+// round caps and joins. A path of one point is a dot. Only rows within `rows`
+// are made, when given.
+Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width, const IntRect* rows = nullptr);
+
+// The rows and columns drawing on this DC can reach, with `margin` pixels more
+// on each side (outlines are found from the neighbours of a pixel).
+IntRect ReachableArea(DCObject& dc, int32_t margin);
 
 // A region of the pixels given.
 Region PixelsToRegion(const std::vector<PixelPoint>& pixels);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_set>
 
 #include "platform/gdi/pen.h"
@@ -193,7 +194,7 @@ bool CapsuleRow(FloatPoint a, FloatPoint b, double radius, double y, double* lo,
 
 } // namespace
 
-Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width)
+Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t width, const IntRect* rows)
 {
     RegionBuilder builder;
     if (path.empty() || width <= 0)
@@ -211,6 +212,10 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
         b.y += shift;
         int32_t top = static_cast<int32_t>(std::floor(std::min(a.y, b.y) - radius));
         int32_t bottom = static_cast<int32_t>(std::ceil(std::max(a.y, b.y) + radius));
+        if (rows) {
+            top = std::max(top, rows->top);
+            bottom = std::min(bottom, rows->bottom - 1);
+        }
         for (int32_t y = top; y <= bottom; ++y) {
             double lo, hi;
             if (!CapsuleRow(a, b, radius, y, &lo, &hi))
@@ -219,6 +224,12 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
         }
     }
     return builder.Finish();
+}
+
+IntRect ReachableArea(DCObject& dc, int32_t margin)
+{
+    IntRect box = dc.EffectiveClip().bounds;
+    return IntRect{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
 Region PixelsToRegion(const std::vector<PixelPoint>& pixels)
@@ -265,7 +276,7 @@ std::vector<PixelPoint> PixelsByAngle(const Region& region, double cx, double cy
         for (int32_t y = r.top; y < r.bottom; ++y) {
             for (int32_t x = r.left; x < r.right; ++x) {
                 double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx) - startAngle;
-                a = std::fmod(a + 4 * M_PI, 2 * M_PI);
+                a = std::fmod(a + 4 * std::numbers::pi, 2 * std::numbers::pi);
                 entries.push_back(Entry{a, PixelPoint{x, y}});
             }
         }

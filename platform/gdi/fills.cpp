@@ -2,6 +2,9 @@
 // FrameRgn, InvertRgn, PaintRgn. FillRect, FrameRect and FillRgn copy the brush
 // (the ROP2 mode does not apply), the inversions invert the destination, and
 // PaintRgn draws with the ROP2 mode, as GDI does.
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/gdi/draw.h"
 #include "platform/gdi/raster.h"
 
@@ -119,6 +122,9 @@ BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
     Region area = RegionToSurface(*object, shape->region);
     int32_t w = LogicalWidthToDevice(*object, width);
     int32_t h = std::abs(LogicalToDevice(*object, 0, height).y - LogicalToDevice(*object, 0, 0).y);
+    // A frame as wide as the region is the whole region.
+    w = std::min(w, area.bounds.right - area.bounds.left);
+    h = std::min(h, area.bounds.bottom - area.bounds.top);
     PaintWith(*object, Frame(area, w, h), RealizeBrush(*object, fill), R2_COPYPEN);
     return TRUE;
 }

@@ -15,7 +15,8 @@ void StrokePath(DCObject& dc, const POINT* points, int count)
             PixelPoint p = ToSurface(dc, points[i].x, points[i].y);
             path.push_back(FloatPoint{static_cast<double>(p.x), static_cast<double>(p.y)});
         }
-        PaintRegion(dc, WideStroke(path, false, pen.width), pen.ink);
+        const IntRect reach = ReachableArea(dc, pen.width + 2);
+        PaintRegion(dc, WideStroke(path, false, pen.width, &reach), pen.ink);
         return;
     }
     // Each segment leaves out its last pixel, which the next one starts on; the

@@ -46,10 +46,10 @@ void MakeIsotropic(DCState& s)
     double scaleX = std::abs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
     double scaleY = std::abs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
     if (scaleX < scaleY) {
-        int64_t cy = static_cast<int64_t>(std::abs(s.windowExt.cy) * scaleX + 0.5);
+        int64_t cy = std::max<int64_t>(1, static_cast<int64_t>(std::abs(s.windowExt.cy) * scaleX + 0.5));
         s.viewportExt.cy = Clamp16(s.viewportExt.cy < 0 ? -cy : cy);
     } else if (scaleY < scaleX) {
-        int64_t cx = static_cast<int64_t>(std::abs(s.windowExt.cx) * scaleY + 0.5);
+        int64_t cx = std::max<int64_t>(1, static_cast<int64_t>(std::abs(s.windowExt.cx) * scaleY + 0.5));
         s.viewportExt.cx = Clamp16(s.viewportExt.cx < 0 ? -cx : cx);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/palette_internal.h"
 #include "platform/gdi/pen.h"
+#include "platform/gdi/font_object.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int GetObject(HGDIOBJ object, int count, void* buffer)
                       static_cast<int16_t>(s.stride), 1, static_cast<BYTE>(s.bitsPerPixel), 0};
         return CopyOut(&record, sizeof record, count, buffer);
     }
+    case GdiKind::Font: return GetFontObject(*found, count, buffer);
     case GdiKind::Palette: {
         WORD entries = static_cast<WORD>(static_cast<const PaletteObject&>(*found).entries.size());
         return CopyOut(&entries, sizeof entries, count, buffer);
@@ -120,11 +122,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 BOOL UnrealizeObject(HGDIOBJ object)
 {
     // Brushes are realised at each selection against the origin then in force;
-    // there is nothing cached to forget. Palettes have their own realisation.
+    // there is nothing cached to forget. Palettes forget their realisation.
     GdiObject* found = GdiFindAnyObject(object);
     if (!found)
         return FALSE;
-    return found->kind == GdiKind::Brush || found->kind == GdiKind::Palette ? TRUE : FALSE;
+    if (found->kind == GdiKind::Palette)
+        return PaletteUnrealize(object);
+    return found->kind == GdiKind::Brush ? TRUE : FALSE;
 }
 
 UINT IsGDIObject(HGDIOBJ object)

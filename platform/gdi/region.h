@@ -72,13 +72,16 @@ struct RegionObject : GdiObject {
 
 // Shapes as regions, in the device space they are given in: an ellipse inscribed
 // in `box`, a rectangle with rounded corners of the given diameters, polygons
-// under ALTERNATE or WINDING.
+// under ALTERNATE or WINDING. With `rows`, only the rows from rows->top to
+// rows->bottom are made: drawing asks for the rows it can reach, so that a huge
+// figure costs no more than the clip.
 struct FloatPoint {
     double x, y;
 };
-Region EllipseRegion(const IntRect& box);
-Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipseHeight);
-Region PolygonRegion(const std::vector<std::vector<FloatPoint>>& polygons, int fillMode);
+Region EllipseRegion(const IntRect& box, const IntRect* rows = nullptr);
+Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipseHeight, const IntRect* rows = nullptr);
+Region PolygonRegion(const std::vector<std::vector<FloatPoint>>& polygons, int fillMode,
+                     const IntRect* rows = nullptr);
 
 // Pixels of the region that have a 4-neighbour outside it: the one-pixel
 // outline of a filled shape.

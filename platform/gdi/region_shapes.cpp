@@ -26,16 +26,29 @@ void EllipseRow(int32_t w, int32_t h, int32_t row, int32_t* left, int32_t* right
     *right = std::clamp(r, *left, w);
 }
 
+// The rows of a box of height h starting at `top` that `rows` lets through.
+void RowRange(int32_t top, int32_t h, const IntRect* rows, int32_t* first, int32_t* last)
+{
+    *first = 0;
+    *last = h;
+    if (rows) {
+        *first = std::clamp(rows->top - top, 0, h);
+        *last = std::clamp(rows->bottom - top, *first, h);
+    }
+}
+
 } // namespace
 
-Region EllipseRegion(const IntRect& box)
+Region EllipseRegion(const IntRect& box, const IntRect* rows)
 {
     if (box.IsEmpty())
         return Region{};
     int32_t w = box.right - box.left;
     int32_t h = box.bottom - box.top;
     RegionBuilder builder;
-    for (int32_t row = 0; row < h; ++row) {
+    int32_t first, last;
+    RowRange(box.top, h, rows, &first, &last);
+    for (int32_t row = first; row < last; ++row) {
         int32_t l, r;
         EllipseRow(w, h, row, &l, &r);
         builder.AddSpan(box.top + row, box.left + l, box.left + r);
@@ -43,7 +56,7 @@ Region EllipseRegion(const IntRect& box)
     return builder.Finish();
 }
 
-Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipseHeight)
+Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipseHeight, const IntRect* rows)
 {
     if (box.IsEmpty())
         return Region{};
@@ -51,11 +64,13 @@ Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipse
     int32_t h = box.bottom - box.top;
     int32_t ew = std::clamp(std::abs(ellipseWidth), 0, w);
     int32_t eh = std::clamp(std::abs(ellipseHeight), 0, h);
+    int32_t first, last;
+    RowRange(box.top, h, rows, &first, &last);
     if (ew < 2 || eh < 2)
-        return Region::FromRect(box);
+        return Region::FromRect(IntRect{box.left, box.top + first, box.right, box.top + last});
     int32_t cornerRows = eh / 2;
     RegionBuilder builder;
-    for (int32_t row = 0; row < h; ++row) {
+    for (int32_t row = first; row < last; ++row) {
         int32_t k = -1;
         if (row < cornerRows)
             k = row;
@@ -73,7 +88,7 @@ Region RoundRectRegion(const IntRect& box, int32_t ellipseWidth, int32_t ellipse
     return builder.Finish();
 }
 
-Region PolygonRegion(const std::vector<std::vector<FloatPoint>>& polygons, int fillMode)
+Region PolygonRegion(const std::vector<std::vector<FloatPoint>>& polygons, int fillMode, const IntRect* rows)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -111,6 +126,10 @@ Region PolygonRegion(const std::vector<std::vector<FloatPoint>>& polygons, int f
     std::vector<Crossing> crossings;
     int32_t yFirst = static_cast<int32_t>(std::ceil(top));
     int32_t yLast = static_cast<int32_t>(std::ceil(bottom)); // exclusive
+    if (rows) {
+        yFirst = std::max(yFirst, rows->top);
+        yLast = std::min(yLast, rows->bottom);
+    }
     for (int32_t y = yFirst; y < yLast; ++y) {
         crossings.clear();
         for (const Edge& e : edges) {

@@ -8,6 +8,7 @@
 // radial through the end point.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/gdi/draw.h"
 
@@ -35,10 +36,10 @@ IntRect NullPenBox(const IntRect& box)
 }
 
 // The one-pixel outline of a filled shape, ordered by angle when a style needs it.
-Outline RingOutline(const Region& shape, const PenInfo& pen, double cx, double cy)
+Outline RingOutline(const Region& shape, const PenInfo& pen, double cx, double cy, const IntRect& reach)
 {
     Outline outline;
-    Region ring = RegionOutline(shape);
+    Region ring = CombineRegions(RegionOutline(shape), Region::FromRect(reach), RGN_AND);
     if (pen.style == PS_SOLID) {
         outline.isRegion = true;
         outline.region = std::move(ring);
@@ -64,7 +65,7 @@ struct Sweep {
     {
         if (full)
             return true;
-        double d = std::fmod(angle - start + 4 * M_PI, 2 * M_PI);
+        double d = std::fmod(angle - start + 4 * std::numbers::pi, 2 * std::numbers::pi);
         return d <= extent + 1e-9;
     }
     // The point of the ellipse through the pixel centres of its outline at
@@ -87,10 +88,10 @@ Sweep MakeSweep(const IntRect& box, PixelPoint from, PixelPoint to)
     s.ry = (box.bottom - box.top) / 2.0;
     s.start = std::atan2(-(from.y - s.cy), from.x - s.cx);
     double end = std::atan2(-(to.y - s.cy), to.x - s.cx);
-    s.extent = std::fmod(end - s.start + 4 * M_PI, 2 * M_PI);
+    s.extent = std::fmod(end - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
     s.full = s.extent < 1e-9;
     if (s.full)
-        s.extent = 2 * M_PI;
+        s.extent = 2 * std::numbers::pi;
     return s;
 }
 
@@ -100,9 +101,10 @@ double PixelAngle(const Sweep& s, int32_t x, int32_t y)
 }
 
 // The outline pixels of the ellipse within the sweep, from start to end.
-std::vector<PixelPoint> ArcPixels(const Region& ellipse, const Sweep& s)
+std::vector<PixelPoint> ArcPixels(const Region& ellipse, const Sweep& s, const IntRect& reach)
 {
-    std::vector<PixelPoint> all = PixelsByAngle(RegionOutline(ellipse), s.cx, s.cy, s.start);
+    Region ring = CombineRegions(RegionOutline(ellipse), Region::FromRect(reach), RGN_AND);
+    std::vector<PixelPoint> all = PixelsByAngle(ring, s.cx, s.cy, s.start);
     std::vector<PixelPoint> kept;
     for (const PixelPoint& p : all) {
         if (s.Contains(PixelAngle(s, p.x, p.y)))
@@ -123,25 +125,25 @@ std::vector<FloatPoint> ArcPath(const Sweep& s, double inset)
 }
 
 // Pixels whose centres lie in the sweep's wedge.
-Region WedgeRegion(const Sweep& s)
+Region WedgeRegion(const Sweep& s, const IntRect& reach)
 {
     if (s.full)
         return Region::FromRect(IntRect{INT32_MIN / 4, INT32_MIN / 4, INT32_MAX / 4, INT32_MAX / 4});
     double far = 2 * (s.rx + s.ry) + 16;
     std::vector<FloatPoint> poly{FloatPoint{s.cx - 0.5, s.cy - 0.5}};
-    int steps = std::max(2, static_cast<int>(s.extent / (M_PI / 16)) + 1);
+    int steps = std::max(2, static_cast<int>(s.extent / (std::numbers::pi / 16)) + 1);
     for (int i = 0; i <= steps; ++i) {
         double a = s.start + s.extent * i / steps;
         poly.push_back(FloatPoint{s.cx + far * std::cos(a) - 0.5, s.cy - far * std::sin(a) - 0.5});
     }
-    return PolygonRegion({poly}, WINDING);
+    return PolygonRegion({poly}, WINDING, &reach);
 }
 
 // Pixels whose centres lie on the arc's side of the chord from p to q.
-Region ChordSideRegion(const Sweep& s, FloatPoint p, FloatPoint q)
+Region ChordSideRegion(const Sweep& s, FloatPoint p, FloatPoint q, const IntRect& reach)
 {
     if (s.full || (p.x == q.x && p.y == q.y))
-        return WedgeRegion(s);
+        return WedgeRegion(s, reach);
     FloatPoint mid = s.PointAt(s.start + s.extent / 2, 0.5);
     double ux = q.x - p.x, uy = q.y - p.y;
     double length = std::sqrt(ux * ux + uy * uy);
@@ -159,7 +161,7 @@ Region ChordSideRegion(const Sweep& s, FloatPoint p, FloatPoint q)
         FloatPoint{q.x + ux * far + nx * far, q.y + uy * far + ny * far},
         FloatPoint{p.x - ux * far + nx * far, p.y - uy * far + ny * far},
     };
-    return PolygonRegion({quad}, WINDING);
+    return PolygonRegion({quad}, WINDING, &reach);
 }
 
 enum class ArcKind { Arc, Pie, Chord };
@@ -176,6 +178,7 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
         return TRUE;
     PixelPoint from = ToSurface(*object, xStart, yStart);
     PixelPoint to = ToSurface(*object, xEnd, yEnd);
+    const IntRect reach = ReachableArea(*object, pen.width + 2);
 
     if (kind == ArcKind::Arc || !pen.isNull) {
         if (pen.isNull)
@@ -185,12 +188,12 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
         double inset = pen.isCosmetic ? 0.5 : pen.width / 2.0;
         FloatPoint first = s.PointAt(s.start, inset), last = s.PointAt(s.start + s.extent, inset);
         FloatPoint centre{s.cx - 0.5, s.cy - 0.5};
-        Region ellipse = EllipseRegion(outer);
+        Region ellipse = EllipseRegion(outer, &reach);
         Region interior;
         if (kind == ArcKind::Pie)
-            interior = CombineRegions(ellipse, WedgeRegion(s), RGN_AND);
+            interior = CombineRegions(ellipse, WedgeRegion(s, reach), RGN_AND);
         else if (kind == ArcKind::Chord)
-            interior = CombineRegions(ellipse, ChordSideRegion(s, first, last), RGN_AND);
+            interior = CombineRegions(ellipse, ChordSideRegion(s, first, last, reach), RGN_AND);
 
         Outline outline;
         if (!pen.isCosmetic) {
@@ -198,9 +201,9 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
             if (kind == ArcKind::Pie)
                 path.push_back(centre);
             outline.isRegion = true;
-            outline.region = WideStroke(path, kind != ArcKind::Arc, pen.width);
+            outline.region = WideStroke(path, kind != ArcKind::Arc, pen.width, &reach);
         } else {
-            std::vector<PixelPoint> pixels = ArcPixels(ellipse, s);
+            std::vector<PixelPoint> pixels = ArcPixels(ellipse, s, reach);
             if (kind != ArcKind::Arc && !pixels.empty()) {
                 PixelPoint a = pixels.front(), b = pixels.back();
                 if (kind == ArcKind::Pie) {
@@ -233,19 +236,19 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
     if (smaller.IsEmpty())
         return TRUE;
     Sweep s = MakeSweep(smaller, from, to);
-    Region ellipse = EllipseRegion(smaller);
+    Region ellipse = EllipseRegion(smaller, &reach);
     Region interior = kind == ArcKind::Pie
-                          ? CombineRegions(ellipse, WedgeRegion(s), RGN_AND)
+                          ? CombineRegions(ellipse, WedgeRegion(s, reach), RGN_AND)
                           : CombineRegions(ellipse,
                                            ChordSideRegion(s, s.PointAt(s.start, 0.5),
-                                                           s.PointAt(s.start + s.extent, 0.5)),
+                                                           s.PointAt(s.start + s.extent, 0.5), reach),
                                            RGN_AND);
     DrawFigure(*object, pen, interior, Outline{});
     return TRUE;
 }
 
-// Rectangle-like figures: the shape maker turns a box (and corner diameters)
-// into the region of the figure.
+// Rectangle-like figures: the shape maker turns a box (and how much the corner
+// diameters grow) into the region of the figure, made within the rows given.
 template <typename MakeShape>
 BOOL DrawBoxFigure(HDC dc, int left, int top, int right, int bottom, MakeShape makeShape)
 {
@@ -254,24 +257,25 @@ BOOL DrawBoxFigure(HDC dc, int left, int top, int right, int bottom, MakeShape m
         return FALSE;
     IntRect box = RectToSurface(*object, left, top, right, bottom);
     PenInfo pen = ResolvePen(*object);
+    const IntRect reach = ReachableArea(*object, pen.width + 2);
     if (pen.isNull) {
         IntRect smaller = NullPenBox(box);
         if (!smaller.IsEmpty())
-            DrawFigure(*object, pen, makeShape(smaller, 0), Outline{});
+            DrawFigure(*object, pen, makeShape(smaller, 0, &reach), Outline{});
         return TRUE;
     }
     if (box.IsEmpty())
         return TRUE;
     double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
     if (pen.isCosmetic) {
-        Region shape = makeShape(box, 0);
-        DrawFigure(*object, pen, shape, RingOutline(shape, pen, cx, cy));
+        Region shape = makeShape(box, 0, &reach);
+        DrawFigure(*object, pen, shape, RingOutline(shape, pen, cx, cy, reach));
         return TRUE;
     }
     IntRect outer = OuterBox(box, pen);
     int32_t grow = (outer.right - outer.left) - (box.right - box.left);
-    Region shape = makeShape(outer, grow);
-    Region inner = makeShape(Deflate(outer, pen.width), grow - 2 * pen.width);
+    Region shape = makeShape(outer, grow, &reach);
+    Region inner = makeShape(Deflate(outer, pen.width), grow - 2 * pen.width, &reach);
     Outline outline;
     outline.isRegion = true;
     outline.region = CombineRegions(shape, inner, RGN_DIFF);
@@ -312,8 +316,9 @@ BOOL DrawPolygons(HDC dc, const POINT* points, const int16_t* counts, int polygo
             f.push_back(FloatPoint{static_cast<double>(p.x), static_cast<double>(p.y)});
         exact.push_back(std::move(f));
     }
-    Region interior = PolygonRegion(exact, object->state.polyFillMode);
     PenInfo pen = ResolvePen(*object);
+    const IntRect reach = ReachableArea(*object, pen.width + 2);
+    Region interior = PolygonRegion(exact, object->state.polyFillMode, &reach);
     Outline outline;
     if (!pen.isNull) {
         if (pen.isCosmetic) {
@@ -323,7 +328,7 @@ BOOL DrawPolygons(HDC dc, const POINT* points, const int16_t* counts, int polygo
         } else {
             outline.isRegion = true;
             for (const auto& poly : exact)
-                outline.region = CombineRegions(outline.region, WideStroke(poly, true, pen.width), RGN_OR);
+                outline.region = CombineRegions(outline.region, WideStroke(poly, true, pen.width, &reach), RGN_OR);
         }
     }
     DrawFigure(*object, pen, interior, outline);
@@ -338,14 +343,38 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     if (!object)
         return FALSE;
     PenInfo pen = ResolvePen(*object);
-    if (pen.isNull || !pen.isCosmetic || pen.style == PS_SOLID)
+    if (pen.isNull || (pen.isCosmetic && pen.style == PS_SOLID))
         return DrawBoxFigure(dc, left, top, right, bottom,
-                             [](const IntRect& box, int32_t) { return Region::FromRect(box); });
-    // A styled pen runs round the rectangle clockwise from the top left corner.
+                             [](const IntRect& box, int32_t, const IntRect* rows) {
+                                 return Region::FromRect(IntersectIntRect(box, *rows));
+                             });
     IntRect box = RectToSurface(*object, left, top, right, bottom);
     if (box.IsEmpty())
         return TRUE;
     Outline outline;
+    if (!pen.isCosmetic) {
+        // A wide pen strokes the edge pixels' centre line with round joins; an
+        // inside-frame pen strokes a line moved in so that it touches the box.
+        int32_t before = pen.insideFrame ? (pen.width - 1) / 2 : 0;
+        int32_t after = pen.insideFrame ? pen.width / 2 : 0;
+        IntRect path{box.left + before, box.top + before, box.right - 1 - after, box.bottom - 1 - after};
+        // A pen wider than the box strokes its middle.
+        if (path.right < path.left)
+            path.left = path.right = (box.left + box.right - 1) / 2;
+        if (path.bottom < path.top)
+            path.top = path.bottom = (box.top + box.bottom - 1) / 2;
+        std::vector<FloatPoint> corners{{double(path.left), double(path.top)},
+                                        {double(path.right), double(path.top)},
+                                        {double(path.right), double(path.bottom)},
+                                        {double(path.left), double(path.bottom)}};
+        const IntRect reach = ReachableArea(*object, pen.width + 2);
+        outline.isRegion = true;
+        outline.region = WideStroke(corners, true, pen.width, &reach);
+        IntRect inside{path.left, path.top, path.right + 1, path.bottom + 1};
+        DrawFigure(*object, pen, Region::FromRect(IntersectIntRect(inside, reach)), outline);
+        return TRUE;
+    }
+    // A styled pen runs round the rectangle clockwise from the top left corner.
     std::vector<PixelPoint> corners{{box.left, box.top},
                                     {box.right - 1, box.top},
                                     {box.right - 1, box.bottom - 1},
@@ -360,7 +389,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
-    return DrawBoxFigure(dc, left, top, right, bottom, [](const IntRect& box, int32_t) { return EllipseRegion(box); });
+    return DrawBoxFigure(dc, left, top, right, bottom, [](const IntRect& box, int32_t, const IntRect* rows) {
+        return EllipseRegion(box, rows);
+    });
 }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
@@ -370,8 +401,8 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
         return FALSE;
     int32_t ew = LogicalWidthToDevice(*object, ellipseWidth);
     int32_t eh = std::abs(LogicalToDevice(*object, 0, ellipseHeight).y - LogicalToDevice(*object, 0, 0).y);
-    return DrawBoxFigure(dc, left, top, right, bottom, [ew, eh](const IntRect& box, int32_t grow) {
-        return RoundRectRegion(box, std::max(0, ew + grow), std::max(0, eh + grow));
+    return DrawBoxFigure(dc, left, top, right, bottom, [ew, eh](const IntRect& box, int32_t grow, const IntRect* rows) {
+        return RoundRectRegion(box, std::max(0, ew + grow), std::max(0, eh + grow), rows);
     });
 }
 

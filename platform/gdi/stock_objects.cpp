@@ -4,6 +4,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/palette_internal.h"
 #include "platform/gdi/pen.h"
+#include "platform/gdi/font_object.h"
 #include "win/gdi.h"
 
 const PALETTEENTRY kStaticColours[20] = {
@@ -56,7 +57,7 @@ HGDIOBJ MakeStock(int object)
         palette->entries.assign(std::begin(kStaticColours), std::end(kStaticColours));
         return AddStock(std::move(palette));
     }
-    default: return 0; // fonts are made by the font layer
+    default: return StockFont(object); // the font layer makes the stock fonts
     }
 }
 

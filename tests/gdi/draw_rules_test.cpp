@@ -115,7 +115,11 @@ TEST(DrawRules, InsideFramePenStaysInsideTheBox)
     Selected pen2(d.dc(), CreatePen(PS_INSIDEFRAME, 4, kBlue));
     Selected brush2(d.dc(), CreateSolidBrush(kRed));
     ASSERT_TRUE(Rectangle(d.dc(), 10, 10, 30, 30));
-    EXPECT_EQ(d.NotWhite(), RectPixels(10, 10, 30, 30));
+    // Round joins take the outermost corner pixels.
+    PixelSet inside = RectPixels(10, 10, 30, 30);
+    for (auto corner : {std::pair{10, 10}, std::pair{29, 10}, std::pair{10, 29}, std::pair{29, 29}})
+        inside.erase(corner);
+    EXPECT_EQ(d.NotWhite(), inside);
     EXPECT_EQ(d.Matching(kRed), RectPixels(14, 14, 26, 26));
 }
 
@@ -341,6 +345,39 @@ TEST(DrawRules, XorAndNotXorFeedbackIsUndoneByASecondDraw)
         Ellipse(c.dc(), 8, 8, 40, 36);
     }
     EXPECT_EQ(c.Bits(), before);
+}
+
+TEST(DrawRules, XorFeedbackIsUndoneOnIndexedSurfacesToo)
+{
+    for (int bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        std::vector<RGBQUAD> table(1u << bits);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = RGBQUAD{BYTE(i * 37), BYTE(i * 91), BYTE(i * 13), 0};
+        PackedDib dib(37, 29, bits, table);
+        for (size_t i = sizeof(BITMAPINFOHEADER) + table.size() * 4; i < dib.bytes.size(); ++i)
+            dib.bytes[i] = static_cast<uint8_t>(i * 131);
+        const std::vector<uint8_t> before = dib.bytes;
+        HDC dc = CreateDC("DIB", nullptr, nullptr, dib.bytes.data());
+        ASSERT_NE(dc, 0);
+        SetROP2(dc, R2_XORPEN);
+        HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 30, 90));
+        HBRUSH brush = CreateHatchBrush(HS_CROSS, RGB(10, 250, 60));
+        HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+        for (int pass = 0; pass < 2; ++pass) {
+            Ellipse(dc, 2, 2, 30, 25);
+            Rectangle(dc, 5, 1, 36, 20);
+            if (pass == 0) {
+                EXPECT_NE(dib.bytes, before);
+            }
+        }
+        EXPECT_EQ(dib.bytes, before);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        DeleteDC(dc);
+    }
 }
 
 TEST(DrawRules, EveryRop2CombinesPenAndDestinationBitwise)

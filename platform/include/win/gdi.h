@@ -3,7 +3,8 @@
 // Records keep their Win16 layouts (LOGPEN 10 bytes, LOGBRUSH 8, BITMAP 14,
 // BITMAPINFOHEADER 40). Handles are 16-bit values from the GDI object table.
 // Transfers (BitBlt, DIBs) are declared in win/gdi_transfer.h and palettes in
-// win/gdi_palette.h; both are included at the end.
+// win/gdi_palette.h, fonts and text in win/gdi_font.h; all are included at the
+// end.
 #pragma once
 
 #include "win/types.h"
@@ -429,3 +430,6 @@ BOOL RectVisible(HDC dc, const RECT* rect);
 
 #include "win/gdi_palette.h"
 #include "win/gdi_transfer.h"
+
+// Fonts and text.
+#include "win/gdi_font.h"
