@@ -128,7 +128,7 @@ static void DrawCaption(Window* window, const BoxSet& clip, const NcLayout& layo
     bool maximized = (window->style & WS_MAXIMIZE) != 0;
     DrawCaptionButton(clip, layout.minButton, HTMINBUTTON, maximized, false);
     DrawCaptionButton(clip, layout.maxButton, HTMAXBUTTON, maximized, false);
-    UserDrawCaptionText(window, clip, layout.caption,
+    UserDrawCaptionText(window, layout.caption,
                         Colour(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
 }
 
