@@ -27,7 +27,7 @@ static bool SdlOpen(Surface* screen)
         return false;
     sdl.width = screen->width;
     sdl.height = screen->height;
-    sdl.window = SDL_CreateWindow("Mardel", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    sdl.window = SDL_CreateWindow("winplat", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   sdl.width, sdl.height, 0);
     if (sdl.window)
         sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);

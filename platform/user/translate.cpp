@@ -76,15 +76,16 @@ static int CharacterOf(int virtualKey)
     return OemCharacter(virtualKey, shift);
 }
 
+// Answers TRUE when a character message was posted, as Windows 3.1 does.
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg)
         return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
-        return (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) ? TRUE : FALSE;
+        return FALSE;
     int character = CharacterOf(msg->wParam);
     if (character < 0)
-        return TRUE;
+        return FALSE;
     UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     PostMessage(msg->hwnd, message, static_cast<WPARAM>(character), msg->lParam);
     return TRUE;

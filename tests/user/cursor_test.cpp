@@ -118,3 +118,36 @@ TEST_F(CursorTest, BeepsAreRecorded)
 }
 
 } // namespace
+
+namespace {
+
+using SystemSettingsTest = UserTest;
+
+TEST_F(SystemSettingsTest, ColoursStartAtTheWindowsDefaultsAndChangesReachEveryFrame)
+{
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), RGB(0, 0, 128));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
+    EXPECT_EQ(GetSysColor(99), 0u);
+    HWND hwnd = MakeTopLevel(0, 0, 50, 50);
+    WinplatTestRunUntilIdle();
+    int16_t index = COLOR_BACKGROUND;
+    COLORREF teal = RGB(0, 128, 128);
+    COLORREF previous = GetSysColor(COLOR_BACKGROUND);
+    SetSysColors(1, &index, &teal);
+    EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), teal);
+    EXPECT_EQ(log.Count(hwnd, WM_SYSCOLORCHANGE), 1);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(WinplatTestScreenPixel(300, 300), teal);
+    SetSysColors(1, &index, &previous);
+
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 20);
+    EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 4);
+    EXPECT_EQ(GetSystemMetrics(999), 0);
+    SetDoubleClickTime(0);
+    EXPECT_EQ(GetDoubleClickTime(), 500u);
+}
+
+} // namespace
