@@ -309,6 +309,25 @@ static UINT ClientMouseMessage(UINT message)
     return message;
 }
 
+// A press in a child window is told to its ancestors (WM_PARENTNOTIFY with
+// the button message and the point in each ancestor's client coordinates),
+// up to the first that asked not to hear of it.
+static void NotifyParentsOfClick(HWND target, UINT message, POINT screen)
+{
+    if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK)
+        message -= 2;
+    Window* window = UserWindowFromHandle(target);
+    while (window && UserIsChild(window) && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
+        Window* parent = window->parent;
+        Box client = UserScreenClientBox(parent);
+        HWND parentHandle = parent->handle;
+        SendMessage(parentHandle, WM_PARENTNOTIFY, message,
+                    MAKELPARAM(ClampToShort(screen.x - client.left),
+                               ClampToShort(screen.y - client.top)));
+        window = UserWindowFromHandle(parentHandle);
+    }
+}
+
 // What a mouse message does on its way out of the queue: the cursor shape is
 // set and a click into an inactive window may activate it, and may be eaten.
 // Answers false when the message is to be dropped.
@@ -324,6 +343,9 @@ static bool MouseSideEffects(const RoutedInput& routed)
     }
     if (!IsButtonDown(routed.msg.message))
         return true;
+    NotifyParentsOfClick(target, mouseMessage, routed.msg.pt);
+    if (!UserWindowFromHandle(target))
+        return false;
     input.lastPressWindow = target;
     input.lastPressHit = routed.hit;
     Window* window = UserWindowFromHandle(target);

@@ -44,6 +44,12 @@ TEST_F(InputTest, MouseMessagesGoToTheWindowUnderTheCursorInClientCoordinates)
     EXPECT_EQ(HIWORD(cursor->lParam), WM_LBUTTONDOWN);
     EXPECT_EQ(LOWORD(GetMessagePos()), 160);
     EXPECT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000);
+    // The parent hears of the press in its child, in its own coordinates.
+    const LoggedMessage* notify = log.Last(frame, WM_PARENTNOTIFY);
+    ASSERT_NE(notify, nullptr);
+    EXPECT_EQ(notify->wParam, WM_LBUTTONDOWN);
+    EXPECT_EQ(LOWORD(notify->lParam), 60);
+    EXPECT_EQ(HIWORD(notify->lParam), 65);
 }
 
 TEST_F(InputTest, CaptureTakesTheMouseWhereverItGoes)
