@@ -5,6 +5,7 @@
 
 #include "platform/display/display.h"
 #include "platform/user/cursor_image.h"
+#include "platform/user/focus.h"
 #include "platform/user/input_state.h"
 #include "platform/user/instance_link.h"
 #include <poll.h>
@@ -149,6 +150,14 @@ static void Deliver(const SDL_Event& event)
             UserInputKey(key, event.type == SDL_KEYDOWN, 0);
         break;
     }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            UserApplicationDeactivated();
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            UserApplicationActivated();
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            DisplayPresent(true);
+        break;
     case SDL_QUIT: {
         // Closing the display window asks the active window to close.
         HWND active = GetActiveWindow();

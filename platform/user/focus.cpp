@@ -169,3 +169,25 @@ void UserFocusLeavesTree(HWND hwnd)
     if (input.focus && inTree(input.focus))
         ChangeFocus(0);
 }
+
+// The display's window lost or regained the keyboard (another program was
+// switched to): the program's active window is deactivated with
+// WM_ACTIVATEAPP, and comes back on return.
+static HWND activeBeforeLeaving = 0;
+
+void UserApplicationDeactivated()
+{
+    InputState& input = UserInput();
+    if (!input.active)
+        return;
+    activeBeforeLeaving = input.active;
+    UserActivate(nullptr, false);
+}
+
+void UserApplicationActivated()
+{
+    Window* window = UserWindowFromHandle(activeBeforeLeaving);
+    activeBeforeLeaving = 0;
+    if (window && (window->style & WS_VISIBLE) && !UserInput().active)
+        UserActivate(window, false);
+}

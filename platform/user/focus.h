@@ -12,3 +12,6 @@ void UserActivateOtherThan(HWND leaving);
 // The focus, the capture and the active window leave the window `hwnd` and its
 // descendants.
 void UserFocusLeavesTree(HWND hwnd);
+// The display's window lost or regained the keyboard to another program.
+void UserApplicationDeactivated();
+void UserApplicationActivated();

@@ -2,6 +2,7 @@
 // messages, key translation, key state, focus and activation.
 #include "tests/user/user_fixture.h"
 
+#include "platform/user/focus.h"
 #include "win/system.h"
 
 namespace {
@@ -330,6 +331,30 @@ TEST_F(InputTest, AClickActivatesAnInactiveWindowAndMayBeEaten)
     Click(50, 50, GetTickCount() + 5000);
     WinplatTestRunUntilIdle();
     EXPECT_EQ(log.Count(a, WM_LBUTTONDOWN), 1);
+}
+
+// Switching to another program and back, as the display reports it.
+TEST_F(InputTest, LeavingAndReturningToTheProgramSendsActivateApp)
+{
+    HWND frame = MakeTopLevel(0, 0, 100, 100);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), frame);
+    log.Clear();
+    UserApplicationDeactivated();
+    EXPECT_EQ(GetActiveWindow(), 0);
+    EXPECT_EQ(GetFocus(), 0);
+    const LoggedMessage* leaving = log.Last(frame, WM_ACTIVATEAPP);
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_EQ(leaving->wParam, FALSE);
+    EXPECT_EQ(log.For(frame, {WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}),
+              (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}));
+    log.Clear();
+    UserApplicationActivated();
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(GetFocus(), frame);
+    const LoggedMessage* returning = log.Last(frame, WM_ACTIVATEAPP);
+    ASSERT_NE(returning, nullptr);
+    EXPECT_EQ(returning->wParam, TRUE);
 }
 
 } // namespace
