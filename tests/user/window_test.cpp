@@ -360,6 +360,37 @@ TEST_F(WindowTest, ExtraBytesPropertiesAndStylesAreCheckedAgainstTheirSizes)
     EXPECT_EQ(log.Count(hwnd, WM_ENABLE), 1);
 }
 
+TEST_F(WindowTest, ClassWordsAndLongsReadAndWriteTheSharedClassData)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LoggedWindowProc;
+    wc.cbClsExtra = 6;
+    wc.cbWndExtra = 2;
+    wc.hInstance = kInstance;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.style = CS_DBLCLKS;
+    wc.lpszClassName = "Shared";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND a = CreateWindow("Shared", "", WS_POPUP, 0, 0, 1, 1, 0, 0, kInstance, nullptr);
+    HWND b = CreateWindow("Shared", "", WS_POPUP, 0, 0, 1, 1, 0, 0, kInstance, nullptr);
+    EXPECT_EQ(SetClassLong(a, 2, 0x01020304), 0);
+    EXPECT_EQ(GetClassLong(b, 2), 0x01020304);  // one class, one copy
+    EXPECT_EQ(GetClassWord(b, 4), 0x0102);
+    EXPECT_EQ(GetClassLong(b, 4), 0);           // past the six bytes
+    EXPECT_EQ(GetClassWord(a, GCW_CBWNDEXTRA), 2);
+    EXPECT_EQ(GetClassWord(a, GCW_CBCLSEXTRA), 6);
+    EXPECT_EQ(GetClassWord(a, GCW_STYLE), CS_DBLCLKS);
+    EXPECT_EQ(SetClassWord(a, GCW_HBRBACKGROUND, COLOR_BTNFACE + 1), COLOR_WINDOW + 1);
+    WNDCLASS info{};
+    ASSERT_TRUE(GetClassInfo(kInstance, "Shared", &info));
+    EXPECT_EQ(info.hbrBackground, COLOR_BTNFACE + 1);
+    // The class procedure as a token, which a program may put back.
+    LONG token = GetClassLong(a, GCL_WNDPROC);
+    EXPECT_NE(token, 0);
+    EXPECT_EQ(SetClassLong(a, GCL_WNDPROC, token), token);
+    EXPECT_EQ(GetClassWord(0x7777, GCW_STYLE), 0);
+}
+
 TEST_F(WindowTest, MinimisingAndMaximisingChangeTheStateAndRestoreGoesBack)
 {
     HWND hwnd = MakeTopLevel(30, 40, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
