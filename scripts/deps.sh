@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   libpng-dev zlib1g-dev
+  xvfb xauth
 )
 
 missing=()

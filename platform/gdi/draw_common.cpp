@@ -217,7 +217,7 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
             bottom = std::min(bottom, rows->bottom - 1);
         }
         for (int32_t y = top; y <= bottom; ++y) {
-            double lo, hi;
+            double lo = 0.0, hi = 0.0;
             if (!CapsuleRow(a, b, radius, y, &lo, &hi))
                 continue;
             builder.AddSpan(y, static_cast<int32_t>(std::ceil(lo)), static_cast<int32_t>(std::floor(hi)) + 1);

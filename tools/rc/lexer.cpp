@@ -209,7 +209,7 @@ Token Lexer::lexCharLiteral()
     // Only C headers have these; the script language has no use for them.
     Token token;
     token.kind = TokenKind::Punct;
-    token.text = "'";
+    token.text.assign(1, '\'');
     token.where = where();
     ++pos_;
     while (!atEnd() && text_[pos_] != '\n' && text_[pos_] != '\'') {

@@ -1,0 +1,23 @@
+// The types every caller of services shares: the procedure a service number
+// yields, the entry that yields it, and the callback forms of cluster iteration.
+#pragma once
+
+#include <cstdint>
+
+// A service procedure as the table holds it; the caller converts it to the
+// service's own procedure type (the typed stubs do) before calling it.
+typedef void (*ServiceProc)();
+
+// The service entry: the procedure of service `number`, or null for a number
+// outside 0-998.
+typedef ServiceProc (*ServiceEntry)(int32_t number);
+
+constexpr int32_t kServiceCount = 999;
+
+// What a service that is not built yet answers (after a DebugBreak).
+constexpr intptr_t kServiceNotBuilt = -0x4E42;
+
+// Cluster iteration callbacks: an element's address in the cluster's storage and
+// the caller's pointer-sized argument. A test answers nonzero to stop.
+typedef int8_t (*ClusterTestProc)(signed char* element, intptr_t argument);
+typedef void (*ClusterItemProc)(signed char* element, intptr_t argument);

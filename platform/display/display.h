@@ -1,0 +1,45 @@
+// Internal to winplat: the display back end that shows the screen framebuffer
+// and feeds the input queue. WINPLAT_DISPLAY names it ("sdl" or "headless");
+// without it, sdl when a display server is there and SDL starts, else headless.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "win/types.h"
+
+struct DisplayBackend {
+    const char* name;
+    bool (*open)(Surface* screen);
+    void (*close)();
+    // Hands every pending event to the input queue; never blocks.
+    void (*poll)();
+    // Blocks up to `timeoutMs` (-1: no limit) for an event, hands it on and
+    // answers whether one came.
+    bool (*wait)(int timeoutMs);
+    // Shows the screen as it is now.
+    void (*present)(const Surface* screen);
+};
+
+extern const DisplayBackend kHeadlessDisplay;
+extern const DisplayBackend kSdlDisplay;
+
+bool DisplayStart(Surface* screen);
+void DisplayStop();
+const char* DisplayName();
+
+void DisplayPollInput();
+// Waits for input as the queue's idle point: the test's idle procedure runs
+// first when one is set. Answers whether anything may have arrived.
+bool DisplayWaitInput(int timeoutMs);
+// Shows the screen; unless forced, at most about sixty times a second.
+void DisplayPresent(bool force = false);
+
+void DisplayBeep(UINT type);
+std::vector<UINT> DisplayTakeBeeps();
+
+// Writes a surface as a PNG file (24-bit RGB); answers false on failure.
+bool DisplaySavePng(const Surface* surface, const std::string& path);
+// The colour of one pixel as 0x00BBGGRR (a COLORREF), or 0xFFFFFFFF outside.
+DWORD DisplayPixel(const Surface* surface, int x, int y);

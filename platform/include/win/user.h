@@ -1,0 +1,9 @@
+// USER: window classes, windows, messages, input, painting and the screen.
+// Win16 numbers, layouts and packing throughout.
+#pragma once
+
+#include "win/types.h"
+#include "win/user_window.h"
+#include "win/user_message.h"
+#include "win/user_input.h"
+#include "win/user_paint.h"

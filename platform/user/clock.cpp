@@ -1,0 +1,14 @@
+#include "platform/user/clock.h"
+
+#include "win/system.h"
+#include "win/testing/clock.h"
+
+DWORD UserTickCount()
+{
+    return GetTickCount();
+}
+
+void UserMoveStoppedClock(DWORD milliseconds)
+{
+    WinplatAdvanceTestClock(milliseconds);
+}

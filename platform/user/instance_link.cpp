@@ -1,0 +1,470 @@
+// The link between instances of a program that share a desktop: the first one
+// listens on a per-user Unix socket, later ones ask it for its windows and
+// send it messages. FindWindow answers a stand-in handle for a window of the
+// other instance; SendMessage and PostMessage to it cross over. Message 1025
+// carries a global memory block (a path): its bytes travel and the receiver
+// gets a block of its own, which it frees as the program expects.
+//
+// Instances share a desktop when they show the same display: the socket is
+// named by the user and the session (WINPLAT_SESSION, else the X or Wayland
+// display). Headless instances link only when WINPLAT_SESSION names a session.
+#include "platform/user/instance_link.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/user/window_record.h"
+#include "win/global_memory.h"
+
+namespace {
+
+constexpr uint32_t kMagic = 0x4B4E4C57;  // "WLNK"
+constexpr uint32_t kMaxPayload = 64 * 1024;
+constexpr UINT kBlockMessage = 1025;      // LOWORD(lParam) is a global block
+constexpr HWND kFirstProxy = 0x8001;      // odd: never a local window handle
+
+enum class RequestKind : uint16_t { Find = 1, Send = 2, Post = 3, IsWindow = 4, IsIconic = 5, BringToTop = 6 };
+
+struct Request {
+    uint32_t magic = kMagic;
+    uint16_t kind = 0;
+    uint16_t hwnd = 0;
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    int64_t lParam = 0;
+    uint32_t payloadSize = 0;
+};
+
+struct Reply {
+    uint32_t magic = kMagic;
+    int64_t result = 0;
+};
+
+struct LinkState {
+    bool started = false;
+    std::string path;      // empty: no link
+    int listener = -1;     // this instance is the one others reach
+    std::vector<HWND> proxies;  // remote handle of each stand-in, by index
+    int servingDepth = 0;
+};
+
+LinkState& Link()
+{
+    static LinkState link;
+    return link;
+}
+
+std::string SessionName()
+{
+    const char* session = getenv("WINPLAT_SESSION");
+    if (session && *session)
+        return session;
+    if (std::string(DisplayName()) != "sdl")
+        return {};
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11)
+        return std::string("x") + x11;
+    if (wayland && *wayland)
+        return std::string("w") + wayland;
+    return {};
+}
+
+std::string SocketPath()
+{
+    std::string session = SessionName();
+    if (session.empty())
+        return {};
+    for (char& c : session) {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+            c = '_';
+    }
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    std::string dir = (runtime && *runtime) ? runtime : "/tmp";
+    std::string path = dir + "/winplat-" + std::to_string(getuid()) + "-" + session + ".sock";
+    if (path.size() >= sizeof(sockaddr_un{}.sun_path))
+        return {};
+    return path;
+}
+
+sockaddr_un AddressOf(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool SameUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes, waiting at most a second for each piece.
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 1000) <= 0)
+            return false;
+        ssize_t got = recv(fd, bytes, size, 0);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+int Connect(const std::string& path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address = AddressOf(path);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || !SameUser(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool Listen(LinkState& link)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address = AddressOf(link.path);
+    // Only the owner may reach the socket, from its creation on.
+    mode_t previous = umask(0177);
+    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    umask(previous);
+    if (bound != 0 || chmod(link.path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return false;
+    }
+    link.listener = fd;
+    return true;
+}
+
+void StopListening()
+{
+    LinkState& link = Link();
+    if (link.listener < 0)
+        return;
+    close(link.listener);
+    link.listener = -1;
+    unlink(link.path.c_str());
+}
+
+// Sends a request to the listening instance; false when there is none.
+bool Ask(const Request& request, const void* payload, int64_t* result)
+{
+    LinkState& link = Link();
+    if (link.path.empty() || link.listener >= 0)
+        return false;
+    int fd = Connect(link.path);
+    if (fd < 0)
+        return false;
+    Reply reply;
+    bool ok = WriteAll(fd, &request, sizeof(request)) &&
+              (request.payloadSize == 0 || WriteAll(fd, payload, request.payloadSize)) &&
+              ReadAll(fd, &reply, sizeof(reply)) && reply.magic == kMagic;
+    close(fd);
+    if (ok)
+        *result = reply.result;
+    return ok;
+}
+
+HWND ProxyFor(HWND remote)
+{
+    if (!remote)
+        return 0;
+    auto& proxies = Link().proxies;
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        if (proxies[i] == remote)
+            return static_cast<HWND>(kFirstProxy + i * 2);
+    }
+    if (proxies.size() >= 0x3F00)
+        return 0;
+    proxies.push_back(remote);
+    return static_cast<HWND>(kFirstProxy + (proxies.size() - 1) * 2);
+}
+
+HWND RemoteOf(HWND proxy)
+{
+    if (proxy < kFirstProxy || (proxy & 1) == 0)
+        return 0;
+    size_t index = (proxy - kFirstProxy) / 2;
+    auto& proxies = Link().proxies;
+    return index < proxies.size() ? proxies[index] : 0;
+}
+
+// A local top-level window, for what other instances may reach.
+Window* LocalTopLevel(HWND hwnd)
+{
+    Window* window = UserWindowFromHandle(hwnd);
+    if (!window || window->parent != UserDesktop())
+        return nullptr;
+    return window;
+}
+
+int64_t Serve(const Request& request, const std::vector<uint8_t>& payload)
+{
+    switch (static_cast<RequestKind>(request.kind)) {
+    case RequestKind::Find: {
+        // Two strings, class and title, each NUL-terminated; wParam says which
+        // were given (bit 0 the class, bit 1 the title).
+        const char* className = reinterpret_cast<const char*>(payload.data());
+        size_t classLength = strnlen(className, payload.size());
+        if (classLength >= payload.size())
+            return 0;
+        const char* title = className + classLength + 1;
+        if (strnlen(title, payload.size() - classLength - 1) >= payload.size() - classLength - 1)
+            return 0;
+        return FindWindow((request.wParam & 1) ? className : nullptr,
+                          (request.wParam & 2) ? title : nullptr);
+    }
+    case RequestKind::IsWindow:
+        return LocalTopLevel(request.hwnd) ? 1 : 0;
+    case RequestKind::IsIconic:
+        return LocalTopLevel(request.hwnd) ? IsIconic(request.hwnd) : 0;
+    case RequestKind::BringToTop:
+        if (!LocalTopLevel(request.hwnd))
+            return 0;
+        BringWindowToTop(request.hwnd);
+        return 1;
+    case RequestKind::Send:
+    case RequestKind::Post: {
+        if (!LocalTopLevel(request.hwnd))
+            return 0;
+        LPARAM lParam = static_cast<LPARAM>(request.lParam);
+        if (request.message == kBlockMessage && !payload.empty()) {
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(payload.size()));
+            void* bytes = block ? GlobalLock(block) : nullptr;
+            if (!bytes) {
+                if (block)
+                    GlobalFree(block);
+                return 0;
+            }
+            memcpy(bytes, payload.data(), payload.size());
+            GlobalUnlock(block);
+            lParam = MAKELPARAM(block, HIWORD(request.lParam));
+        }
+        if (static_cast<RequestKind>(request.kind) == RequestKind::Post)
+            return PostMessage(request.hwnd, request.message, static_cast<WPARAM>(request.wParam),
+                               lParam);
+        LinkState& link = Link();
+        ++link.servingDepth;
+        LRESULT result = SendMessage(request.hwnd, request.message,
+                                     static_cast<WPARAM>(request.wParam), lParam);
+        --link.servingDepth;
+        return result;
+    }
+    default:
+        return 0;
+    }
+}
+
+void ServeConnection(int fd)
+{
+    Request request;
+    if (!SameUser(fd) || !ReadAll(fd, &request, sizeof(request)) || request.magic != kMagic ||
+        request.payloadSize > kMaxPayload)
+        return;
+    std::vector<uint8_t> payload(request.payloadSize);
+    if (request.payloadSize && !ReadAll(fd, payload.data(), payload.size()))
+        return;
+    Reply reply;
+    reply.result = Serve(request, payload);
+    WriteAll(fd, &reply, sizeof(reply));
+}
+
+} // namespace
+
+void UserStartInstanceLink()
+{
+    LinkState& link = Link();
+    if (link.started)
+        return;
+    link.started = true;
+    link.path = SocketPath();
+    if (link.path.empty())
+        return;
+    int other = Connect(link.path);
+    if (other >= 0) {
+        close(other);  // another instance listens: this one asks it
+        return;
+    }
+    // A socket left behind by an instance that died answers nobody.
+    struct stat info;
+    if (lstat(link.path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid())
+        unlink(link.path.c_str());
+    if (Listen(link))
+        atexit(StopListening);
+}
+
+void UserStopInstanceLink()
+{
+    StopListening();
+    LinkState& link = Link();
+    link.started = false;
+    link.path.clear();
+    link.proxies.clear();
+}
+
+int UserInstanceLinkDescriptor()
+{
+    return Link().listener;
+}
+
+void UserServeForeignRequests()
+{
+    LinkState& link = Link();
+    if (link.listener < 0 || link.servingDepth > 0)
+        return;
+    for (;;) {
+        int fd = accept4(link.listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        // The reply is written before anything else happens here.
+        int flags = fcntl(fd, F_GETFL);
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        ServeConnection(fd);
+        close(fd);
+    }
+}
+
+bool UserInForeignSend()
+{
+    return Link().servingDepth > 0;
+}
+
+HWND UserFindForeignWindow(LPCSTR className, LPCSTR windowName)
+{
+    std::string payload;
+    payload += className ? className : "";
+    payload += '\0';
+    payload += windowName ? windowName : "";
+    payload += '\0';
+    Request request;
+    request.kind = static_cast<uint16_t>(RequestKind::Find);
+    request.wParam = (className ? 1u : 0u) | (windowName ? 2u : 0u);
+    request.payloadSize = static_cast<uint32_t>(payload.size());
+    int64_t result = 0;
+    if (!Ask(request, payload.data(), &result))
+        return 0;
+    return ProxyFor(static_cast<HWND>(result));
+}
+
+bool UserIsForeignWindow(HWND hwnd)
+{
+    return RemoteOf(hwnd) != 0;
+}
+
+static int64_t AskAbout(HWND proxy, RequestKind kind)
+{
+    HWND remote = RemoteOf(proxy);
+    if (!remote)
+        return 0;
+    Request request;
+    request.kind = static_cast<uint16_t>(kind);
+    request.hwnd = remote;
+    int64_t result = 0;
+    return Ask(request, nullptr, &result) ? result : 0;
+}
+
+bool UserForeignWindowAlive(HWND proxy)
+{
+    return AskAbout(proxy, RequestKind::IsWindow) != 0;
+}
+
+bool UserForeignWindowIconic(HWND proxy)
+{
+    return AskAbout(proxy, RequestKind::IsIconic) != 0;
+}
+
+bool UserBringForeignWindowToTop(HWND proxy)
+{
+    return AskAbout(proxy, RequestKind::BringToTop) != 0;
+}
+
+// Messages cross with their values; only message 1025 carries data (its
+// block). The sender's block goes with the message: the receiver frees its copy
+// and the sender's own is freed here once the message was delivered.
+static LRESULT Deliver(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam, RequestKind kind)
+{
+    HWND remote = RemoteOf(proxy);
+    if (!remote)
+        return 0;
+    Request request;
+    request.kind = static_cast<uint16_t>(kind);
+    request.hwnd = remote;
+    request.message = message;
+    request.wParam = wParam;
+    request.lParam = static_cast<int64_t>(static_cast<DWORD>(lParam));
+    std::vector<uint8_t> payload;
+    HGLOBAL block = 0;
+    if (message == kBlockMessage && LOWORD(lParam)) {
+        block = static_cast<HGLOBAL>(LOWORD(lParam));
+        DWORD size = GlobalSize(block);
+        const void* bytes = size ? GlobalLock(block) : nullptr;
+        if (!bytes || size > kMaxPayload) {
+            if (bytes)
+                GlobalUnlock(block);
+            return 0;
+        }
+        payload.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+        GlobalUnlock(block);
+        request.payloadSize = static_cast<uint32_t>(size);
+    }
+    int64_t result = 0;
+    if (!Ask(request, payload.data(), &result))
+        return 0;
+    if (block)
+        GlobalFree(block);
+    return static_cast<LRESULT>(result);
+}
+
+LRESULT UserSendToForeignWindow(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Deliver(proxy, message, wParam, lParam, RequestKind::Send);
+}
+
+BOOL UserPostToForeignWindow(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Deliver(proxy, message, wParam, lParam, RequestKind::Post) ? TRUE : FALSE;
+}

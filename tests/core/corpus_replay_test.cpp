@@ -1,0 +1,50 @@
+// Replays the committed fuzz corpus through the fuzz targets' own entries, so
+// every input that ever mattered runs in the sanitized test build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/record_store_entry.h"
+#include "fuzz/settings_reader_entry.h"
+#include "fuzz/stream_decoder_entry.h"
+
+namespace {
+
+typedef int (*FuzzEntry)(const uint8_t* data, size_t size);
+
+int ReplayCorpus(const std::string& target, FuzzEntry entry)
+{
+    std::filesystem::path folder = std::filesystem::path(MARDEL_FIXTURE_SOURCE_DIR) / "corpus" / target;
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (!item.is_regular_file())
+            continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(item.path().string());
+        entry(bytes.data(), bytes.size());
+        ++files;
+    }
+    return files;
+}
+
+TEST(CorpusReplay, SettingsReader)
+{
+    EXPECT_GT(ReplayCorpus("settings_reader", fuzz::RunSettingsReader), 0);
+}
+
+TEST(CorpusReplay, RecordStore)
+{
+    EXPECT_GT(ReplayCorpus("record_store", fuzz::RunRecordStore), 0);
+}
+
+TEST(CorpusReplay, StreamDecoder)
+{
+    EXPECT_GT(ReplayCorpus("stream_decoder", fuzz::RunStreamDecoder), 0);
+}
+
+} // namespace
