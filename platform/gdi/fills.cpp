@@ -75,6 +75,8 @@ Region Frame(const Region& region, int32_t width, int32_t height)
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaFillRect(*meta, rect, brush, false);
     DCObject* object = FindDrawableDC(dc);
     const BrushObject* fill = GdiFind<BrushObject>(brush);
     if (!object || !rect || !fill)
@@ -85,6 +87,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return MetaFillRect(*meta, rect, brush, true);
     DCObject* object = FindDrawableDC(dc);
     const BrushObject* fill = GdiFind<BrushObject>(brush);
     if (!object || !rect || !fill)
@@ -96,6 +100,13 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 void InvertRect(HDC dc, const RECT* rect)
 {
+    if (MetaDCObject* meta = AsMetaDC(dc)) {
+        if (rect)
+            MetaRecord(*meta, META_PATBLT,
+                       MetaParams{}.Dword(DSTINVERT).Word(rect->bottom - rect->top).Word(rect->right - rect->left)
+                           .Word(rect->top).Word(rect->left));
+        return;
+    }
     DCObject* object = FindDrawableDC(dc);
     if (!object || !rect)
         return;

@@ -79,6 +79,8 @@ HGDIOBJ MetaSelectObject(MetaDCObject& meta, HGDIOBJ object);
 int MetaSelectClipRgn(MetaDCObject& meta, HRGN region);
 HPALETTE MetaSelectPalette(MetaDCObject& meta, HPALETTE palette, BOOL background);
 BOOL MetaRegionCall(MetaDCObject& meta, WORD function, HRGN region, HBRUSH brush, int width, int height);
+// FillRect and FrameRect: pattern transfers with the brush selected for them.
+BOOL MetaFillRect(MetaDCObject& meta, const RECT* rect, HBRUSH brush, bool frame);
 BOOL MetaMoveTo(MetaDCObject& meta, int x, int y, LPPOINT previous);
 BOOL MetaPoints(MetaDCObject& meta, WORD function, const POINT* points, int count);
 BOOL MetaPolyPolygon(MetaDCObject& meta, const POINT* points, const int16_t* counts, int polygons);

@@ -26,6 +26,34 @@ void AddPoints(MetaParams& params, const POINT* points, int count)
 
 } // namespace
 
+namespace {
+
+BOOL PatternTransfer(MetaDCObject& meta, int x, int y, int width, int height)
+{
+    return MetaRecord(meta, META_PATBLT, MetaParams{}.Dword(PATCOPY).Word(height).Word(width).Word(y).Word(x));
+}
+
+} // namespace
+
+BOOL MetaFillRect(MetaDCObject& meta, const RECT* rect, HBRUSH brush, bool frame)
+{
+    if (!rect || IsGDIObject(brush) != OBJ_BRUSH)
+        return FALSE;
+    HBRUSH previous = meta.brush;
+    if (!MetaSelectObject(meta, brush))
+        return FALSE;
+    int left = rect->left, top = rect->top, width = rect->right - rect->left, height = rect->bottom - rect->top;
+    BOOL recorded = TRUE;
+    if (!frame) {
+        recorded = PatternTransfer(meta, left, top, width, height);
+    } else if (width > 0 && height > 0) {
+        recorded = PatternTransfer(meta, left, top, width, 1) && PatternTransfer(meta, left, rect->bottom - 1, width, 1) &&
+                   PatternTransfer(meta, left, top, 1, height) && PatternTransfer(meta, rect->right - 1, top, 1, height);
+    }
+    MetaSelectObject(meta, previous);
+    return recorded;
+}
+
 BOOL MetaMoveTo(MetaDCObject& meta, int x, int y, LPPOINT previous)
 {
     // The position a metafile DC would have is not kept.

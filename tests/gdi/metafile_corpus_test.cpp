@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "fuzz/metafile_fuzz.h"
+#include "fuzz/metafile_entry.h"
 
 namespace {
 
-MetafileFuzzResult Expected(const std::string& name)
+fuzz::MetafileFuzzResult Expected(const std::string& name)
 {
     if (name.rfind("valid_", 0) == 0)
-        return MetafileFuzzResult::Played;
+        return fuzz::MetafileFuzzResult::Played;
     if (name.rfind("damaged_", 0) == 0)
-        return MetafileFuzzResult::Failed;
-    return MetafileFuzzResult::Rejected;
+        return fuzz::MetafileFuzzResult::Failed;
+    return fuzz::MetafileFuzzResult::Rejected;
 }
 
 TEST(MetafileCorpus, EveryFileAnswersAsItsNameSays)
@@ -30,7 +30,7 @@ TEST(MetafileCorpus, EveryFileAnswersAsItsNameSays)
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string name = entry.path().filename().string();
-        EXPECT_EQ(MetafileFuzzOne(bytes.data(), bytes.size()), Expected(name)) << name;
+        EXPECT_EQ(fuzz::PlayMetafileBytes(bytes.data(), bytes.size()), Expected(name)) << name;
         ++files;
     }
     EXPECT_GT(files, 0);

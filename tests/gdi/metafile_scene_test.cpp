@@ -228,7 +228,19 @@ void Palettes(HDC dc)
     DeleteObject(palette);
 }
 
+void Rects(HDC dc)
+{
+    HBRUSH brush = CreateHatchBrush(HS_BDIAGONAL, RGB(0, 100, 200));
+    RECT fill{3, 3, 40, 30}, frame{20, 20, 60, 60}, invert{10, 10, 50, 50};
+    FillRect(dc, &fill, brush);
+    FrameRect(dc, &frame, brush);
+    InvertRect(dc, &invert);
+    Rectangle(dc, 2, 40, 20, 62); // drawn with the DC's own brush again
+    DeleteObject(brush);
+}
+
 const Scene kScenes[] = {
+    {"rects", Rects},
     {"lines", Lines},       {"figures", Figures}, {"arcs", Arcs},         {"polygons", Polygons},
     {"mapping", Mapping},   {"clipping", Clipping}, {"regions", Regions}, {"pixels", Pixels},
     {"text", Text},         {"transfers", Transfers}, {"patterns", PatternBrushes}, {"palettes", Palettes},

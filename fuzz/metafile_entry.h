@@ -1,13 +1,17 @@
-// The one entry that both the metafile fuzz target and the corpus replay test
-// drive: outside bytes taken as a metafile and played every way GDI offers.
+// Fuzz entry of metafiles, driven by the fuzz target and by the corpus replay
+// test: outside bytes taken as a metafile and played every way GDI offers. A
+// run must give back every global block it made.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
+
+namespace fuzz {
 
 enum class MetafileFuzzResult {
     Rejected, // SetMetaFileBits refused the header
@@ -15,20 +19,17 @@ enum class MetafileFuzzResult {
     Played,   // every record played
 };
 
-namespace metafile_fuzz {
-
-inline int CALLBACK PlayEach(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM)
+inline int CALLBACK PlayEachMetafileRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM)
 {
     PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
     return 1;
 }
 
-} // namespace metafile_fuzz
-
 // Plays `data` into a small memory DC (PlayMetaFile and EnumMetaFile), records
 // the playing into a metafile DC and plays that recording back too.
-inline MetafileFuzzResult MetafileFuzzOne(const uint8_t* data, size_t size)
+inline MetafileFuzzResult PlayMetafileBytes(const uint8_t* data, size_t size)
 {
+    NoLeakedBlocks noLeaks;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size ? size : 1));
     void* bytes = GlobalLock(block);
     if (!bytes)
@@ -50,7 +51,7 @@ inline MetafileFuzzResult MetafileFuzzOne(const uint8_t* data, size_t size)
     BOOL played = PlayMetaFile(dc, metafile);
     RestoreDC(dc, saved);
     saved = SaveDC(dc);
-    EnumMetaFile(dc, metafile, metafile_fuzz::PlayEach, 0);
+    EnumMetaFile(dc, metafile, PlayEachMetafileRecord, 0);
     RestoreDC(dc, saved);
 
     HDC recorder = CreateMetaFile(nullptr);
@@ -67,3 +68,11 @@ inline MetafileFuzzResult MetafileFuzzOne(const uint8_t* data, size_t size)
     DeleteObject(bitmap);
     return played ? MetafileFuzzResult::Played : MetafileFuzzResult::Failed;
 }
+
+inline int RunMetafile(const uint8_t* data, size_t size)
+{
+    PlayMetafileBytes(data, size);
+    return 0;
+}
+
+} // namespace fuzz
