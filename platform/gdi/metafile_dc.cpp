@@ -73,6 +73,8 @@ MetaParams& MetaParams::Dword(DWORD value)
 
 MetaParams& MetaParams::Bytes(const void* data, size_t count)
 {
+    if (!data || count == 0)
+        return *this;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     data_.insert(data_.end(), bytes, bytes + count);
     if (count & 1)

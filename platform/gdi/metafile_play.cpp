@@ -157,7 +157,7 @@ BOOL PlayPalette(HDC dc, const Table& table, WORD function, const Record& r)
     case META_RESIZEPALETTE: return ResizePalette(CurrentPalette(dc), r.W(0));
     default: {
         WORD start = r.W(0), count = r.W(1);
-        if ((r.Words() - 2) / 2 < count)
+        if (count == 0 || (r.Words() - 2) / 2 < count)
             return FALSE;
         std::vector<PALETTEENTRY> entries(count);
         std::memcpy(entries.data(), r.At(2), 4 * static_cast<size_t>(count));
