@@ -196,9 +196,6 @@ int FreeSlot(MetaDCObject& meta)
 
 } // namespace
 
-// The creation record of each kind: metafile_objects.cpp.
-BOOL MetaRecordCreation(MetaDCObject& meta, HGDIOBJ object);
-
 int MetaObjectSlot(MetaDCObject& meta, HGDIOBJ object)
 {
     if (!object)

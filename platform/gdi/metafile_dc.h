@@ -74,6 +74,9 @@ inline int MetaRegionAnswer(BOOL recorded)
     return recorded ? SIMPLEREGION : ERROR;
 }
 
+// Writes the creation record of a pen, brush, font, region or palette.
+BOOL MetaRecordCreation(MetaDCObject& meta, HGDIOBJ object);
+
 // The hooks of calls that need more than a fixed list of words.
 HGDIOBJ MetaSelectObject(MetaDCObject& meta, HGDIOBJ object);
 int MetaSelectClipRgn(MetaDCObject& meta, HRGN region);

@@ -47,8 +47,10 @@ BOOL MetaFillRect(MetaDCObject& meta, const RECT* rect, HBRUSH brush, bool frame
     if (!frame) {
         recorded = PatternTransfer(meta, left, top, width, height);
     } else if (width > 0 && height > 0) {
-        recorded = PatternTransfer(meta, left, top, width, 1) && PatternTransfer(meta, left, rect->bottom - 1, width, 1) &&
-                   PatternTransfer(meta, left, top, 1, height) && PatternTransfer(meta, rect->right - 1, top, 1, height);
+        recorded = PatternTransfer(meta, left, top, width, 1) &&
+                   PatternTransfer(meta, left, rect->bottom - 1, width, 1) &&
+                   PatternTransfer(meta, left, top, 1, height) &&
+                   PatternTransfer(meta, rect->right - 1, top, 1, height);
     }
     MetaSelectObject(meta, previous);
     return recorded;
