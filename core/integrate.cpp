@@ -2,21 +2,12 @@
 
 #include <cmath>
 
+#include "core/cursors.h"
 #include "core/extended.h"
-
-// The busy cursor belongs to the cursor module, which is not always linked in
-// (tests of the numerics); a weak reference lets the integrator run without it.
-void SpinBusyCursor() __attribute__((weak));
 
 namespace {
 
 constexpr int32_t kMaxIntervals = 2048;
-
-void StepBusyCursor()
-{
-    if (SpinBusyCursor)
-        SpinBusyCursor();
-}
 
 } // namespace
 
@@ -34,7 +25,7 @@ long double IntegrateTrapezoid(Integrand f, Fixed a, Fixed b, long double tol, v
         // |span| < 2^32 and n >= 2, so the step fits a Fixed.
         h = static_cast<Fixed>(span / n);
         for (int32_t i = 1; i < n; i += 2) {
-            StepBusyCursor();
+            SpinBusyCursor();
             sum += f(static_cast<Fixed>(a + static_cast<int64_t>(h) * i), user);
         }
         long double difference = std::fabs(2.0L * previous - sum);
