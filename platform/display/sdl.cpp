@@ -131,6 +131,24 @@ static int PhysicalButtonOf(Uint8 button)
     }
 }
 
+bool DisplayGetClipboardText(std::string* utf8)
+{
+    if (!sdl.window || !utf8 || !SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    *utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+void DisplaySetClipboardText(const std::string& utf8)
+{
+    if (sdl.window)
+        SDL_SetClipboardText(utf8.c_str());
+}
+
 // Files dropped on the display window arrive one event each between
 // SDL_DROPBEGIN and SDL_DROPCOMPLETE; they go out together, in DOS form, at
 // the cursor.

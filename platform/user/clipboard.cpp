@@ -2,10 +2,13 @@
 // data late, the window that has it open, and the head of the viewer chain.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/clipboard_names.h"
+#include "platform/user/clipboard_text.h"
 #include "platform/user/window_record.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
@@ -26,6 +29,7 @@ struct Clipboard {
     HWND viewer = 0;
     bool changed = false;                 // WM_DRAWCLIPBOARD is due at close
     int rendering = 0;                    // WM_RENDERFORMAT or WM_RENDERALLFORMATS under way
+    std::string desktopText;              // the desktop's text when last seen or set
 };
 
 Clipboard& State()
@@ -109,6 +113,58 @@ void DropDelayedFormats()
     entries = kept;
 }
 
+// CF_TEXT that is on the clipboard now (not delayed), up to its zero.
+bool StoredText(std::string* text)
+{
+    ClipboardEntry* entry = FindEntry(CF_TEXT);
+    if (!entry || !entry->data)
+        return false;
+    DWORD size = GlobalSize(entry->data);
+    const char* bytes = static_cast<const char*>(GlobalLock(entry->data));
+    if (!bytes)
+        return false;
+    const void* end = memchr(bytes, 0, size);
+    text->assign(bytes, end ? static_cast<const char*>(end) - bytes : size);
+    GlobalUnlock(entry->data);
+    return true;
+}
+
+void ExportDesktopText()
+{
+    std::string text;
+    if (!StoredText(&text))
+        return;
+    State().desktopText = ClipboardTextToUtf8(text);
+    DisplaySetClipboardText(State().desktopText);
+}
+
+// Text another desktop program copied becomes the clipboard's contents, owned
+// by no window, the first time the clipboard is looked at after the copy.
+void ImportDesktopText()
+{
+    Clipboard& clipboard = State();
+    std::string utf8;
+    if (clipboard.open || !DisplayGetClipboardText(&utf8) || utf8 == clipboard.desktopText)
+        return;
+    clipboard.desktopText = utf8;
+    std::string text = ClipboardTextFromUtf8(utf8);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(text.size() + 1));
+    char* bytes = static_cast<char*>(GlobalLock(block));
+    if (!bytes) {
+        GlobalFree(block);
+        return;
+    }
+    memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (IsLiveWindow(clipboard.owner))
+        SendMessage(clipboard.owner, WM_DESTROYCLIPBOARD, 0, 0);
+    FreeAllData();
+    clipboard.owner = 0;
+    clipboard.entries.push_back({CF_TEXT, block});
+    if (IsLiveWindow(clipboard.viewer))
+        SendMessage(clipboard.viewer, WM_DRAWCLIPBOARD, 0, 0);
+}
+
 }  // namespace
 
 BOOL OpenClipboard(HWND hwnd)
@@ -116,6 +172,7 @@ BOOL OpenClipboard(HWND hwnd)
     Clipboard& clipboard = State();
     if (clipboard.open)
         return FALSE;
+    ImportDesktopText();
     if (hwnd && !IsLiveWindow(hwnd))
         return FALSE;
     clipboard.open = true;
@@ -133,6 +190,7 @@ BOOL CloseClipboard()
     clipboard.opener = 0;
     if (clipboard.changed) {
         clipboard.changed = false;
+        ExportDesktopText();
         if (IsLiveWindow(clipboard.viewer))
             SendMessage(clipboard.viewer, WM_DRAWCLIPBOARD, 0, 0);
     }
@@ -208,16 +266,19 @@ UINT EnumClipboardFormats(UINT format)
 
 int CountClipboardFormats()
 {
+    ImportDesktopText();
     return static_cast<int>(State().entries.size());
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
+    ImportDesktopText();
     return FindEntry(format) ? TRUE : FALSE;
 }
 
 int GetPriorityClipboardFormat(UINT* list, int count)
 {
+    ImportDesktopText();
     if (State().entries.empty())
         return 0;
     if (!list || count <= 0)
