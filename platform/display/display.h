@@ -36,6 +36,11 @@ bool DisplayWaitInput(int timeoutMs);
 // Shows the screen; unless forced, at most about sixty times a second.
 void DisplayPresent(bool force = false);
 
+// The desktop's clipboard text (UTF-8), when the sdl back end runs; the
+// headless one has no desktop, so Get answers false and Set does nothing.
+bool DisplayGetClipboardText(std::string* utf8);
+void DisplaySetClipboardText(const std::string& utf8);
+
 void DisplayBeep(UINT type);
 std::vector<UINT> DisplayTakeBeeps();
 

@@ -1,9 +1,12 @@
 // The SDL2 display: one window showing the screen framebuffer pixel for pixel,
 // whose mouse and keyboard events feed the input queue.
 #include <SDL.h>
+#include <string>
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/kernel/dos_path.h"
+#include "platform/shellapi/drop_files.h"
 #include "platform/user/cursor_image.h"
 #include "platform/user/focus.h"
 #include "platform/user/input_state.h"
@@ -128,6 +131,47 @@ static int PhysicalButtonOf(Uint8 button)
     }
 }
 
+bool DisplayGetClipboardText(std::string* utf8)
+{
+    if (!sdl.window || !utf8 || !SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    *utf8 = text;
+    SDL_free(text);
+    return true;
+}
+
+void DisplaySetClipboardText(const std::string& utf8)
+{
+    if (sdl.window)
+        SDL_SetClipboardText(utf8.c_str());
+}
+
+// Files dropped on the display window arrive one event each between
+// SDL_DROPBEGIN and SDL_DROPCOMPLETE; they go out together, in DOS form, at
+// the cursor.
+static std::vector<std::string> droppedFiles;
+
+static void AddDroppedFile(char* file)
+{
+    if (!file)
+        return;
+    DosResolvedPath resolved;
+    if (DosResolvePath(file, &resolved) == 0)
+        droppedFiles.push_back(DosFullPath(resolved));
+    SDL_free(file);
+}
+
+static void DeliverDroppedFiles()
+{
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ShellDropFiles(cursor, droppedFiles);
+    droppedFiles.clear();
+}
+
 static void Deliver(const SDL_Event& event)
 {
     switch (event.type) {
@@ -157,6 +201,15 @@ static void Deliver(const SDL_Event& event)
             UserApplicationActivated();
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
             DisplayPresent(true);
+        break;
+    case SDL_DROPBEGIN:
+        droppedFiles.clear();
+        break;
+    case SDL_DROPFILE:
+        AddDroppedFile(event.drop.file);
+        break;
+    case SDL_DROPCOMPLETE:
+        DeliverDroppedFiles();
         break;
     case SDL_QUIT: {
         // Closing the display window asks the active window to close.

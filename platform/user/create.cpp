@@ -1,6 +1,7 @@
 // CreateWindow and DestroyWindow.
 #include <algorithm>
 
+#include "platform/user/clipboard.h"
 #include "platform/user/focus.h"
 #include "platform/user/input_state.h"
 #include "platform/user/message_queue.h"
@@ -99,6 +100,7 @@ static void SendDestroy(HWND hwnd)
     if (!window || window->destroying)
         return;
     window->destroying = true;
+    UserClipboardWindowDestroyed(hwnd);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     window = UserWindowFromHandle(hwnd);
     if (!window)

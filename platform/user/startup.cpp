@@ -2,6 +2,7 @@
 // the system classes; and putting it back to a clean state for tests.
 #include "platform/display/display.h"
 #include "platform/user/caret.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/hook.h"
 #include "platform/user/input_state.h"
 #include "platform/user/instance_link.h"
@@ -101,6 +102,7 @@ void UserResetForTests()
             DestroyWindow(hwnd);
     }
     UserReleaseDeadWindows();
+    UserResetClipboard();
     UserUnregisterApplicationClasses();
     UserKillAllTimers();
     UserRemoveAllHooks();

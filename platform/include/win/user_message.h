@@ -191,6 +191,8 @@ LONG GetMessageTime();
 LONG GetMessageExtraInfo();
 BOOL InSendMessage();
 void ReplyMessage(LRESULT result);
+// A message number from 0xC000 for `name`, shared with clipboard format names.
+UINT RegisterWindowMessage(LPCSTR name);
 
 // Timers.
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
