@@ -7,3 +7,4 @@
 #include "win/user_message.h"
 #include "win/user_input.h"
 #include "win/user_paint.h"
+#include "win/user_menu.h"
