@@ -87,3 +87,8 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // bytes are not a whole table.
 HACCEL WinplatLoadAcceleratorsBytes(const BYTE* bytes, DWORD size);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, LPMSG msg);
+
+// Shows `menu` at (x, y) (screen) and tracks it until an item is chosen (its
+// WM_COMMAND is posted to `hwnd`) or the menu is left. A press outside the
+// menu leaves it unless it falls in `noDismiss` (screen coordinates).
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, const RECT* noDismiss);
