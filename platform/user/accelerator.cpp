@@ -35,7 +35,7 @@ HACCEL WinplatLoadAcceleratorsBytes(const BYTE* bytes, DWORD size)
         return 0;
     std::vector<AccelEntry> entries;
     for (DWORD at = 0;; at += kEntrySize) {
-        if (size - at < kEntrySize || at > size)
+        if (size - at < kEntrySize)
             return 0;  // cut short before the last entry
         AccelEntry entry{bytes[at], static_cast<WORD>(bytes[at + 1] | (bytes[at + 2] << 8)),
                          static_cast<WORD>(bytes[at + 3] | (bytes[at + 4] << 8))};

@@ -395,8 +395,7 @@ static void HandleMessage(Tracking& t, MSG& msg)
 // closing WM_MENUSELECT and posts the command.
 static void RunLoop(Tracking& t, bool systemMenu)
 {
-    HWND previousCapture = SetCapture(t.owner);
-    (void)previousCapture;
+    SetCapture(t.owner);
     while (!t.done && IsWindow(t.owner)) {
         MSG msg{};
         if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
@@ -443,9 +442,6 @@ void UserTrackMenuBarMouse(Window* window, POINT screen)
     Tracking t;
     if (!StartBar(t, window))
         return;
-    MSG press{};
-    press.message = WM_LBUTTONDOWN;
-    press.pt = screen;
     OnMouse(t, WM_LBUTTONDOWN, screen);
     RunLoop(t, false);
 }
