@@ -6,6 +6,7 @@
 
 #include "platform/user/menu_draw.h"
 #include "platform/user/menu_layout.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/startup.h"
 
 static const char kPopupClass[] = "#32768";
@@ -446,8 +447,47 @@ void UserTrackMenuBarMouse(Window* window, POINT screen)
     RunLoop(t, false);
 }
 
+// Alt+Space: the window's system menu, below its system-menu box; its choice
+// arrives as WM_SYSCOMMAND.
+static void TrackSystemMenu(Window* window)
+{
+    if (!(window->style & WS_SYSMENU))
+        return;
+    HMENU menu = GetSystemMenu(window->handle, FALSE);
+    Menu* popup = UserMenuFromHandle(menu);
+    if (!popup)
+        return;
+    EnsurePopupClass();
+    Tracking t;
+    t.owner = window->handle;
+    SendMessage(t.owner, WM_INITMENU, menu, 0);
+    SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(0, 1));
+    if (!IsWindow(t.owner) || !UserMenuFromHandle(menu))
+        return;
+    NcLayout layout = UserNcLayoutOf(window);
+    Box origin = UserScreenWindowBox(window);
+    int x = origin.left + layout.sysMenu.left - layout.window.left;
+    int y = origin.top + layout.sysMenu.bottom - layout.window.top;
+    SIZE size{};
+    UserPopupBoxes(popup, &size);
+    HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, x, y, size.cx + 2, size.cy + 2,
+                             t.owner, 0, 0, nullptr);
+    if (!hwnd)
+        return;
+    SetWindowWord(hwnd, 0, menu);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    t.popups.push_back(OpenPopup{menu, hwnd, -1});
+    Select(t, 0, 0, false);
+    RunLoop(t, true);
+}
+
 void UserTrackMenuBarKey(Window* window, WORD key)
 {
+    if (window && key == ' ') {
+        TrackSystemMenu(UserTopLevel(window));
+        return;
+    }
     Tracking t;
     if (!StartBar(t, window))
         return;

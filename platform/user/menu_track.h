@@ -6,6 +6,6 @@
 
 // Tracks the menu bar of `window` from a press at `screen` (SC_MOUSEMENU).
 void UserTrackMenuBarMouse(Window* window, POINT screen);
-// Tracks it from the keyboard (SC_KEYMENU): `key` is a mnemonic, or 0 to
-// select the first item.
+// Tracks it from the keyboard (SC_KEYMENU): `key` is a mnemonic, 0 to select
+// the first item, or a space for the system menu.
 void UserTrackMenuBarKey(Window* window, WORD key);

@@ -216,4 +216,37 @@ TEST_F(MenuTrackTest, AClickOnTheBarOpensItsPopupAndAClickOnAnItemChoosesIt)
     DestroyMenu(bar);
 }
 
+TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    HMENU system = GetSystemMenu(hwnd, FALSE);
+    WinplatTestRunUntilIdle();
+    // Restore is first; Down moves to Move; Escape leaves. Then Alt+Space, N.
+    script = {[] { Press(VK_DOWN); }, [] { Press(VK_ESCAPE); }};
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press(VK_SPACE);
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(scriptStep, 2u);
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, system);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->lParam, MAKELPARAM(0, 1));
+    EXPECT_EQ(log.Count(hwnd, WM_SYSCOMMAND), 1);  // SC_KEYMENU only
+
+    script = {[] { Press('N'); }};
+    scriptStep = 0;
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press(VK_SPACE);
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(log.Last(hwnd, WM_SYSCOMMAND)->wParam, SC_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    GetSystemMenu(hwnd, TRUE);
+    DestroyWindow(hwnd);
+}
+
 }  // namespace
