@@ -128,8 +128,16 @@ static LRESULT OnEraseBackground(Window* window, HDC dc)
     return UserEraseWithBrush(window, dc, brush) ? 1 : 0;
 }
 
+// Alt pressed and released with no key between enters the menu bar.
+static bool altAlone = false;
+
 static LRESULT OnSysKeyDown(Window* window, WPARAM key, LPARAM lParam)
 {
+    altAlone = key == VK_MENU && !(HIWORD(lParam) & 0x4000);
+    if (key == VK_F10) {
+        PostMessage(UserTopLevel(window)->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
     // Alt+F4 closes the top-level window.
     if (key == VK_F4 && (HIWORD(lParam) & 0x2000))
         PostMessage(UserTopLevel(window)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -177,6 +185,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_QUERYOPEN:
         return TRUE;
     case WM_SYSKEYDOWN: return OnSysKeyDown(window, wParam, lParam);
+    case WM_SYSKEYUP:
+        if (wParam == VK_MENU && altAlone)
+            PostMessage(UserTopLevel(window)->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        altAlone = false;
+        return 0;
+    case WM_SYSCHAR:
+        // Alt and a letter opens the menu bar item with that mnemonic.
+        if (HIWORD(lParam) & 0x2000)
+            PostMessage(UserTopLevel(window)->handle, WM_SYSCOMMAND, SC_KEYMENU, wParam);
+        return 0;
     case WM_SYSCOMMAND:
         UserSysCommand(window, wParam, lParam);
         return 0;

@@ -2,6 +2,7 @@
 // with its system-menu box and minimise and maximise buttons, the menu bar's
 // place and the window's scroll bars.
 #include "platform/user/caption_text.h"
+#include "platform/user/menu_draw.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/screen_draw.h"
 #include "platform/user/scroll_bar.h"
@@ -160,11 +161,11 @@ void UserNcPaint(Window* window, bool active)
         DrawThinFrame(clip, layout, active, dialog);
     DrawCaption(window, clip, layout, active);
     if (!layout.menuBar.IsEmpty()) {
-        // The menu bar's own drawing belongs to the menus; its place is kept clean.
         UserScreenFill(clip, layout.menuBar, Colour(COLOR_MENU));
         UserScreenFill(clip, Box{layout.menuBar.left, layout.menuBar.bottom - 1, layout.menuBar.right,
                                  layout.menuBar.bottom},
                        Colour(COLOR_WINDOWFRAME));
+        UserDrawMenuBar(window);
     }
     UserPaintWindowScrollBars(window, clip);
 }

@@ -2,6 +2,7 @@
 // maximising, restoring and closing; clicks on the caption and its buttons.
 #include "platform/display/display.h"
 #include "platform/user/input_state.h"
+#include "platform/user/menu_track.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/screen_draw.h"
 #include "platform/user/scroll_bar.h"
@@ -166,6 +167,12 @@ void UserSysCommand(Window* window, WPARAM command, LPARAM lParam)
         if (!(window->windowClass->style & CS_NOCLOSE))
             SendMessage(hwnd, WM_CLOSE, 0, 0);
         break;
+    case SC_MOUSEMENU:
+        UserTrackMenuBarMouse(window, MAKEPOINT(lParam));
+        break;
+    case SC_KEYMENU:
+        UserTrackMenuBarKey(window, LOWORD(lParam));
+        break;
     case SC_VSCROLL:
     case SC_HSCROLL:
         UserTrackWindowScrollBar(window, code == SC_VSCROLL ? SB_VERT : SB_HORZ, lParam);
@@ -230,6 +237,8 @@ void UserNcButtonDown(Window* window, int hit, LPARAM lParam)
         if (hit == HTMAXBUTTON)
             command = (window->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
         SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
+    } else if (hit == HTMENU) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
     } else if (hit == HTVSCROLL) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam);
     } else if (hit == HTHSCROLL) {

@@ -8,3 +8,4 @@
 #include "win/user_input.h"
 #include "win/user_paint.h"
 #include "win/user_clipboard.h"
+#include "win/user_menu.h"

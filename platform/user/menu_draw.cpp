@@ -1,0 +1,138 @@
+#include "platform/user/menu_draw.h"
+
+#include <algorithm>
+
+#include "platform/user/menu_layout.h"
+#include "win/gdi.h"
+#include "win/gdi_font.h"
+
+static void Fill(HDC dc, const RECT& rect, int colourIndex)
+{
+    HBRUSH brush = CreateSolidBrush(GetSysColor(colourIndex));
+    if (!brush)
+        return;
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// Draws `text` at (x, y) with its mnemonic underlined.
+static void DrawShownText(HDC dc, int x, int y, const std::string& text, int mnemonic)
+{
+    int length = static_cast<int>(std::min<size_t>(text.size(), 255));
+    TextOut(dc, x, y, text.c_str(), length);
+    if (mnemonic < 0 || mnemonic >= length)
+        return;
+    int before = LOWORD(GetTextExtent(dc, text.c_str(), mnemonic));
+    int width = LOWORD(GetTextExtent(dc, text.c_str() + mnemonic, 1));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    RECT line{static_cast<int16_t>(x + before), static_cast<int16_t>(y + metrics.tmAscent + 1),
+              static_cast<int16_t>(x + before + width), static_cast<int16_t>(y + metrics.tmAscent + 2)};
+    HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+    if (brush) {
+        FillRect(dc, &line, brush);
+        DeleteObject(brush);
+    }
+}
+
+static int TextColourIndex(const MenuItem& item, bool selected)
+{
+    if (item.flags & MF_GRAYED)
+        return COLOR_GRAYTEXT;
+    return selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT;
+}
+
+// One item in `box` (DC coordinates): its band, then its label and, in a
+// pop-up, its check mark and the key after its tab.
+static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
+{
+    bool selected = (item.flags & MF_HILITE) != 0;
+    Fill(dc, box, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
+    if (item.flags & MF_SEPARATOR) {
+        if (!inBar) {
+            int middle = (box.top + box.bottom) / 2;
+            RECT line{box.left, static_cast<int16_t>(middle), box.right, static_cast<int16_t>(middle + 1)};
+            Fill(dc, line, COLOR_MENUTEXT);
+        }
+        return;
+    }
+    if (item.flags & (MF_BITMAP | MF_OWNERDRAW))
+        return;  // drawn by their owners or not at all in text form
+    SetTextColor(dc, GetSysColor(TextColourIndex(item, selected)));
+    int mnemonic = -1;
+    std::string shown = UserMenuShownText(item.text, &mnemonic);
+    size_t tab = shown.find('\t');
+    std::string label = shown.substr(0, tab);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    int y = box.top + (box.bottom - box.top - metrics.tmHeight) / 2;
+    int x = box.left + (inBar ? 8 : 16);
+    DrawShownText(dc, x, y, label, mnemonic < static_cast<int>(label.size()) ? mnemonic : -1);
+    if (!inBar && (item.flags & MF_CHECKED)) {
+        // A check mark: a short stroke and a long one.
+        RECT a{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(y + 6),
+               static_cast<int16_t>(box.left + 7), static_cast<int16_t>(y + 10)};
+        RECT b{static_cast<int16_t>(box.left + 7), static_cast<int16_t>(y + 3),
+               static_cast<int16_t>(box.left + 10), static_cast<int16_t>(y + 10)};
+        HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+        if (brush) {
+            FillRect(dc, &a, brush);
+            FillRect(dc, &b, brush);
+            DeleteObject(brush);
+        }
+    }
+    if (!inBar && tab != std::string::npos) {
+        std::string key = shown.substr(tab + 1);
+        int width = LOWORD(GetTextExtent(dc, key.c_str(), static_cast<int>(std::min<size_t>(key.size(), 255))));
+        TextOut(dc, box.right - 8 - width, y, key.c_str(), static_cast<int>(std::min<size_t>(key.size(), 255)));
+    }
+}
+
+static RECT ToRect(const Box& box, int dx, int dy)
+{
+    return RECT{static_cast<int16_t>(box.left + dx), static_cast<int16_t>(box.top + dy),
+                static_cast<int16_t>(box.right + dx), static_cast<int16_t>(box.bottom + dy)};
+}
+
+void UserDrawMenuBar(Window* window)
+{
+    if (!window || UserIsChild(window) || !UserIsReallyVisible(window) || (window->style & WS_MINIMIZE))
+        return;
+    Menu* menu = UserMenuFromHandle(window->menu);
+    if (!menu)
+        return;
+    std::vector<Box> boxes = UserMenuBarBoxes(window, menu);
+    HDC dc = GetDCEx(window->handle, 0, DCX_WINDOW | DCX_CACHE);
+    if (!dc)
+        return;
+    Box origin = UserScreenWindowBox(window);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        DrawItem(dc, menu->items[i], ToRect(boxes[i], -origin.left, -origin.top), true);
+    if (previous)
+        SelectObject(dc, previous);
+    ReleaseDC(window->handle, dc);
+}
+
+void UserDrawPopupItems(HDC dc, const Menu* menu)
+{
+    if (!dc || !menu)
+        return;
+    SIZE size{};
+    std::vector<Box> boxes = UserPopupBoxes(menu, &size);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    RECT whole{0, 0, size.cx, size.cy};
+    Fill(dc, whole, COLOR_MENU);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const MenuItem& item = menu->items[i];
+        DrawItem(dc, item, ToRect(boxes[i], 0, 0), false);
+        if (i > 0 && (item.flags & MF_MENUBARBREAK)) {
+            RECT bar{static_cast<int16_t>(boxes[i].left - 1), 0, static_cast<int16_t>(boxes[i].left), size.cy};
+            Fill(dc, bar, COLOR_MENUTEXT);
+        }
+    }
+    if (previous)
+        SelectObject(dc, previous);
+}

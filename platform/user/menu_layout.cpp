@@ -1,0 +1,144 @@
+#include "platform/user/menu_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/user/nonclient.h"
+#include "win/gdi.h"
+#include "win/gdi_font.h"
+
+static constexpr int kBarGap = 8;        // on each side of a bar item's text
+static constexpr int kPopupMargin = 16;  // left of a pop-up item's text (check mark)
+static constexpr int kSeparatorHeight = 8;
+
+std::string UserMenuShownText(const std::string& text, int* mnemonic)
+{
+    std::string shown;
+    *mnemonic = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && *mnemonic < 0)
+                *mnemonic = static_cast<int>(shown.size());
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+char UserMenuMnemonic(const MenuItem& item)
+{
+    if (item.flags & (MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR))
+        return 0;
+    int mnemonic = -1;
+    std::string shown = UserMenuShownText(item.text, &mnemonic);
+    if (mnemonic < 0)
+        return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(shown[static_cast<size_t>(mnemonic)])));
+}
+
+// Width and height of a text in the system font.
+static SIZE TextSize(const std::string& text)
+{
+    HDC dc = GetDC(0);
+    if (!dc)
+        return SIZE{0, 0};
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int length = static_cast<int>(std::min<size_t>(text.size(), 255));
+    DWORD extent = GetTextExtent(dc, text.c_str(), length);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    if (previous)
+        SelectObject(dc, previous);
+    ReleaseDC(0, dc);
+    return SIZE{static_cast<int16_t>(LOWORD(extent)), metrics.tmHeight};
+}
+
+// The shown text of an item, split at its tab into the label and the key.
+static void SplitText(const MenuItem& item, std::string* label, std::string* key)
+{
+    int mnemonic = -1;
+    std::string shown = UserMenuShownText(item.text, &mnemonic);
+    size_t tab = shown.find('\t');
+    *label = shown.substr(0, tab);
+    *key = tab == std::string::npos ? std::string() : shown.substr(tab + 1);
+}
+
+std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu)
+{
+    std::vector<Box> boxes;
+    if (!window || !menu)
+        return boxes;
+    NcLayout layout = UserNcLayoutOf(window);
+    Box origin = UserScreenWindowBox(window);
+    Box bar = layout.menuBar.Offset(origin.left - layout.window.left, origin.top - layout.window.top);
+    int x = bar.left;
+    size_t helpFrom = menu->items.size();
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItem& item = menu->items[i];
+        std::string label, key;
+        SplitText(item, &label, &key);
+        int width = TextSize(label).cx + 2 * kBarGap;
+        if (item.flags & MF_SEPARATOR)
+            width = kBarGap;
+        if ((item.flags & MF_HELP) && helpFrom == menu->items.size())
+            helpFrom = i;
+        boxes.push_back(Box{x, bar.top, x + width, bar.bottom - 1});
+        x += width;
+    }
+    // MF_HELP sends its item and those after it to the right end of the bar.
+    if (helpFrom < boxes.size()) {
+        int shift = bar.right - boxes.back().right;
+        if (shift > 0)
+            for (size_t i = helpFrom; i < boxes.size(); ++i)
+                boxes[i] = boxes[i].Offset(shift, 0);
+    }
+    return boxes;
+}
+
+std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
+{
+    std::vector<Box> boxes;
+    *size = SIZE{0, 0};
+    if (!menu)
+        return boxes;
+    int lineHeight = TextSize("M").cy + 4;
+    // Column by column: each MF_MENUBREAK or MF_MENUBARBREAK starts one.
+    size_t columnStart = 0;
+    int columnLeft = 1;
+    int height = 0;
+    auto closeColumn = [&](size_t end) {
+        int labelWidth = 0;
+        int keyWidth = 0;
+        for (size_t i = columnStart; i < end; ++i) {
+            std::string label, key;
+            SplitText(menu->items[i], &label, &key);
+            labelWidth = std::max<int>(labelWidth, TextSize(label).cx);
+            if (!key.empty())
+                keyWidth = std::max<int>(keyWidth, TextSize(key).cx + kBarGap * 2);
+        }
+        int width = kPopupMargin + labelWidth + keyWidth + kBarGap;
+        for (size_t i = columnStart; i < end; ++i) {
+            boxes[i].left = columnLeft;
+            boxes[i].right = columnLeft + width;
+        }
+        columnLeft += width + 1;
+    };
+    int y = 1;
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItem& item = menu->items[i];
+        if (i > 0 && (item.flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+            closeColumn(i);
+            columnStart = i;
+            y = 1;
+        }
+        int itemHeight = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : lineHeight;
+        boxes.push_back(Box{0, y, 0, y + itemHeight});
+        y += itemHeight;
+        height = std::max(height, y);
+    }
+    closeColumn(menu->items.size());
+    size->cx = static_cast<int16_t>(columnLeft);
+    size->cy = static_cast<int16_t>(height + 1);
+    return boxes;
+}

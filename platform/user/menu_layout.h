@@ -1,0 +1,19 @@
+// Internal to USER: where a menu's items lie, in the menu bar of a window or
+// in a pop-up, and how their text is measured and drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/user/menu_record.h"
+
+// One box per item, in screen coordinates (a separator's box is its band).
+std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu);
+// The boxes of a pop-up's items with the pop-up's top-left corner at (0, 0);
+// `size` receives the whole pop-up's width and height.
+std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size);
+// The text as shown ('&' prefixes removed, "&&" kept as '&') and the index of
+// the mnemonic character in it, or -1.
+std::string UserMenuShownText(const std::string& text, int* mnemonic);
+// The mnemonic letter of an item, upper case, or 0.
+char UserMenuMnemonic(const MenuItem& item);

@@ -1,0 +1,252 @@
+// The menu loop: the messages a session sends in order, keyboard and mouse
+// tracking of the menu bar, and when TrackPopupMenu is left.
+#include "tests/user/user_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/gdi.h"
+#include "win/gdi_font.h"
+
+namespace {
+
+// Input the menu loop meets each time it waits: one step per wait.
+std::vector<std::function<void()>> script;
+size_t scriptStep = 0;
+
+BOOL RunScript()
+{
+    if (scriptStep >= script.size())
+        return FALSE;
+    script[scriptStep++]();
+    return TRUE;
+}
+
+class MenuTrackTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        script.clear();
+        scriptStep = 0;
+        WinplatTestSetIdleProc(RunScript);
+    }
+    void TearDown() override
+    {
+        WinplatTestSetIdleProc(nullptr);
+        UserTest::TearDown();
+    }
+    static void Click(int button, int x, int y)
+    {
+        WinplatTestMouseMove(x, y, 0);
+        WinplatTestMouseButton(button, TRUE, 0);
+        WinplatTestMouseButton(button, FALSE, 0);
+    }
+    static void Press(BYTE key)
+    {
+        WinplatTestKey(key, TRUE, 0);
+        WinplatTestKey(key, FALSE, 0);
+    }
+    // The height of a pop-up item: the system font's height and a margin.
+    static int ItemHeight()
+    {
+        HDC dc = GetDC(0);
+        HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRIC metrics{};
+        GetTextMetrics(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(0, dc);
+        return metrics.tmHeight + 4;
+    }
+    std::vector<UINT> Commands(HWND hwnd)
+    {
+        std::vector<UINT> commands;
+        MSG msg{};
+        while (PeekMessage(&msg, hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            commands.push_back(msg.wParam);
+        return commands;
+    }
+    HMENU MakePopup()
+    {
+        HMENU popup = CreatePopupMenu();
+        AppendMenu(popup, MF_STRING, 1, "&One");
+        AppendMenu(popup, MF_STRING, 2, "&Two");
+        return popup;
+    }
+};
+
+TEST_F(MenuTrackTest, APressOutsideLeavesThePopupExceptInTheNoDismissRectangle)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+    HMENU popup = MakePopup();
+    RECT keep{200, 100, 300, 200};
+    script = {[] { Click(0, 250, 150); }, [] { Click(0, 10, 180); }};
+    log.Clear();
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_LEFTBUTTON, 50, 50, 0, hwnd, &keep));
+    EXPECT_EQ(scriptStep, 2u);  // the first press did not end the loop
+    EXPECT_TRUE(Commands(hwnd).empty());
+    std::vector<UINT> order = log.For(hwnd, {WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT});
+    EXPECT_EQ(order, (std::vector<UINT>{WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT}));
+    EXPECT_EQ(log.Last(hwnd, WM_MENUSELECT)->lParam, MAKELPARAM(0xFFFF, 0));
+    EXPECT_GE(log.Count(hwnd, WM_ENTERIDLE), 2);
+    EXPECT_EQ(log.Last(hwnd, WM_ENTERIDLE)->wParam, MSGF_MENU);
+
+    // Without a rectangle the same first press leaves the menu.
+    script = {[] { Click(0, 250, 150); }, [] { Click(0, 10, 180); }};
+    scriptStep = 0;
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_LEFTBUTTON, 50, 50, 0, hwnd, nullptr));
+    EXPECT_EQ(scriptStep, 1u);
+    EXPECT_FALSE(TrackPopupMenu(0, 0, 0, 0, 0, hwnd, nullptr));
+    DestroyMenu(popup);
+}
+
+TEST_F(MenuTrackTest, TheRightButtonChoosesOnlyWithTpmRightButton)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+    HMENU popup = MakePopup();
+    int second = 50 + 2 + ItemHeight() + ItemHeight() / 2;
+    script = {[=] { Click(1, 60, second); }, [] { Press(VK_ESCAPE); }};
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_LEFTBUTTON, 50, 50, 0, hwnd, nullptr));
+    EXPECT_EQ(scriptStep, 2u);
+    EXPECT_TRUE(Commands(hwnd).empty());
+
+    script = {[=] { Click(1, 60, second); }};
+    scriptStep = 0;
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 50, 50, 0, hwnd, nullptr));
+    EXPECT_EQ(Commands(hwnd), (std::vector<UINT>{2}));
+
+    // The left button always chooses; a grayed item cannot be chosen.
+    EnableMenuItem(popup, 2, MF_GRAYED);
+    script = {[=] { Click(0, 60, second); }, [] { Press(VK_ESCAPE); }};
+    scriptStep = 0;
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 50, 50, 0, hwnd, nullptr));
+    EXPECT_EQ(scriptStep, 2u);
+    EXPECT_TRUE(Commands(hwnd).empty());
+    DestroyMenu(popup);
+}
+
+TEST_F(MenuTrackTest, TheKeyboardWalksTheMenuBarWithOneInitMenuPerSession)
+{
+    HWND hwnd = MakeTopLevel(20, 20, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10, "&Open\tCtrl+O");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING | MF_CHECKED, 11, "E&xit");
+    AppendMenu(edit, MF_STRING, 20, "&Copy");
+    AppendMenu(edit, MF_STRING | MF_GRAYED, 21, "&Paste");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    AppendMenu(bar, MF_POPUP, edit, "&Edit");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    std::string png = testing::TempDir() + "/menu_popup.png";
+    // Alt enters the bar; Down opens File; Right moves to Edit; Left back;
+    // Down twice skips the separator to Exit; Enter chooses it.
+    script = {[] { Press(VK_DOWN); },
+              [] { Press(VK_RIGHT); },
+              [] { Press(VK_LEFT); },
+              [] { Press(VK_DOWN); },
+              [png] {
+                  EXPECT_TRUE(WinplatTestSaveScreen(png.c_str()));
+                  Press(VK_DOWN);
+              },
+              [] { Press(VK_RETURN); }};
+    log.Clear();
+    Press(VK_MENU);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(scriptStep, script.size());
+    const std::vector<UINT> interesting{WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND};
+    EXPECT_EQ(log.For(hwnd, interesting),
+              (std::vector<UINT>{WM_INITMENU, WM_INITMENUPOPUP, WM_INITMENUPOPUP, WM_INITMENUPOPUP,
+                                 WM_COMMAND}));
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 11);
+    std::vector<WPARAM> popups;
+    for (const LoggedMessage& entry : log.entries)
+        if (entry.hwnd == hwnd && entry.message == WM_INITMENUPOPUP)
+            popups.push_back(entry.wParam);
+    EXPECT_EQ(popups, (std::vector<WPARAM>{file, edit, file}));
+    EXPECT_EQ(log.Last(hwnd, WM_MENUSELECT)->lParam, MAKELPARAM(0xFFFF, 0));
+
+    // Alt+C with no such mnemonic in the bar does not enter it; Alt+E opens
+    // Edit and C chooses Copy.
+    script = {[] { Press('C'); }};
+    scriptStep = 0;
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('E');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 20);
+    EXPECT_EQ(log.Count(hwnd, WM_INITMENU), 1);
+    DestroyWindow(hwnd);
+    DestroyMenu(bar);
+}
+
+TEST_F(MenuTrackTest, AClickOnTheBarOpensItsPopupAndAClickOnAnItemChoosesIt)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10, "&Open");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    SetMenu(hwnd, bar);
+    WinplatTestRunUntilIdle();
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    int barY = origin.y - GetSystemMetrics(SM_CYMENU) / 2;
+    int itemY = origin.y + 2 + ItemHeight() / 2;
+    script = {[=] { Click(0, origin.x + 20, itemY); }};
+    log.Clear();
+    WinplatTestMouseMove(origin.x + 10, barY, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestMouseButton(0, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(log.For(hwnd, {WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}),
+              (std::vector<UINT>{WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}));
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 10);
+    DestroyWindow(hwnd);
+    DestroyMenu(bar);
+}
+
+TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    HMENU system = GetSystemMenu(hwnd, FALSE);
+    WinplatTestRunUntilIdle();
+    // Restore is first; Down moves to Move; Escape leaves. Then Alt+Space, N.
+    script = {[] { Press(VK_DOWN); }, [] { Press(VK_ESCAPE); }};
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press(VK_SPACE);
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(scriptStep, 2u);
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, system);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->lParam, MAKELPARAM(0, 1));
+    EXPECT_EQ(log.Count(hwnd, WM_SYSCOMMAND), 1);  // SC_KEYMENU only
+
+    script = {[] { Press('N'); }};
+    scriptStep = 0;
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press(VK_SPACE);
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(log.Last(hwnd, WM_SYSCOMMAND)->wParam, SC_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    GetSystemMenu(hwnd, TRUE);
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
