@@ -46,6 +46,7 @@ struct tagMETAFILEPICT {
     HMETAFILE hMF;
 };
 typedef tagMETAFILEPICT METAFILEPICT;
+typedef METAFILEPICT* LPMETAFILEPICT;
 static_assert(sizeof(METAFILEPICT) == 8, "Win16 METAFILEPICT is 8 bytes");
 
 #pragma pack(pop)

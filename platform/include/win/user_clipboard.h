@@ -2,6 +2,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/gdi_metafile.h"
 
 // Standard formats.
 #define CF_TEXT 1
@@ -39,15 +40,7 @@
 #define WM_CHANGECBCHAIN 0x030D
 #define WM_HSCROLLCLIPBOARD 0x030E
 
-// CF_METAFILEPICT data: a global block holding this record.
-struct tagMETAFILEPICT {
-    int16_t mm;
-    int16_t xExt;
-    int16_t yExt;
-    HMETAFILE hMF;
-};
-typedef tagMETAFILEPICT METAFILEPICT;
-typedef METAFILEPICT* LPMETAFILEPICT;
+// CF_METAFILEPICT data is a global block holding a METAFILEPICT (win/gdi_metafile.h).
 
 BOOL OpenClipboard(HWND hwnd);
 BOOL CloseClipboard();
