@@ -3,7 +3,7 @@
 // contents, so addresses into it stay valid.
 //
 // Only the size and the place are settled here; the fields belong to the
-// document state. Three cluster pointers of the run-time part cannot keep
+// document state. Four cluster pointers of the run-time part cannot keep
 // their 4-byte places on this machine and follow the 8,716-byte image.
 #pragma once
 
@@ -16,6 +16,7 @@ struct ActiveDocumentBlock {
     void* colorPairRegistry;  // program variable 250
     void* namedColorRegistry; // program variable 251
     void* fontTable;          // program variable 302
+    void* dashRegistry;       // the dash-pattern registry (state +7715)
 };
 
 // The active block (its first byte is the DocumentState).
