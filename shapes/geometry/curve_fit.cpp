@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "core/cordic.h"
+#include "core/cursors.h"
 #include "core/extended.h"
 #include "shapes/geometry/bezier.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/wrap.h"
 #include "win/global_memory.h"
-
-// The busy cursor belongs to the cursor module, which is not always linked in.
-void SpinBusyCursor() __attribute__((weak));
 
 namespace {
 
@@ -47,12 +45,6 @@ struct FitEndConditions {
 
 // One fitted run: a Bezier block in a handle, or 0 on failure.
 typedef Handle RunResult;
-
-void StepBusy()
-{
-    if (SpinBusyCursor)
-        SpinBusyCursor();
-}
 
 int TableIndex(Fixed t)
 {
@@ -432,7 +424,7 @@ bool AppendSegments(Handle* into, Handle more)
 
 RunResult FitRun(const LongPt* run, const Fixed* chord, int32_t b, const FitEndConditions& c, int depth)
 {
-    StepBusy();
+    SpinBusyCursor();
     if (gFit.status == kFitNoMemory)
         return 0;
     if (RunIsStraight(run, b, c))
