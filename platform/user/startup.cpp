@@ -10,6 +10,8 @@
 #include "platform/user/screen.h"
 #include "platform/user/screen_draw.h"
 #include "platform/user/scroll_bar.h"
+#include "platform/user/dialog.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_dc.h"
@@ -83,6 +85,9 @@ void UserEnsureStarted()
     DisplayStart(UserScreenSurface());
     CreateDesktop();
     UserRegisterScrollBarClass();
+    UserRegisterDialogClass();
+    UserRegisterButtonClass();
+    UserRegisterStaticClass();
     UserStartInstanceLink();
     starting = false;
 }
@@ -101,6 +106,7 @@ void UserResetForTests()
             DestroyWindow(hwnd);
     }
     UserReleaseDeadWindows();
+    UserResetDialogs();
     UserUnregisterApplicationClasses();
     UserKillAllTimers();
     UserRemoveAllHooks();

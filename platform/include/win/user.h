@@ -7,3 +7,5 @@
 #include "win/user_message.h"
 #include "win/user_input.h"
 #include "win/user_paint.h"
+#include "win/user_dialog.h"
+#include "win/user_controls.h"
