@@ -1,6 +1,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "tests/support/temp_dir.h"
 #include "tests/user/dialog_template_writer.h"
 #include "tests/user/user_fixture.h"
 #include "win/user.h"
@@ -313,6 +316,53 @@ TEST_F(DialogTest, ItemHelpersAndNavigation)
     char text[16];
     EXPECT_EQ(GetDlgItemText(dialog, kIdName, text, sizeof(text)), 2);
     EXPECT_STREQ(text, "-7");
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog with several kinds of control, drawn on the headless screen.
+TEST_F(DialogTest, DialogWithControlsIsDrawn)
+{
+    TemplateWriter writer(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 20,
+                          180, 110, "", "Brush");
+    writer.Item(kStatic, "&Width of the brush, in pixels:", 1, WS_CHILD | WS_VISIBLE | SS_LEFT, 6,
+                6, 110, 10)
+        .Item(kStatic, "", 2, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 6, 20, 110, 12)
+        .Item(kButton, "Shape", 3, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 6, 36, 110, 52)
+        .Item(kButton, "&Round", 4,
+              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 12, 48, 90, 12)
+        .Item(kButton, "&Square", 5, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 12, 62, 90, 12)
+        .Item(kButton, "Soft &edge", 6, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 6, 92,
+              100, 12)
+        .Item(kButton, "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 124, 6, 50,
+              14)
+        .Item(kButton, "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 124,
+              24, 50, 14)
+        .Item(kStatic, "", 9, WS_CHILD | WS_VISIBLE | SS_GRAYRECT, 124, 44, 50, 20);
+    const std::vector<BYTE>& bytes = writer.Bytes();
+    HWND dialog = CreateDialogIndirect(kInstance, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                       owner, nullptr);
+    ASSERT_NE(dialog, 0);
+    CheckRadioButton(dialog, 4, 5, 4);
+    CheckDlgButton(dialog, 6, 1);
+    WinplatTestRunUntilIdle();
+
+    RECT gray;
+    GetWindowRect(GetDlgItem(dialog, 9), &gray);
+    EXPECT_EQ(WinplatTestScreenPixel(gray.left + 3, gray.top + 3), GetSysColor(COLOR_BACKGROUND));
+    RECT frame;
+    GetWindowRect(GetDlgItem(dialog, 2), &frame);
+    EXPECT_EQ(WinplatTestScreenPixel(frame.left, frame.top + 4), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(WinplatTestScreenPixel(frame.left + 4, frame.top + 4), GetSysColor(COLOR_WINDOW));
+
+    TempDir temp;
+    std::string path = temp.file("dialog.png");
+    ASSERT_TRUE(WinplatTestSaveScreen(path.c_str()));
+    const char* keep = getenv("MARDEL_KEEP_SCREEN");
+    if (keep)
+        WinplatTestSaveScreen(keep);
 }
 
 }  // namespace
