@@ -11,6 +11,8 @@
 #include "platform/user/screen.h"
 #include "platform/user/screen_draw.h"
 #include "platform/user/scroll_bar.h"
+#include "platform/user/dialog.h"
+#include "platform/user/control_classes.h"
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_dc.h"
@@ -84,6 +86,9 @@ void UserEnsureStarted()
     DisplayStart(UserScreenSurface());
     CreateDesktop();
     UserRegisterScrollBarClass();
+    UserRegisterDialogClass();
+    UserRegisterButtonClass();
+    UserRegisterStaticClass();
     UserStartInstanceLink();
     starting = false;
 }
@@ -103,6 +108,7 @@ void UserResetForTests()
     }
     UserReleaseDeadWindows();
     UserResetClipboard();
+    UserResetDialogs();
     UserUnregisterApplicationClasses();
     UserKillAllTimers();
     UserRemoveAllHooks();

@@ -9,3 +9,5 @@
 #include "win/user_paint.h"
 #include "win/user_clipboard.h"
 #include "win/user_menu.h"
+#include "win/user_dialog.h"
+#include "win/user_controls.h"
