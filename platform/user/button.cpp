@@ -261,6 +261,9 @@ UINT DialogCode(HWND hwnd)
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT common = 0;
+    if (UserHandleCommonControlMessage(hwnd, message, wParam, lParam, kFontOffset, &common))
+        return common;
     DWORD kind = Kind(hwnd);
     switch (message) {
     case WM_GETDLGCODE:
@@ -312,21 +315,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (State(hwnd) & BST_PUSHED)
             ReleasePush(hwnd, false);
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return result;
-    }
-    case WM_SETFONT:
-        SetWindowWord(hwnd, kFontOffset, static_cast<WORD>(wParam));
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return GetWindowWord(hwnd, kFontOffset);
     case BM_GETCHECK:
         return IsCheckable(kind) ? (State(hwnd) & kCheckMask) : 0;
     case BM_SETCHECK:

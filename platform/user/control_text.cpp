@@ -167,3 +167,29 @@ RECT UserShiftRect(RECT rect, int dx, int dy)
     rect.bottom = static_cast<int16_t>(rect.bottom + dy);
     return rect;
 }
+
+bool UserHandleCommonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    int fontOffset, LRESULT* result)
+{
+    switch (message) {
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        *result = 0;
+        return true;
+    case WM_SETTEXT:
+        *result = DefWindowProc(hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return true;
+    case WM_SETFONT:
+        SetWindowWord(hwnd, fontOffset, static_cast<WORD>(wParam));
+        if (LOWORD(lParam))
+            InvalidateRect(hwnd, nullptr, TRUE);
+        *result = 0;
+        return true;
+    case WM_GETFONT:
+        *result = GetWindowWord(hwnd, fontOffset);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -19,3 +19,10 @@ HBRUSH UserControlColors(HWND control, HDC dc, int kind);
 // `rect` moved inwards by `amount` on every side (outwards when negative).
 RECT UserInsetRect(RECT rect, int amount);
 RECT UserShiftRect(RECT rect, int dx, int dy);
+
+// The messages every control answers alike: WM_ENABLE and WM_SETTEXT repaint,
+// WM_SETFONT keeps the font in the window word at `fontOffset` (repainting when
+// asked), WM_GETFONT answers it. Answers true with *result set when `message`
+// was one of them.
+bool UserHandleCommonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                    int fontOffset, LRESULT* result);

@@ -76,6 +76,9 @@ void Paint(HWND hwnd)
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT common = 0;
+    if (UserHandleCommonControlMessage(hwnd, message, wParam, lParam, kFontOffset, &common))
+        return common;
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -86,21 +89,6 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETTEXT: {
-        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return result;
-    }
-    case WM_SETFONT:
-        SetWindowWord(hwnd, kFontOffset, static_cast<WORD>(wParam));
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return GetWindowWord(hwnd, kFontOffset);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
