@@ -4,6 +4,7 @@
 #include "platform/user/clipboard.h"
 #include "platform/user/focus.h"
 #include "platform/user/input_state.h"
+#include "platform/user/menu_record.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
@@ -80,6 +81,7 @@ static void FreeWindowTree(Window* window)
     UserKillWindowTimers(hwnd);
     UserRemovePostedMessages(hwnd);
     UserReleaseWindowDCs(window);
+    UserDestroyWindowMenus(window);
     for (HWND other : UserAllWindowHandles()) {
         Window* w = UserWindowFromHandle(other);
         if (w && w->owner == window)

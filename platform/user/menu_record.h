@@ -29,5 +29,7 @@ Menu* UserMenuFromHandle(HMENU menu);
 Menu* UserFindMenuItem(HMENU menu, UINT item, UINT flags, size_t* index);
 // Destroys every menu (tests between cases).
 void UserDestroyAllMenus();
+// Destroys a window's menu bar and its system-menu copy, as DestroyWindow does.
+void UserDestroyWindowMenus(Window* window);
 // Drops the record of every system menu handed out (tests between cases).
 void UserForgetSystemMenus();

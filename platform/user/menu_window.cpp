@@ -119,6 +119,19 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
     return menu;
 }
 
+void UserDestroyWindowMenus(Window* window)
+{
+    if (window->menu && IsMenu(window->menu))
+        DestroyMenu(window->menu);
+    window->menu = 0;
+    auto& menus = SystemMenus();
+    auto found = menus.find(window->handle);
+    if (found == menus.end() || found->second.window != window)
+        return;
+    DestroyMenu(found->second.menu);
+    menus.erase(found);
+}
+
 void UserForgetSystemMenus()
 {
     SystemMenus().clear();

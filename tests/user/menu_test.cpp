@@ -227,4 +227,29 @@ TEST_F(MenuTest, EachWindowHasItsOwnSystemMenuUntilReverted)
     DestroyWindow(two);
 }
 
+TEST_F(MenuTest, DestroyingAWindowDestroysItsMenuBarAndSystemMenu)
+{
+    HWND hwnd = MakeTopLevel(10, 10, 200, 120, WS_OVERLAPPEDWINDOW);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 2, "&New");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    ASSERT_TRUE(SetMenu(hwnd, bar));
+    HMENU system = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(system, 0);
+    // A menu taken off the window before it goes survives it.
+    HMENU kept = CreateMenu();
+    HWND other = MakeTopLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW);
+    ASSERT_TRUE(SetMenu(other, kept));
+    ASSERT_TRUE(SetMenu(other, 0));
+
+    DestroyWindow(hwnd);
+    DestroyWindow(other);
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(file));
+    EXPECT_FALSE(IsMenu(system));
+    EXPECT_TRUE(IsMenu(kept));
+    DestroyMenu(kept);
+}
+
 }  // namespace
