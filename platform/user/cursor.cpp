@@ -212,6 +212,7 @@ BOOL DestroyCursor(HCURSOR handle)
     if (state.current == handle)
         state.current = 0;
     state.cursors.erase(state.cursors.begin() + (cursor - state.cursors.data()));
+    UserForgetLoadedCursor(handle);
     return TRUE;
 }
 
@@ -309,4 +310,5 @@ void UserResetCursors()
     state.current = 0;
     state.showCount = 0;
     std::erase_if(state.cursors, [](const Cursor& cursor) { return cursor.systemId == 0; });
+    UserForgetLoadedCursors();
 }

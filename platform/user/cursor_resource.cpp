@@ -144,3 +144,13 @@ HCURSOR UserLoadCursorResource(HINSTANCE instance, LPCSTR name)
         Loaded().push_back({instance, key, cursor});
     return cursor;
 }
+
+void UserForgetLoadedCursor(HCURSOR cursor)
+{
+    std::erase_if(Loaded(), [cursor](const LoadedCursor& loaded) { return loaded.cursor == cursor; });
+}
+
+void UserForgetLoadedCursors()
+{
+    Loaded().clear();
+}

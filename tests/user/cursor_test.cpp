@@ -41,6 +41,26 @@ TEST_F(CursorTest, SystemAndModuleCursorsLoadOnceAndBecomeCurrent)
     EXPECT_TRUE(DestroyCursor(made));
 }
 
+TEST_F(CursorTest, AModuleCursorLoadsAgainAfterItWasDestroyedOrUserWasReset)
+{
+    HINSTANCE module = LoadLibrary((std::string(MARDEL_FIXTURE_BUILD_DIR) + "/rctrip.mrt").c_str());
+    ASSERT_GE(module, 32);
+    HCURSOR first = LoadCursor(module, "Arrow");
+    ASSERT_NE(first, 0);
+    EXPECT_TRUE(DestroyCursor(first));
+    HCURSOR second = LoadCursor(module, "Arrow");
+    ASSERT_NE(second, 0);
+    SetCursor(second);
+    EXPECT_EQ(GetCursor(), second);
+
+    WinplatTestResetUser();
+    HCURSOR third = LoadCursor(module, "Arrow");
+    ASSERT_NE(third, 0);
+    SetCursor(third);
+    EXPECT_EQ(GetCursor(), third);
+    FreeLibrary(module);
+}
+
 TEST_F(CursorTest, TheClassCursorIsSetOverTheClientAndTheSizingCursorsOverTheFrame)
 {
     WNDCLASS wc{};
