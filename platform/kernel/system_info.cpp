@@ -141,6 +141,11 @@ void WinplatUseRealClock()
     testClock.stopped = false;
 }
 
+BOOL WinplatTestClockStopped()
+{
+    return testClock.stopped ? TRUE : FALSE;
+}
+
 void WinplatSetWindowsVersion(BYTE major, BYTE minor)
 {
     windowsMajor = major;

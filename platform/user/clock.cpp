@@ -8,6 +8,11 @@ DWORD UserTickCount()
     return GetTickCount();
 }
 
+bool UserClockStopped()
+{
+    return WinplatTestClockStopped() != FALSE;
+}
+
 void UserMoveStoppedClock(DWORD milliseconds)
 {
     WinplatAdvanceTestClock(milliseconds);

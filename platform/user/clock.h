@@ -5,6 +5,8 @@
 #include "win/types.h"
 
 DWORD UserTickCount();
+// True while a test holds the clock still.
+bool UserClockStopped();
 // Moves a clock that a test stopped on by `milliseconds`: a wait that only a
 // timer can end would otherwise never end.
 void UserMoveStoppedClock(DWORD milliseconds);

@@ -241,16 +241,13 @@ static void WaitForSources()
         DisplayWaitInput(-1);
         return;
     }
-    DWORD before = UserTickCount();
-    if (DisplayWaitInput(1))
-        return;
-    if (UserTickCount() == before) {
-        // The clock stood still over a real millisecond: a test stopped it.
-        UserMoveStoppedClock(untilTimer);
+    if (UserClockStopped()) {
+        // A test holds the clock: only moving it on can bring the timer.
+        if (!DisplayWaitInput(0))
+            UserMoveStoppedClock(untilTimer);
         return;
     }
-    if (untilTimer > 1)
-        DisplayWaitInput(static_cast<int>(untilTimer - 1));
+    DisplayWaitInput(static_cast<int>(untilTimer));
 }
 
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last)

@@ -14,3 +14,6 @@ void WinplatAdvanceTestClock(DWORD ticks);
 
 // GetTickCount follows real time again.
 void WinplatUseRealClock();
+
+// TRUE while the clock is stopped (set or advanced by a test).
+BOOL WinplatTestClockStopped();
