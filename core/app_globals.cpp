@@ -4,6 +4,7 @@
 
 #include "core/active_document.h"
 #include "core/app_globals_cases.h"
+#include "win/user.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ bool MoveWidth(int32_t index, void* value, uint16_t width, int16_t direction)
 void AccessAppGlobal(int32_t index, void* buffer, int16_t direction)
 {
     const AppGlobalCase* entry = FindCase(index);
-    if (entry == nullptr || buffer == nullptr)
+    if (entry == nullptr) {
+        MessageBeep(10);
+        return;
+    }
+    if (buffer == nullptr)
         return;
     if (entry->kind == AppGlobalKind::address) {
         uint8_t* address = CaseBytes(*entry);

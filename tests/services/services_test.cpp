@@ -15,6 +15,7 @@
 #include "core/services.h"
 #include "service_stubs.h"
 #include "win/global_memory.h"
+#include "win/testing/display.h"
 #include "win/testing/system.h"
 
 TEST(ServiceTable, EveryNumberIsBoundToItsFunctionOrToTheNotBuiltEntry)
@@ -118,13 +119,18 @@ TEST(AppGlobals, TheDocumentStateAddressIsWrittenWhateverTheDirection)
               reinterpret_cast<intptr_t>(ActiveDocumentState()));
 }
 
-TEST(AppGlobals, ABadIndexCopiesNothing)
+TEST(AppGlobals, ABadIndexBeepsAndCopiesNothing)
 {
+    UINT beeps[4] = {};
+    WinplatTestTakeBeeps(beeps, 4);
     for (int32_t index : {349, -1, 350}) {
         std::vector<uint8_t> buffer(64, 0xAB);
         AccessAppGlobal(index, buffer.data(), kAppGlobalGet);
         AccessAppGlobal(index, buffer.data(), kAppGlobalSet);
         EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0xAB)) << index;
+        ASSERT_EQ(WinplatTestTakeBeeps(beeps, 4), 2) << index;
+        EXPECT_EQ(beeps[0], 10u);
+        EXPECT_EQ(beeps[1], 10u);
         EXPECT_EQ(GetAppGlobalShort(index), 0);
     }
 }
