@@ -6,6 +6,7 @@
 
 void UserRegisterButtonClass();
 void UserRegisterStaticClass();
+void UserRegisterEditClass();
 // A button pressed from the keyboard (mnemonic, arrow into an automatic radio
 // button): it changes state as a click would and notifies its parent.
 void UserButtonClick(HWND button);

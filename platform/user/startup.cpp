@@ -89,6 +89,7 @@ void UserEnsureStarted()
     UserRegisterDialogClass();
     UserRegisterButtonClass();
     UserRegisterStaticClass();
+    UserRegisterEditClass();
     UserStartInstanceLink();
     starting = false;
 }

@@ -1,0 +1,339 @@
+#include <cstring>
+#include <string>
+
+#include "tests/user/user_fixture.h"
+#include "win/global_memory.h"
+#include "win/user.h"
+#include "win/user_clipboard.h"
+
+namespace {
+
+class EditTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        RegisterLoggedClass("Parent");
+        parent = CreateWindow("Parent", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, 0, 0, kInstance,
+                              nullptr);
+    }
+    HWND Make(DWORD style, LPCSTR text = "", int width = 200)
+    {
+        HWND edit = CreateWindow("Edit", text, WS_CHILD | WS_VISIBLE | WS_BORDER | style, 10, 10,
+                                 width, 24, parent, static_cast<HMENU>(kId), kInstance, nullptr);
+        SetFocus(edit);
+        WinplatTestRunUntilIdle();
+        log.Clear();
+        return edit;
+    }
+    void Press(BYTE key)
+    {
+        WinplatTestKey(key, TRUE, 0);
+        WinplatTestKey(key, FALSE, 0);
+        WinplatTestRunUntilIdle();
+    }
+    void Chord(BYTE modifier, BYTE key)
+    {
+        WinplatTestKey(modifier, TRUE, 0);
+        Press(key);
+        WinplatTestKey(modifier, FALSE, 0);
+        WinplatTestRunUntilIdle();
+    }
+    void Type(const char* text)
+    {
+        for (; *text; text++) {
+            char c = *text;
+            if (c >= 'A' && c <= 'Z')
+                Chord(VK_SHIFT, static_cast<BYTE>(c));
+            else if (c >= 'a' && c <= 'z')
+                Press(static_cast<BYTE>(c - 'a' + 'A'));
+            else
+                Press(static_cast<BYTE>(c));  // digits and space share their key codes
+        }
+    }
+    static std::string Text(HWND edit)
+    {
+        char text[256];
+        GetWindowText(edit, text, sizeof(text));
+        return text;
+    }
+    static DWORD Sel(HWND edit) { return static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0)); }
+    // The edit notifications the parent got, in order.
+    std::vector<WORD> Notifications() const
+    {
+        std::vector<WORD> codes;
+        for (const LoggedMessage& entry : log.entries)
+            if (entry.hwnd == parent && entry.message == WM_COMMAND && entry.wParam == kId)
+                codes.push_back(HIWORD(entry.lParam));
+        return codes;
+    }
+    static void PutClipboardText(HWND owner, const char* text)
+    {
+        ASSERT_TRUE(OpenClipboard(owner));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+        std::strcpy(static_cast<char*>(GlobalLock(block)), text);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+    }
+    static std::string ClipboardText()
+    {
+        std::string text;
+        if (!OpenClipboard(0))
+            return text;
+        HANDLE block = GetClipboardData(CF_TEXT);
+        if (block) {
+            text = static_cast<const char*>(GlobalLock(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+        return text;
+    }
+    static constexpr WORD kId = 7;
+    HWND parent = 0;
+};
+
+TEST_F(EditTest, TypingEditsAtTheCaretAndNotifies)
+{
+    HWND edit = Make(ES_AUTOHSCROLL);
+    EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0),
+              DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+    Type("Helo");
+    EXPECT_EQ(Text(edit), "Helo");
+    EXPECT_EQ(Sel(edit), MAKELONG(4, 4));
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
+                                                  EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+    // The WM_COMMAND packing: the control's handle in the low word of lParam.
+    EXPECT_EQ(LOWORD(log.Last(parent, WM_COMMAND)->lParam), edit);
+
+    Press(VK_LEFT);
+    Type("l");
+    EXPECT_EQ(Text(edit), "Hello");
+    Press(VK_HOME);
+    Press(VK_DELETE);
+    EXPECT_EQ(Text(edit), "ello");
+    Press(VK_END);
+    Press(VK_BACK);
+    EXPECT_EQ(Text(edit), "ell");
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), 3);
+    EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+
+    // The caret follows the text.
+    POINT end;
+    GetCaretPos(&end);
+    Press(VK_HOME);
+    POINT home;
+    GetCaretPos(&home);
+    EXPECT_LT(home.x, end.x);
+}
+
+TEST_F(EditTest, ShiftArrowsAndMouseSelect)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "abcdef");
+    Press(VK_END);
+    WinplatTestKey(VK_SHIFT, TRUE, 0);
+    Press(VK_LEFT);
+    Press(VK_LEFT);
+    WinplatTestKey(VK_SHIFT, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(Sel(edit), MAKELONG(4, 6));
+    Type("X");  // typing replaces the selection
+    EXPECT_EQ(Text(edit), "abcdX");
+
+    // Dragging from the left edge to past the end selects everything.
+    RECT rect;
+    GetWindowRect(edit, &rect);
+    int y = (rect.top + rect.bottom) / 2;
+    WinplatTestMouseMove(rect.left + 1, y, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestMouseMove(rect.right - 2, y, 0);
+    WinplatTestMouseButton(0, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(Sel(edit), MAKELONG(0, 5));
+    EXPECT_EQ(GetCapture(), 0);
+}
+
+TEST_F(EditTest, SelectionAndReplaceMessages)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "Hello world");
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(6, 11));
+    EXPECT_EQ(Sel(edit), MAKELONG(6, 11));
+    SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("there"));
+    EXPECT_EQ(Text(edit), "Hello there");
+    EXPECT_EQ(Sel(edit), MAKELONG(11, 11));
+    EXPECT_TRUE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+
+    EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0));
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));
+    EXPECT_EQ(Text(edit), "Hello world");
+    EXPECT_TRUE(SendMessage(edit, EM_UNDO, 0, 0));  // undoing the undo
+    EXPECT_EQ(Text(edit), "Hello there");
+
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(3, 0xFFFF));  // -1: to the end
+    EXPECT_EQ(Sel(edit), MAKELONG(3, 11));
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(2, 400));  // clamped
+    EXPECT_EQ(Sel(edit), MAKELONG(2, 11));
+
+    SendMessage(edit, EM_SETMODIFY, FALSE, 0);
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    SetWindowText(edit, "new");
+    EXPECT_EQ(Text(edit), "new");
+    EXPECT_EQ(Sel(edit), MAKELONG(0, 0));
+    EXPECT_FALSE(SendMessage(edit, EM_CANUNDO, 0, 0));
+
+    char small[3];
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXT, sizeof(small), reinterpret_cast<LPARAM>(small)), 2);
+    EXPECT_STREQ(small, "ne");
+}
+
+TEST_F(EditTest, FocusNotifiesAndOwnsTheCaret)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "text");
+    HWND other = Make(ES_AUTOHSCROLL);  // takes the focus
+    SetFocus(edit);
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_KILLFOCUS, EN_SETFOCUS}));
+    EXPECT_EQ(LOWORD(log.Last(parent, WM_COMMAND)->lParam), edit);
+    POINT caret{-1, -1};
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.y, 0);
+    SetFocus(other);
+    EXPECT_EQ(LOWORD(log.Last(parent, WM_COMMAND)->lParam), other);
+}
+
+TEST_F(EditTest, LimitTextStopsTheUserNotTheProgram)
+{
+    HWND edit = Make(ES_AUTOHSCROLL);
+    SendMessage(edit, EM_LIMITTEXT, 3, 0);
+    Type("abcd");
+    EXPECT_EQ(Text(edit), "abc");
+    std::vector<WORD> codes = Notifications();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), EN_MAXTEXT);
+
+    PutClipboardText(parent, "xyz");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(1, 1));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "abc");  // nothing fits
+
+    SetWindowText(edit, "longer than three");  // the program may set more
+    EXPECT_EQ(Text(edit), "longer than three");
+}
+
+TEST_F(EditTest, FixedWidthFieldTakesOnlyWhatFits)
+{
+    HWND edit = Make(0, "", 40);  // no ES_AUTOHSCROLL
+    Type("mmmmmmmmmmmmmmmmmmmm");
+    std::string text = Text(edit);
+    EXPECT_GT(text.size(), 0u);
+    EXPECT_LT(text.size(), 20u);
+    EXPECT_EQ(Notifications().back(), EN_MAXTEXT);
+}
+
+TEST_F(EditTest, ClipboardKeys)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "cut and paste");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 4));
+    Chord(VK_CONTROL, 'X');
+    EXPECT_EQ(Text(edit), "and paste");
+    EXPECT_EQ(ClipboardText(), "cut ");
+
+    Press(VK_END);
+    Chord(VK_CONTROL, 'V');
+    EXPECT_EQ(Text(edit), "and pastecut ");
+
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 3));
+    Chord(VK_CONTROL, VK_INSERT);
+    EXPECT_EQ(ClipboardText(), "and");
+    Press(VK_HOME);
+    Chord(VK_SHIFT, VK_INSERT);
+    EXPECT_EQ(Text(edit), "andand pastecut ");
+
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 3));
+    Chord(VK_SHIFT, VK_DELETE);  // Shift+Del cuts
+    EXPECT_EQ(Text(edit), "and pastecut ");
+    EXPECT_EQ(ClipboardText(), "and");
+
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 4));
+    Chord(VK_CONTROL, 'C');
+    EXPECT_EQ(ClipboardText(), "and ");
+    SendMessage(edit, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(edit), "pastecut ");
+
+    // A single-line field pastes only the first line.
+    PutClipboardText(parent, "one\r\ntwo");
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    SendMessage(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(edit), "one");
+}
+
+TEST_F(EditTest, StylesShapeWhatIsEntered)
+{
+    struct Case {
+        DWORD style;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {ES_UPPERCASE, "aBc", "ABC"},
+        {ES_LOWERCASE, "aBc", "abc"},
+        {ES_READONLY, "aBc", ""},
+        {ES_PASSWORD, "aBc", "aBc"},
+    };
+    for (const Case& c : cases) {
+        HWND edit = Make(ES_AUTOHSCROLL | c.style);
+        Type(c.typed);
+        EXPECT_EQ(Text(edit), c.stored) << c.style;
+        DestroyWindow(edit);
+    }
+    // A password is never copied out.
+    HWND secret = Make(ES_AUTOHSCROLL | ES_PASSWORD, "secret");
+    PutClipboardText(parent, "before");
+    SendMessage(secret, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    SendMessage(secret, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "before");
+    // Read-only text can still be copied, and the program can lift the style.
+    HWND fixed = Make(ES_AUTOHSCROLL | ES_READONLY, "fixed");
+    SendMessage(fixed, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    SendMessage(fixed, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "fixed");
+    SendMessage(fixed, EM_SETREADONLY, FALSE, 0);
+    Type("x");
+    EXPECT_EQ(Text(fixed), "x");
+}
+
+TEST_F(EditTest, MultiLineLines)
+{
+    HWND edit = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 100,
+                             parent, static_cast<HMENU>(kId), kInstance, nullptr);
+    SetFocus(edit);
+    WinplatTestRunUntilIdle();
+    EXPECT_TRUE(SendMessage(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+    Type("ab");
+    Press(VK_RETURN);
+    Type("cde");
+    Press(VK_RETURN);
+    EXPECT_EQ(Text(edit), "ab\r\ncde\r\n");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), 4);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 2, 0), 9);
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 3, 0), -1);
+    EXPECT_EQ(SendMessage(edit, EM_LINELENGTH, 5, 0), 3);
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, 5, 0), 1);
+
+    char line[8] = {};
+    WORD size = sizeof(line);
+    std::memcpy(line, &size, sizeof(size));
+    EXPECT_EQ(SendMessage(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 3);
+    EXPECT_EQ(std::string(line, 3), "cde");
+
+    // Up from the empty last line lands on the line above; Backspace joins lines.
+    Press(VK_UP);
+    EXPECT_EQ(LOWORD(Sel(edit)), 4);
+    Press(VK_BACK);
+    EXPECT_EQ(Text(edit), "abcde\r\n");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+}  // namespace
