@@ -13,6 +13,7 @@
 #include "platform/user/scroll_bar.h"
 #include "platform/user/dialog.h"
 #include "platform/user/control_classes.h"
+#include "platform/user/mdi.h"
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_dc.h"
@@ -89,6 +90,7 @@ void UserEnsureStarted()
     UserRegisterDialogClass();
     UserRegisterButtonClass();
     UserRegisterStaticClass();
+    UserRegisterMdiClientClass();
     UserStartInstanceLink();
     starting = false;
 }
