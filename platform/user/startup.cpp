@@ -13,6 +13,7 @@
 #include "platform/user/scroll_bar.h"
 #include "platform/user/dialog.h"
 #include "platform/user/control_classes.h"
+#include "platform/user/mdi.h"
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_dc.h"
@@ -90,6 +91,7 @@ void UserEnsureStarted()
     UserRegisterButtonClass();
     UserRegisterStaticClass();
     UserRegisterEditClass();
+    UserRegisterMdiClientClass();
     UserStartInstanceLink();
     starting = false;
 }

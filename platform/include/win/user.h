@@ -11,3 +11,4 @@
 #include "win/user_menu.h"
 #include "win/user_dialog.h"
 #include "win/user_controls.h"
+#include "win/user_mdi.h"

@@ -1,0 +1,284 @@
+// MDI: creating children through the client, activation order and its
+// messages, maximise and restore, the Window menu list, the arrangements.
+#include "tests/user/user_fixture.h"
+
+namespace {
+
+constexpr UINT kFirstChild = 0x2000;
+
+class MdiTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        RegisterLoggedClass("Doc");
+        log.handler = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+            if (client && hwnd == frame) {
+                *result = DefFrameProc(hwnd, client, message, wParam, lParam);
+                return true;
+            }
+            if (client && GetParent(hwnd) == client) {
+                *result = DefMDIChildProc(hwnd, message, wParam, lParam);
+                return true;
+            }
+            return false;
+        };
+        frame = MakeTopLevel(0, 0, 640, 480, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        menu = CreateMenu();
+        windowMenu = CreatePopupMenu();
+        AppendMenu(windowMenu, MF_STRING, 100, "&Cascade");
+        AppendMenu(menu, MF_POPUP, windowMenu, "&Window");
+        SetMenu(frame, menu);
+        CLIENTCREATESTRUCT ccs{windowMenu, kFirstChild};
+        client = CreateWindow("MDIClient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                              600, 400, frame, static_cast<HMENU>(3244), kInstance, &ccs);
+        ASSERT_NE(client, 0);
+        SetActiveWindow(frame);
+    }
+
+    HWND NewChild(const char* title, DWORD style = 0)
+    {
+        MDICREATESTRUCT mcs{"Doc", title, kInstance, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, style, 0};
+        return static_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    }
+
+    HWND Active() { return LOWORD(SendMessage(client, WM_MDIGETACTIVE, 0, 0)); }
+    bool ActiveMaximized() { return HIWORD(SendMessage(client, WM_MDIGETACTIVE, 0, 0)) != 0; }
+
+    std::vector<std::string> WindowMenuTexts()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < GetMenuItemCount(windowMenu); ++i) {
+            char text[64] = {};
+            GetMenuString(windowMenu, i, text, sizeof text, MF_BYPOSITION);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    HWND frame = 0;
+    HWND client = 0;
+    HMENU menu = 0;
+    HMENU windowMenu = 0;
+};
+
+TEST_F(MdiTest, CreateMakesActiveChildWithCreateParamsAndMenuId)
+{
+    MDICREATESTRUCT mcs{"Doc", "One", kInstance, 10, 20, 200, 150, 0, 1234};
+    log.Clear();
+    HWND child = static_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(child, 0);
+    EXPECT_EQ(GetParent(child), client);
+    EXPECT_EQ(GetWindowWord(child, GWW_ID), kFirstChild);
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_TRUE(GetWindowLong(child, GWL_STYLE) & WS_CAPTION);
+    RECT rect;
+    GetWindowRect(child, &rect);
+    POINT origin{0, 0};
+    ClientToScreen(client, &origin);
+    EXPECT_EQ(rect.left - origin.x, 10);
+    EXPECT_EQ(rect.top - origin.y, 20);
+    EXPECT_EQ(rect.right - rect.left, 200);
+    const LoggedMessage* create = log.Last(child, WM_CREATE);
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(log.Last(child, WM_MDIACTIVATE)->wParam, TRUE);
+    EXPECT_EQ(Active(), child);
+    EXPECT_FALSE(ActiveMaximized());
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_EQ(SendMessage(client, WM_MDICREATE, 0, 0), 0);
+    MDICREATESTRUCT bad{"NoSuchClass", "x", kInstance, 0, 0, 10, 10, 0, 0};
+    EXPECT_EQ(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&bad)), 0);
+    EXPECT_EQ(Active(), child);
+}
+
+TEST_F(MdiTest, ActivationSendsDeactivateThenActivateWithWin16Packing)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    ASSERT_EQ(Active(), two);
+    log.Clear();
+    SendMessage(client, WM_MDIACTIVATE, one, 0);
+    EXPECT_EQ(Active(), one);
+    auto sequence = log.Sequence({WM_MDIACTIVATE});
+    ASSERT_EQ(sequence.size(), 2u);
+    EXPECT_EQ(sequence[0].first, two);
+    EXPECT_EQ(sequence[1].first, one);
+    const LoggedMessage* off = log.Last(two, WM_MDIACTIVATE);
+    const LoggedMessage* on = log.Last(one, WM_MDIACTIVATE);
+    EXPECT_EQ(off->wParam, FALSE);
+    EXPECT_EQ(on->wParam, TRUE);
+    for (const LoggedMessage* m : {off, on}) {
+        EXPECT_EQ(LOWORD(m->lParam), one);
+        EXPECT_EQ(HIWORD(m->lParam), two);
+    }
+    EXPECT_EQ(GetWindow(client, GW_CHILD), one);  // brought to the top
+    log.Clear();
+    SendMessage(client, WM_MDIACTIVATE, one, 0);  // already active: nothing
+    EXPECT_EQ(log.Count(one, WM_MDIACTIVATE), 0);
+}
+
+TEST_F(MdiTest, NextWalksEveryChildAndDestroyActivatesTheNext)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    HWND three = NewChild("Three");
+    std::vector<HWND> seen;
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(client, WM_MDINEXT, 0, 0);
+        seen.push_back(Active());
+    }
+    EXPECT_EQ(seen, (std::vector<HWND>{two, one, three}));
+    SendMessage(client, WM_MDINEXT, 0, 1);
+    EXPECT_EQ(Active(), one);
+    SendMessage(client, WM_MDIDESTROY, one, 0);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_TRUE(Active() == two || Active() == three);
+    SendMessage(client, WM_MDIDESTROY, two, 0);
+    SendMessage(client, WM_MDIDESTROY, three, 0);
+    EXPECT_EQ(Active(), 0);
+    EXPECT_EQ(SendMessage(client, WM_MDIGETACTIVE, 0, 0), 0);
+}
+
+TEST_F(MdiTest, WindowMenuListsChildrenAndRenumbersThem)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    EXPECT_EQ(WindowMenuTexts(), (std::vector<std::string>{"&Cascade", "", "&1 One", "&2 Two"}));
+    EXPECT_EQ(GetMenuItemID(windowMenu, 3), kFirstChild + 1);
+    EXPECT_TRUE(GetMenuState(windowMenu, kFirstChild + 1, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(GetMenuState(windowMenu, kFirstChild, MF_BYCOMMAND) & MF_CHECKED);
+    SetWindowText(one, "Renamed");
+    EXPECT_EQ(WindowMenuTexts()[2], "&1 Renamed");
+    // Choosing an entry activates that child.
+    SendMessage(frame, WM_COMMAND, kFirstChild, 0);
+    EXPECT_EQ(Active(), one);
+    SendMessage(client, WM_MDIDESTROY, one, 0);
+    EXPECT_EQ(WindowMenuTexts(), (std::vector<std::string>{"&Cascade", "", "&1 Two"}));
+    EXPECT_EQ(GetWindowWord(two, GWW_ID), kFirstChild);
+    SendMessage(client, WM_MDIDESTROY, two, 0);
+    EXPECT_EQ(WindowMenuTexts(), (std::vector<std::string>{"&Cascade"}));
+}
+
+TEST_F(MdiTest, SetMenuMovesTheListToTheNewWindowMenu)
+{
+    NewChild("One");
+    HMENU newBar = CreateMenu();
+    HMENU newWindow = CreatePopupMenu();
+    AppendMenu(newBar, MF_POPUP, newWindow, "&Window");
+    LRESULT old = SendMessage(client, WM_MDISETMENU, FALSE, MAKELPARAM(newBar, newWindow));
+    EXPECT_EQ(old, menu);
+    EXPECT_EQ(GetMenu(frame), newBar);
+    EXPECT_EQ(GetMenuItemCount(windowMenu), 1);
+    EXPECT_EQ(GetMenuItemCount(newWindow), 2);
+    EXPECT_EQ(GetMenuItemID(newWindow, 1), kFirstChild);
+}
+
+TEST_F(MdiTest, MaximizeFillsClientAndPassesToTheNextActiveChild)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    SendMessage(client, WM_MDIMAXIMIZE, two, 0);
+    EXPECT_TRUE(IsZoomed(two));
+    EXPECT_TRUE(ActiveMaximized());
+    RECT area;
+    GetClientRect(two, &area);
+    RECT clientArea;
+    GetClientRect(client, &clientArea);
+    EXPECT_EQ(area.right, clientArea.right);
+    EXPECT_EQ(area.bottom, clientArea.bottom);
+    SendMessage(client, WM_MDIACTIVATE, one, 0);
+    EXPECT_TRUE(IsZoomed(one));
+    EXPECT_FALSE(IsZoomed(two));
+    EXPECT_TRUE(ActiveMaximized());
+    HWND three = NewChild("Three");
+    EXPECT_TRUE(IsZoomed(three));
+    SendMessage(client, WM_MDIRESTORE, three, 0);
+    EXPECT_FALSE(IsZoomed(three));
+    EXPECT_FALSE(ActiveMaximized());
+    // The child's own system commands go through the client.
+    SendMessage(one, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(Active(), one);
+    EXPECT_TRUE(ActiveMaximized());
+    SendMessage(one, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(one));
+}
+
+TEST_F(MdiTest, IconicChildrenAndArrangements)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    HWND icon = NewChild("Icon", WS_MINIMIZE);
+    EXPECT_TRUE(IsIconic(icon));
+    EXPECT_EQ(Active(), two);
+    SendMessage(client, WM_MDICASCADE, 0, 0);
+    RECT a, b;
+    GetWindowRect(one, &a);
+    GetWindowRect(two, &b);
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ(b.left - a.left, step);  // the active child is in front, stepped last
+    EXPECT_EQ(b.top - a.top, step);
+    SendMessage(client, WM_MDITILE, MDITILE_VERTICAL, 0);
+    GetWindowRect(one, &a);
+    GetWindowRect(two, &b);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(b.right - b.left, a.right - a.left);
+    EXPECT_NE(a.left, b.left);
+    SendMessage(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+    GetWindowRect(one, &a);
+    GetWindowRect(two, &b);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_NE(a.top, b.top);
+    RECT iconRect, clientRect;
+    GetWindowRect(icon, &iconRect);
+    GetWindowRect(client, &clientRect);
+    EXPECT_LE(a.bottom, iconRect.top);  // tiling leaves the icon row free
+    SetWindowPos(icon, 0, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+    GetWindowRect(icon, &iconRect);
+    EXPECT_GT(iconRect.top, clientRect.bottom - GetSystemMetrics(SM_CYICONSPACING) - 1);
+}
+
+// Runs the queued input through TranslateMDISysAccel as a message loop would;
+// answers how many messages it translated.
+static int PumpMdiKeys(HWND client)
+{
+    int translated = 0;
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (TranslateMDISysAccel(client, &msg)) {
+            ++translated;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return translated;
+}
+
+TEST_F(MdiTest, SysAccelCtrlF4ClosesAndCtrlF6MovesOn)
+{
+    HWND one = NewChild("One");
+    HWND two = NewChild("Two");
+    PumpMdiKeys(client);
+    WinplatTestKey(VK_F6, TRUE, 0);
+    WinplatTestKey(VK_F6, FALSE, 0);
+    EXPECT_EQ(PumpMdiKeys(client), 0);  // Ctrl is up
+    EXPECT_EQ(Active(), two);
+    WinplatTestKey(VK_CONTROL, TRUE, 0);
+    WinplatTestKey(VK_F6, TRUE, 0);
+    WinplatTestKey(VK_F6, FALSE, 0);
+    EXPECT_EQ(PumpMdiKeys(client), 1);
+    EXPECT_EQ(Active(), one);
+    WinplatTestKey(VK_F4, TRUE, 0);
+    WinplatTestKey(VK_F4, FALSE, 0);
+    WinplatTestKey(VK_CONTROL, FALSE, 0);
+    EXPECT_EQ(PumpMdiKeys(client), 1);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_EQ(Active(), two);
+    MSG msg{client, WM_KEYDOWN, VK_F4, 0, 0, {0, 0}};
+    EXPECT_FALSE(TranslateMDISysAccel(0, &msg));
+    EXPECT_FALSE(TranslateMDISysAccel(client, nullptr));
+}
+
+}  // namespace
