@@ -145,15 +145,16 @@ HMETAFILE CloseMetaFile(HDC dc)
     bool made = metafile && !meta->failed;
     if (made) {
         std::vector<uint8_t>& bytes = metafile->bytes;
-        bytes.resize(kHeaderWords * 2);
+        const size_t headerBytes = kHeaderWords * 2;
+        bytes.resize(headerBytes + meta->records.size());
         PutWord(bytes, 0, meta->hostPath.empty() ? MEMORYMETAFILE : DISKMETAFILE);
         PutWord(bytes, 2, kHeaderWords);
         PutWord(bytes, 4, 0x0300);
-        PutDword(bytes, 6, static_cast<DWORD>((bytes.size() + meta->records.size()) / 2));
+        PutDword(bytes, 6, static_cast<DWORD>(bytes.size() / 2));
         PutWord(bytes, 10, static_cast<WORD>(meta->slotsUsed));
         PutDword(bytes, 12, meta->maxRecordWords);
         PutWord(bytes, 16, 0);
-        bytes.insert(bytes.end(), meta->records.begin(), meta->records.end());
+        std::copy(meta->records.begin(), meta->records.end(), bytes.begin() + headerBytes);
         if (!meta->hostPath.empty())
             made = WriteHostFile(meta->hostPath, bytes);
     }

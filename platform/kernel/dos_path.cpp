@@ -153,7 +153,7 @@ std::string WalkParts(std::string base, const std::string& floor,
             if (base.size() > floor.size() && base != "/") {
                 base.erase(base.rfind('/'));
                 if (base.empty())
-                    base = "/";
+                    base.assign(1, '/');
             }
             // DOS applies ".." to the text, so a missing part it cancels
             // does not hide what follows.
@@ -218,7 +218,7 @@ bool DosDriveFolder(int drive, std::string* folder)
     name[sizeof name - 2] = char('A' + drive - 1);
     const char* value = getenv(name);
     if (!value) {
-        *folder = "/";
+        folder->assign(1, '/');
         return true;
     }
     if (!*value)
@@ -323,7 +323,7 @@ WORD DosResolvePath(const char* path, DosResolvedPath* resolved)
             floor = folder;
     }
     if (!FolderHolds(floor, base))
-        floor = "/";
+        floor.assign(1, '/');
     resolved->hostPath = WalkParts(base, floor, SplitParts(rest));
     resolved->drive = drive;
     return 0;

@@ -28,7 +28,11 @@ std::vector<LoadedCursor>& Loaded()
 std::string KeyOf(LPCSTR name)
 {
     if (IS_INTRESOURCE(name))
-        return "#" + std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+    {
+        std::string key(1, '#');
+        key += std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
+        return key;
+    }
     // Resource names compare without case.
     std::string key = name;
     for (char& c : key)

@@ -43,7 +43,10 @@ static void AddWindowList(MdiClient* mdi)
     for (size_t i = 0; i < mdi->children.size(); ++i) {
         char title[128] = {};
         GetWindowText(mdi->children[i], title, sizeof title);
-        std::string text = "&" + std::to_string(i + 1) + " " + title;
+        std::string text(1, '&');
+        text += std::to_string(i + 1);
+        text += ' ';
+        text += title;
         UINT flags = MF_STRING;
         if (mdi->children[i] == mdi->active)
             flags |= MF_CHECKED;

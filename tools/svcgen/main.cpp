@@ -137,7 +137,8 @@ std::string ArgumentList(const Service& service)
     for (size_t i = 0; i < service.parameters.size(); ++i) {
         if (i)
             list += ", ";
-        list += "a" + std::to_string(i + 1);
+        list += 'a';
+        list += std::to_string(i + 1);
     }
     return list;
 }
