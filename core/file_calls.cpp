@@ -27,6 +27,31 @@ int16_t OpenWithMode(LPCSTR path, int mode, int16_t* file)
     return 0;
 }
 
+// Moves `wanted` bytes through `move` (_lread or _lwrite) in pieces of at most
+// kFilePieceSize; a short piece ends the transfer with `shortError`, a failed
+// system call with 1. *count receives the bytes moved.
+template <typename Byte, typename Move>
+int16_t MoveInPieces(int16_t file, int32_t* count, Byte* at, int32_t wanted, Move move,
+                     int16_t shortError)
+{
+    int32_t total = 0;
+    while (total < wanted) {
+        int32_t piece = wanted - total < kFilePieceSize ? wanted - total : kFilePieceSize;
+        UINT moved = move(ToHfile(file), at + total, static_cast<UINT>(piece));
+        if (moved == HFILE_ERROR) {
+            *count = 0;
+            return 1;
+        }
+        total += moved;
+        if (static_cast<int32_t>(moved) < piece) {
+            *count = total;
+            return shortError;
+        }
+    }
+    *count = total;
+    return 0;
+}
+
 } // namespace
 
 int16_t FSCreate(LPCSTR path, int16_t, int16_t, int16_t, int16_t)
@@ -60,23 +85,7 @@ int16_t FSRead(int16_t file, int32_t* count, void* buffer)
     if (wanted < 0 || !buffer)
         return 1;
 
-    uint8_t* at = static_cast<uint8_t*>(buffer);
-    int32_t total = 0;
-    while (total < wanted) {
-        int32_t piece = wanted - total < kFilePieceSize ? wanted - total : kFilePieceSize;
-        UINT got = _lread(ToHfile(file), at + total, static_cast<UINT>(piece));
-        if (got == HFILE_ERROR) {
-            *count = 0;
-            return 1;
-        }
-        total += got;
-        if (static_cast<int32_t>(got) < piece) {
-            *count = total;
-            return eofErr;
-        }
-    }
-    *count = total;
-    return 0;
+    return MoveInPieces(file, count, static_cast<uint8_t*>(buffer), wanted, _lread, eofErr);
 }
 
 int16_t FSWrite(int16_t file, int32_t* count, const void* buffer)
@@ -90,23 +99,8 @@ int16_t FSWrite(int16_t file, int32_t* count, const void* buffer)
     if (wanted == 0)
         return _lwrite(ToHfile(file), buffer, 0) == HFILE_ERROR ? 1 : 0;
 
-    const uint8_t* at = static_cast<const uint8_t*>(buffer);
-    int32_t total = 0;
-    while (total < wanted) {
-        int32_t piece = wanted - total < kFilePieceSize ? wanted - total : kFilePieceSize;
-        UINT put = _lwrite(ToHfile(file), at + total, static_cast<UINT>(piece));
-        if (put == HFILE_ERROR) {
-            *count = 0;
-            return 1;
-        }
-        total += put;
-        if (static_cast<int32_t>(put) < piece) {
-            *count = total;
-            return dskFulErr;
-        }
-    }
-    *count = total;
-    return 0;
+    return MoveInPieces(file, count, static_cast<const uint8_t*>(buffer), wanted, _lwrite,
+                        dskFulErr);
 }
 
 int16_t GetFPos(int16_t file, int32_t* position)
