@@ -387,4 +387,16 @@ TEST_F(ColorSetTest, DamagedRecordsLeaveTheDefaultSetAndLoseNothingElse)
         DisposeHandle(other);
         DisposeColorSet(GetCurrentColorSet());
     }
+
+    // A selection outside the colours is no reason to lose them: it becomes 0 to 0.
+    std::vector<uint8_t> farSelection = header;
+    const int32_t selection[2] = {7, 9};
+    std::memcpy(&farSelection[4], selection, sizeof selection);
+    AddRecord(kSetType, farSelection);
+    AddRecord(kValuesType, values);
+    AddRecord(kNamesType, names);
+    LoadDocumentColorSet();
+    EXPECT_EQ(Entries(*GetCurrentColorSet()), (std::vector<std::string>{"1:c1", "2:", "3:c3"}));
+    EXPECT_EQ(Field(GetCurrentColorSet()->selectionStart), 0);
+    EXPECT_EQ(Field(GetCurrentColorSet()->selectionEnd), 0);
 }
