@@ -129,7 +129,12 @@ protected:
     {
         ASSERT_EQ(InitEmptyColorSet(set), 1);
         for (int i = 1; i <= count; ++i) {
-            ColorStruct color = Colour(static_cast<uint16_t>(i), i % 2 ? "c" + std::to_string(i) : "");
+            std::string name;
+            if (i % 2) {
+                name = std::to_string(i);
+                name.insert(name.begin(), 'c');
+            }
+            ColorStruct color = Colour(static_cast<uint16_t>(i), name);
             ASSERT_EQ(SetColorSetEntry(&color, set, -1, 1), 1);
         }
     }
