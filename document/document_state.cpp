@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/record_store.h"
 #include "shapes/kinds/style_registry.h"
+#include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
 #include "win/resource.h"
 #include "win/system.h"
@@ -40,6 +41,10 @@ constexpr StorageSlot kStorageSlots[] = {
 };
 
 constexpr int32_t kPointEditElementSize = 6;
+// The colour set's colour and name handles.
+constexpr size_t kColorSetHandles = offsetof(DocumentState, colorSet) + offsetof(ColorSet, colors);
+static_assert(sizeof(ColorSet) == kColorSetBytes
+              && offsetof(ColorSet, names) == offsetof(ColorSet, colors) + sizeof(Handle));
 constexpr uint16_t kLayerNameString = 7063;
 constexpr int16_t kResourceInstanceVariable = 273;
 
@@ -95,6 +100,24 @@ void EmptyDocRecordStore()
     doc.recordStore[0] = 0;
     doc.recordStore[1] = 0;
     doc.recordStoreLong = 0;
+}
+
+// The colour set lies at a 2-byte boundary of the record; its handle fields
+// are worked on in an aligned copy.
+int16_t MakeDocumentColorSet()
+{
+    ColorSet set{};
+    int16_t made = InitDefaultColorSet(&set);
+    std::memcpy(TheDocumentState().colorSet, &set, sizeof set);
+    return made;
+}
+
+void DisposeDocumentColorSet()
+{
+    ColorSet set;
+    std::memcpy(&set, TheDocumentState().colorSet, sizeof set);
+    DisposeColorSet(&set);
+    std::memcpy(TheDocumentState().colorSet, &set, sizeof set);
 }
 
 void StoreExtended(StoredExtended& field, long double value)
@@ -384,6 +407,8 @@ int16_t NewDocumentStorage()
             return 1;
         StoreHandleAt(slot.offset, handle);
     }
+    if (MakeDocumentColorSet() == 0)
+        return 1;
     DocumentState& doc = TheDocumentState();
     EmptyDocRecordStore();
     Handle objectList = NewHandle(0, GMEM_MOVEABLE);
@@ -437,6 +462,7 @@ void ClearDocumentGlobals()
     doc.recordStore[0] = 0;
     doc.recordStore[1] = 0;
     EmptyShapeSlots();
+    ClearSlots(kColorSetHandles, 2);
     doc.dashRegistrySlot = 0;
     doc.namedColorSlot = 0;
     doc.pointEditSlot = 0;
@@ -484,6 +510,8 @@ void DisposeDocumentData(HWND window)
     EmptyDocRecordStore();
     DisposeSlot(offsetof(DocumentState, hiddenContainerTable));
     DisposeSlot(offsetof(DocumentState, effectState));
+
+    DisposeDocumentColorSet();
 
     DisposeLayers();
 

@@ -16,6 +16,7 @@
 #include "basalt/basalt.h"
 #include "document/document_state.h"
 #include "document/document_windows.h"
+#include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
 #include "win/system.h"
 #include "win/testing/display.h"
@@ -211,6 +212,11 @@ TEST_F(DocumentStateTest, NewDocumentStorageHasItsInitialSizesAndFirstLayer)
         EXPECT_EQ(Long(offsetof(DocumentState, brushShapes) + 4 * i), 0);
     for (int i = 0; i < kSprayShapeSlots; ++i)
         EXPECT_EQ(Long(offsetof(DocumentState, sprayShapes) + 4 * i), 0);
+    // The document's colour set holds the 256 colours of its colour table.
+    ColorSet colors;
+    std::memcpy(&colors, doc.colorSet, sizeof colors);
+    EXPECT_EQ(colors.count, 256);
+    EXPECT_EQ(GetHandleSize(colors.colors), 256 * kColorSpecSize);
     const ActiveDocumentBlock& block = ActiveDocument();
     EXPECT_NE(block.dashRegistry, nullptr);
     EXPECT_NE(block.namedColorRegistry, nullptr);
