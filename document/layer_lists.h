@@ -11,6 +11,7 @@
 
 #include "win/types.h"
 
+#pragma pack(push, 2)
 struct LayerRecord {
     uint32_t objectList;        // memory handle of the id list
     uint16_t entries;           // ids + 1
@@ -24,6 +25,7 @@ struct LayerRecord {
     uint16_t overrideRGB[3];
     uint8_t layerName[20];      // counted string
 };
+#pragma pack(pop)
 static_assert(sizeof(LayerRecord) == 42 && offsetof(LayerRecord, entries) == 4
                   && offsetof(LayerRecord, paintSettings) == 8 && offsetof(LayerRecord, colorOverride) == 10
                   && offsetof(LayerRecord, overrideRGB) == 16 && offsetof(LayerRecord, layerName) == 22,
@@ -36,7 +38,6 @@ void AppendToCurrentLayer(int16_t object);
 int16_t FindLayerOfObject(int16_t object);
 void SaveLayerObjectList(int16_t layer);
 void SelectLayer(int16_t layer);
-void SwitchToLayer(int16_t layer);
 int16_t GetLayerDepth(int16_t layer);
 
 // The record of layer `index` in the layer table (null when there is none).

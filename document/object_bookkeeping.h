@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/memory.h"
+#include "win/global_memory.h"
 
 struct LayerRecord;
 
@@ -39,3 +40,14 @@ void SetMultiLayerSelection(bool on);
 
 Handle ObjectDataScratchHandle();
 void SetObjectDataScratchHandle(Handle handle);
+
+// Locks a document handle and keeps its lock count at one, so that handles
+// locked again and again (the tables are re-derived after every change) do not
+// pile up counts; null for handle 0 or a wrong handle.
+void* LockDocumentHandle(Handle handle);
+// The same for plain global memory (data blocks).
+void* LockDocumentBlock(HGLOBAL block);
+
+// Test and start-up access to the layer table's place.
+void SetLayerTableHandle(Handle handle);
+void SetLayerCount(int16_t count);

@@ -62,6 +62,12 @@ struct DataJournalEntry {
 #pragma pack(pop)
 static_assert(sizeof(DataJournalEntry) == 10, "journal entries are 10 bytes");
 
+// Journal routines: the position of the first entry not below (block,
+// offset); noting a released range; packing the noted ranges now.
+int32_t FindJournalEntry(int16_t block, uint16_t offset);
+void JournalReleasedData(int16_t block, uint16_t offset, uint32_t length);
+void ApplyDataJournal();
+
 // The open journal's entries and their number (null and 0 without a batch).
 const DataJournalEntry* DataJournalEntries(int32_t* count);
 
