@@ -1,6 +1,7 @@
 #include "document/document_state.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/active_document.h"
 #include "core/app_globals.h"
@@ -8,6 +9,10 @@
 #include "core/extended.h"
 #include "core/memory.h"
 #include "core/record_store.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
+#include "document/object_data.h"
+#include "document/object_table.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
@@ -147,6 +152,50 @@ void InitCurrentLayerRecord(Handle objectList)
         length = 19;
     record[22] = static_cast<uint8_t>(length);
     std::memcpy(record + 23, name, static_cast<size_t>(length));
+}
+
+// Frees a fresh object that could not be set up: out of its layer, its data
+// released, its record back on the free chain.
+void FreeFreshObject(int16_t id)
+{
+    RemoveObjectFromLayer(id);
+    ReleaseObjectData(id);
+    GetObjectRecord(id)->kind = kKindFree;
+    SetFreeObjectCount(static_cast<int16_t>(FreeObjectCount() + 1));
+    ReleaseObjectId(id);
+}
+
+// The hidden container: an object outside every layer whose parent is the
+// selection container. +150 stays -1 when it cannot be made.
+void MakeHiddenContainer()
+{
+    DocumentState& doc = TheDocumentState();
+    int16_t id = NewObjectId();
+    if (id < 0)
+        return;
+    if (InitObjectRecord(kKindContainer, id) != 0) {
+        FreeFreshObject(id);
+        doc.hiddenContainer = -1;
+        return;
+    }
+    RemoveObjectFromLayer(id);
+    GetObjectRecord(id)->parent = kSelectionObject;
+    doc.hiddenContainer = id;
+}
+
+// Object 1 holds the selection: a container with no children.
+int16_t MakeSelectionContainer()
+{
+    if (InitObjectRecord(kKindContainer, kSelectionObject) != 0)
+        return 1;
+    if (AllocObjectData(kSelectionObject, 10) != 1)
+        return 1;
+    uint8_t* data = static_cast<uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    if (data == nullptr)
+        return 1;
+    data[0] = 0;
+    data[1] = 0;
+    return 0;
 }
 
 // The text attributes a new document starts with. The font number (bytes 0-1)
@@ -325,54 +374,66 @@ void WriteNewDocumentDefaults()
     doc.recordStore[1] = 0;
 }
 
-// Frees every layer's object-id list once (the current layer's record may
-// hold the same handle as its table entry), then the layer table.
-void DisposeLayers()
+// Frees the object-id lists of the layer table's first `layers` records (as
+// many as the table holds), each once; the current layer's record may hold
+// the same handle as its table entry. With keepCurrent the current layer's
+// list stays.
+void FreeLayerLists(int32_t layers, bool keepCurrent)
 {
     DocumentState& doc = TheDocumentState();
     Handle current = 0;
     std::memcpy(&current, doc.currentLayerRecord, sizeof current);
     int32_t tableSize = doc.layerTable != 0 ? GetHandleSize(doc.layerTable) : 0;
     uint8_t* table = doc.layerTable != 0 ? static_cast<uint8_t*>(HLock(doc.layerTable)) : nullptr;
-    int32_t layers = table != nullptr ? tableSize / kLayerRecordBytes : 0;
-    if (doc.layerCount < layers)
-        layers = doc.layerCount < 0 ? 0 : doc.layerCount;
+    int32_t inside = table != nullptr ? tableSize / kLayerRecordBytes : 0;
+    if (layers > inside)
+        layers = inside;
     for (int32_t i = 0; i < layers; ++i) {
         Handle list;
         std::memcpy(&list, table + i * kLayerRecordBytes, sizeof list);
-        if (list == 0)
+        if (list == 0 || (keepCurrent && list == current))
             continue;
         if (list == current)
             current = 0;
         DisposeHandle(list);
         std::memset(table + i * kLayerRecordBytes, 0, sizeof list);
     }
+    if (keepCurrent)
+        return;
     if (current != 0)
         DisposeHandle(current);
     std::memset(doc.currentLayerRecord, 0, sizeof current);
-    DisposeSlot(offsetof(DocumentState, layerTable));
 }
 
-// Frees the data block of every entry of the object data block table that
-// lies inside the table, then the table.
-void DisposeDataBlocks()
+// Frees the data blocks of the block table's first `count` entries (as many
+// as the table holds) and empties the entries.
+void FreeDataBlocks(int32_t count)
 {
     DocumentState& doc = TheDocumentState();
     constexpr int32_t kEntryBytes = 16;
-    if (doc.objectDataBlockTable != 0) {
-        int32_t inside = GetHandleSize(doc.objectDataBlockTable) / kEntryBytes;
-        int32_t count = doc.objectDataBlockCount;
-        if (count > inside)
-            count = inside;
-        const uint8_t* table = static_cast<const uint8_t*>(HLock(doc.objectDataBlockTable));
-        for (int32_t i = 0; table != nullptr && i < count; ++i) {
-            uint32_t block;
-            std::memcpy(&block, table + i * kEntryBytes, sizeof block);
-            if (block != 0)
-                DisposeHandle(block);
-        }
+    if (doc.objectDataBlockTable == 0)
+        return;
+    int32_t inside = GetHandleSize(doc.objectDataBlockTable) / kEntryBytes;
+    if (count > inside)
+        count = inside;
+    uint8_t* table = static_cast<uint8_t*>(HLock(doc.objectDataBlockTable));
+    for (int32_t i = 0; table != nullptr && i < count; ++i) {
+        uint32_t block;
+        std::memcpy(&block, table + i * kEntryBytes, sizeof block);
+        if (block != 0)
+            DisposeHandle(block);
+        std::memset(table + i * kEntryBytes, 0, sizeof block);
     }
-    DisposeSlot(offsetof(DocumentState, objectDataBlockTable));
+}
+
+// What a reset document gives up before its handles shrink back: the data
+// blocks and the other layers' lists would otherwise be lost with the table
+// entries that name them.
+void ReleaseResetContents()
+{
+    DocumentState& doc = TheDocumentState();
+    FreeDataBlocks(doc.objectDataBlockCount);
+    FreeLayerLists(doc.layerCount, true);
 }
 
 } // namespace
@@ -477,6 +538,8 @@ void ClearDocumentGlobals()
     block.pointEditList = nullptr;
     block.placePointer = nullptr;
     EmptyDocRecordStore();
+    // The object table's working address goes with its handle.
+    MakeCurrentObjectTable();
 }
 
 void DisposeDocumentData(HWND window)
@@ -490,7 +553,8 @@ void DisposeDocumentData(HWND window)
     DisposeCluster(block.colorPairRegistry);
 
     DisposeSlot(offsetof(DocumentState, objectTable));
-    DisposeDataBlocks();
+    FreeDataBlocks(block.state.objectDataBlockCount);
+    DisposeSlot(offsetof(DocumentState, objectDataBlockTable));
     DisposeSlot(offsetof(DocumentState, fillPatternList));
     DisposeSlot(offsetof(DocumentState, viewTable));
     DisposeSlots(offsetof(DocumentState, undoBuffers), kUndoBufferSlots);
@@ -513,7 +577,8 @@ void DisposeDocumentData(HWND window)
 
     DisposeDocumentColorSet();
 
-    DisposeLayers();
+    FreeLayerLists(block.state.layerCount, false);
+    DisposeSlot(offsetof(DocumentState, layerTable));
 
     DisposeShapes();
 
@@ -530,13 +595,24 @@ void DisposeDocumentData(HWND window)
 
 int16_t InitDocumentDefaults(int16_t mode)
 {
+    if (mode != kMakeNewStorage)
+        ReleaseResetContents();
     WriteNewDocumentDefaults();
     int16_t result = mode == kMakeNewStorage ? NewDocumentStorage() : ResetDocumentStorage();
     if (result != 0)
         return 1;
     DocumentState& doc = TheDocumentState();
+    if (MakeCurrentObjectTable() == nullptr)
+        return 1;
+    for (int16_t id : {kScratchObject, kSelectionObject}) {
+        GetObjectRecord(id)->dataOffset = 0;
+        GetObjectRecord(id)->dataSize = 0;
+    }
     doc.undoRect = {0, 0, 0, 0};
+    MakeHiddenContainer();
     InitTextAttributes();
+    if (MakeSelectionContainer() != 0)
+        return 1;
 
     // A reset document gets fresh registries: the old ones go first.
     ActiveDocumentBlock& block = ActiveDocument();

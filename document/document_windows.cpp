@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/document_state.h"
+#include "document/object_table.h"
 #include "win/global_memory.h"
 #include "win/user_window.h"
 
@@ -39,6 +40,7 @@ int16_t LoadDocumentState(HWND window)
         return 0;
     BlockMove(bytes, &ActiveDocument(), DocumentStateCopySize());
     LoadDocRecordStoreFromState();
+    MakeCurrentObjectTable();
     return 1;
 }
 

@@ -16,6 +16,9 @@
 #include "basalt/basalt.h"
 #include "document/document_state.h"
 #include "document/document_windows.h"
+#include "document/object_data.h"
+#include "document/object_fields.h"
+#include "document/object_table.h"
 #include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
 #include "win/system.h"
@@ -98,7 +101,7 @@ struct FieldDefault {
 
 // The defaults of a new document, field by field.
 const FieldDefault kDefaults[] = {
-    {6, 4, 0},        {10, 4, 72 << 16}, {24, 2, 0},     {26, 2, 0},     {28, 1, 0},
+    {10, 4, 72 << 16}, {24, 2, 0},     {26, 2, 0},     {28, 1, 0},
     {29, 1, 0},       {30, 1, 0},        {31, 1, 1},     {33, 1, 1},     {34, 1, 0},
     {35, 1, 3},       {36, 2, 0},        {38, 2, 32},    {40, 2, 64},    {44, 2, 128},
     {46, 2, 192},     {56, 2, 640},      {58, 2, 0},     {76, 2, 0},     {78, 2, 1},
@@ -107,8 +110,8 @@ const FieldDefault kDefaults[] = {
     {114, 2, -8},     {116, 2, 0},       {118, 2, 120},  {122, 2, 0},    {134, 1, 0},
     {135, 1, 0},      {136, 2, 0},       {140, 2, 0},    {142, 2, -1},   {146, 2, -1},
     {158, 2, -1},     {160, 2, 0},       {162, 2, 20},   {164, 2, 1},    {166, 2, 1},
-    {168, 2, 0},      {170, 2, 0},       {172, 2, 1},    {174, 2, 8},    {176, 2, 2},
-    {178, 2, 2},      {180, 2, 1},       {182, 2, 0},    {184, 2, 1},    {186, 2, 29},
+    {168, 2, 0},      {170, 2, 0},       {172, 2, 1},    {174, 2, 8},
+    {180, 2, 1},       {182, 2, 0},    {184, 2, 1},    {186, 2, 29},
     {188, 2, 1},      {190, 2, -1},      {192, 2, -1},   {196, 2, 14},   {198, 2, 0},
     {200, 2, 1},      {204, 2, 0},       {206, 2, -1},   {208, 2, 1},    {210, 2, 0},
     {212, 2, 0},      {214, 2, 1},       {216, 2, 0},    {218, 2, 0},    {220, 2, -3000},
@@ -174,7 +177,9 @@ TEST_F(DocumentStateTest, NewDocumentHasTheDefaultsOfEveryField)
 
 TEST_F(DocumentStateTest, NewDocumentStorageHasItsInitialSizesAndFirstLayer)
 {
-    ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    ClearDocumentGlobals();
+    TheDocumentState().layerListEntries = 1;
+    ASSERT_EQ(NewDocumentStorage(), 0);
     const DocumentState& doc = TheDocumentState();
     struct Slot {
         uint32_t handle;
@@ -217,11 +222,36 @@ TEST_F(DocumentStateTest, NewDocumentStorageHasItsInitialSizesAndFirstLayer)
     std::memcpy(&colors, doc.colorSet, sizeof colors);
     EXPECT_EQ(colors.count, 256);
     EXPECT_EQ(GetHandleSize(colors.colors), 256 * kColorSpecSize);
+}
+
+TEST_F(DocumentStateTest, NewDocumentMakesItsContainersAndRegistries)
+{
+    ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    const DocumentState& doc = TheDocumentState();
+    EXPECT_EQ(CurrentObjectTableBase(), HLock(doc.objectTable));
+    // Objects 0 and 1, then the hidden container: outside the layer, its
+    // parent the selection container.
+    EXPECT_EQ(+doc.objectCount, 3);
+    EXPECT_EQ(+doc.hiddenContainer, 2);
+    EXPECT_EQ(GetObjectKind(2), kKindContainer);
+    EXPECT_EQ(GetObjectParent(2), kSelectionObject);
+    EXPECT_EQ(+doc.layerListEntries, 1);
+    EXPECT_EQ(GetObjectKind(kSelectionObject), kKindContainer);
+    EXPECT_EQ(GetObjectDataSize(kSelectionObject), 10u);
+    const uint8_t* children = static_cast<const uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children[0] | children[1], 0);
+    EXPECT_EQ(GetObjectDataSize(kScratchObject), 0u);
+    EXPECT_EQ(+doc.changeCount, 0);
+
     const ActiveDocumentBlock& block = ActiveDocument();
     EXPECT_NE(block.dashRegistry, nullptr);
     EXPECT_NE(block.namedColorRegistry, nullptr);
     EXPECT_NE(block.colorPairRegistry, nullptr);
     EXPECT_NE(block.pointEditList, nullptr);
+
+    DisposeDocumentData(0);
+    EXPECT_EQ(CurrentObjectTableBase(), nullptr);
 }
 
 TEST_F(DocumentStateTest, ResetKeepsTheHandlesAndShrinksThemBack)
@@ -230,24 +260,36 @@ TEST_F(DocumentStateTest, ResetKeepsTheHandlesAndShrinksThemBack)
     DocumentState& doc = TheDocumentState();
     const uint32_t table = doc.objectTable;
     const uint32_t colors = doc.colorTable;
-    ASSERT_EQ(SetHandleSize(table, 4000), 0);
+    const int32_t tableSize = GetHandleSize(table);
+    // Grown storage, a brush shape and a second layer with its own list.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_GT(NewObjectId(), 0);
     ASSERT_EQ(SetHandleSize(doc.viewTable, 520), 0);
     doc.brushShapes[3] = NewHandle(64, GMEM_MOVEABLE);
-    doc.changeCount = 9;
+    ASSERT_EQ(SetHandleSize(doc.layerTable, 84), 0);
+    Handle second = NewHandle(8, GMEM_MOVEABLE);
+    uint8_t* records = static_cast<uint8_t*>(HLock(doc.layerTable));
+    std::memset(records + 42, 0, 42);
+    std::memcpy(records + 42, &second, 4);
+    doc.layerCount = 2;
     doc.penWidth = 5;
+    ASSERT_GT(GetHandleSize(table), tableSize);
     const int blocks = HeapBlocks();
 
     ASSERT_EQ(InitDocumentDefaults(kResetStorage), 0);
     EXPECT_EQ(+doc.objectTable, table);
     EXPECT_EQ(+doc.colorTable, colors);
-    EXPECT_EQ(GetHandleSize(table), 172);
+    EXPECT_EQ(GetHandleSize(table), tableSize);
+    EXPECT_EQ(+doc.objectCount, 3);
     EXPECT_EQ(GetHandleSize(doc.viewTable), 10);
     EXPECT_EQ(GetHandleSize(doc.layerTable), 42);
     EXPECT_EQ(+doc.brushShapes[3], 0u);
     EXPECT_EQ(+doc.changeCount, 0);
     EXPECT_EQ(+doc.penWidth, 1);
-    // The brush shape went; the registries were replaced, not added to.
-    EXPECT_EQ(HeapBlocks(), blocks - 1);
+    EXPECT_EQ(CurrentObjectTableBase(), HLock(table));
+    // The brush shape and the second layer's list went; the data blocks and
+    // registries were replaced, not added to.
+    EXPECT_EQ(HeapBlocks(), blocks - 2);
 }
 
 TEST_F(DocumentStateTest, EveryAllocationFailureLeavesAStateThatDisposesCleanly)
@@ -284,16 +326,18 @@ TEST_F(DocumentStateTest, DisposeFreesEveryDataBlockAndLayerListOnce)
     ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
     const int baseline = HeapBlocks();
     DocumentState& doc = TheDocumentState();
-    // Two data blocks, a second layer with its own list, a spray shape.
+    // Two more data blocks, a second layer with its own list, a spray shape.
     Handle blocks = doc.objectDataBlockTable;
-    ASSERT_EQ(SetHandleSize(blocks, 32), 0);
+    const int32_t count = doc.objectDataBlockCount;
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(SetHandleSize(blocks, 16 * (count + 2)), 0);
     uint8_t* entries = static_cast<uint8_t*>(HLock(blocks));
-    std::memset(entries, 0, 32);
+    std::memset(entries + 16 * count, 0, 32);
     for (int i = 0; i < 2; ++i) {
         Handle data = NewHandle(100, GMEM_MOVEABLE);
-        std::memcpy(entries + 16 * i, &data, 4);
+        std::memcpy(entries + 16 * (count + i), &data, 4);
     }
-    doc.objectDataBlockCount = 2;
+    doc.objectDataBlockCount = count + 2;
     Handle layers = doc.layerTable;
     ASSERT_EQ(SetHandleSize(layers, 84), 0);
     Handle second = NewHandle(8, GMEM_MOVEABLE);
@@ -375,6 +419,41 @@ TEST_F(DocumentStateTest, SwappingDocumentsKeepsEveryByteAtOneAddress)
 
     std::memset(static_cast<void*>(&ActiveDocument()), 0, sizeof(ActiveDocumentBlock));
     TheDocRecordStore() = DocRecordStore{};
+}
+
+TEST_F(DocumentStateTest, SwappingRealDocumentsMovesTheCurrentObjectTable)
+{
+    // The calling order of the file commands: save the active document,
+    // clear, make the new one, give its window a copy and save into it.
+    HWND first = OpenDocumentWindow();
+    ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    const int16_t rectangle = NewObjectId();
+    ASSERT_GT(rectangle, 0);
+    SaveDocumentState(first);
+    const Handle firstTable = TheDocumentState().objectTable;
+
+    ClearDocumentGlobals();
+    EXPECT_EQ(CurrentObjectTableBase(), nullptr);
+    ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    HWND second = OpenDocumentWindow();
+    SaveDocumentState(second);
+    const Handle secondTable = TheDocumentState().objectTable;
+    ASSERT_NE(firstTable, secondTable);
+    EXPECT_FALSE(IsObjectIdInUse(rectangle));
+
+    ASSERT_EQ(LoadDocumentState(first), 1);
+    EXPECT_EQ(CurrentObjectTableBase(), HLock(firstTable));
+    EXPECT_TRUE(IsObjectIdInUse(rectangle));
+    EXPECT_EQ(GetObjectKind(rectangle), kKindRectangle);
+
+    ASSERT_EQ(LoadDocumentState(second), 1);
+    EXPECT_EQ(CurrentObjectTableBase(), HLock(secondTable));
+    EXPECT_FALSE(IsObjectIdInUse(rectangle));
+
+    DisposeDocumentData(second);
+    ASSERT_EQ(LoadDocumentState(first), 1);
+    DisposeDocumentData(first);
+    EXPECT_EQ(CurrentObjectTableBase(), nullptr);
 }
 
 TEST_F(DocumentStateTest, SwapRefusesWindowsWithoutAUsableCopy)
