@@ -58,7 +58,7 @@ int16_t SaveDocumentState(HWND window)
 int16_t RegisterDocumentWindow(HWND window)
 {
     int16_t count = OpenDocumentCount();
-    if (count < 0 || count >= kMaxDocumentWindows)
+    if (window == 0 || count < 0 || count >= kMaxDocumentWindows)
         return 1;
     Handle copy = NewHandle(DocumentStateCopySize(), GMEM_MOVEABLE | GMEM_ZEROINIT);
     if (copy != 0)

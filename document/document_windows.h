@@ -45,7 +45,7 @@ int16_t SaveDocumentState(HWND window);
 // Gives a new document window its state copy (stored in its first window long)
 // and fills the table entry at the open-document count, which the caller then
 // raises. The entry is filled even when the copy could not be made (0). 0, or
-// 1 when the table is already full (nothing changes then).
+// 1 for window 0 or a full table (nothing changes then).
 int16_t RegisterDocumentWindow(HWND window);
 
 // Empties the table: open-document count 0, every entry cleared, and the

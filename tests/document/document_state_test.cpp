@@ -496,6 +496,9 @@ TEST_F(DocumentStateTest, RegisterFillsTheNextEntryEvenWithoutACopyAndRefusesAFi
     SetAppGlobalShort(kOpenDocumentsVariable, kMaxDocumentWindows);
     HWND extra = MakeDocumentWindow();
     EXPECT_EQ(RegisterDocumentWindow(extra), 1);
+    SetAppGlobalShort(kOpenDocumentsVariable, 2);
+    EXPECT_EQ(RegisterDocumentWindow(0), 1);
+    EXPECT_EQ(+GetDocumentWindowEntry(2)->window, 0u);
     EXPECT_EQ(GetWindowLong(extra, 0), 0);
     EXPECT_EQ(GetDocumentWindowEntry(kMaxDocumentWindows), nullptr);
 
