@@ -186,6 +186,48 @@ int16_t ReplaceNames(const uint8_t* source, int32_t sourceSize, int32_t sourceSt
     return ReplaceBytes(from, length, variable, start, end);
 }
 
+// The handle fields of a set inside the document state are not 4-byte
+// aligned, so calls that take a handle variable get an aligned copy (a handle
+// keeps its value when resized; the copy is written back all the same).
+int16_t ReplaceSetColors(ColorSet* set, const ColorSpec* source, int32_t count, int32_t start, int32_t end)
+{
+    Handle colors = set->colors;
+    int16_t result = ReplaceColorSpecRange(source, 0, count, &colors, start, end);
+    set->colors = colors;
+    return result;
+}
+
+int16_t ReplaceSetNames(ColorSet* set, const uint8_t* source, int32_t size, int32_t count, int32_t start,
+                        int32_t end)
+{
+    Handle names = set->names;
+    int16_t result = ReplaceNames(source, size, 0, count, &names, start, end);
+    set->names = names;
+    return result;
+}
+
+// The whole contents of the set's colours or names become `size` bytes of source.
+int16_t ReplaceSetContents(ColorSet* set, bool names, const uint8_t* source, int32_t size)
+{
+    Handle handle = names ? set->names : set->colors;
+    int16_t result = ReplaceBytes(source, size, &handle, 0, GetHandleSize(handle));
+    if (names)
+        set->names = handle;
+    else
+        set->colors = handle;
+    return result;
+}
+
+int16_t SizeSetHandles(ColorSet* set, int32_t colorBytes, int32_t nameBytes)
+{
+    Handle colors = set->colors;
+    Handle names = set->names;
+    bool sized = SetHandleSize(&colors, colorBytes) == 0 && SetHandleSize(&names, nameBytes) == 0;
+    set->colors = colors;
+    set->names = names;
+    return sized ? 1 : 0;
+}
+
 // A single counted name (at most the colour record's 29 characters) as list bytes.
 std::vector<uint8_t> NameBytes(const ColorStruct* color)
 {
@@ -290,8 +332,8 @@ int16_t CopyColorSet(const ColorSet* source, ColorSet* destination)
     }
     LockedBytes colors(source->colors);
     LockedBytes names(source->names);
-    if (ReplaceBytes(colors.data(), colors.size(), &destination->colors, 0, GetHandleSize(destination->colors)) == 0 ||
-        ReplaceBytes(names.data(), names.size(), &destination->names, 0, GetHandleSize(destination->names)) == 0) {
+    if (ReplaceSetContents(destination, false, colors.data(), colors.size()) == 0 ||
+        ReplaceSetContents(destination, true, names.data(), names.size()) == 0) {
         DisposeColorSet(destination);
         return 0;
     }
@@ -378,12 +420,11 @@ int16_t ReplaceColorSetRange(const ColorSet* source, int32_t sourceStart, int32_
             std::memcpy(replaced.data(), colors.data() + destinationStart * kColorSpecSize,
                         static_cast<size_t>(removed) * kColorSpecSize);
     }
-    if (ReplaceColorSpecRange(incoming.data(), 0, added, &destination->colors, destinationStart, destinationEnd) == 0)
+    if (ReplaceSetColors(destination, incoming.data(), added, destinationStart, destinationEnd) == 0)
         return 0;
-    if (ReplaceNames(incomingNames.data(), static_cast<int32_t>(incomingNames.size()), 0, added, &destination->names,
-                     destinationStart, destinationEnd) == 0) {
-        ReplaceColorSpecRange(replaced.data(), 0, removed, &destination->colors, destinationStart,
-                              destinationStart + added);
+    if (ReplaceSetNames(destination, incomingNames.data(), static_cast<int32_t>(incomingNames.size()), added,
+                        destinationStart, destinationEnd) == 0) {
+        ReplaceSetColors(destination, replaced.data(), removed, destinationStart, destinationStart + added);
         return 0;
     }
     destination->count += added - removed;
@@ -432,8 +473,8 @@ int16_t InitNewColorSet(ColorSet* set)
         return 0;
     static const uint8_t kTwoEmptyNames[2] = {0, 0};
     const ColorSpec colors[2] = {kWhiteColorSpec, kBlackColorSpec};
-    if (ReplaceColorSpecRange(colors, 0, 2, &set->colors, 0, 0) == 0 ||
-        ReplaceColorNameRange(kTwoEmptyNames, 0, 2, &set->names, 0, 0) == 0) {
+    if (ReplaceSetColors(set, colors, 2, 0, 0) == 0 ||
+        ReplaceSetNames(set, kTwoEmptyNames, sizeof kTwoEmptyNames, 2, 0, 0) == 0) {
         DisposeColorSet(set);
         return 0;
     }
@@ -451,8 +492,7 @@ int16_t InitDefaultColorSet(ColorSet* set)
     // The table is read as it lies: native RGBColor entries, left untouched.
     LockedBytes table(ReadHandleField(kDocColorTableHandle));
     if (table.data() == nullptr || table.size() < kColorTableSize ||
-        SetHandleSize(&set->colors, kColorTableEntries * kColorSpecSize) != 0 ||
-        SetHandleSize(&set->names, kColorTableEntries) != 0) {
+        SizeSetHandles(set, kColorTableEntries * kColorSpecSize, kColorTableEntries) == 0) {
         DisposeColorSet(set);
         return 0;
     }
@@ -525,13 +565,13 @@ int16_t SetColorSetEntry(const ColorStruct* color, ColorSet* set, int32_t index,
     int32_t start = append ? set->count : index;
     int32_t end = append ? set->count : index + 1;
     ColorSpec spec = SpecOf(color);
-    if (ReplaceColorSpecRange(&spec, 0, 1, &set->colors, start, end) == 0)
+    if (ReplaceSetColors(set, &spec, 1, start, end) == 0)
         return 0;
     if (withName || append) {
         std::vector<uint8_t> name = withName ? NameBytes(color) : std::vector<uint8_t>(1, 0);
-        if (ReplaceNames(name.data(), static_cast<int32_t>(name.size()), 0, 1, &set->names, start, end) == 0) {
+        if (ReplaceSetNames(set, name.data(), static_cast<int32_t>(name.size()), 1, start, end) == 0) {
             if (append)
-                ReplaceColorSpecRange(nullptr, 0, 0, &set->colors, start, start + 1);
+                ReplaceSetColors(set, nullptr, 0, start, start + 1);
             return 0;
         }
     }

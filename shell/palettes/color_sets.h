@@ -43,11 +43,17 @@ static_assert(sizeof(ColorSet) == kColorSetSize && offsetof(ColorSet, colors) ==
 extern const ColorSpec kWhiteColorSpec;
 extern const ColorSpec kBlackColorSpec;
 
-// The locked data of the set's handles, or null.
+// The data of the set's handles, or null; valid until the handle is next resized.
 ColorSpec* ColorSetColors(const ColorSet* set);
 uint8_t* ColorSetNames(const ColorSet* set);
 
-// Results are 1 for success and 0 for failure unless said.
+// Results are 1 for success and 0 for failure unless said. A set's handles are
+// always its own or 0, so a record starts zeroed (ColorSet set = {}).
+//
+// InitEmptyColorSet takes the record as blank (it frees nothing); the whole-set
+// builders InitNewColorSet and InitDefaultColorSet free the old handles first.
+// CopyColorSet, InitNewColorSet and InitDefaultColorSet leave the set disposed
+// when they fail.
 int16_t InitEmptyColorSet(ColorSet* set);
 void DisposeColorSet(ColorSet* set);
 int16_t CopyColorSet(const ColorSet* source, ColorSet* destination);
