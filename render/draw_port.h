@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/fixed.h"
 #include "core/long_geometry.h"
@@ -162,6 +163,21 @@ static_assert(offsetof(DrawPort, fontEscapement) == 349 && offsetof(DrawPort, un
               && offsetof(DrawPort, lineJoin) == 387 && offsetof(DrawPort, reserved389) == 389
               && offsetof(DrawPort, fillRule) == 397 && offsetof(DrawPort, ownerPixMap) == 399,
               "DrawPort font and stroke fields");
+
+// Sub-records with an alignment of their own (colours, points, the dash) are
+// read and written by copy: `LoadPortField<ColorStruct>(&port->foreColor)`.
+template <typename T>
+T LoadPortField(const void* field)
+{
+    T value;
+    std::memcpy(&value, field, sizeof value);
+    return value;
+}
+template <typename T>
+void StorePortField(void* field, const T& value)
+{
+    std::memcpy(field, &value, sizeof value);
+}
 
 // The current port (program variable 259): every drawing procedure works on
 // it. Null until InitPortGlobals has run.

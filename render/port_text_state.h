@@ -74,10 +74,8 @@ constexpr uint16_t kFontVertical = 4;
 constexpr int16_t kFaceVertical = 0x100;
 
 void NewFontCache(Handle* out);
-void BeginDrawingNewFontCache(Handle* out);
 void NewPortFontCache();
 void DisposeFontCache(Handle cache);
-void EndDrawingFreeFontCache(Handle cache);
 void DisposePortFontCache();
 
 // Selects the cached font of this description into the current port's DC,
@@ -89,9 +87,9 @@ HFONT GetCachedFont(Handle cache, int16_t font, int16_t size, int16_t face, int3
 
 void SetTextStyleScaled(int16_t size, int16_t font, int16_t face, int32_t numerator, int32_t denominator);
 void SetTextStyle(int16_t size, int16_t font, int16_t face);
-// The style record is the text engine's: font at +0, face at +2 (bit 0 of the
-// byte at +3 adds vertical text), scale numerator at +4 and denominator at +8,
-// the three extra-spacing values at +12.
+// The style record is the text engine's 50-byte TextStyle: font at +6, face
+// byte at +8 (bit 0 of the byte at +9 adds vertical text), scale numerator at
+// +22 and denominator at +26, the three extra-spacing values at +34.
 void SetTextStyleFromRecord(Handle cache, const uint8_t* style, int16_t size);
 
 void GetTextState(TextState* out, HFONT* outFont, Handle cache);
