@@ -13,6 +13,8 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "render/draw_port.h"
+#include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
@@ -48,6 +50,7 @@ constexpr StorageSlot kStorageSlots[] = {
 constexpr int32_t kPointEditElementSize = 6;
 // The colour set's colour and name handles.
 constexpr size_t kColorSetHandles = offsetof(DocumentState, colorSet) + offsetof(ColorSet, colors);
+static_assert(sizeof(DrawPort) == kDrawPortBytes);
 static_assert(sizeof(ColorSet) == kColorSetBytes
               && offsetof(ColorSet, names) == offsetof(ColorSet, colors) + sizeof(Handle));
 constexpr uint16_t kLayerNameString = 7063;
@@ -123,6 +126,11 @@ void DisposeDocumentColorSet()
     std::memcpy(&set, TheDocumentState().colorSet, sizeof set);
     DisposeColorSet(&set);
     std::memcpy(TheDocumentState().colorSet, &set, sizeof set);
+}
+
+DrawPort* DocumentDrawPort()
+{
+    return reinterpret_cast<DrawPort*>(TheDocumentState().drawPort);
 }
 
 void StoreExtended(StoredExtended& field, long double value)
@@ -524,6 +532,8 @@ void ClearDocumentGlobals()
     doc.recordStore[1] = 0;
     EmptyShapeSlots();
     ClearSlots(kColorSetHandles, 2);
+    // The port owns GDI objects and handles; a new port is built over it.
+    std::memset(doc.drawPort, 0, sizeof doc.drawPort);
     doc.dashRegistrySlot = 0;
     doc.namedColorSlot = 0;
     doc.pointEditSlot = 0;
@@ -575,6 +585,7 @@ void DisposeDocumentData(HWND window)
     DisposeSlot(offsetof(DocumentState, hiddenContainerTable));
     DisposeSlot(offsetof(DocumentState, effectState));
 
+    CloseDrawPort(DocumentDrawPort());
     DisposeDocumentColorSet();
 
     FreeLayerLists(block.state.layerCount, false);
@@ -626,6 +637,9 @@ int16_t InitDocumentDefaults(int16_t mode)
     if (pointEdits == nullptr)
         return 1;
     block.pointEditList = pointEdits;
+
+    OpenDrawPort(DocumentDrawPort(), 0);
+    PortSetScale(kFixedOne, kFixedOne);
 
     doc.changeCount = 0;
     return 0;

@@ -19,6 +19,7 @@
 #include "document/object_data.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
+#include "render/draw_port.h"
 #include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
 #include "win/system.h"
@@ -224,8 +225,9 @@ TEST_F(DocumentStateTest, NewDocumentStorageHasItsInitialSizesAndFirstLayer)
     EXPECT_EQ(GetHandleSize(colors.colors), 256 * kColorSpecSize);
 }
 
-TEST_F(DocumentStateTest, NewDocumentMakesItsContainersAndRegistries)
+TEST_F(DocumentStateTest, NewDocumentMakesItsContainersRegistriesAndPort)
 {
+    InitPortGlobals();
     ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
     const DocumentState& doc = TheDocumentState();
     EXPECT_EQ(CurrentObjectTableBase(), HLock(doc.objectTable));
@@ -249,6 +251,14 @@ TEST_F(DocumentStateTest, NewDocumentMakesItsContainersAndRegistries)
     EXPECT_NE(block.namedColorRegistry, nullptr);
     EXPECT_NE(block.colorPairRegistry, nullptr);
     EXPECT_NE(block.pointEditList, nullptr);
+
+    // The document's port is built in place and is the current port at
+    // scale 1.0.
+    const DrawPort* port = reinterpret_cast<const DrawPort*>(doc.drawPort);
+    EXPECT_EQ(CurrentPort(), port);
+    EXPECT_EQ(+port->textSize, 12);
+    EXPECT_EQ(+port->scaleH, kFixedOne);
+    EXPECT_EQ(+port->scaleV, kFixedOne);
 
     DisposeDocumentData(0);
     EXPECT_EQ(CurrentObjectTableBase(), nullptr);
