@@ -489,6 +489,7 @@ int16_t NewDocumentStorage()
         return 1;
     if (CopyCurrentLayerToTable() != 0)
         return 1;
+    SaveLayerObjectList(doc.currentLayer);
     EmptyShapeSlots();
     return 0;
 }
