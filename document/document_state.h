@@ -14,6 +14,11 @@
 //
 // Fields that only later subsystems use are kept as reserved bytes at their
 // offsets; they are copied and saved with the rest.
+//
+// The record is packed (alignment 1) and lies at an 8-byte boundary in the
+// active block, so a 4-byte field at an offset of 2 mod 4 is not aligned:
+// code that needs a Handle* or a struct pointer to such a field works on an
+// aligned copy.
 #pragma once
 
 #include <cstddef>
