@@ -13,5 +13,10 @@ ActiveDocumentBlock& ActiveDocument()
 
 uint8_t* ActiveDocumentState()
 {
+    return reinterpret_cast<uint8_t*>(&g_activeDocument.state);
+}
+
+DocumentState& TheDocumentState()
+{
     return g_activeDocument.state;
 }

@@ -2,21 +2,25 @@
 // one place for the life of the program, and switching documents swaps its
 // contents, so addresses into it stay valid.
 //
-// Only the size and the place are settled here; the fields belong to the
-// document state. Four cluster pointers of the run-time part cannot keep
-// their 4-byte places on this machine and follow the 8,716-byte image.
+// The document's DCluster registries and the Place pointer are native pointers
+// that cannot keep their 4-byte places in the record on this machine; they
+// follow the 8,716-byte record here and are swapped with it.
 #pragma once
 
 #include <cstdint>
 
-constexpr int32_t kDocumentStateSize = 8716;
+#include "document/document_state.h"
+
+constexpr int32_t kDocumentStateSize = kDocumentStateBytes;
 
 struct ActiveDocumentBlock {
-    alignas(8) uint8_t state[kDocumentStateSize];
-    void* colorPairRegistry;  // program variable 250
-    void* namedColorRegistry; // program variable 251
-    void* fontTable;          // program variable 302
+    alignas(8) DocumentState state;
+    void* colorPairRegistry;  // program variable 250 (state +7755)
+    void* namedColorRegistry; // program variable 251 (state +7719)
+    void* fontTable;          // program variable 302 (state +7759)
     void* dashRegistry;       // the dash-pattern registry (state +7715)
+    void* pointEditList;      // the point-edit list (state +7723)
+    void* placePointer;       // the pointer read by Place (state +8350)
 };
 
 // The active block (its first byte is the DocumentState).

@@ -95,7 +95,6 @@ alignas(8) uint8_t gVariable164[1];
 alignas(8) uint8_t gVariable167[2];
 alignas(8) uint8_t gVariable169[2];
 alignas(8) uint8_t gVariable171[2];
-alignas(8) uint8_t gAddressed172[8];
 alignas(8) uint8_t gAddressed173[8];
 alignas(8) uint8_t gVariable176[1];
 alignas(8) uint8_t gVariable178[2];
@@ -233,9 +232,6 @@ alignas(8) uint8_t gVariable341[2];
 alignas(8) uint8_t gVariable342[2];
 alignas(8) uint8_t gVariable343[2];
 alignas(8) uint8_t gVariable344[2];
-alignas(8) uint8_t gVariable345[4];
-alignas(8) uint8_t gVariable346[4];
-alignas(8) uint8_t gVariable347[4];
 alignas(8) uint8_t gVariable348[16];
 
 } // namespace
@@ -413,7 +409,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable169)),  // 169
     ValueCase(2, DocumentPlace(210)),  // 170
     ValueCase(2, ProgramPlace(gVariable171)),  // 171 special-rendering nesting counter
-    AddressCase(ProgramPlace(gAddressed172)),  // 172 address of the dash table
+    AddressCase(DocumentPlace(8360)),  // 172 address of the document dash table (six 58-byte records)
     AddressCase(ProgramPlace(gAddressed173)),  // 173 address of the arrowhead array
     ValueCase(1, DocumentPlace(7731)),  // 174
     ValueCase(4, DocumentPlace(7727)),  // 175 code of the tool whose object is being edited, 0 when none
@@ -586,8 +582,8 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable342)),  // 342 index of the paired tool
     ValueCase(2, ProgramPlace(gVariable343)),  // 343
     ValueCase(2, ProgramPlace(gVariable344)),  // 344
-    ValueCase(4, ProgramPlace(gVariable345)),  // 345
-    ValueCase(4, ProgramPlace(gVariable346)),  // 346
-    ValueCase(4, ProgramPlace(gVariable347)),  // 347
+    ValueCase(4, DocumentPlace(2758)),  // 345 undo buffer
+    ValueCase(4, DocumentPlace(2762)),  // 346 undo buffer
+    ValueCase(4, DocumentPlace(2766)),  // 347 undo buffer
     ValueCase(16, ProgramPlace(gVariable348)),  // 348
 };
