@@ -46,6 +46,11 @@ COLORREF ColorRefOf(const RGBColor& rgb)
 // (t x fore + (100 - t) x back) / 100 per channel, t in per cent of fore.
 RGBColor MixTint(const RGBColor& fore, const RGBColor& back, int32_t t)
 {
+    // Indexes past 254 (from documents) would weigh beyond the two colours.
+    if (t < 0)
+        t = 0;
+    if (t > 100)
+        t = 100;
     auto mix = [t](uint16_t f, uint16_t b) {
         return static_cast<uint16_t>((t * static_cast<int32_t>(f) + (100 - t) * static_cast<int32_t>(b)) / 100);
     };

@@ -160,6 +160,11 @@ TEST_F(StateProcs, PatternIndexesAndTints)
     EXPECT_EQ(GetBValue(mixed), ((70 * 65535) / 100) >> 8);
     EXPECT_EQ(surface_.Count(mixed, 0, 0, 8, 8), 64);
 
+    // An index past 254 weighs no more than the fore colour.
+    Procs().setFillPatternIndex(900);
+    FillRectWithBrush(8, 0, 16, 8);
+    EXPECT_EQ(surface_.Count(RGB(255, 0, 0), 8, 0, 16, 8), 64);
+
     // 154 and 254 are plain patterns of their bits.
     for (int16_t plain : {154, 254}) {
         Procs().setFillPatternIndex(plain);
