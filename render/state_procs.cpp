@@ -71,9 +71,11 @@ void DeleteGdiObject(uint16_t object)
         DeleteObject(object);
 }
 
+// The special patterns (154 and up) mix fore and back, except the plain
+// white and black greys at either end.
 bool IsTintIndex(int16_t index)
 {
-    return index >= kFirstTint && index != kFirstTint && index != kLastPlainGrey;
+    return index > kFirstTint && index != kLastPlainGrey;
 }
 
 // The owner-colour resolver for ports over 1-bit pixel maps.
