@@ -270,3 +270,29 @@ TEST_F(ObjectData, DataPointerOfAnObjectWithoutDataIsTheStartOfBlockZero)
     EXPECT_EQ(GetObjectDataBlockHandle(none), DataBlockEntry(0)->block);
     EXPECT_EQ(GetObjectDataPtr(ObjectCount()), nullptr);
 }
+
+TEST_F(ObjectData, RecordsThatPointOutsideTheirBlockGetNoData)
+{
+    int16_t poly = MakeObject(kKindPolygon, 40, 1);
+    int16_t group = MakeObject(kKindContainer);
+    struct Damage {
+        uint16_t block;
+        uint16_t offset;
+        uint32_t size;
+    };
+    const Damage cases[] = {{0, 65000, 40}, {0, 0, 0x7FFFFFFE}, {7, 0, 40}};
+    for (const Damage& d : cases) {
+        for (int16_t id : {poly, group}) {
+            ObjectRecord* r = GetObjectRecord(id);
+            r->dataBlock = d.block;
+            r->dataOffset = d.offset;
+            r->dataSize = d.size;
+        }
+        EXPECT_EQ(GetObjectDataPtr(poly), nullptr);
+        EXPECT_EQ(GetChildObject(group, -1), 0);
+        EXPECT_EQ(OffsetObject(poly, 0x10000, 0), 0);
+        EXPECT_EQ(LockObjectData(poly), 1);
+        EXPECT_EQ(ResizeObjectData(poly, 10), -1);
+        EXPECT_EQ(SwapObjectDataHandle(poly, nullptr, 8), 0);
+    }
+}
