@@ -53,6 +53,15 @@ bool HasData(const ObjectRecord* r)
     return r->dataSize != 0;
 }
 
+// Whether the record's range lies inside what its block holds; records read
+// from a document may say otherwise.
+bool RangeInBlock(const ObjectRecord* r, const HandleTableEntry* entry)
+{
+    HGLOBAL memory = BlockOf(entry);
+    uint64_t end = static_cast<uint64_t>(r->dataOffset) + r->dataSize;
+    return memory && end <= entry->usedBytes && entry->usedBytes <= GlobalSize(memory);
+}
+
 // The record of an object whose data lies in a block the table holds.
 ObjectRecord* RecordWithData(int16_t id)
 {
@@ -61,7 +70,7 @@ ObjectRecord* RecordWithData(int16_t id)
     ObjectRecord* r = GetObjectRecord(id);
     if (!HasData(r) || r->dataBlock >= DataBlockCount())
         return nullptr;
-    return r;
+    return RangeInBlock(r, DataBlockEntry(r->dataBlock)) ? r : nullptr;
 }
 
 struct OffsetShift {
@@ -260,7 +269,7 @@ void* GetObjectDataPtr(int16_t id)
         return nullptr;
     const ObjectRecord* r = GetObjectRecord(id);
     HandleTableEntry* entry = DataBlockEntry(r->dataBlock);
-    if (!entry)
+    if (!entry || !RangeInBlock(r, entry))
         return nullptr;
     uint8_t* bytes = BlockBytes(entry);
     return bytes ? bytes + r->dataOffset : nullptr;

@@ -31,6 +31,9 @@ static_assert(sizeof(HandleTableEntry) == 16 && offsetof(HandleTableEntry, usedB
 constexpr uint32_t kSharedBlockLimit = 65536;
 constexpr uint32_t kBlockLockMask = 0x0F;
 
+// Results: 1 done, memFullErr (-108) out of memory, -1 for an id outside the
+// table or a negative size. SetObjectData's source must not lie in the store:
+// releasing the old data first may move it.
 void* GetObjectDataPtr(int16_t id);
 uint16_t GetObjectDataBlockHandle(int16_t id);
 int16_t AllocObjectData(int16_t id, int32_t size);

@@ -129,8 +129,12 @@ void JournalReleasedData(int16_t block, uint16_t offset, uint32_t length)
     if (!DataBatchOpen())
         return;
     if (gJournal.count >= gJournal.capacity && !GrowJournal()) {
-        // Releases are never lost: pack what is noted and start again.
+        // Releases are never lost: pack what is noted and start again. The
+        // new range moves down with the bytes packed before it.
         ApplyDataJournal();
+        int32_t p = FindJournalEntry(block, offset);
+        if (p > 0 && gJournal.entries[p - 1].block == block)
+            offset = static_cast<uint16_t>(offset - gJournal.entries[p - 1].length);
         gJournal.count = 0;
     }
     if (gJournal.count == 0) {

@@ -270,3 +270,54 @@ TEST_F(ObjectData, DataPointerOfAnObjectWithoutDataIsTheStartOfBlockZero)
     EXPECT_EQ(GetObjectDataBlockHandle(none), DataBlockEntry(0)->block);
     EXPECT_EQ(GetObjectDataPtr(ObjectCount()), nullptr);
 }
+
+TEST_F(ObjectData, RecordsThatPointOutsideTheirBlockGetNoData)
+{
+    int16_t poly = MakeObject(kKindPolygon, 40, 1);
+    int16_t group = MakeObject(kKindContainer);
+    struct Damage {
+        uint16_t block;
+        uint16_t offset;
+        uint32_t size;
+    };
+    const Damage cases[] = {{0, 65000, 40}, {0, 0, 0x7FFFFFFE}, {7, 0, 40}};
+    for (const Damage& d : cases) {
+        for (int16_t id : {poly, group}) {
+            ObjectRecord* r = GetObjectRecord(id);
+            r->dataBlock = d.block;
+            r->dataOffset = d.offset;
+            r->dataSize = d.size;
+        }
+        EXPECT_EQ(GetObjectDataPtr(poly), nullptr);
+        EXPECT_EQ(GetChildObject(group, -1), 0);
+        EXPECT_EQ(OffsetObject(poly, 0x10000, 0), 0);
+        EXPECT_EQ(LockObjectData(poly), 1);
+        EXPECT_EQ(ResizeObjectData(poly, 10), -1);
+        EXPECT_EQ(SwapObjectDataHandle(poly, nullptr, 8), 0);
+    }
+}
+
+TEST_F(ObjectData, AJournalThatCannotGrowIsAppliedAtOnce)
+{
+    std::vector<int16_t> ids;
+    for (int i = 0; i < 204; ++i)
+        ids.push_back(MakeObject(kKindPolygon, 2, static_cast<uint8_t>(i)));
+    BeginDataBatch();
+    // Every other range: no two released ranges touch, so each is an entry.
+    for (int i = 0; i < 200; i += 2)
+        ReleaseObjectData(ids[i]);
+    int32_t count = 0;
+    DataJournalEntries(&count);
+    ASSERT_EQ(count, 100);
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    ReleaseObjectData(ids[200]);
+    WinplatResetMemoryTesting();
+    DataJournalEntries(&count);
+    EXPECT_EQ(count, 1);
+    // The first hundred releases were packed: the survivors sit side by side.
+    EXPECT_EQ(GetObjectRecord(ids[3])->dataOffset, GetObjectRecord(ids[1])->dataOffset + 2);
+    EndDataBatch();
+    for (int i = 1; i < 204; i += 2)
+        EXPECT_TRUE(DataIs(ids[i], static_cast<uint8_t>(i))) << i;
+    EXPECT_EQ(GetObjectRecord(ids[203])->dataOffset, GetObjectRecord(ids[1])->dataOffset + 2 * 102);
+}
