@@ -27,6 +27,8 @@ struct ComboState {
     bool extendedUi = false;
     bool buttonDown = false;       // the drop-down click is still held
     bool listTracking = false;     // the button went down inside the dropped list
+    bool settingText = false;      // the field shows the selection: no edit notifications
+    HWND nextFocus = 0;            // where the focus goes as the edit loses it
 };
 
 WNDPROC editProc = nullptr;  // the Edit class's procedure, under the subclass
@@ -139,7 +141,9 @@ void ShowSelection(HWND hwnd, ComboState& state)
     int index = CurSel(state);
     if (state.edit) {
         std::string text = index >= 0 ? ItemText(state, index) : std::string();
+        state.settingText = true;
         SetWindowText(state.edit, text.c_str());
+        state.settingText = false;
         if (state.focused)
             SendMessage(state.edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     } else {
@@ -300,6 +304,9 @@ LRESULT ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
             if ((wParam == '\r' || wParam == 0x1B) && state->dropped)
                 return 0;
             break;
+        case WM_KILLFOCUS:
+            state->nextFocus = static_cast<HWND>(wParam);
+            break;
         case WM_GETDLGCODE: {
             LRESULT code = CallWindowProc(editProc, edit, message, wParam, lParam);
             return state->dropped ? code | DLGC_WANTALLKEYS : code;
@@ -392,7 +399,11 @@ void Paint(HWND hwnd, ComboState& state)
     HDC dc = BeginPaint(hwnd, &paint);
     HGDIOBJ oldFont = SelectObject(dc, state.font ? state.font : GetStockObject(SYSTEM_FONT));
     HBRUSH background = UserControlColors(hwnd, dc, CTLCOLOR_EDIT);
-    if (!state.edit)
+    RECT field = FieldRect(hwnd, state);
+    const RECT& dirty = paint.rcPaint;
+    bool fieldDirty = field.left < dirty.right && dirty.left < field.right &&
+                      field.top < dirty.bottom && dirty.top < field.bottom;
+    if (!state.edit && fieldDirty)
         PaintField(hwnd, dc, state, background);
     if (DropsDown(hwnd))
         PaintButton(dc, ButtonRect(hwnd, state), state.dropped && state.buttonDown);
@@ -414,8 +425,7 @@ DWORD ListStyle(HWND hwnd)
         list |= LBS_HASSTRINGS;
     if (style & CBS_DISABLENOSCROLL)
         list |= LBS_DISABLENOSCROLL;
-    // A dropped list keeps the height it was given.
-    if ((style & CBS_NOINTEGRALHEIGHT) || DropsDown(hwnd))
+    if (style & CBS_NOINTEGRALHEIGHT)
         list |= LBS_NOINTEGRALHEIGHT;
     return list | (DropsDown(hwnd) ? WS_POPUP : WS_CHILD | WS_VISIBLE);
 }
@@ -455,6 +465,8 @@ LRESULT Create(HWND hwnd, ComboState& state, const CREATESTRUCT* create)
                                                      : std::max(0, client.bottom - state.fieldHeight));
     if (!state.list)
         return -1;
+    if (state.edit)  // the first child, above a simple combo box's list
+        SetWindowPos(state.edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Layout(hwnd, state);
     return 0;
 }
@@ -595,11 +607,13 @@ void ChildCommand(HWND hwnd, ComboState& state, LPARAM lParam)
     HWND child = LOWORD(lParam);
     int code = static_cast<SHORT>(HIWORD(lParam));
     if (child == state.edit && state.edit) {
+        if (state.settingText && (code == EN_CHANGE || code == EN_UPDATE))
+            return;
         switch (code) {
         case EN_CHANGE: EditChanged(hwnd, state); break;
         case EN_UPDATE: Notify(hwnd, CBN_EDITUPDATE); break;
         case EN_SETFOCUS: FocusIn(hwnd, state); break;
-        case EN_KILLFOCUS: FocusOut(hwnd, state, GetFocus()); break;
+        case EN_KILLFOCUS: FocusOut(hwnd, state, state.nextFocus); break;
         case EN_ERRSPACE: Notify(hwnd, CBN_ERRSPACE); break;
         default: break;
         }
@@ -641,6 +655,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
         States()[hwnd] = ComboState{};
+        // Scroll bar styles are the list's: the combo box itself shows none.
+        SetWindowLong(hwnd, GWL_STYLE,
+                      static_cast<LONG>(Style(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ComboState* state = StateOf(hwnd);
@@ -724,8 +741,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return parent ? SendMessage(parent, message, wParam, lParam) : 0;
     }
     case WM_SETTEXT:
-        if (state->edit)
-            return SendMessage(state->edit, message, wParam, lParam);
+        if (state->edit) {
+            state->settingText = true;
+            LRESULT result = SendMessage(state->edit, message, wParam, lParam);
+            state->settingText = false;
+            return result;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
