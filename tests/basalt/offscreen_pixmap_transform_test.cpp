@@ -1,0 +1,318 @@
+// COffscrnPixMap: flips, rotation, inversion, outline, the picture's extent
+// and masked copies.
+#include "tests/basalt/offscreen_pixmap_fixture.h"
+
+namespace {
+
+// A quarter turn as the rotation service makes it for images of swapped
+// size: destination (x, y) comes from source (y, w - 1 - x) for a turn of
+// sine 1, so that the test can see which pixels the map handed over.
+void QuarterTurn(PaintObjectData* from, PaintObjectData* to, Fixed, Fixed)
+{
+    int w = from->info.biWidth;
+    int h = from->info.biHeight;
+    ASSERT_EQ(to->info.biWidth, h);
+    ASSERT_EQ(to->info.biHeight, w);
+    const uint8_t* src = reinterpret_cast<uint8_t*>(from) + from->bitsOffset;
+    uint8_t* dst = reinterpret_cast<uint8_t*>(to) + to->bitsOffset;
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x) {
+            int sx = w - 1 - y;
+            int sy = x;
+            const uint8_t* s = src + static_cast<size_t>(h - 1 - sy) * from->rowBytes;
+            uint8_t* d = dst + static_cast<size_t>(w - 1 - y) * to->rowBytes;
+            d[x] = s[sx];
+        }
+}
+
+int gRotations = 0;
+
+} // namespace
+
+TEST_F(PixMapTest, FlipsAreBitExactAtEveryDepthWithThePaddingShifted)
+{
+    for (int depth : {1, 4, 8, 24})
+        for (int width : {1, 7, 10, 16, 13})
+            for (int direction : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " wide, direction " << direction);
+                COffscrnPixMap* map = MakeMap(width, 5, depth);
+                Scribble(map);
+                std::vector<uint32_t> before = Pixels(map);
+                EXPECT_EQ(map->FlipPixMap(static_cast<int16_t>(direction)), 0);
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        int sx = direction == 0 || direction == 2 ? width - 1 - x : x;
+                        int sy = direction == 1 || direction == 2 ? 4 - y : y;
+                        if (direction == 3)
+                            sx = x, sy = y;
+                        ASSERT_EQ(Peek(map, x, y), before[static_cast<size_t>(sy * width + sx)]) << x << "," << y;
+                    }
+                int usedBits = width * depth;
+                if (depth < 8 && usedBits % 8 != 0 && direction != 1 && direction != 3)
+                    for (int y = 0; y < 5; ++y) {
+                        uint8_t last = Bits(map)[y * Data(map)->rowBytes + usedBits / 8];
+                        ASSERT_EQ(last & (0xFF >> (usedBits % 8)), 0) << "padding bits come out 0";
+                    }
+                map->Dispose();
+            }
+}
+
+TEST_F(PixMapTest, RotationReplacesTheBlockAndKeepsTheCentre)
+{
+    table_.Bind<svc::RotatePixMapBits>([](PaintObjectData* a, PaintObjectData* b, Fixed c, Fixed s) {
+        ++gRotations;
+        QuarterTurn(a, b, c, s);
+    });
+    COffscrnPixMap* map = MakeMap(6, 3, 8);
+    LongRect area = {10 << 16, 20 << 16, 13 << 16, 26 << 16};
+    map->SetBound(&area);
+    Scribble(map);
+    std::vector<uint32_t> before = Pixels(map);
+    Table(map)[7] = {1, 2, 3, 0};
+    int32_t old = map->GetStorage();
+    EXPECT_EQ(map->RotatePixMap(90 << 16), 0);
+    EXPECT_EQ(gRotations, 1);
+    EXPECT_NE(map->GetStorage(), old);
+    EXPECT_EQ(map->GetPixelCount().x, 3);
+    EXPECT_EQ(map->GetPixelCount().y, 6);
+    EXPECT_EQ(Table(map)[7].rgbRed, 3) << "the table goes with the pixels";
+    LongRect b;
+    map->GetBound(&b);
+    EXPECT_EQ(b.left + b.right, area.left + area.right) << "the centre stays";
+    EXPECT_EQ(b.top + b.bottom, area.top + area.bottom);
+    EXPECT_NEAR(b.right - b.left, 3 << 16, 200);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 3; ++x)
+            ASSERT_EQ(Peek(map, x, y), before[static_cast<size_t>(x * 6 + (5 - y))]);
+    map->Dispose();
+
+    // 45 degrees: about 1.414 times as wide and high about the same centre.
+    table_.Bind<svc::RotatePixMapBits>([](PaintObjectData*, PaintObjectData*, Fixed, Fixed) {});
+    COffscrnPixMap* square = MakeMap(20, 20, 1);
+    EXPECT_EQ(square->RotatePixMap(45 << 16), 0);
+    square->GetBound(&b);
+    EXPECT_NEAR((b.right - b.left) / 65536.0, 20 * 1.41421, 0.01);
+    EXPECT_NEAR((b.bottom - b.top) / 65536.0, 20 * 1.41421, 0.01);
+    EXPECT_NEAR((b.left + b.right) / 65536.0, 20.0, 0.001);
+    EXPECT_NEAR(square->GetPixelCount().x, 28, 1);
+    square->Dispose();
+}
+
+TEST_F(PixMapTest, ARotationThatCannotBeMadeOrStoredChangesNothingAndLeaksNothing)
+{
+    table_.Bind<svc::RotatePixMapBits>(&QuarterTurn);
+    COffscrnPixMap* map = MakeMap(4, 2, 8);
+    Scribble(map);
+    std::vector<uint32_t> before = Pixels(map);
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    EXPECT_EQ(map->RotatePixMap(90 << 16), -1);
+    WinplatResetMemoryTesting();
+    EXPECT_EQ(Pixels(map), before);
+    EXPECT_EQ(map->GetPixelCount().x, 4);
+
+    // A paint object whose data block the store will not exchange.
+    int32_t size = map->GetStorageSize();
+    Object(6).data.assign(static_cast<uint8_t*>(map->DereferenceStorage()),
+                          static_cast<uint8_t*>(map->DereferenceStorage()) + size);
+    map->Dispose();
+    Object(6).record[8] = 55;
+    std::memcpy(Object(6).record.data() + 22, &size, 4);
+    table_.Bind<svc::GetObjectLongRect>([](LongRect* r, int16_t) { *r = {0, 0, 2 << 16, 4 << 16}; });
+    table_.Bind<svc::SwapObjectDataHandle>([](int16_t, void*, int32_t) -> int16_t { return 0; });
+    COffscrnPixMap* paint = NewOffscrnPixMap();
+    ASSERT_EQ(paint->IFromMardelObj(6), 0);
+    std::vector<uint8_t> data = Object(6).data;
+    EXPECT_EQ(paint->RotatePixMap(90 << 16), -1);
+    LongRect b;
+    paint->GetBound(&b);
+    EXPECT_EQ(b.right, 4 << 16) << "the bounds stay with the image the store kept";
+    EXPECT_EQ(b.bottom, 2 << 16);
+    EXPECT_EQ(Object(6).data, data);
+
+    // When the store takes the block, it hands back the old one to free.
+    table_.Bind<svc::SwapObjectDataHandle>([](int16_t id, void* handle, int32_t bytes) -> int16_t {
+        Handle given = *static_cast<Handle*>(handle);
+        Handle old = NewHandle(static_cast<int32_t>(objects_[id].data.size()), GMEM_MOVEABLE);
+        std::memcpy(HLock(old), objects_[id].data.data(), objects_[id].data.size());
+        objects_[id].data.assign(static_cast<uint8_t*>(HLock(given)), static_cast<uint8_t*>(HLock(given)) + bytes);
+        DisposeHandle(given);
+        uint32_t stored = static_cast<uint32_t>(bytes);
+        std::memcpy(objects_[id].record.data() + 22, &stored, 4);
+        *static_cast<Handle*>(handle) = old;
+        return 1;
+    });
+    EXPECT_EQ(paint->RotatePixMap(90 << 16), 0);
+    EXPECT_EQ(paint->GetPixelCount().x, 2);
+    LongRect recorded;
+    std::memcpy(&recorded, Object(6).record.data() + 62, sizeof recorded);
+    paint->GetBound(&b);
+    EXPECT_EQ(std::memcmp(&recorded, &b, sizeof b), 0) << "the object's bounds follow";
+    paint->Dispose();
+}
+
+TEST_F(PixMapTest, InversionComplementsOrMapsToTheNearestInverse)
+{
+    COffscrnPixMap* mono = MakeMap(10, 3, 1);
+    Scribble(mono);
+    std::vector<uint32_t> before = Pixels(mono);
+    EXPECT_EQ(mono->Invert(), 0);
+    std::vector<uint32_t> after = Pixels(mono);
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(after[i], before[i] ^ 1);
+    mono->Dispose();
+
+    COffscrnPixMap* deep = MakeMap(3, 2, 24);
+    Poke(deep, 1, 1, 0x10FF00);
+    EXPECT_EQ(deep->Invert(), 0);
+    EXPECT_EQ(Peek(deep, 1, 1), 0xEF00FFu);
+    EXPECT_EQ(Peek(deep, 0, 0), 0u);
+    deep->Dispose();
+
+    COffscrnPixMap* map = MakeMap(4, 2, 8); // white only at 0, black only at 255
+    Poke(map, 1, 0, 255);
+    Table(map)[40] = kFreeEntryMark;
+    Poke(map, 2, 0, 40);
+    EXPECT_EQ(map->Invert(), 0);
+    EXPECT_EQ(Peek(map, 0, 0), 255u);
+    EXPECT_EQ(Peek(map, 1, 0), 0u);
+    EXPECT_EQ(Peek(map, 2, 0), 40u) << "a free entry keeps its index";
+    map->Dispose();
+
+    COffscrnPixMap* nibbles = MakeMap(3, 1, 4); // white 0, red 9, cyan 14, black 15
+    Poke(nibbles, 0, 0, 9);
+    Poke(nibbles, 1, 0, 15);
+    EXPECT_EQ(nibbles->Invert(), 0);
+    EXPECT_EQ(Peek(nibbles, 0, 0), 14u);
+    EXPECT_EQ(Peek(nibbles, 1, 0), 0u);
+    EXPECT_EQ(Peek(nibbles, 2, 0), 15u);
+    nibbles->Dispose();
+}
+
+TEST_F(PixMapTest, TheOutlineKeepsSetPixelsThatTouchAClearOne)
+{
+    COffscrnPixMap* map = MakeMap(12, 9, 1);
+    for (int y = 2; y < 7; ++y)
+        for (int x = 3; x < 8; ++x)
+            Poke(map, x, y, 1);
+    Poke(map, 11, 4, 1); // at the right end
+    map->OutlineMap();
+    int set = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            bool border = y >= 2 && y < 7 && x >= 3 && x < 8 && (y == 2 || y == 6 || x == 3 || x == 7);
+            if (x == 11 && y == 4)
+                border = true;
+            ASSERT_EQ(Peek(map, x, y), border ? 1u : 0u) << x << "," << y;
+            set += border;
+        }
+    EXPECT_EQ(set, 17);
+
+    // Rows 0 and h - 1 stay as they were; a full image keeps its left and
+    // right columns (beyond the ends counts as clear).
+    COffscrnPixMap* full = MakeMap(9, 4, 1);
+    std::memset(Bits(full), 0xFF, static_cast<size_t>(Data(full)->rowBytes) * 4);
+    full->OutlineMap();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(Peek(full, x, y), (y == 0 || y == 3 || x == 0 || x == 8) ? 1u : 0u) << x << "," << y;
+    full->Dispose();
+    map->Dispose();
+}
+
+TEST_F(PixMapTest, AnOutlineWithoutItsScratchBlockKeepsTheImage)
+{
+    COffscrnPixMap* map = MakeMap(6, 6, 8);
+    Scribble(map);
+    std::vector<uint32_t> before = Pixels(map);
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    map->OutlineMap();
+    WinplatResetMemoryTesting();
+    EXPECT_EQ(map->GetPixelDepth(), 8) << "no colour is lost";
+    EXPECT_EQ(Pixels(map), before);
+    map->Dispose();
+
+    COffscrnPixMap* wide = MakeMap(2000, 300, 1); // 75,000-byte scratch: refused
+    Poke(wide, 5, 5, 1);
+    Poke(wide, 5, 6, 1);
+    wide->OutlineMap();
+    EXPECT_EQ(Peek(wide, 5, 5), 1u);
+    wide->Dispose();
+}
+
+TEST_F(PixMapTest, TheSmallestPictureRectangleAtEveryDepth)
+{
+    for (int depth : {1, 4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        COffscrnPixMap* map = MakeMap(37, 6, depth);
+        RECT r = {1, 1, 1, 1};
+        EXPECT_EQ(map->MinPixRectangle(&r), 0);
+        EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0);
+        // Padding bits of the rows are not picture.
+        if (depth < 24)
+            for (int y = 0; y < 6; ++y)
+                Bits(map)[y * Data(map)->rowBytes + Data(map)->rowBytes - 1] |= 0x01;
+        Poke(map, 3, 2, depth == 24 ? 0 : 1);
+        EXPECT_EQ(map->MinPixRectangle(&r), 1);
+        EXPECT_TRUE(r.left == 3 && r.top == 2 && r.right == 4 && r.bottom == 3)
+            << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+        Poke(map, 36, 5, depth == 24 ? 0x00FF00 : 1);
+        Poke(map, 0, 4, depth == 24 ? 0x00FF00 : 1);
+        EXPECT_EQ(map->MinPixRectangle(&r), 1);
+        EXPECT_TRUE(r.left == 0 && r.top == 2 && r.right == 37 && r.bottom == 6);
+        map->Dispose();
+    }
+}
+
+TEST_F(PixMapTest, MaskedCopiesFollowTheModeBits)
+{
+    struct Case {
+        int mode;
+        uint32_t selected;   // pixel where the mask is 1
+        uint32_t unselected; // pixel where the mask is 0
+    } cases[] = {
+        {0, 7, 3}, // selected pixels take the source's
+        {1, 3, 7}, // the mask inverted
+        {2, 255, 3},
+        {3, 3, 255},
+        {4, 0, 3},
+        {5, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        COffscrnPixMap* map = MakeMap(5, 2, 8);
+        COffscrnPixMap* source = MakeMap(5, 2, 8);
+        COffscrnPixMap* mask = MakeMap(5, 2, 1);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 5; ++x) {
+                Poke(map, x, y, 3);
+                Poke(source, x, y, 7);
+                Poke(mask, x, y, (x + y) % 2);
+            }
+        EXPECT_EQ(map->CopyMaskExtra(source, mask, nullptr, static_cast<int16_t>(c.mode)), 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(Peek(map, x, y), (x + y) % 2 != 0 ? c.selected : c.unselected) << x << "," << y;
+        map->Dispose();
+        source->Dispose();
+        mask->Dispose();
+    }
+    // At depths 1, 4 and 24 the mask selects whole pixels.
+    for (int depth : {1, 4, 24}) {
+        COffscrnPixMap* map = MakeMap(9, 3, depth);
+        COffscrnPixMap* mask = MakeMap(9, 3, 1);
+        Scribble(map);
+        std::vector<uint32_t> before = Pixels(map);
+        Poke(mask, 4, 1, 1);
+        EXPECT_EQ(map->CopyMaskExtra(map, mask, nullptr, 5), 0);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(Peek(map, x, y), x == 4 && y == 1 ? before[9 + 4] : 0u) << depth;
+        WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+        std::vector<uint32_t> kept = Pixels(map);
+        EXPECT_EQ(map->CopyMaskExtra(map, mask, nullptr, 0), depth == 1 ? 0 : -1);
+        WinplatResetMemoryTesting();
+        EXPECT_EQ(Pixels(map), kept);
+        map->Dispose();
+        mask->Dispose();
+    }
+}
