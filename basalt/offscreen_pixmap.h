@@ -189,6 +189,11 @@ protected:
     bool Image(PixelImage* image);
     int32_t PixelWidth();
     int32_t PixelHeight();
+    // The two directions of SetPixelDepth, inside its bracket; 0 or 1.
+    int16_t RaiseDepth(int depth, const PixelImage& image);
+    int16_t LowerDepth(int depth, const PixelImage& image, int16_t dither);
+    static void WriteDepthHeader(PaintObjectData* header, int depth);
+    void PutHeaderBack(const PaintObjectData& saved);
     // A field-by-field clone made in the library and deepened with Copy; null
     // when memory fails.
     COffscrnPixMap* Clone();

@@ -4,10 +4,15 @@
 
 #include "basalt/basalt.h"
 #include "basalt/offscreen_pixmap.h"
+#include "core/app_globals.h"
 
 namespace {
 
 constexpr size_t kRecordBackColor = 52;
+constexpr int32_t kPaintPreferences = 293;
+constexpr uint8_t kDitherPreference = 0x20;
+// The conversion engine's mode bit for error-diffusion dithering.
+constexpr int16_t kStretchDither = 0x40;
 constexpr Fixed kPointsPerInch = 72 << 16;
 
 Fixed WholeFixed(int32_t n)
@@ -102,27 +107,60 @@ int16_t COffscrnPixMap::SetPixelDepth(int16_t depth)
     const ServiceCaller& services = BasaltServices();
     if (bitmap != 0)
         return -1;
-    PixelImage image;
-    if (!Image(&image))
-        return 1;
+    uint8_t preferences[4] = {};
+    services.AccessAppGlobal(kPaintPreferences, preferences, kAppGlobalGet);
+    int16_t dither = (preferences[0] & kDitherPreference) != 0 ? kStretchDither : 0;
     BeginBitModify();
+    PixelImage image;
     if (!Image(&image)) {
         EndBitModify();
         return 1;
     }
-    PaintObjectData saved = *image.data;
     int oldDepth = image.depth;
-    if (!IsPixelDepth(depth) || depth == oldDepth) {
+    if (!IsPixelDepth(depth) || depth == oldDepth || RowBytesFor(image.width, depth) > 0xFFFF) {
         EndBitModify();
         return 0;
     }
+    int16_t previousThreshold = 0;
+    if (depth == 1) {
+        int32_t threshold = services.AveragePixMapIntensity(image.data, nullptr);
+        previousThreshold = services.SetMonoThreshold(static_cast<int16_t>(threshold));
+    }
     if (objectId != 0) {
-        RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF};
-        fillColor = white;
+        fillColor = {0xFFFF, 0xFFFF, 0xFFFF};
         uint8_t* record = reinterpret_cast<uint8_t*>(services.GetObjectRecord(objectId));
         if (depth == 1 && record != nullptr)
             std::memcpy(&fillColor, record + kRecordBackColor, sizeof fillColor);
     }
+    int16_t result = depth > oldDepth ? RaiseDepth(depth, image) : LowerDepth(depth, image, dither);
+    if (depth == 1)
+        services.SetMonoThreshold(previousThreshold);
+    EndBitModify();
+    return result;
+}
+
+void COffscrnPixMap::WriteDepthHeader(PaintObjectData* header, int depth)
+{
+    int32_t colors = ColorCountForDepth(depth);
+    header->colorCount = static_cast<uint16_t>(colors);
+    header->rowBytes = static_cast<uint16_t>(RowBytesFor(header->info.biWidth, depth));
+    header->info.biClrUsed = 0;
+    header->bitsOffset = kPaintHeaderSize + 4u * static_cast<uint32_t>(colors);
+    header->info.biBitCount = static_cast<WORD>(depth);
+}
+
+void COffscrnPixMap::PutHeaderBack(const PaintObjectData& saved)
+{
+    PaintObjectData* data = static_cast<PaintObjectData*>(DereferenceStorage());
+    if (data != nullptr)
+        *data = saved;
+}
+
+int16_t COffscrnPixMap::RaiseDepth(int depth, const PixelImage& image)
+{
+    const ServiceCaller& services = BasaltServices();
+    const PaintObjectData saved = *image.data;
+    int oldDepth = image.depth;
     int32_t oldCount = image.colorCount;
     int32_t newCount = ColorCountForDepth(depth);
     int32_t oldRowBytes = image.rowBytes;
@@ -131,43 +169,23 @@ int16_t COffscrnPixMap::SetPixelDepth(int16_t depth)
     int32_t height = image.height;
     int32_t oldTotal = PaintDataSize(oldCount, oldRowBytes, height);
     int32_t newTotal = PaintDataSize(newCount, newRowBytes, height);
-    if (newRowBytes > 0xFFFF || depth < oldDepth) {
-        // Lowering goes through the conversion engine.
-        EndBitModify();
-        return 1;
-    }
-
-    PaintObjectData* header = image.data;
-    header->colorCount = static_cast<uint16_t>(newCount);
-    header->rowBytes = static_cast<uint16_t>(newRowBytes);
-    header->info.biClrUsed = 0;
-    header->bitsOffset = kPaintHeaderSize + 4u * newCount;
-    header->info.biBitCount = static_cast<WORD>(depth);
-    auto putBack = [&]() {
-        PaintObjectData* data = static_cast<PaintObjectData*>(DereferenceStorage());
-        if (data != nullptr)
-            *data = saved;
-    };
-
+    WriteDepthHeader(image.data, depth);
     if (newTotal > oldTotal && ResizeStorage(newTotal) != 0) {
-        putBack();
-        EndBitModify();
+        PutHeaderBack(saved);
         return 1;
     }
-    int32_t tableCount = newCount > oldCount ? newCount : oldCount;
-    if (tableCount < 256)
-        tableCount = 256;
-    RGBQUAD* table = static_cast<RGBQUAD*>(services.NewPtr(4 * tableCount));
+    // Indexes of a table shrunk below its depth still find an entry.
+    constexpr int32_t kWorkingEntries = 256;
+    RGBQUAD* table = static_cast<RGBQUAD*>(services.NewPtr(4 * kWorkingEntries));
     if (table == nullptr) {
-        putBack();
+        PutHeaderBack(saved);
         if (newTotal > oldTotal)
             ResizeStorage(oldTotal);
-        EndBitModify();
         return 1;
     }
-    std::memset(table, 0, static_cast<size_t>(4 * tableCount));
+    std::memset(table, 0, 4 * kWorkingEntries);
     uint8_t* block = static_cast<uint8_t*>(DereferenceStorage());
-    uint32_t newOffset = kPaintHeaderSize + 4u * newCount;
+    uint32_t newOffset = kPaintHeaderSize + 4u * static_cast<uint32_t>(newCount);
     RGBQUAD* oldTable = reinterpret_cast<RGBQUAD*>(block + kPaintHeaderSize);
     if (oldDepth == 1 && oldCount >= 2) {
         oldTable[0] = backQuad;
@@ -188,7 +206,81 @@ int16_t COffscrnPixMap::SetPixelDepth(int16_t depth)
     if (newTotal < oldTotal)
         ResizeStorage(newTotal);
     services.DisposePtr(table);
-    EndBitModify();
+    return 0;
+}
+
+int16_t COffscrnPixMap::LowerDepth(int depth, const PixelImage& image, int16_t dither)
+{
+    const ServiceCaller& services = BasaltServices();
+    const PaintObjectData saved = *image.data;
+    int32_t oldCount = image.colorCount;
+    int32_t newCount = ColorCountForDepth(depth);
+    int32_t height = image.height;
+    int32_t oldTotal = PaintDataSize(oldCount, image.rowBytes, height);
+    int32_t newRowBytes = RowBytesFor(image.width, depth);
+    int32_t newTotal = PaintDataSize(newCount, newRowBytes, height);
+
+    RGBQUAD* table = static_cast<RGBQUAD*>(services.NewPtr(4 * newCount));
+    if (table == nullptr)
+        return 1;
+    for (int32_t i = 0; i < newCount; ++i)
+        table[i] = kFreeEntryMark;
+    table[0] = kWhiteQuad;
+    table[newCount - 1] = kBlackQuad;
+    int16_t mode = dither;
+    if (newCount >= 16) {
+        mode = 0;
+        uint8_t* chosen = static_cast<uint8_t*>(services.NewPtr(4 * newCount));
+        if (chosen != nullptr) {
+            // The colours are chosen from the image as it is (old header in place).
+            int16_t n = services.MedianCutColors(image.data, static_cast<int16_t>(newCount), chosen);
+            if (n > newCount)
+                n = static_cast<int16_t>(newCount);
+            int32_t next = 1;
+            for (int16_t i = 0; i < n && next < newCount - 1; ++i) {
+                RGBQUAD q = {chosen[4 * i + 2], chosen[4 * i + 1], chosen[4 * i], 0};
+                if (SameColor(q, kBlackQuad) || SameColor(q, kWhiteQuad))
+                    continue;
+                table[next++] = q;
+            }
+            services.DisposePtr(chosen);
+        }
+    }
+    RGBQUAD* oldTable = nullptr;
+    if (oldCount > 0) {
+        oldTable = static_cast<RGBQUAD*>(services.NewPtr(4 * oldCount));
+        if (oldTable == nullptr) {
+            services.DisposePtr(table);
+            return 1;
+        }
+        std::memcpy(oldTable, image.colors, static_cast<size_t>(4 * oldCount));
+    }
+    auto release = [&]() {
+        services.DisposePtr(table);
+        if (oldTable != nullptr)
+            services.DisposePtr(oldTable);
+    };
+    if (newTotal > oldTotal && ResizeStorage(newTotal) != 0) {
+        PutHeaderBack(saved);
+        release();
+        return 1;
+    }
+    uint8_t* block = static_cast<uint8_t*>(DereferenceStorage());
+    PaintObjectData* header = reinterpret_cast<PaintObjectData*>(block);
+    PaintObjectData old = saved;
+    WriteDepthHeader(header, depth);
+    uint8_t* rows = block + saved.bitsOffset;
+    RECT whole = {0, 0, static_cast<int16_t>(image.width), static_cast<int16_t>(height)};
+    RECT target = whole;
+    services.StretchPixBits(&old, rows, reinterpret_cast<uint8_t*>(oldTable),
+                            static_cast<int16_t>(oldCount), header, rows,
+                            reinterpret_cast<uint8_t*>(table), static_cast<int16_t>(newCount),
+                            &whole, &target, mode, nullptr);
+    services.BlockMove(rows, block + header->bitsOffset, newRowBytes * height);
+    SetCTableEntries(table, 0, static_cast<uint16_t>(newCount), 0);
+    release();
+    if (newTotal < oldTotal && ResizeStorage(newTotal) != 0)
+        return 1;
     return 0;
 }
 

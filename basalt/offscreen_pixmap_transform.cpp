@@ -495,7 +495,7 @@ int32_t COffscrnPixMap::CopyTo(COffscrnPixMap* target, LongRect* from, LongRect*
     PixelImage destination;
     if (!Image(&source) || !target->Image(&destination))
         return -1;
-    return BasaltServices().StretchPixMap(source.data, destination.data, &a, &b, mode, 0);
+    return BasaltServices().StretchPixMap(source.data, destination.data, &a, &b, mode, nullptr);
 }
 
 int16_t COffscrnPixMap::CopyMaskExtra(COffscrnPixMap* source, COffscrnPixMap* mask, RECT* sourceRect,

@@ -51,9 +51,9 @@ void WritePaintHeader(PaintObjectData* data, int32_t width, int32_t height, int 
     std::memset(data, 0, sizeof *data);
     data->bitsOffset = static_cast<uint32_t>(kPaintHeaderSize + 4 * colors);
     data->rowBytes = static_cast<uint16_t>(RowBytesFor(width, depth));
-    data->leftFraction = leftFraction;
+    data->boundsLeftFraction = leftFraction;
     data->colorCount = static_cast<uint16_t>(colors);
-    data->topFraction = topFraction;
+    data->boundsTopFraction = topFraction;
     data->info.biSize = sizeof(BITMAPINFOHEADER);
     data->info.biWidth = width;
     data->info.biHeight = height;

@@ -1,31 +1,16 @@
-// PaintObjectData: the stored form of a pixel image, one little-endian block:
-// a 12-byte header, a BITMAPINFOHEADER, the colour table and the pixel rows,
-// bottom row first. Header and table together form a BITMAPINFO that the DIB
-// calls take as is. Paint objects keep their data in this form in documents,
-// so every reader checks the block against its length before it touches a
-// pixel (PixelImageOf).
+// What the pixel maps need of the PaintObjectData block (its layout is in
+// paint/paint_object_data.h): sizes by depth, the colour forms, and a checked
+// view of a block. Paint objects keep their data in this form in documents, so
+// every reader checks the block against its length before it touches a pixel
+// (PixelImageOf).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "core/rgb_color.h"
+#include "paint/paint_object_data.h"
 #include "win/gdi.h"
-
-struct PaintObjectData {
-    uint32_t bitsOffset;      // offset of the pixel rows: 52 + 4 * colorCount
-    uint16_t rowBytes;        // ((width * depth + 31) / 32) * 4
-    uint16_t leftFraction;    // low 16 bits of the bounds' left at creation
-    uint16_t colorCount;      // 2, 16 or 256 (or what SetCTableSize set); 0 at depth 24
-    uint16_t topFraction;     // low 16 bits of the bounds' top at creation
-    BITMAPINFOHEADER info;
-};
-static_assert(sizeof(PaintObjectData) == 52, "PaintObjectData header is 52 bytes");
-static_assert(offsetof(PaintObjectData, rowBytes) == 4 && offsetof(PaintObjectData, leftFraction) == 6
-                  && offsetof(PaintObjectData, colorCount) == 8
-                  && offsetof(PaintObjectData, topFraction) == 10
-                  && offsetof(PaintObjectData, info) == 12,
-              "PaintObjectData header layout");
 
 constexpr uint32_t kPaintHeaderSize = sizeof(PaintObjectData);
 

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs in build-bench/ (optimised, no sanitizers) and runs
-# each (arguments go to every program, e.g. --benchmark_filter=Fill). pixman is needed only here, as the reference the GDI benchmark compares
-# against.
+# each (arguments go to every program, e.g. --benchmark_filter=Fill). pixman and
+# Magick++ are needed only here, as the references the GDI and pixel benchmarks
+# compare against.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-if ! dpkg-query -W -f='${Status}' libpixman-1-dev 2>/dev/null | grep -q "install ok installed"; then
+missing=""
+for package in libpixman-1-dev libmagick++-dev; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+if [ -n "$missing" ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends libpixman-1-dev
+  $sudo apt-get install -y -q --no-install-recommends$missing
 fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARDEL_TESTS=OFF -DMARDEL_BENCH=ON
 cmake --build build-bench

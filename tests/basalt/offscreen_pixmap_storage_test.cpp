@@ -39,8 +39,8 @@ TEST_F(PixMapTest, TheBlockHasTheStoredLayoutAtEveryDepth)
         EXPECT_EQ(d->bitsOffset, 52u + 4u * c.colors);
         EXPECT_EQ(d->rowBytes, c.rowBytes);
         EXPECT_EQ(d->colorCount, c.colors);
-        EXPECT_EQ(d->leftFraction, 3) << "low word of the left edge";
-        EXPECT_EQ(d->topFraction, 8) << "low word of the top edge";
+        EXPECT_EQ(d->boundsLeftFraction, 3) << "low word of the left edge";
+        EXPECT_EQ(d->boundsTopFraction, 8) << "low word of the top edge";
         EXPECT_EQ(d->info.biSize, 40u);
         EXPECT_EQ(d->info.biWidth, c.width);
         EXPECT_EQ(d->info.biHeight, c.height);
