@@ -2,6 +2,8 @@
 // adding colours.
 #include "tests/basalt/offscreen_pixmap_fixture.h"
 
+#include "paint/pixel_stretch.h"
+
 namespace {
 
 bool Is(const RGBQUAD& q, int r, int g, int b)
@@ -156,20 +158,156 @@ TEST_F(PixMapTest, AddingAColourFillsAFreeEntryOrDeepens)
 
 TEST_F(PixMapTest, ResolutionIsPixelsPerInchOfTheBounds)
 {
+    for (int depth : {1, 4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        COffscrnPixMap* map = MakeMap(100, 40, depth);
+        EXPECT_EQ(map->GetDpi(), 72);
+        EXPECT_EQ(map->SetDpi(144, 0), 0);
+        LongRect b;
+        map->GetBound(&b);
+        EXPECT_EQ(b.right - b.left, 50 << 16);
+        EXPECT_EQ(b.bottom - b.top, 20 << 16);
+        EXPECT_EQ(map->GetDpi(), 144);
+        EXPECT_EQ(map->GetPixelCount().x, 100) << "the pixels stay";
+        EXPECT_EQ(map->SetDpi(0, 0), -1);
+        EXPECT_EQ(map->SetDepthAndDpi(0, 300, 0), 0);
+        EXPECT_EQ(map->GetDpi(), 300);
+        map->Dispose();
+    }
     COffscrnPixMap* map = MakeMap(100, 40, 8);
-    EXPECT_EQ(map->GetDpi(), 72);
-    EXPECT_EQ(map->SetDpi(144, 0), 0);
-    LongRect b;
-    map->GetBound(&b);
-    EXPECT_EQ(b.right - b.left, 50 << 16);
-    EXPECT_EQ(b.bottom - b.top, 20 << 16);
-    EXPECT_EQ(map->GetDpi(), 144);
-    EXPECT_EQ(map->GetPixelCount().x, 100) << "the pixels stay";
-    EXPECT_EQ(map->SetDpi(0, 0), -1);
-    EXPECT_EQ(map->SetDepthAndDpi(0, 300, 0), 0);
-    EXPECT_EQ(map->GetDpi(), 300);
-    EXPECT_EQ(map->SetDepthAndDpi(24, 72, 0), 0);
-    EXPECT_EQ(map->GetDpi(), 72);
+    EXPECT_EQ(map->SetDepthAndDpi(24, 150, 0), 0);
+    EXPECT_EQ(map->GetDpi(), 150);
     EXPECT_EQ(map->GetPixelDepth(), 24);
+    map->Dispose();
+}
+
+TEST_F(PixMapTest, ResamplingThatCannotDrawKeepsTheImage)
+{
+    // Resampling draws the old image through the map's port; when offscreen
+    // drawing cannot begin, the old bytes come back.
+    COffscrnPixMap* map = MakeMap(10, 6, 4);
+    Scribble(map);
+    std::vector<uint32_t> before = Pixels(map);
+    EXPECT_EQ(map->SetDpi(144, 1), -1);
+    EXPECT_EQ(map->GetPixelCount().x, 10);
+    EXPECT_EQ(Pixels(map), before);
+    LongRect wider = {0, 0, 6 << 16, 20 << 16};
+    EXPECT_EQ(map->StrechBound(&wider), -1);
+    EXPECT_EQ(map->GetPixelCount().x, 10);
+    EXPECT_EQ(Pixels(map), before);
+    EXPECT_EQ(map->SetDepthAndDpi(8, 144, 1), -1) << "the resolution's error is passed on";
+    EXPECT_EQ(map->GetPixelDepth(), 4);
+    map->Dispose();
+}
+
+namespace {
+
+// Stand-ins for the image statistics of the paint services: a fixed mean
+// (the engine's default threshold) and a fixed choice of colours.
+int32_t FixedMean(PaintObjectData*, LongRect*)
+{
+    return 384;
+}
+
+int16_t ThreeColours(PaintObjectData*, int16_t count, uint8_t* out)
+{
+    const uint8_t chosen[4][4] = {{0, 0, 0, 0}, {200, 100, 50, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};
+    int16_t n = count < 4 ? count : 4;
+    std::memcpy(out, chosen, static_cast<size_t>(4 * n));
+    return n;
+}
+
+} // namespace
+
+class LowerDepthTest : public PixMapTest {
+protected:
+    void SetUp() override
+    {
+        PixMapTest::SetUp();
+        table_.Bind<svc::StretchPixBits>(&StretchPixBits);
+        table_.Bind<svc::SetMonoThreshold>(&SetMonoThreshold);
+        table_.Bind<svc::AveragePixMapIntensity>(&FixedMean);
+        table_.Bind<svc::MedianCutColors>(&ThreeColours);
+    }
+};
+
+TEST_F(LowerDepthTest, LoweringToOneBitKeepsDarkPixelsSetAndPutsTheThresholdBack)
+{
+    for (int depth : {4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        SetMonoThreshold(100);
+        COffscrnPixMap* map = MakeMap(11, 3, depth);
+        uint32_t black = depth == 24 ? 0 : static_cast<uint32_t>((1 << depth) - 1);
+        Poke(map, 2, 1, black);
+        Poke(map, 10, 2, black);
+        ASSERT_EQ(map->SetPixelDepth(1), 0);
+        EXPECT_EQ(SetMonoThreshold(100), 100) << "the threshold is put back";
+        EXPECT_EQ(map->GetPixelDepth(), 1);
+        EXPECT_EQ(map->GetCTableSize(), 2);
+        EXPECT_EQ(map->GetStorageSize(), 52 + 8 + 4 * 3);
+        EXPECT_TRUE(SameColor(Table(map)[0], kWhiteQuad));
+        EXPECT_TRUE(SameColor(Table(map)[1], kBlackQuad));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 11; ++x)
+                ASSERT_EQ(Peek(map, x, y), (x == 2 && y == 1) || (x == 10 && y == 2) ? 1u : 0u) << x << "," << y;
+        map->Dispose();
+    }
+}
+
+TEST_F(LowerDepthTest, LoweringToATableTakesTheChosenColoursBetweenWhiteAndBlack)
+{
+    COffscrnPixMap* map = MakeMap(1, 1, 24);
+    EXPECT_EQ(map->GetStorageSize(), 56);
+    Poke(map, 0, 0, 200 | 100 << 8 | 50 << 16);
+    ASSERT_EQ(map->SetPixelDepth(8), 0);
+    EXPECT_EQ(map->GetStorageSize(), 1080);
+    EXPECT_EQ(Data(map)->bitsOffset, 52u + 1024u);
+    EXPECT_TRUE(SameColor(Table(map)[0], kWhiteQuad));
+    EXPECT_TRUE(Table(map)[1].rgbRed == 200 && Table(map)[1].rgbGreen == 100 && Table(map)[1].rgbBlue == 50);
+    EXPECT_TRUE(Table(map)[2].rgbRed == 10 && Table(map)[2].rgbBlue == 30) << "black and white are not taken twice";
+    EXPECT_TRUE(QuadsEqual(Table(map)[3], kFreeEntryMark));
+    EXPECT_TRUE(SameColor(Table(map)[255], kBlackQuad));
+    EXPECT_EQ(Peek(map, 0, 0), 1u);
+    map->Dispose();
+
+    COffscrnPixMap* colours = MakeMap(6, 2, 8);
+    Poke(colours, 3, 1, 255);
+    ASSERT_EQ(colours->SetPixelDepth(4), 0);
+    EXPECT_EQ(colours->GetStorageSize(), colours->CalcImageSize());
+    EXPECT_EQ(Peek(colours, 3, 1), 15u);
+    EXPECT_EQ(Peek(colours, 0, 0), 0u);
+    colours->Dispose();
+}
+
+TEST_F(LowerDepthTest, ALoweringWithoutWorkingMemoryLeavesTheMapAsItWas)
+{
+    COffscrnPixMap* map = MakeMap(7, 3, 8);
+    Scribble(map);
+    std::vector<uint8_t> before(static_cast<uint8_t*>(map->DereferenceStorage()),
+                                static_cast<uint8_t*>(map->DereferenceStorage()) + map->GetStorageSize());
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    EXPECT_EQ(map->SetPixelDepth(1), 1);
+    WinplatResetMemoryTesting();
+    std::vector<uint8_t> after(static_cast<uint8_t*>(map->DereferenceStorage()),
+                               static_cast<uint8_t*>(map->DereferenceStorage()) + map->GetStorageSize());
+    EXPECT_EQ(after, before);
+    map->Dispose();
+}
+
+TEST_F(LowerDepthTest, TheOutlineOfAColourImageIsOneBit)
+{
+    COffscrnPixMap* map = MakeMap(7, 7, 8);
+    for (int y = 1; y < 6; ++y)
+        for (int x = 1; x < 6; ++x)
+            Poke(map, x, y, 255);
+    map->OutlineMap();
+    EXPECT_EQ(map->GetPixelDepth(), 1);
+    int set = 0;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            set += static_cast<int>(Peek(map, x, y));
+    EXPECT_EQ(set, 16);
+    EXPECT_EQ(Peek(map, 3, 3), 0u);
+    EXPECT_EQ(Peek(map, 1, 3), 1u);
     map->Dispose();
 }

@@ -2,6 +2,10 @@
 // and masked copies.
 #include "tests/basalt/offscreen_pixmap_fixture.h"
 
+#include <new>
+
+#include "paint/pixel_stretch.h"
+
 namespace {
 
 // A quarter turn as the rotation service makes it for images of swapped
@@ -27,7 +31,66 @@ void QuarterTurn(PaintObjectData* from, PaintObjectData* to, Fixed, Fixed)
 
 int gRotations = 0;
 
+// A map whose pixel space is its bounds in whole points, as the port gives it
+// for a map of 72 pixels to the inch: enough to exercise the copies.
+class PointPixMap : public COffscrnPixMap {
+public:
+    int16_t RectFromMardelSpace(RECT* out, LongRect* r) override
+    {
+        *out = {static_cast<int16_t>((r->left - bounds.left) >> 16), static_cast<int16_t>((r->top - bounds.top) >> 16),
+                static_cast<int16_t>((r->right - bounds.left) >> 16), static_cast<int16_t>((r->bottom - bounds.top) >> 16)};
+        return 0;
+    }
+};
+
+PointPixMap* MakePointMap(int width, int height, int depth)
+{
+    void* block = NewPtrClear(sizeof(PointPixMap));
+    PointPixMap* map = new (block) PointPixMap();
+    LongRect area = {0, 0, height << 16, width << 16};
+    if (map->IOffPixMap(&area, static_cast<int16_t>(depth), static_cast<int16_t>(width),
+                        static_cast<int16_t>(height), nullptr, ColorTableRequest(depth == 1 ? 1 : 3, 0)) != 0) {
+        map->Dispose();
+        return nullptr;
+    }
+    return map;
+}
+
 } // namespace
+
+TEST_F(PixMapTest, CopyToCopiesARectangleOfOneImageIntoAnother)
+{
+    table_.Bind<svc::StretchPixMap>(&StretchPixMap);
+    for (int depth : {1, 4, 8, 24}) {
+        SCOPED_TRACE(depth);
+        PointPixMap* from = MakePointMap(12, 8, depth);
+        PointPixMap* to = MakePointMap(6, 5, depth);
+        ASSERT_TRUE(from != nullptr && to != nullptr);
+        Scribble(from);
+        if (depth == 8) // colours far enough apart for the engine's colour matching
+            for (int i = 0; i < 256; ++i)
+                Table(from)[i] = {static_cast<BYTE>((i << 6) & 0xC0), static_cast<BYTE>((i << 3) & 0xE0),
+                                  static_cast<BYTE>(i & 0xE0), 0};
+        if (depth < 24)
+            to->SetCTableEntries(Table(from), 0, static_cast<uint16_t>(from->GetCTableSize()), 0);
+        LongRect part = {2 << 16, 3 << 16, 6 << 16, 8 << 16};  // 5 x 4 at (3, 2)
+        LongRect place = {1 << 16, 1 << 16, 5 << 16, 6 << 16}; // at (1, 1)
+        from->CopyTo(to, &part, &place, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                bool inside = x >= 1 && y >= 1;
+                uint32_t expected = inside ? Peek(from, x + 2, y + 1) : (depth == 24 ? 0xFFFFFFu : 0u);
+                ASSERT_EQ(Peek(to, x, y), expected) << x << "," << y;
+            }
+        from->Dispose();
+        to->Dispose();
+    }
+    COffscrnPixMap* plain = MakeMap(4, 4, 8);
+    LongRect r = {0, 0, 2 << 16, 2 << 16};
+    EXPECT_EQ(plain->CopyTo(plain, &r, &r, 0), -1) << "no pixel space without the port";
+    EXPECT_EQ(plain->CreatePartialPix(&r), nullptr);
+    plain->Dispose();
+}
 
 TEST_F(PixMapTest, FlipsAreBitExactAtEveryDepthWithThePaddingShifted)
 {
