@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "basalt/pixmap_record.h"
 #include "paint/pixel_stretch.h"
 
 namespace {
@@ -378,4 +379,142 @@ TEST_F(PixMapTest, MaskedCopiesFollowTheModeBits)
         map->Dispose();
         mask->Dispose();
     }
+}
+
+namespace {
+
+uint32_t RecordPixel(const PixMapRecord& r, int x, int y)
+{
+    int height = r.bounds.bottom - r.bounds.top;
+    const uint8_t* row = r.rows + static_cast<size_t>(height - 1 - y) * r.rowBytes;
+    switch (r.bitsPerPixel) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
+    case 8: return row[x];
+    default: return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+    }
+}
+
+void PutRecordPixel(const PixMapRecord& r, int x, int y, uint32_t v)
+{
+    int height = r.bounds.bottom - r.bounds.top;
+    uint8_t* row = r.rows + static_cast<size_t>(height - 1 - y) * r.rowBytes;
+    switch (r.bitsPerPixel) {
+    case 1: row[x / 8] = static_cast<uint8_t>((row[x / 8] & ~(0x80 >> (x % 8))) | v << (7 - x % 8)); break;
+    case 4: row[x / 2] = static_cast<uint8_t>(x % 2 == 0 ? (row[x / 2] & 15) | v << 4 : (row[x / 2] & 0xF0) | v); break;
+    case 8: row[x] = static_cast<uint8_t>(v); break;
+    default:
+        row[3 * x] = static_cast<uint8_t>(v);
+        row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+        row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
+    }
+}
+
+// The scaled-copy service for copies of equal size: the source rectangle
+// lands where the destination record's bounds put it. Copies within one block
+// are refused, as the engine refuses overlaps it cannot order.
+int16_t UnscaledCopy(PixMapRecord* from, PixMapRecord* to, RECT* a, RECT*, int16_t, int16_t, int16_t)
+{
+    if (from->rows == to->rows)
+        return -1;
+    for (int y = a->top; y < a->bottom; ++y)
+        for (int x = a->left; x < a->right; ++x)
+            PutRecordPixel(*to, x - to->bounds.left, y - to->bounds.top, RecordPixel(*from, x, y));
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PixMapTest, ExpandingTheBoundsKeepsEveryOldPixelInPlaceAndFillsTheRest)
+{
+    table_.Bind<svc::StretchPixMapRect>(&UnscaledCopy);
+    struct Case {
+        int depth;
+        int left, top, right, bottom; // growth on each side, in pixels
+    } cases[] = {
+        {1, 2, 0, 0, 0}, {1, 0, 1, 3, 2}, {4, 1, 1, 1, 1}, {8, 3, 0, 2, 4}, {24, 2, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " bits " << c.left << c.top << c.right << c.bottom);
+        PointPixMap* map = MakePointMap(8, 3, c.depth);
+        Scribble(map);
+        std::vector<uint32_t> before = Pixels(map);
+        LongRect grown = {-c.top << 16, -c.left << 16, (3 + c.bottom) << 16, (8 + c.right) << 16};
+        ASSERT_EQ(map->ExpandBound(&grown), 0);
+        int width = 8 + c.left + c.right;
+        int height = 3 + c.top + c.bottom;
+        ASSERT_EQ(map->GetPixelCount().x, width);
+        ASSERT_EQ(map->GetPixelCount().y, height);
+        EXPECT_EQ(map->GetStorageSize(), map->CalcImageSize());
+        LongRect b;
+        map->GetBound(&b);
+        EXPECT_EQ(b.left, -c.left << 16);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int ox = x - c.left;
+                int oy = y - c.top;
+                bool old = ox >= 0 && ox < 8 && oy >= 0 && oy < 3;
+                uint32_t background = c.depth == 24 ? 0xFFFFFFu : 0u;
+                ASSERT_EQ(Peek(map, x, y), old ? before[static_cast<size_t>(oy * 8 + ox)] : background) << x << "," << y;
+            }
+        map->Dispose();
+    }
+}
+
+namespace {
+
+struct RotationSeen {
+    int depth;
+    int width;
+    int height;
+    bool sameTable;
+    bool cleared;
+};
+RotationSeen gSeen;
+
+// Looks at the scratch image the map hands over, and marks its first pixel.
+void InspectTurn(PaintObjectData* from, PaintObjectData* to, Fixed, Fixed)
+{
+    gSeen.depth = to->info.biBitCount;
+    gSeen.width = to->info.biWidth;
+    gSeen.height = to->info.biHeight;
+    gSeen.sameTable = to->colorCount == from->colorCount
+                   && std::memcmp(PaintColorTable(to), PaintColorTable(from), 4u * from->colorCount) == 0;
+    gSeen.cleared = true;
+    uint8_t* bits = PaintBits(to);
+    int usedBytes = (to->info.biWidth * to->info.biBitCount) / 8;
+    uint8_t white = to->info.biBitCount == 24 ? 0xFF : 0x00;
+    for (int m = 0; m < to->info.biHeight; ++m)
+        for (int k = 0; k < usedBytes; ++k)
+            gSeen.cleared = gSeen.cleared && bits[m * to->rowBytes + k] == white;
+    bits[0] ^= 0xFF;
+}
+
+} // namespace
+
+TEST_F(PixMapTest, TheRotatedImageIsMadeAtTheMapsDepthWithItsTable)
+{
+    table_.Bind<svc::RotatePixMapBits>(&InspectTurn);
+    for (int depth : {1, 4, 8, 24})
+        for (Fixed degrees : {90 << 16, -(90 << 16), 30 << 16}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, " << (degrees >> 16) << " degrees");
+            COffscrnPixMap* map = MakeMap(16, 8, depth);
+            Scribble(map);
+            gSeen = {};
+            ASSERT_EQ(map->RotatePixMap(degrees), 0);
+            EXPECT_EQ(gSeen.depth, depth);
+            EXPECT_TRUE(gSeen.sameTable);
+            EXPECT_TRUE(gSeen.cleared) << "pixels the rotation does not reach hold the fill colour";
+            if (degrees != 30 << 16) {
+                EXPECT_EQ(gSeen.width, 8);
+                EXPECT_EQ(gSeen.height, 16);
+            } else {
+                // 16 cos 30 + 8 sin 30 = 17.86 and 16 sin 30 + 8 cos 30 = 14.93, truncated
+                EXPECT_EQ(gSeen.width, 17);
+                EXPECT_EQ(gSeen.height, 14);
+            }
+            EXPECT_EQ(map->GetPixelCount().x, gSeen.width);
+            EXPECT_EQ(Bits(map)[0], depth == 24 ? 0x00 : 0xFF) << "the map holds the rotated image";
+            map->Dispose();
+        }
 }
