@@ -5,6 +5,20 @@
 
 namespace {
 
+inline void Spread(const uint8_t shares[256][4], int error, int16_t* belowRight, int16_t* belowLeft,
+                   int16_t* below, int16_t* right)
+{
+    int magnitude = error < 0 ? -error : error;
+    if (magnitude > 255)
+        magnitude = 255;
+    const uint8_t* share = shares[magnitude];
+    int sign = error < 0 ? -1 : 1;
+    *belowRight = static_cast<int16_t>(sign * share[0]);
+    *belowLeft = static_cast<int16_t>(*belowLeft + sign * share[1]);
+    *below = static_cast<int16_t>(*below + sign * share[2]);
+    *right = static_cast<int16_t>(*right + sign * share[3]);
+}
+
 inline int Clamp255(int value)
 {
     return value < 0 ? 0 : value > 255 ? 255 : value;
@@ -70,10 +84,8 @@ template <int D> void WriteRowDithered(StretchContext* context)
         int16_t* below = next + 3 * i;
         int16_t* right = last ? dummy : current + 3 * (i + 1);
         for (int channel = 0; channel < 3; ++channel)
-            SpreadDiffusionError(context->diffusionShares,
-                                 static_cast<int16_t>(wanted[channel] - shown[channel]),
-                                 belowRight + channel, belowLeft + channel, below + channel,
-                                 right + channel);
+            Spread(context->diffusionShares, wanted[channel] - shown[channel], belowRight + channel,
+                   belowLeft + channel, below + channel, right + channel);
     }
 }
 
@@ -94,15 +106,9 @@ void FillDiffusionShares(uint8_t shares[256][4])
 void SpreadDiffusionError(const uint8_t shares[256][4], int16_t error, int16_t* belowRight,
                           int16_t* belowLeft, int16_t* below, int16_t* right)
 {
-    int magnitude = error < 0 ? -error : error;
-    if (magnitude > 255)
-        magnitude = 255;
-    const uint8_t* share = shares[magnitude];
-    int sign = error < 0 ? -1 : 1;
-    *belowRight = static_cast<int16_t>(sign * share[0]);
-    *belowLeft = static_cast<int16_t>(*belowLeft + sign * share[1]);
-    *below = static_cast<int16_t>(*below + sign * share[2]);
-    *right = static_cast<int16_t>(*right + sign * share[3]);
+    if (!shares || !belowRight || !belowLeft || !below || !right)
+        return;
+    Spread(shares, error, belowRight, belowLeft, below, right);
 }
 
 StretchProc ChooseDitheredWriter(int16_t depth)

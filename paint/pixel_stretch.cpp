@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/fixed.h"
 #include "core/memory.h"
 #include "paint/error_diffusion.h"
 #include "paint/inverse_color_table.h"

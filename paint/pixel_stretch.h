@@ -24,7 +24,6 @@
 
 #include <cstdint>
 
-#include "core/fixed.h"
 #include "paint/paint_object_data.h"
 #include "win/types.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "paint/inverse_color_table.h"
@@ -306,6 +307,69 @@ TEST(StretchPixBits, AllocationFailureDrawsNothingAndLeaksNothing)
         else
             EXPECT_EQ(destination.Get(0, 0), 1u) << nth;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Any pair of rectangles and any mode, however far outside the maps: the
+// source is only read and no pixel outside the destination rectangle changes.
+TEST(StretchPixBits, NothingOutsideTheDestinationRectangleIsTouched)
+{
+    std::mt19937 random(11);
+    const int depths[] = {1, 4, 8, 24};
+    const int16_t modes[] = {0, 1, 2, 0x40, 0x41, 0x100, 0x140, kStretchNonWhiteMono, 0x7FFF, -1};
+    // Mostly near the map, at times anywhere in 16 bits.
+    auto rect = [&random](int width, int height) {
+        auto anywhere = [&random]() { return static_cast<int>(random() % 65536) - 32768; };
+        int left = static_cast<int>(random() % (width + 6)) - 5;
+        int top = static_cast<int>(random() % (height + 6)) - 5;
+        int right = left + 1 + static_cast<int>(random() % (2 * width));
+        int bottom = top + 1 + static_cast<int>(random() % (2 * height));
+        switch (random() % 24) {
+        case 4: std::swap(left, right); break;
+        case 0: left = anywhere(); break;
+        case 1: right = anywhere(); break;
+        case 2: top = anywhere(); break;
+        case 3: bottom = anywhere(); break;
+        default: break;
+        }
+        return Rect(left, top, right, bottom);
+    };
+    int drawn = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        int srcDepth = depths[random() % 4], dstDepth = depths[random() % 4];
+        PaintMap source(1 + random() % 40, 1 + random() % 30, srcDepth);
+        PaintMap destination(1 + random() % 40, 1 + random() % 30, dstDepth);
+        for (uint8_t* p = source.table(); p < source.bits(); ++p)
+            *p = static_cast<uint8_t>(random());
+        std::vector<uint8_t> sourceBytes = source.Bytes();
+        for (size_t i = 0; i < sourceBytes.size(); ++i)
+            source.bits()[i] = sourceBytes[i] = static_cast<uint8_t>(random());
+        for (int i = 0; i < destination.data()->rowBytes * destination.height(); ++i)
+            destination.bits()[i] = static_cast<uint8_t>(random());
+        PaintMap before(destination.width(), destination.height(), dstDepth);
+        memcpy(before.bits(), destination.bits(), destination.data()->rowBytes * destination.height());
+
+        RECT from = rect(source.width(), source.height());
+        RECT to = rect(destination.width(), destination.height());
+        RECT given = to;
+        int16_t mode = modes[random() % 10];
+        StretchPixMap(source.data(), destination.data(), &from, &to, mode, nullptr);
+
+        ASSERT_EQ(source.Bytes(), sourceBytes) << trial;
+        ASSERT_EQ(to.left, given.left) << trial;
+        if (destination.Bytes() != before.Bytes())
+            ++drawn;
+        for (int y = 0; y < destination.height(); ++y)
+            for (int x = 0; x < destination.width(); ++x) {
+                if (x >= given.left && x < given.right && y >= given.top && y < given.bottom)
+                    continue;
+                ASSERT_EQ(destination.Get(x, y), before.Get(x, y)) << trial << " at " << x << ", " << y;
+            }
+    }
+    EXPECT_GT(drawn, 150) << "too few requests reached the maps to show anything";
 }
 
 } // namespace

@@ -154,7 +154,7 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "LongPt", "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC",
         "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
-        "FourCharCode", "ClusterTestProc", "ClusterItemProc", "ServiceProc", "ServiceEntry"};
+        "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc", "ServiceEntry"};
     std::set<std::string> undeclared;
     for (const Service& service : services) {
         std::vector<std::string> types = service.parameters;
@@ -184,9 +184,9 @@ bool IsBasaltClass(const std::string& name)
 void WriteDeclarations(std::ostream& out, const std::vector<Service>& services)
 {
     out << "#include <cstdint>\n\n"
-           "#include \"core/fixed.h\"\n#include \"core/fract.h\"\n"
+           "#include \"core/fixed.h\"\n#include \"core/four_char_code.h\"\n#include \"core/fract.h\"\n"
            "#include \"core/long_geometry.h\"\n#include \"core/memory.h\"\n"
-           "#include \"core/service_types.h\"\n#include \"win/types.h\"\n\n";
+           "#include \"core/service_types.h\"\n#include \"win/types.h\"\n#include \"win/user_message.h\"\n\n";
     for (const std::string& type : UndeclaredTypes(services))
         out << (IsBasaltClass(type) ? "class " : "struct ") << type << ";\n";
     out << "\n// One tag per service with a known signature: its number and its procedure type.\n"
