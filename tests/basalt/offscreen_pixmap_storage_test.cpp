@@ -269,3 +269,75 @@ TEST_F(PixMapTest, AForeignBlockThatIsNotASoundImageIsNeverRead)
         EXPECT_EQ(Object(5).locks, 0);
     }
 }
+
+TEST_F(PixMapTest, APaintObjectsMapWorksOnItsDataAndColours)
+{
+    COffscrnPixMap* source = MakeMap(6, 2, 1);
+    Poke(source, 4, 1, 1);
+    int32_t size = source->GetStorageSize();
+    Object(3).data.assign(static_cast<uint8_t*>(source->DereferenceStorage()),
+                          static_cast<uint8_t*>(source->DereferenceStorage()) + size);
+    source->Dispose();
+    uint8_t* record = Object(3).record.data();
+    record[8] = 55;
+    record[13] = 0xF9; // a negative draw mode
+    std::memcpy(record + 22, &size, 4);
+    RGBColor fore = {0x1200, 0x3400, 0x5600};
+    RGBColor back = {0xAB00, 0xCD00, 0xEF00};
+    std::memcpy(record + 46, &fore, sizeof fore);
+    std::memcpy(record + 52, &back, sizeof back);
+    table_.Bind<svc::GetObjectLongRect>([](LongRect* r, int16_t) { *r = {1 << 16, 2 << 16, 3 << 16, 8 << 16}; });
+
+    COffscrnPixMap* map = NewOffscrnPixMap();
+    ASSERT_EQ(map->IFromMardelObj(3), 0);
+    EXPECT_EQ(Object(3).locks, 1);
+    EXPECT_EQ(map->copyMode, -7);
+    EXPECT_EQ(map->foreQuad.rgbRed, 0x12);
+    EXPECT_EQ(map->backQuad.rgbBlue, 0xEF);
+    RGBColor fill;
+    map->GetFillColor(&fill);
+    EXPECT_EQ(fill.green, 0xCD00) << "a 1-bit object's fill is its back colour";
+    EXPECT_EQ(map->GetPixelValue(4, 1), 1);
+    ASSERT_EQ(map->FlipPixMap(0), 0);
+    EXPECT_EQ(Peek(map, 1, 1), 1u);
+    EXPECT_EQ(Data(map), reinterpret_cast<PaintObjectData*>(Object(3).data.data())) << "in place";
+    RGBColor red = {0xFF00, 0, 0};
+    map->SetFillColor(&red);
+    RGBColor recorded;
+    std::memcpy(&recorded, record + 52, sizeof recorded);
+    EXPECT_EQ(recorded.red, 0xFF00) << "the object's back colour follows";
+    EXPECT_EQ(map->ConvertToMardelObj(), 0) << "already an object";
+    map->Dispose();
+    EXPECT_EQ(Object(3).locks, 0);
+    EXPECT_EQ(Object(3).data.size(), static_cast<size_t>(size)) << "the data stay with the object";
+}
+
+TEST_F(PixMapTest, APrivateMapBecomesAPaintObject)
+{
+    static Handle adopted = 0;
+    table_.Bind<svc::NewObjectId>([]() -> int16_t { return 2; });
+    table_.Bind<svc::InitObjectRecord>([](int16_t kind, int16_t id) -> int16_t {
+        objects_[id].record[8] = static_cast<uint8_t>(kind);
+        return 0;
+    });
+    table_.Bind<svc::AdoptHandleAsObjectData>([](int16_t id, Handle handle, int16_t) {
+        adopted = handle;
+        int32_t size = GetHandleSize(handle);
+        objects_[id].data.assign(static_cast<uint8_t*>(HLock(handle)), static_cast<uint8_t*>(HLock(handle)) + size);
+        std::memcpy(objects_[id].record.data() + 22, &size, 4);
+    });
+    COffscrnPixMap* map = MakeMap(5, 5, 8);
+    Poke(map, 2, 2, 77);
+    Handle own = static_cast<Handle>(map->GetStorage());
+    EXPECT_EQ(map->ConvertToMardelObj(), 2);
+    EXPECT_EQ(adopted, own);
+    EXPECT_EQ(map->objectId, 2);
+    EXPECT_EQ(map->inHandle, 0);
+    EXPECT_EQ(Object(2).record[8], 55);
+    EXPECT_EQ(Object(2).record[13], 8);
+    EXPECT_EQ(Object(2).locks, 1);
+    EXPECT_EQ(map->GetPixelValue(2, 2), 77) << "the map now reads the object's data";
+    map->Dispose();
+    EXPECT_EQ(Object(2).locks, 0);
+    DisposeHandle(own); // the stand-in store copied the bytes; the real one owns the handle
+}
