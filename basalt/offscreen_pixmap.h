@@ -187,8 +187,6 @@ protected:
     // The checked image of a DIB map; false for a device map, a map without
     // storage or a block that does not hold a sound image.
     bool Image(PixelImage* image);
-    int32_t PixelWidth();
-    int32_t PixelHeight();
     // The two directions of SetPixelDepth, inside its bracket; 0 or 1.
     int16_t RaiseDepth(int depth, const PixelImage& image);
     int16_t LowerDepth(int depth, const PixelImage& image, int16_t dither);

@@ -290,7 +290,7 @@ int16_t COffscrnPixMap::GetDpi()
     Fixed across = bounds.right - bounds.left;
     if (across == 0)
         return 0;
-    Fixed perPoint = services.FixDiv(WholeFixed(PixelWidth()), across);
+    Fixed perPoint = services.FixDiv(WholeFixed(GetPixelCount().x), across);
     return static_cast<int16_t>(services.FixRound(services.FixMul(perPoint, kPointsPerInch)));
 }
 

@@ -6,8 +6,6 @@
 // a map without a device context, and the do-nothing port hooks.
 #include "basalt/offscreen_pixmap.h"
 
-#include <cstring>
-
 #include "basalt/basalt.h"
 
 namespace {

@@ -114,22 +114,30 @@ bool COffscrnPixMap::Image(PixelImage* image)
     return PixelImageOf(block, GetStorageSize(), image);
 }
 
-int32_t COffscrnPixMap::PixelWidth()
-{
-    return GetPixelCount().x;
-}
-
-int32_t COffscrnPixMap::PixelHeight()
-{
-    return GetPixelCount().y;
-}
-
 COffscrnPixMap* COffscrnPixMap::Clone()
 {
     COffscrnPixMap* clone = MakeOffscrnPixMap();
     if (clone == nullptr)
         return nullptr;
-    std::memcpy(static_cast<void*>(clone), static_cast<const void*>(this), sizeof *this);
+    // Field by field: the clone is a plain map whatever class this one is.
+    clone->storage = storage;
+    clone->state = state;
+    clone->inHandle = inHandle;
+    clone->objectId = objectId;
+    clone->zeroFill = zeroFill;
+    clone->bounds = bounds;
+    clone->copyMode = copyMode;
+    clone->fillColor = fillColor;
+    clone->offDC = offDC;
+    clone->bitmap = bitmap;
+    clone->reserved = reserved;
+    clone->port = port;
+    clone->maskProcs = maskProcs;
+    clone->maskMap = maskMap;
+    clone->offscreenState = offscreenState;
+    clone->foreQuad = foreQuad;
+    clone->backQuad = backQuad;
+    clone->savedBitmap = savedBitmap;
     if (clone->Copy(this) == 0)
         return nullptr;
     return clone;
