@@ -14,7 +14,7 @@
 #include "basalt/cstorage_object.h"
 #include "basalt/paint_object_data.h"
 #include "core/long_geometry.h"
-#include "core/rgb_color.h"
+#include "shell/palettes/color_model.h"
 #include "win/types.h"
 
 struct Point;

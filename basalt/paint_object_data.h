@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/rgb_color.h"
+#include "shell/palettes/color_model.h"
 #include "paint/paint_object_data.h"
 #include "win/gdi.h"
 
