@@ -341,3 +341,77 @@ TEST_F(PixMapTest, APrivateMapBecomesAPaintObject)
     EXPECT_EQ(Object(2).locks, 0);
     DisposeHandle(own); // the stand-in store copied the bytes; the real one owns the handle
 }
+
+namespace {
+
+// A view at 200 %: one window pixel is half a document point.
+void WindowToDocument(RECT* r, LongRect* out)
+{
+    *out = {r->top << 15, r->left << 15, r->bottom << 15, r->right << 15};
+}
+
+void DocumentToWindow(LongRect* r, RECT* out)
+{
+    *out = {static_cast<int16_t>(r->left >> 15), static_cast<int16_t>(r->top >> 15),
+            static_cast<int16_t>(r->right >> 15), static_cast<int16_t>(r->bottom >> 15)};
+}
+
+Fixed HalfPoints(int16_t length)
+{
+    return length << 15;
+}
+
+} // namespace
+
+TEST_F(PixMapTest, WindowRectanglesGoThroughTheCurrentView)
+{
+    table_.Bind<svc::RectToLongRect>(&WindowToDocument);
+    table_.Bind<svc::LongRectToRect>(&DocumentToWindow);
+    table_.Bind<svc::WindowLengthToDocH>(&HalfPoints);
+    table_.Bind<svc::WindowLengthToDocV>(&HalfPoints);
+    table_.Bind<svc::OffsetLongRect>(&OffsetLongRect);
+
+    // A size from the bounds through the view, bounds from a size.
+    COffscrnPixMap* map = NewOffscrnPixMap();
+    LongRect area = {0, 0, 5 << 16, 10 << 16};
+    ASSERT_EQ(map->IOffPixMap(&area, 4, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(map->GetPixelCount().x, 20);
+    EXPECT_EQ(map->GetPixelCount().y, 10);
+    map->Dispose();
+    map = NewOffscrnPixMap();
+    ASSERT_EQ(map->IOffPixMap(nullptr, 8, 6, 4, nullptr, 0), 0);
+    LongRect b;
+    map->GetBound(&b);
+    EXPECT_EQ(b.right, 3 << 16);
+    EXPECT_EQ(b.bottom, 2 << 16);
+
+    RECT window = {4, 2, 10, 8};
+    EXPECT_EQ(map->SetFRect(&window), &window);
+    map->GetBound(&b);
+    EXPECT_EQ(b.left, 2 << 16);
+    EXPECT_EQ(b.bottom, 4 << 16);
+    RECT back;
+    EXPECT_EQ(map->GetFactoredBounds(&back), &back);
+    EXPECT_TRUE(back.left == 4 && back.top == 2 && back.right == 10 && back.bottom == 8);
+    map->OffsetFactoredBounds(6, -2);
+    map->GetBound(&b);
+    EXPECT_EQ(b.left, 5 << 16);
+    EXPECT_EQ(b.top, 0);
+    RECT doubled = {0, 0, 24, 8};
+    EXPECT_EQ(map->ResetFactoredBounds(&doubled, 1), 0);
+    EXPECT_EQ(map->GetPixelCount().x, 24) << "four times as wide, four times the pixels";
+    EXPECT_EQ(map->GetPixelCount().y, 5) << "4 pixels over 3 points become 5.33, rounded";
+    EXPECT_EQ(map->ResetFactoredBounds(nullptr, 1), -1);
+    map->Dispose();
+
+    // The window-rectangle initialiser makes a device map of the rectangle's size.
+    COffscrnPixMap* device = NewOffscrnPixMap();
+    RECT rect = {0, 0, 30, 12};
+    ASSERT_EQ(device->IOffscrnPixMap(&rect, 1, 0, nullptr, 0, 0), 0);
+    EXPECT_NE(device->bitmap, 0);
+    EXPECT_EQ(device->GetPixelCount().x, 30);
+    EXPECT_EQ(device->GetPixelDepth(), 1);
+    device->GetBound(&b);
+    EXPECT_EQ(b.right, 15 << 16);
+    device->Dispose();
+}
