@@ -202,8 +202,10 @@ int16_t COffscrnPixMap::StrechBound(LongRect* r)
     if (clone == nullptr)
         return -1;
     POINT size = GetPixelCount();
-    int32_t width = std::abs(RoundedScaledCount(r->right - r->left, bounds.right - bounds.left, size.x));
-    int32_t height = std::abs(RoundedScaledCount(r->bottom - r->top, bounds.bottom - bounds.top, size.y));
+    Fixed boundsWidth = bounds.right - bounds.left;
+    Fixed boundsHeight = bounds.bottom - bounds.top;
+    int32_t width = std::abs(RoundedScaledCount(r->right - r->left, boundsWidth, size.x));
+    int32_t height = std::abs(RoundedScaledCount(r->bottom - r->top, boundsHeight, size.y));
     if (width == 0)
         width = 1;
     if (height == 0)
@@ -362,7 +364,8 @@ int16_t COffscrnPixMap::ExpandBound(LongRect* r)
             if (copy != 0)
                 services.DisposeHandle(copy);
             if (grewFirst)
-                ResizePixMap(static_cast<int16_t>(oldWidth), static_cast<int16_t>(oldHeight), &oldBounds);
+                ResizePixMap(static_cast<int16_t>(oldWidth), static_cast<int16_t>(oldHeight),
+                             &oldBounds);
             return -1;
         }
         services.BlockMove(image.bits, held, oldRows);
@@ -380,7 +383,8 @@ int16_t COffscrnPixMap::ExpandBound(LongRect* r)
     int32_t oldTop = -place.top;
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {
-            bool inside = x >= oldLeft && x < oldLeft + oldWidth && y >= oldTop && y < oldTop + oldHeight;
+            bool inside = x >= oldLeft && x < oldLeft + oldWidth && y >= oldTop
+                       && y < oldTop + oldHeight;
             if (!inside)
                 SetPixel(image, x, y, background);
         }

@@ -207,7 +207,8 @@ int16_t COffscrnPixMap::IOffPixMap(LongRect* boundsArg, int16_t depth, int16_t w
                          static_cast<uint16_t>(area.top));
         // Entries that the request leaves alone must still compare the same
         // every time (their reserved bytes take part in colour lookups).
-        std::memset(reinterpret_cast<uint8_t*>(data) + kPaintHeaderSize, 0, static_cast<size_t>(4 * colors));
+        std::memset(reinterpret_cast<uint8_t*>(data) + kPaintHeaderSize, 0,
+                    static_cast<size_t>(4 * colors));
         IPixMapCTable(flags, 0);
         SetBound(&area);
         SetFillColor(fill);
@@ -230,7 +231,8 @@ int16_t COffscrnPixMap::IOffscrnPixMap(RECT* rect, int16_t depth, int16_t, RGBCo
         kind = 2;
     else if (depth == 1)
         kind = 1;
-    int32_t flags = static_cast<int32_t>(kPixMapDeviceFlag | static_cast<uint32_t>(ColorTableRequest(kind, 0)));
+    uint32_t request = static_cast<uint32_t>(ColorTableRequest(kind, 0));
+    int32_t flags = static_cast<int32_t>(kPixMapDeviceFlag | request);
     return IOffPixMap(&area, depth, static_cast<int16_t>(window.right - window.left),
                       static_cast<int16_t>(window.bottom - window.top), fill, flags);
 }

@@ -273,7 +273,8 @@ int16_t COffscrnPixMap::RotatePixMap(Fixed degrees)
     int16_t result = 0;
     if (objectId != 0) {
         Handle exchanged = turnedData;
-        if (services.SwapObjectDataHandle(objectId, &exchanged, services.GetHandleSize(turnedData)) != 0) {
+        int32_t size = services.GetHandleSize(turnedData);
+        if (services.SwapObjectDataHandle(objectId, &exchanged, size) != 0) {
             services.DisposeHandle(exchanged);
             bounds = turned;
             services.SetObjectLongRect(&bounds, objectId);
@@ -355,9 +356,11 @@ int16_t COffscrnPixMap::Invert()
             index[v] = static_cast<uint8_t>(GetNearestColor(&inverse));
         }
         uint8_t table[256];
-        for (int v = 0; v < 256; ++v)
-            table[v] = image.depth == 8 ? index[v]
-                                        : static_cast<uint8_t>((index[v >> 4] & 0x0F) << 4 | (index[v & 0x0F] & 0x0F));
+        for (int v = 0; v < 256; ++v) {
+            int high = index[v >> 4] & 0x0F;
+            int low = index[v & 0x0F] & 0x0F;
+            table[v] = image.depth == 8 ? index[v] : static_cast<uint8_t>(high << 4 | low);
+        }
         for (size_t i = 0; i < area; ++i)
             image.bits[i] = table[image.bits[i]];
     }
