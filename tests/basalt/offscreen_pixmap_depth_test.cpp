@@ -311,3 +311,51 @@ TEST_F(LowerDepthTest, TheOutlineOfAColourImageIsOneBit)
     EXPECT_EQ(Peek(map, 1, 3), 1u);
     map->Dispose();
 }
+
+TEST_F(LowerDepthTest, RandomlyDamagedHeadersNeverLeadOutsideTheBlock)
+{
+    // Every operation on a paint object's data, over headers with random
+    // bytes in random places; the sanitizers see any read or write outside.
+    table_.Bind<svc::GetObjectLongRect>([](LongRect* r, int16_t) { *r = {0, 0, 3 << 16, 9 << 16}; });
+    uint32_t seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        int depth = std::vector<int>{1, 4, 8, 24}[round % 4];
+        COffscrnPixMap* good = MakeMap(9, 3, depth);
+        int32_t size = good->GetStorageSize();
+        std::vector<uint8_t> data(static_cast<uint8_t*>(good->DereferenceStorage()),
+                                  static_cast<uint8_t*>(good->DereferenceStorage()) + size);
+        good->Dispose();
+        for (int k = 0; k < 3; ++k)
+            data[next() % 52] = static_cast<uint8_t>(next());
+        Object(7).data = data;
+        Object(7).record[8] = 55;
+        std::memcpy(Object(7).record.data() + 22, &size, 4);
+
+        COffscrnPixMap* map = NewOffscrnPixMap();
+        ASSERT_EQ(map->IFromMardelObj(7), 0);
+        map->GetPixelValue(static_cast<int32_t>(next() % 12), static_cast<int32_t>(next() % 5));
+        RGBColor c = {static_cast<uint16_t>(next()), static_cast<uint16_t>(next()), 0};
+        RGBColor out;
+        map->GetPixelColor({2, 1}, &out);
+        map->GetNearestColor(&c);
+        map->ColorInPixMap(&c);
+        RGBQUAD quads[4];
+        map->GetCTableEntries(quads, 0, 4, 0);
+        map->SetCTableEntries(quads, 0, 4, 0);
+        RECT r;
+        map->MinPixRectangle(&r);
+        map->FlipPixMap(static_cast<int16_t>(next() % 3));
+        map->Invert();
+        map->FillWithPixel(&c);
+        map->SetCTableSize(static_cast<uint16_t>(next() % 300));
+        map->OutlineMap();
+        map->SetPixelDepth(std::vector<int16_t>{1, 4, 8, 24}[next() % 4]);
+        map->AddColorToPix(&c, 1);
+        map->Dispose();
+        ASSERT_EQ(Object(7).locks, 0);
+    }
+}
