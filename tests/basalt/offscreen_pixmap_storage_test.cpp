@@ -415,3 +415,113 @@ TEST_F(PixMapTest, WindowRectanglesGoThroughTheCurrentView)
     EXPECT_EQ(b.right, 15 << 16);
     device->Dispose();
 }
+
+namespace {
+
+// The table slot of a virtual member function (the Itanium C++ ABI keeps the
+// slot's byte offset plus one in a pointer to a virtual member).
+template <typename Method>
+int SlotOf(Method method)
+{
+    static_assert(sizeof(Method) == 2 * sizeof(uintptr_t));
+    uintptr_t raw[2];
+    std::memcpy(raw, &method, sizeof raw);
+    if ((raw[0] & 1) == 0)
+        return -1;
+    return static_cast<int>((raw[0] - 1) / sizeof(void*));
+}
+
+} // namespace
+
+TEST_F(PixMapTest, EveryOperationKeepsItsTableSlot)
+{
+    const int slots[] = {
+        SlotOf(&COffscrnPixMap::Dispose),
+        SlotOf(&COffscrnPixMap::Copy),
+        SlotOf(&COffscrnPixMap::IStorageObject),
+        SlotOf(&COffscrnPixMap::IFromExistingStorage),
+        SlotOf(&COffscrnPixMap::IFromMardelObj),
+        SlotOf(&COffscrnPixMap::SwapStorage),
+        SlotOf(&COffscrnPixMap::RemoveStorage),
+        SlotOf(&COffscrnPixMap::ResizeStorage),
+        SlotOf(&COffscrnPixMap::GetStorageSize),
+        SlotOf(&COffscrnPixMap::DereferenceStorage),
+        SlotOf(&COffscrnPixMap::LockStorage),
+        SlotOf(&COffscrnPixMap::UnlockStorage),
+        SlotOf(&COffscrnPixMap::SetStorageState),
+        SlotOf(&COffscrnPixMap::GetStorage),
+        SlotOf(&COffscrnPixMap::StealDataAndDispose),
+        SlotOf(&COffscrnPixMap::IOffPixMap),
+        SlotOf(&COffscrnPixMap::IOffscrnPixMap),
+        SlotOf(&COffscrnPixMap::MakeOffDC),
+        SlotOf(&COffscrnPixMap::DeleteOffDC),
+        SlotOf(&COffscrnPixMap::BeginBitModify),
+        SlotOf(&COffscrnPixMap::EndBitModify),
+        SlotOf(&COffscrnPixMap::BeginOffscreen),
+        SlotOf(&COffscrnPixMap::EndOffscreen),
+        SlotOf(&COffscrnPixMap::PointFromPortSpace),
+        SlotOf(&COffscrnPixMap::PointToPortSpace),
+        SlotOf(&COffscrnPixMap::RectFromMardelSpace),
+        SlotOf(&COffscrnPixMap::RectToMardelSpace),
+        SlotOf(&COffscrnPixMap::ResizePixMap),
+        SlotOf(&COffscrnPixMap::SetBound),
+        SlotOf(&COffscrnPixMap::ExpandBound),
+        SlotOf(&COffscrnPixMap::StrechBound),
+        SlotOf(&COffscrnPixMap::IPixMapCTable),
+        SlotOf(&COffscrnPixMap::GetNearestColor),
+        SlotOf(&COffscrnPixMap::ConvertToMardelObj),
+        SlotOf(&COffscrnPixMap::ResetBounds),
+        SlotOf(&COffscrnPixMap::ResetFactoredBounds),
+        SlotOf(&COffscrnPixMap::GetBound),
+        SlotOf(&COffscrnPixMap::GetFactoredBounds),
+        SlotOf(&COffscrnPixMap::OffsetFactoredBounds),
+        SlotOf(&COffscrnPixMap::SetFRect),
+        SlotOf(&COffscrnPixMap::GetCopyMode),
+        SlotOf(&COffscrnPixMap::SetCopyMode),
+        SlotOf(&COffscrnPixMap::GetFillColor),
+        SlotOf(&COffscrnPixMap::SetFillColor),
+        SlotOf(&COffscrnPixMap::CalcImageSize),
+        SlotOf(&COffscrnPixMap::GetPixelDepth),
+        SlotOf(&COffscrnPixMap::SetPixelDepth),
+        SlotOf(&COffscrnPixMap::GetPixelCount),
+        SlotOf(&COffscrnPixMap::SetPixelCount),
+        SlotOf(&COffscrnPixMap::GetCTableSize),
+        SlotOf(&COffscrnPixMap::SetCTableSize),
+        SlotOf(&COffscrnPixMap::GetCTableEntries),
+        SlotOf(&COffscrnPixMap::SetCTableEntries),
+        SlotOf(&COffscrnPixMap::GetPixelValue),
+        SlotOf(&COffscrnPixMap::GetSpotPixel),
+        SlotOf(&COffscrnPixMap::GetPixelColor),
+        SlotOf(&COffscrnPixMap::FillWithPattern),
+        SlotOf(&COffscrnPixMap::FillWithPixel),
+        SlotOf(&COffscrnPixMap::Draw),
+        SlotOf(&COffscrnPixMap::DrawAll),
+        SlotOf(&COffscrnPixMap::ClearImage),
+        SlotOf(&COffscrnPixMap::FlipPixMap),
+        SlotOf(&COffscrnPixMap::RotatePixMap),
+        SlotOf(&COffscrnPixMap::RotateFromObj),
+        SlotOf(&COffscrnPixMap::ReleasePort),
+        SlotOf(&COffscrnPixMap::CreatePort),
+        SlotOf(&COffscrnPixMap::InitNewPort),
+        SlotOf(&COffscrnPixMap::PreparePort),
+        SlotOf(&COffscrnPixMap::RotateByDegreeAroundPt),
+        SlotOf(&COffscrnPixMap::SetDepthAndDpi),
+        SlotOf(&COffscrnPixMap::Invert),
+        SlotOf(&COffscrnPixMap::MinPixRectangle),
+        SlotOf(&COffscrnPixMap::DrawPartial),
+        SlotOf(&COffscrnPixMap::OutlineMap),
+        SlotOf(&COffscrnPixMap::AddColorToPix),
+        SlotOf(&COffscrnPixMap::ColorInPixMap),
+        SlotOf(&COffscrnPixMap::CopyMaskExtra),
+        SlotOf(&COffscrnPixMap::GetDpi),
+        SlotOf(&COffscrnPixMap::SetDpi),
+        SlotOf(&COffscrnPixMap::CreatePartialPix),
+        SlotOf(&COffscrnPixMap::CopyTo),
+        SlotOf(&COffscrnPixMap::DumpToScreen),
+        SlotOf(&COffscrnPixMap::GetBitsFromScreen),
+        SlotOf(&COffscrnPixMap::ConvertDevToDib),
+        SlotOf(&COffscrnPixMap::DrawDev)};
+    static_assert(sizeof slots / sizeof slots[0] == 85);
+    for (int slot = 0; slot < 85; ++slot)
+        EXPECT_EQ(slots[slot], slot);
+}
