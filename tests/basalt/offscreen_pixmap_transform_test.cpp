@@ -2,6 +2,7 @@
 // and masked copies.
 #include "tests/basalt/offscreen_pixmap_fixture.h"
 
+#include <algorithm>
 #include <new>
 
 #include "basalt/pixmap_record.h"
@@ -517,4 +518,98 @@ TEST_F(PixMapTest, TheRotatedImageIsMadeAtTheMapsDepthWithItsTable)
             EXPECT_EQ(Bits(map)[0], depth == 24 ? 0x00 : 0xFF) << "the map holds the rotated image";
             map->Dispose();
         }
+}
+
+namespace {
+
+// Document points are window pixels in these stand-ins.
+void RectToDocument(RECT* r, LongRect* out)
+{
+    *out = {r->top << 16, r->left << 16, r->bottom << 16, r->right << 16};
+}
+
+int16_t Rounded(Fixed v)
+{
+    return static_cast<int16_t>((v + 0x8000) >> 16);
+}
+
+void DocumentToRect(LongRect* r, RECT* out)
+{
+    *out = {Rounded(r->left), Rounded(r->top), Rounded(r->right), Rounded(r->bottom)};
+}
+
+Fixed WholePoints(int16_t n)
+{
+    return n << 16;
+}
+
+// A quarter turn of the rectangle's corners about the centre, counterclockwise
+// on the screen for a positive sine (y grows downward): their bounds stay in r.
+void TurnCorners(LongRect* r, Handle, Fract, Fract sine, LongPt* centre)
+{
+    Fixed cx = centre->h;
+    Fixed cy = centre->v;
+    Fixed xs[2] = {r->left - cx, r->right - cx};
+    Fixed ys[2] = {r->top - cy, r->bottom - cy};
+    int s = sine > 0 ? 1 : -1;
+    LongRect out = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (Fixed x : xs)
+        for (Fixed y : ys) {
+            Fixed tx = cx + s * y;
+            Fixed ty = cy - s * x;
+            out.left = std::min(out.left, tx);
+            out.right = std::max(out.right, tx);
+            out.top = std::min(out.top, ty);
+            out.bottom = std::max(out.bottom, ty);
+        }
+    *r = out;
+}
+
+} // namespace
+
+TEST_F(PixMapTest, RotatingAboutAPointPlacesTheTurnedCornersThere)
+{
+    table_.Bind<svc::RotatePixMapBits>(&QuarterTurn);
+    table_.Bind<svc::RectToLongRect>(&RectToDocument);
+    table_.Bind<svc::LongRectToRect>(&DocumentToRect);
+    table_.Bind<svc::LongRectFromRect2>([](RECT* r, LongRect* out) -> void* {
+        RectToDocument(r, out);
+        return out;
+    });
+    table_.Bind<svc::RectFromLongRectRecord>([](LongRect* r, RECT* out) -> void* {
+        DocumentToRect(r, out);
+        return out;
+    });
+    table_.Bind<svc::DegreesToFracCosSin>([](Fract* c, Fract* s, int16_t degrees) {
+        *c = FracCos(FixMul(degrees << 16, 1144));
+        *s = FracSin(FixMul(degrees << 16, 1144));
+    });
+    table_.Bind<svc::RotatePointHandle>(&TurnCorners);
+    table_.Bind<svc::WindowLengthToDocH>(&WholePoints);
+    table_.Bind<svc::WindowLengthToDocV>(&WholePoints);
+    table_.Bind<svc::OffsetLongRect>(&OffsetLongRect);
+
+    COffscrnPixMap* map = MakeMap(6, 2, 8); // (0, 0) to (6, 2)
+    LongPt centre = {0, 0};
+    RECT scratch;
+    ASSERT_EQ(map->RotateByDegreeAroundPt(&scratch, -90, &centre, 0), 0);
+    EXPECT_EQ(map->GetPixelCount().x, 2);
+    EXPECT_EQ(map->GetPixelCount().y, 6);
+    LongRect b;
+    map->GetBound(&b);
+    // The corners turned about (0, 0) by the stand-in span (0, -6) to (2, 0):
+    // the turned map's top-left corner is put there.
+    EXPECT_NEAR(b.left / 65536.0, 0, 0.01);
+    EXPECT_NEAR(b.top / 65536.0, -6, 0.01);
+    EXPECT_NEAR(b.right / 65536.0, 2, 0.01);
+    EXPECT_NEAR(b.bottom / 65536.0, 0, 0.01);
+    map->Dispose();
+
+    // Without a centre it is a turn about the map's own centre.
+    COffscrnPixMap* plain = MakeMap(6, 2, 8);
+    ASSERT_EQ(plain->RotateByDegreeAroundPt(nullptr, 90, nullptr, 0), 0);
+    EXPECT_EQ(plain->GetPixelCount().x, 2);
+    plain->GetBound(&b);
+    EXPECT_NEAR((b.left + b.right) / 65536.0, 6, 0.01);
+    plain->Dispose();
 }
