@@ -5,6 +5,8 @@
 #include "basalt/basalt.h"
 #include "basalt/cstorage_object.h"
 #include "basalt/dcluster.h"
+#include "basalt/display_caps.h"
+#include "basalt/offscreen_pixmap.h"
 #include "win/module.h"
 
 namespace {
@@ -56,11 +58,66 @@ uint8_t CStorageObject_SetStorageState(Storage* self, unsigned char state) { ret
 uint8_t CStorageObject_UnlockStorage(Storage* self) { return self->Storage::UnlockStorage(); }
 uint8_t CStorageObject_LockStorage(Storage* self) { return self->Storage::LockStorage(); }
 
+typedef COffscrnPixMap PixMap;
+int16_t PixMap_IOffPixMap(PixMap* self, LongRect* b, int16_t d, int16_t w, int16_t h, RGBColor* f, int32_t fl) { return self->PixMap::IOffPixMap(b, d, w, h, f, fl); }
+int16_t PixMap_IOffscrnPixMap(PixMap* self, RECT* r, int16_t d, int16_t a, RGBColor* f, int16_t b, signed char c) { return self->PixMap::IOffscrnPixMap(r, d, a, f, b, c); }
+int16_t PixMap_IFromMardelObj(PixMap* self, int16_t id) { return self->PixMap::IFromMardelObj(id); }
+int16_t PixMap_IPixMapCTable(PixMap* self, int32_t request, signed char resize) { return self->PixMap::IPixMapCTable(request, resize); }
+void PixMap_Dispose(PixMap* self) { self->PixMap::Dispose(); }
+int16_t PixMap_Copy(PixMap* self, void* source) { return self->PixMap::Copy(source); }
+int16_t PixMap_ConvertToMardelObj(PixMap* self) { return self->PixMap::ConvertToMardelObj(); }
+void PixMap_GetBound(PixMap* self, LongRect* out) { self->PixMap::GetBound(out); }
+void PixMap_SetBound(PixMap* self, LongRect* r) { self->PixMap::SetBound(r); }
+int16_t PixMap_StrechBound(PixMap* self, LongRect* r) { return self->PixMap::StrechBound(r); }
+int16_t PixMap_ExpandBound(PixMap* self, LongRect* r) { return self->PixMap::ExpandBound(r); }
+int16_t PixMap_ResetBounds(PixMap* self, LongRect* r, signed char clear) { return self->PixMap::ResetBounds(r, clear); }
+int16_t PixMap_ResetFactoredBounds(PixMap* self, RECT* r, signed char clear) { return self->PixMap::ResetFactoredBounds(r, clear); }
+int16_t PixMap_ResizePixMap(PixMap* self, int16_t w, int16_t h, LongRect* r) { return self->PixMap::ResizePixMap(w, h, r); }
+int16_t PixMap_SetDepthAndDpi(PixMap* self, int16_t depth, int16_t dpi, signed char resample) { return self->PixMap::SetDepthAndDpi(depth, dpi, resample); }
+POINT PixMap_GetPixelCount(PixMap* self) { return self->PixMap::GetPixelCount(); }
+int16_t PixMap_SetPixelCount(PixMap* self, POINT size, int16_t unused) { return self->PixMap::SetPixelCount(size, unused); }
+int16_t PixMap_GetPixelDepth(PixMap* self) { return self->PixMap::GetPixelDepth(); }
+int16_t PixMap_SetPixelDepth(PixMap* self, int16_t depth) { return self->PixMap::SetPixelDepth(depth); }
+int16_t PixMap_GetCTableSize(PixMap* self) { return self->PixMap::GetCTableSize(); }
+int16_t PixMap_SetCTableSize(PixMap* self, uint16_t count) { return self->PixMap::SetCTableSize(count); }
+void PixMap_GetCTableEntries(PixMap* self, void* out, uint16_t first, uint16_t count, signed char asColor) { self->PixMap::GetCTableEntries(out, first, count, asColor); }
+void PixMap_SetCTableEntries(PixMap* self, void* in, uint16_t first, uint16_t count, signed char asColor) { self->PixMap::SetCTableEntries(in, first, count, asColor); }
+void PixMap_GetFillColor(PixMap* self, RGBColor* out) { self->PixMap::GetFillColor(out); }
+void PixMap_SetFillColor(PixMap* self, RGBColor* color) { self->PixMap::SetFillColor(color); }
+void PixMap_GetPixelColor(PixMap* self, POINT p, RGBColor* out) { self->PixMap::GetPixelColor(p, out); }
+void PixMap_GetSpotPixel(PixMap* self, LongPt spot, RGBColor* out) { self->PixMap::GetSpotPixel(spot, out); }
+int32_t PixMap_GetPixelValue(PixMap* self, int32_t x, int32_t y) { return self->PixMap::GetPixelValue(x, y); }
+int32_t PixMap_GetNearestColor(PixMap* self, RGBColor* color) { return self->PixMap::GetNearestColor(color); }
+int16_t PixMap_ClearImage(PixMap* self) { return self->PixMap::ClearImage(); }
+int16_t PixMap_RotatePixMap(PixMap* self, Fixed degrees) { return self->PixMap::RotatePixMap(degrees); }
+int16_t PixMap_RotateByDegreeAroundPt(PixMap* self, RECT* scratch, int16_t degrees, LongPt* centre, int16_t unused) { return self->PixMap::RotateByDegreeAroundPt(scratch, degrees, centre, unused); }
+int16_t PixMap_RotateFromObj(PixMap* self, int16_t a, int32_t b) { return self->PixMap::RotateFromObj(a, b); }
+int16_t PixMap_Invert(PixMap* self) { return self->PixMap::Invert(); }
+int16_t PixMap_FlipPixMap(PixMap* self, int16_t direction) { return self->PixMap::FlipPixMap(direction); }
+void PixMap_FillWithPixel(PixMap* self, RGBColor* color) { self->PixMap::FillWithPixel(color); }
+void PixMap_FillWithPattern(PixMap* self, unsigned char* pattern, int16_t unused) { self->PixMap::FillWithPattern(pattern, unused); }
+int16_t PixMap_MinPixRectangle(PixMap* self, RECT* out) { return self->PixMap::MinPixRectangle(out); }
+int32_t PixMap_CalcImageSize(PixMap* self) { return self->PixMap::CalcImageSize(); }
+RECT* PixMap_SetFRect(PixMap* self, RECT* r) { return self->PixMap::SetFRect(r); }
+void PixMap_OffsetFactoredBounds(PixMap* self, int16_t dh, int16_t dv) { self->PixMap::OffsetFactoredBounds(dh, dv); }
+RECT* PixMap_GetFactoredBounds(PixMap* self, RECT* out) { return self->PixMap::GetFactoredBounds(out); }
+void PixMap_OutlineMap(PixMap* self) { self->PixMap::OutlineMap(); }
+int16_t PixMap_ColorInPixMap(PixMap* self, RGBColor* color) { return self->PixMap::ColorInPixMap(color); }
+int16_t PixMap_AddColorToPix(PixMap* self, RGBColor* color, int16_t deepen) { return self->PixMap::AddColorToPix(color, deepen); }
+int16_t PixMap_CopyMaskExtra(PixMap* self, PixMap* source, PixMap* mask, RECT* r, int16_t mode) { return self->PixMap::CopyMaskExtra(source, mask, r, mode); }
+int16_t PixMap_SetDpi(PixMap* self, int16_t dpi, int16_t resample) { return self->PixMap::SetDpi(dpi, resample); }
+int16_t PixMap_GetDpi(PixMap* self) { return self->PixMap::GetDpi(); }
+PixMap* PixMap_CreatePartialPix(PixMap* self, LongRect* r) { return self->PixMap::CreatePartialPix(r); }
+int32_t PixMap_CopyTo(PixMap* self, PixMap* target, LongRect* from, LongRect* to, int16_t mode) { return self->PixMap::CopyTo(target, from, to, mode); }
+
 } // namespace
 
 WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(50, WEP),
     WINPLAT_EXPORT(51, InitBasalt),
+    WINPLAT_EXPORT(52, GetColorEntryCount),
+    WINPLAT_EXPORT(53, GetDisplayDepth),
+    WINPLAT_EXPORT(54, GetDisplayCaps),
     WINPLAT_EXPORT(100, CObject_Dispose),
     WINPLAT_EXPORT(101, CObject_Copy),
     WINPLAT_EXPORT(110, DCollection_ICollection),
@@ -102,4 +159,54 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(161, CStorageObject_GetStorage),
     WINPLAT_EXPORT(162, CStorageObject_SetStorageState),
     WINPLAT_EXPORT(163, CStorageObject_UnlockStorage),
-    WINPLAT_EXPORT(164, CStorageObject_LockStorage));
+    WINPLAT_EXPORT(164, CStorageObject_LockStorage),
+    WINPLAT_EXPORT(180, PixMap_IOffPixMap),
+    WINPLAT_EXPORT(181, PixMap_IOffscrnPixMap),
+    WINPLAT_EXPORT(182, PixMap_IFromMardelObj),
+    WINPLAT_EXPORT(183, PixMap_IPixMapCTable),
+    WINPLAT_EXPORT(184, PixMap_Dispose),
+    WINPLAT_EXPORT(185, PixMap_Copy),
+    WINPLAT_EXPORT(195, PixMap_ConvertToMardelObj),
+    WINPLAT_EXPORT(196, PixMap_GetBound),
+    WINPLAT_EXPORT(197, PixMap_SetBound),
+    WINPLAT_EXPORT(198, PixMap_StrechBound),
+    WINPLAT_EXPORT(199, PixMap_ExpandBound),
+    WINPLAT_EXPORT(200, PixMap_ResetBounds),
+    WINPLAT_EXPORT(201, PixMap_ResetFactoredBounds),
+    WINPLAT_EXPORT(202, PixMap_ResizePixMap),
+    WINPLAT_EXPORT(203, PixMap_SetDepthAndDpi),
+    WINPLAT_EXPORT(204, PixMap_GetPixelCount),
+    WINPLAT_EXPORT(205, PixMap_SetPixelCount),
+    WINPLAT_EXPORT(206, PixMap_GetPixelDepth),
+    WINPLAT_EXPORT(207, PixMap_SetPixelDepth),
+    WINPLAT_EXPORT(208, PixMap_GetCTableSize),
+    WINPLAT_EXPORT(209, PixMap_SetCTableSize),
+    WINPLAT_EXPORT(210, PixMap_GetCTableEntries),
+    WINPLAT_EXPORT(211, PixMap_SetCTableEntries),
+    WINPLAT_EXPORT(214, PixMap_GetFillColor),
+    WINPLAT_EXPORT(215, PixMap_SetFillColor),
+    WINPLAT_EXPORT(216, PixMap_GetPixelColor),
+    WINPLAT_EXPORT(217, PixMap_GetSpotPixel),
+    WINPLAT_EXPORT(218, PixMap_GetPixelValue),
+    WINPLAT_EXPORT(219, PixMap_GetNearestColor),
+    WINPLAT_EXPORT(220, PixMap_ClearImage),
+    WINPLAT_EXPORT(221, PixMap_RotatePixMap),
+    WINPLAT_EXPORT(222, PixMap_RotateByDegreeAroundPt),
+    WINPLAT_EXPORT(223, PixMap_RotateFromObj),
+    WINPLAT_EXPORT(224, PixMap_Invert),
+    WINPLAT_EXPORT(225, PixMap_FlipPixMap),
+    WINPLAT_EXPORT(226, PixMap_FillWithPixel),
+    WINPLAT_EXPORT(227, PixMap_FillWithPattern),
+    WINPLAT_EXPORT(228, PixMap_MinPixRectangle),
+    WINPLAT_EXPORT(229, PixMap_CalcImageSize),
+    WINPLAT_EXPORT(230, PixMap_SetFRect),
+    WINPLAT_EXPORT(231, PixMap_OffsetFactoredBounds),
+    WINPLAT_EXPORT(232, PixMap_GetFactoredBounds),
+    WINPLAT_EXPORT(241, PixMap_OutlineMap),
+    WINPLAT_EXPORT(242, PixMap_ColorInPixMap),
+    WINPLAT_EXPORT(243, PixMap_AddColorToPix),
+    WINPLAT_EXPORT(244, PixMap_CopyMaskExtra),
+    WINPLAT_EXPORT(245, PixMap_SetDpi),
+    WINPLAT_EXPORT(246, PixMap_GetDpi),
+    WINPLAT_EXPORT(247, PixMap_CreatePartialPix),
+    WINPLAT_EXPORT(248, PixMap_CopyTo));

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "basalt/cstorage_object.h"
+#include "basalt/offscreen_pixmap.h"
 #include "basalt/dcluster.h"
 #include "core/memory.h"
 
@@ -12,6 +13,14 @@ CStorageObject* NewStorageObject()
     if (block == nullptr)
         return nullptr;
     return new (block) CStorageObject();
+}
+
+COffscrnPixMap* NewOffscrnPixMap()
+{
+    void* block = NewPtrClear(sizeof(COffscrnPixMap));
+    if (block == nullptr)
+        return nullptr;
+    return new (block) COffscrnPixMap();
 }
 
 DCluster* NewCluster(int16_t elementSize, int16_t inHandle)

@@ -7,12 +7,17 @@
 
 #include "core/service_types.h"
 
+class COffscrnPixMap;
 class CStorageObject;
 class DCluster;
 
 // A CStorageObject with its table set and no initialiser run; 0 when memory
 // fails.
 CStorageObject* NewStorageObject();
+
+// A COffscrnPixMap with its table set and no initialiser run; 0 when memory
+// fails.
+COffscrnPixMap* NewOffscrnPixMap();
 
 // A DCluster initialised by ICluster (elementSize, inHandle); a cluster whose
 // initialiser fails is disposed and 0 answered.

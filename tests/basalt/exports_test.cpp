@@ -35,7 +35,15 @@ TEST_F(BasaltTest, ExportsAreFoundByOrdinal)
     ASSERT_NE(wep, nullptr);
     EXPECT_EQ(wep(0), 1);
     EXPECT_NE(GetProcAddress(basalt, MAKEINTRESOURCE(51)), nullptr);
-    EXPECT_EQ(GetProcAddress(basalt, MAKEINTRESOURCE(52)), nullptr) << "colour entry count comes with the pixel maps";
+    auto entryCount = WinplatProcCast<int32_t (*)(int32_t)>(GetProcAddress(basalt, MAKEINTRESOURCE(52)));
+    ASSERT_NE(entryCount, nullptr);
+    EXPECT_EQ(entryCount(0x00030000), 256);
+    auto depth = WinplatProcCast<int16_t (*)()>(GetProcAddress(basalt, MAKEINTRESOURCE(53)));
+    ASSERT_NE(depth, nullptr);
+    EXPECT_GT(depth(), 0);
+    EXPECT_NE(GetProcAddress(basalt, MAKEINTRESOURCE(54)), nullptr);
+    EXPECT_NE(GetProcAddress(basalt, MAKEINTRESOURCE(180)), nullptr);
+    EXPECT_NE(GetProcAddress(basalt, MAKEINTRESOURCE(248)), nullptr);
 
     void* block = NewPtrClear(sizeof(GrowingCluster));
     GrowingCluster* cluster = new (block) GrowingCluster();
