@@ -56,6 +56,8 @@ static void StrokeArcAsCurves(const LongRect* oval, Fixed start, Fixed extent, b
 {
     int16_t a0 = static_cast<int16_t>(90 - FixRound(FixMul(start, kDegreesPerRadian)));
     int16_t e0 = static_cast<int16_t>(-FixRound(FixMul(extent, kDegreesPerRadian)));
+    // The segment builder takes the bounds of the arc itself: the oval is
+    // shrunk to the quadrants the arc occupies.
     LongRect copy = *oval;
     ArcBounds(a0, e0, &copy, 1);
     Handle segments = ArcToBezierSegments(&copy, a0, e0);

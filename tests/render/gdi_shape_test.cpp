@@ -464,3 +464,44 @@ TEST_F(GdiShapeTest, SaveClipGivesTheOldRegionAndKeepsACopy)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiShapeTest, LargeScaleArcsAsCurvesFollowTheGdiArc)
+{
+    // At scale 1 GDI draws the arc; above 4.0 it is stroked as cubic segments.
+    // Both give the same quarter of the same oval.
+    struct Case {
+        Fixed start, extent;
+    };
+    const Case cases[] = {{0, kFixedHalfPi}, {kFixedHalfPi, kFixedPi}, {kFixedPi, -kFixedHalfPi}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.start);
+        canvas().Clear(kWhite);
+        procs()->setScale(kFixedOne, 0);
+        LongRect big = Rect(10, 10, 70, 70);
+        procs()->arc(kVerbFrame, &big, k.start, k.extent);
+        RECT gdi = Bounds(canvas().NotWhite());
+        canvas().Clear(kWhite);
+        procs()->setScale(5 * kFixedOne, 0);
+        LongRect small = Rect(2, 2, 14, 14);
+        procs()->arc(kVerbFrame, &small, k.start, k.extent);
+        RECT curves = Bounds(canvas().NotWhite());
+        EXPECT_LE(std::abs(curves.left - gdi.left), 1);
+        EXPECT_LE(std::abs(curves.top - gdi.top), 1);
+        EXPECT_LE(std::abs(curves.right - gdi.right), 1);
+        EXPECT_LE(std::abs(curves.bottom - gdi.bottom), 1);
+    }
+}
+
+TEST_F(GdiShapeTest, ShapesFollowTheViewScaleAndOrigin)
+{
+    procs()->setScale(2 * kFixedOne, 0);
+    LongPt origin = Pt(5, 5);
+    procs()->setOrigin(&origin);
+    LongRect r = Rect(10, 10, 20, 15);
+    procs()->rect(kVerbFrame, &r);
+    EXPECT_TRUE(SameRect(Bounds(canvas().NotWhite()), RECT{10, 10, 31, 21}));
+}
+
+}  // namespace

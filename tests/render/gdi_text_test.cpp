@@ -4,6 +4,8 @@
 
 #include "core/app_globals.h"
 #include "render/gdi_text_procs.h"
+#include "render/port_text_state.h"
+#include "render/view_mapping.h"
 #include "tests/render/gdi_port_fixture.h"
 #include "win/gdi_font.h"
 
@@ -196,6 +198,63 @@ TEST_F(GdiTextTest, FontMetricsMakeRoomForEffects)
     port_.textSize = 30;
     procs()->fontMetrics(&m);
     EXPECT_EQ(m.descent, static_cast<Fixed>(tm.tmDescent + 3) << 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Text at document points, in the port's own font from the font cache.
+class GdiPortTextTest : public GdiPortTest {
+protected:
+    void SetUp() override
+    {
+        GdiPortTest::SetUp();
+        NewPortFontCache();
+        port_.textSize = 20;
+        SetTextAlign(dc(), TA_TOP);
+    }
+    void TearDown() override
+    {
+        DisposePortFontCache();
+        GdiPortTest::TearDown();
+    }
+};
+
+TEST_F(GdiPortTextTest, AlignmentPlacesTheTextAndThePenFollowsIt)
+{
+    Fixed width = procs()->textWidth(2, "Hi");
+    ASSERT_GT(width, 10 * kFixedOne);
+    int w = RoundFixedToPixel(width);
+    struct Case {
+        int16_t align;
+        int left;
+    };
+    const Case cases[] = {{0, 40}, {-1, 40 - w}, {1, 40 - RoundFixedToPixel(width / 2)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.align);
+        canvas().Clear(kWhite);
+        procs()->setTextAlign(k.align);
+        LongPt at = Pt(40, 50);
+        procs()->drawText(0, nullptr, &at, 2, "Hi");
+        RECT box = Bounds(canvas().NotWhite());
+        EXPECT_GE(box.left, k.left);
+        EXPECT_LE(box.left, k.left + 3);
+        EXPECT_LE(box.right, k.left + w + 1);
+        EXPECT_LE(box.bottom, 51);  // baseline alignment: the glyphs stand on y 50
+        LongPt pen = port_.penLocation;
+        EXPECT_EQ(pen.h, Fx(k.left + w));
+        EXPECT_EQ(+port_.textSize, 20);
+    }
+}
+
+TEST_F(GdiPortTextTest, OutlineTextMeasuresTwoPixelsMorePerGlyph)
+{
+    Fixed plain = procs()->textWidth(3, "a b");
+    port_.textFace = kFaceOutline;
+    EXPECT_EQ(procs()->textWidth(3, "a b"), plain + 4 * kFixedOne);
+    port_.textFace = kFaceShadow;
+    EXPECT_EQ(procs()->textWidth(3, "a b"), plain + 2 * (GetTextEffectWidth(0) + 1) * kFixedOne);
 }
 
 }  // namespace
