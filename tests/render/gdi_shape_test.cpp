@@ -505,3 +505,33 @@ TEST_F(GdiShapeTest, ShapesFollowTheViewScaleAndOrigin)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiShapeTest, ArcClipIsTheSectorOfTheOval)
+{
+    EXPECT_EQ(procs()->saveClip(), 0);
+    LongRect oval = Rect(10, 10, 70, 70);
+    struct Case {
+        Fixed start, extent;
+        std::vector<std::pair<int, int>> inside, outside;
+    };
+    const Case cases[] = {
+        {0, kFixedHalfPi, {{55, 25}, {45, 15}}, {{25, 25}, {55, 55}, {68, 12}}},
+        {kFixedHalfPi, kFixedPi + kFixedHalfPi, {{25, 25}, {25, 55}, {55, 55}}, {{55, 25}, {12, 12}}},
+        {0, -kFixedHalfPi, {{55, 55}}, {{55, 25}, {25, 55}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.start);
+        procs()->arc(kVerbClipSet, &oval, k.start, k.extent);
+        EXPECT_EQ(GetAppGlobalShort(kAppGlobalClipError), 0);
+        PixelSet painted = Painted(canvas(), procs());
+        for (auto p : k.inside)
+            EXPECT_TRUE(painted.count(p)) << p.first << "," << p.second;
+        for (auto p : k.outside)
+            EXPECT_FALSE(painted.count(p)) << p.first << "," << p.second;
+    }
+    procs()->setClipRgn(0);
+}
+
+}  // namespace
