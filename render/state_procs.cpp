@@ -46,6 +46,11 @@ COLORREF ColorRefOf(const RGBColor& rgb)
 // (t x fore + (100 - t) x back) / 100 per channel, t in per cent of fore.
 RGBColor MixTint(const RGBColor& fore, const RGBColor& back, int32_t t)
 {
+    // Indexes past 254 (from documents) would weigh beyond the two colours.
+    if (t < 0)
+        t = 0;
+    if (t > 100)
+        t = 100;
     auto mix = [t](uint16_t f, uint16_t b) {
         return static_cast<uint16_t>((t * static_cast<int32_t>(f) + (100 - t) * static_cast<int32_t>(b)) / 100);
     };
@@ -66,9 +71,11 @@ void DeleteGdiObject(uint16_t object)
         DeleteObject(object);
 }
 
+// The special patterns (154 and up) mix fore and back, except the plain
+// white and black greys at either end.
 bool IsTintIndex(int16_t index)
 {
-    return index >= kFirstTint && index != kFirstTint && index != kLastPlainGrey;
+    return index > kFirstTint && index != kLastPlainGrey;
 }
 
 // The owner-colour resolver for ports over 1-bit pixel maps.

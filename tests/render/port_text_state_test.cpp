@@ -1,6 +1,14 @@
 // The font cache of a drawing session and the saved text state.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include "basalt/basalt.h"
+#include "basalt/dcluster.h"
+#include "core/active_document.h"
+#include "core/app_globals.h"
+#include "core/basalt_services.h"
+#include "core/services.h"
 #include "port_fixture.h"
 #include "render/port_text_state.h"
 #include "win/gdi_font.h"
@@ -136,6 +144,72 @@ TEST_F(TextStateTest, SavedStateReselectsAfterTheCacheWasEmptied)
     EXPECT_EQ(last.size, 30);
     EXPECT_EQ(last.face, 1);
     EXPECT_GT(CellHeight(), 25);
+}
+
+// A document font table of two entries: a plain face and a double-byte one.
+struct FontTable {
+    DCluster* cluster = nullptr;
+    void* previous = nullptr;
+    FontTable()
+    {
+        MakeServiceThunk();
+        cluster = NewCluster(132, 1);
+        Add(0x0000, "Arial");
+        Add(0x0080, "IPAMincho"); // Shift-JIS, double-byte
+        previous = ActiveDocument().fontTable;
+        ActiveDocument().fontTable = cluster;
+    }
+    ~FontTable()
+    {
+        ActiveDocument().fontTable = previous;
+        ClusterDispose(cluster);
+        InitBasalt(nullptr);
+        FreeServiceThunk();
+    }
+    void Add(uint16_t flags, const char* name)
+    {
+        signed char entry[132] = {};
+        entry[2] = static_cast<signed char>(flags & 0xFF);
+        entry[3] = static_cast<signed char>(flags >> 8);
+        entry[4] = static_cast<signed char>(std::strlen(name));
+        std::memcpy(entry + 5, name, std::strlen(name));
+        ClusterAdd(cluster, entry);
+    }
+};
+
+LOGFONT LogFontOf(HFONT font)
+{
+    LOGFONT lf{};
+    GetObject(font, sizeof lf, &lf);
+    return lf;
+}
+
+TEST_F(TextStateTest, VerticalDoubleByteFacesTurnInJapaneseMode)
+{
+    FontTable table;
+    SetAppGlobalByte(301, 1);
+    struct Case {
+        int16_t font, face;
+        const char* name;
+        int escapement;
+        uint16_t flags;
+    } cases[] = {
+        {2, 0x100, "@IPAMincho", 2700, kFontDoubleByte | kFontVertical},
+        {2, 0, "IPAMincho", 0, kFontDoubleByte},
+        {1, 0x100, "Arial", 0, kFontVertical},
+        {9, 0, "Arial", 0, 0}, // an unknown number takes font 1
+    };
+    for (const Case& c : cases) {
+        GetCachedFont(cache_, c.font, 18, c.face, 0, 0);
+        FontCacheEntry e = Entry(Header().count - 1);
+        LOGFONT lf = LogFontOf(e.handle);
+        EXPECT_STREQ(lf.lfFaceName, c.name);
+        EXPECT_EQ(lf.lfEscapement, c.escapement) << c.name;
+        EXPECT_EQ(lf.lfOrientation, c.escapement) << c.name;
+        EXPECT_EQ(e.flags & ~kFontRaster, c.flags) << c.name;
+        EXPECT_EQ(+port_->textFlags, e.flags);
+    }
+    SetAppGlobalByte(301, 0);
 }
 
 } // namespace

@@ -160,6 +160,11 @@ TEST_F(StateProcs, PatternIndexesAndTints)
     EXPECT_EQ(GetBValue(mixed), ((70 * 65535) / 100) >> 8);
     EXPECT_EQ(surface_.Count(mixed, 0, 0, 8, 8), 64);
 
+    // An index past 254 weighs no more than the fore colour.
+    Procs().setFillPatternIndex(900);
+    FillRectWithBrush(8, 0, 16, 8);
+    EXPECT_EQ(surface_.Count(RGB(255, 0, 0), 8, 0, 16, 8), 64);
+
     // 154 and 254 are plain patterns of their bits.
     for (int16_t plain : {154, 254}) {
         Procs().setFillPatternIndex(plain);
@@ -199,6 +204,47 @@ TEST_F(StateProcs, ColoursReachTheDC)
     DrawRect(0, 0, 6, 6);
     COLORREF pen = GetPixel(surface_.dc, 0, 2);
     EXPECT_EQ(GetGValue(pen), ((50 * 128 * 257 + 50 * 100 * 257) / 100) >> 8);
+}
+
+// A 1-bit map whose back colour is white and whose fill colour is black.
+int16_t WhiteBackBlackFill(uint32_t owner, uint32_t* back, uint32_t* fill)
+{
+    if (owner != 7)
+        return 0;
+    *back = 0xFFFFFF;
+    *fill = 0x000000;
+    return 1;
+}
+
+TEST_F(StateProcs, OneBitMapsReduceColoursAgainstTheMapColours)
+{
+    SetPixMapColorsProc(WhiteBackBlackFill);
+    Procs().setPortType(2);
+    port_->ownerPixMap = 7;
+    struct Case {
+        ColorStruct colour;
+        bool fore;
+        COLORREF dc;
+        uint16_t stored;
+    } cases[] = {
+        {Colour(255, 255, 255), true, RGB(0, 0, 0), 65535}, // the map's back colour
+        {Colour(200, 0, 0), true, RGB(255, 255, 255), 0},
+        {Colour(0, 0, 0), false, RGB(255, 255, 255), 0},     // the map's fill colour
+        {Colour(0, 0, 200), false, RGB(0, 0, 0), 65535},
+    };
+    for (const Case& c : cases) {
+        if (c.fore)
+            Procs().setForeColor(&c.colour);
+        else
+            Procs().setBackColor(&c.colour);
+        COLORREF dc = c.fore ? GetTextColor(surface_.dc) : GetBkColor(surface_.dc);
+        ColorStruct stored = LoadPortField<ColorStruct>(c.fore ? static_cast<void*>(&port_->foreColor)
+                                                               : static_cast<void*>(&port_->backColor));
+        EXPECT_EQ(dc, c.dc);
+        EXPECT_EQ(stored.rgb.red, c.stored);
+        EXPECT_EQ(stored.rgb.blue, c.stored);
+    }
+    SetPixMapColorsProc(nullptr);
 }
 
 TEST_F(StateProcs, TextAlignmentScaleAndSimpleFields)
