@@ -138,7 +138,7 @@ TEST_F(GdiShapeTest, PatternedPenFramesTheBandsOfASolidPen)
             bool corner = (x < box.left + pen || x >= box.right - pen) && (y < box.top + pen || y >= box.bottom - pen);
             EXPECT_TRUE(solid.count({x, y}) || corner) << x << "," << y;
         }
-        EXPECT_EQ(patterned.size() >= solid.size(), true);
+        EXPECT_GE(patterned.size(), solid.size());
         EXPECT_TRUE(SameRect(box, Bounds(solid)));
         EXPECT_FALSE(canvas().Matching(kRed).empty());
         EXPECT_FALSE(canvas().Matching(kWhite).empty());
@@ -243,8 +243,7 @@ TEST_F(GdiShapeTest, RotatedPortTurnsPolygonsAboutTheCentre)
     canvas().Clear(kWhite);
     procs()->setRotationOn(0);
     procs()->polygon(kVerbFill | kVerbFrame, &square.header);
-    EXPECT_LE(std::abs(static_cast<int>(turned.size()) - static_cast<int>(canvas().NotWhite().size())), 42);
-    EXPECT_TRUE(SameRect(Bounds(turned), Bounds(canvas().NotWhite())) || Bounds(turned).left >= 29);
+    EXPECT_EQ(turned, canvas().NotWhite());
 }
 
 TEST_F(GdiShapeTest, OnePointPolygonShowsACross)
