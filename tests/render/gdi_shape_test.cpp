@@ -155,6 +155,20 @@ TEST_F(GdiShapeTest, PatternedPenStrokesCurvesAndLinesAsBands)
         {"oval", [](PortProcTable* t) { LongRect r = Rect(15, 15, 60, 50); t->oval(kVerbFrame, &r); }},
         {"line", [](PortProcTable* t) { LongPt a = Pt(10, 40), b = Pt(70, 40); t->line(&a, &b); }},
         {"diagonal", [](PortProcTable* t) { LongPt a = Pt(10, 10), b = Pt(60, 60); t->line(&a, &b); }},
+        {"smoothed", [](PortProcTable* t) {
+             struct {
+                 PointBlock header;
+                 LongPt points[4];
+             } tri = {{0, 4}, {Pt(10, 70), Pt(40, 10), Pt(70, 70), Pt(10, 70)}};
+             t->smoothPolygon(kVerbFrame, &tri.header);
+         }},
+        {"polygon", [](PortProcTable* t) {
+             struct {
+                 PointBlock header;
+                 LongPt points[3];
+             } open = {{0, 3}, {Pt(10, 60), Pt(40, 15), Pt(70, 60)}};
+             t->polygon(kVerbFrame, &open.header);
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
