@@ -258,3 +258,31 @@ TEST_F(GdiPortTextTest, OutlineTextMeasuresTwoPixelsMorePerGlyph)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiTextTest, TextLineOfALastLineOnlyStyleDrawsTheLastLine)
+{
+    SetTextAlign(dc(), TA_TOP | TA_UPDATECP);
+    uint8_t style[80] = {}, line[64] = {};
+    style[74] = 0x10;
+    style[20] = 3;  // three lines in the paragraph
+    struct Case {
+        uint8_t lineIndex;
+        bool drawn;
+    };
+    for (Case k : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(k.lineIndex);
+        canvas().Clear(kWhite);
+        line[53] = k.lineIndex;
+        MoveTo(dc(), 10, 10);
+        procs()->drawTextLine(3, "ab\r", line, style);
+        EXPECT_EQ(!canvas().NotWhite().empty(), k.drawn);
+        int end = LOWORD(GetCurrentPosition(dc()));
+        EXPECT_EQ(end, k.drawn ? 10 + Width("ab") : 10);  // the carriage return is left out
+        LongPt pen = port_.penLocation;
+        EXPECT_EQ(pen.h, Fx(end));
+    }
+}
+
+}  // namespace
