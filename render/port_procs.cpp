@@ -7,6 +7,10 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "render/draw_port.h"
+#include "render/gdi_bitmap_procs.h"
+#include "render/gdi_clip_procs.h"
+#include "render/gdi_shape_procs.h"
+#include "render/gdi_text_procs.h"
 #include "render/state_procs.h"
 #include "win/gdi.h"
 
@@ -92,37 +96,37 @@ void FillStateSlots(PortProcTable* t)
 // built; until then its slot does nothing.
 void FillDrawingSlots(PortProcTable* t)
 {
-    SetPortNoOp(t->line);
-    SetPortNoOp(t->rect);
-    SetPortNoOp(t->roundRect);
-    SetPortNoOp(t->oval);
-    SetPortNoOp(t->arc);
-    SetPortNoOp(t->arcNormalized);
-    SetPortNoOp(t->arrowSegment);
-    SetPortNoOp(t->polygon);
-    SetPortNoOp(t->smoothPolygon);
-    SetPortNoOp(t->bezierSegment);
-    SetPortNoOp(t->bezierPath);
-    SetPortNoOp(t->drawText);
-    SetPortNoOp(t->drawTextAtPen);
-    SetPortNoOp(t->textWidth);
-    SetPortNoOp(t->drawPixMap);
-    SetPortNoOp(t->saveClip);
-    SetPortNoOp(t->applyClip);
-    SetPortNoOp(t->setClipRgn);
-    SetPortNoOp(t->drawTextLine);
-    SetPortNoOp(t->resetTextExtra);
-    SetPortNoOp(t->measureText);
-    SetPortNoOp(t->measureText2);
-    SetPortNoOp(t->drawTextRun);
-    SetPortNoOp(t->polygonPoints);
-    SetPortNoOp(t->fontMetrics);
-    SetPortNoOp(t->textOut);
+    t->line = PortLine;
+    t->rect = PortRect;
+    t->roundRect = PortRoundRect;
+    t->oval = PortOval;
+    t->arc = PortArc;
+    t->arcNormalized = PortArcNormalized;
+    t->arrowSegment = PortArrowSegment;
+    t->polygon = PortPolygon;
+    t->smoothPolygon = PortSmoothPolygon;
+    t->bezierSegment = PortBezierSegment;
+    t->bezierPath = PortBezierPath;
+    t->drawText = PortDrawText;
+    t->drawTextAtPen = PortDrawTextAtPen;
+    t->textWidth = PortTextWidth;
+    t->drawPixMap = PortDrawPixMap;
+    t->saveClip = PortSaveClip;
+    t->applyClip = PortApplyClip;
+    t->setClipRgn = PortSetClipRgn;
+    t->drawTextLine = PortDrawTextLine;
+    t->resetTextExtra = PortResetTextExtra;
+    t->measureText = PortMeasureText;
+    t->measureText2 = PortMeasureText;
+    t->drawTextRun = PortDrawTextRun;
+    t->polygonPoints = PortPolygonPoints;
+    t->fontMetrics = PortFontMetrics;
+    t->textOut = PortTextOut;
     SetPortNoOp(t->drawArrowhead);
-    SetPortNoOp(t->wedge);
-    SetPortNoOp(t->gdiLine);
-    SetPortNoOp(t->gdiArc);
-    SetPortNoOp(t->drawBitmap);
+    t->wedge = PortWedge;
+    t->gdiLine = PortGdiLine;
+    t->gdiArc = PortGdiArc;
+    t->drawBitmap = PortDrawBitmap;
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+// Paint images drawn through the port: the mode table, one-bit recolouring,
+// the visible part of an image, and image blocks that do not hold together.
+#include <cstring>
+#include <vector>
+
+#include "core/memory.h"
+#include "render/gdi_bitmap_procs.h"
+#include "render/gdi_shape_procs.h"
+#include "tests/render/gdi_port_fixture.h"
+#include "win/gdi_transfer.h"
+#include "win/global_memory.h"
+
+namespace {
+
+using GdiBitmapTest = GdiPortTest;
+
+// An image block in a memory handle: the 52-byte header, the table, the rows
+// (bottom row first). `pixel(x, y)` gives the value of each pixel (y from the top).
+class Image {
+public:
+    Image(int width, int height, int depth, std::vector<RGBQUAD> table, int (*pixel)(int, int))
+    {
+        uint32_t rowBytes = ((width * depth + 31) / 32) * 4;
+        uint32_t bitsOffset = 52 + 4 * static_cast<uint32_t>(table.size());
+        size_ = bitsOffset + rowBytes * height;
+        handle_ = NewHandle(static_cast<int32_t>(size_), GMEM_MOVEABLE | GMEM_ZEROINIT);
+        bytes_ = static_cast<uint8_t*>(HLock(handle_));
+        auto put32 = [&](uint32_t at, uint32_t v) { memcpy(bytes_ + at, &v, 4); };
+        auto put16 = [&](uint32_t at, uint16_t v) { memcpy(bytes_ + at, &v, 2); };
+        put32(0, bitsOffset);
+        put16(4, static_cast<uint16_t>(rowBytes));
+        put16(8, static_cast<uint16_t>(table.size()));
+        put32(12, 40);
+        put32(16, static_cast<uint32_t>(width));
+        put32(20, static_cast<uint32_t>(height));
+        put16(24, 1);
+        put16(26, static_cast<uint16_t>(depth));
+        put32(44, static_cast<uint32_t>(table.size()));
+        if (!table.empty())
+            memcpy(bytes_ + 52, table.data(), table.size() * 4);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = bytes_ + bitsOffset + rowBytes * (height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                int v = pixel(x, y);
+                if (depth == 1)
+                    row[x / 8] = static_cast<uint8_t>(row[x / 8] | (v ? 0x80 >> (x % 8) : 0));
+                else if (depth == 8)
+                    row[x] = static_cast<uint8_t>(v);
+            }
+        }
+    }
+    ~Image() { DisposeHandle(handle_); }
+    const PaintObjectData* data() const { return reinterpret_cast<const PaintObjectData*>(bytes_); }
+    uint8_t* bytes() { return bytes_; }
+
+private:
+    Handle handle_ = 0;
+    uint8_t* bytes_ = nullptr;
+    uint32_t size_ = 0;
+};
+
+int Checker(int x, int y)
+{
+    return (x + y) & 1;
+}
+
+const std::vector<RGBQUAD> kWhiteBlack = {{255, 255, 255, 0}, {0, 0, 0, 0}};
+
+TEST_F(GdiBitmapTest, ModesPickRasterOperationsAndFlags)
+{
+    struct Case {
+        int16_t mode;
+        DWORD rop;
+        int16_t flag;
+    };
+    const Case cases[] = {
+        {0, SRCCOPY, 0},       {1, SRCCOPY, 1},    {2, 0x990066, 2},   {3, SRCCOPY, 3},
+        {4, NOTSRCCOPY, 4},    {6, SRCINVERT, 6},  {8, SRCCOPY, 0},    {14, SRCINVERT, 6},
+        {256, SRCCOPY, 256},   {0x300, 0x300, 0},  {-2, 0xFFFE, 0},
+    };
+    for (const Case& k : cases) {
+        BitmapTransfer t = BitmapTransferForMode(k.mode);
+        EXPECT_EQ(t.rop, k.rop) << k.mode;
+        EXPECT_EQ(t.flag, k.flag) << k.mode;
+    }
+}
+
+TEST_F(GdiBitmapTest, OneBitImagesTakeThePortColours)
+{
+    Image image(8, 8, 1, kWhiteBlack, Checker);
+    SetColours(kRed, kBlue);
+    RECT source = {0, 0, 8, 8}, dest = {10, 10, 26, 26};
+    procs()->drawBitmap(image.data(), &source, &dest, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(canvas().At(10 + x, 10 + y), Checker(x / 2, y / 2) ? kRed : kBlue) << x << "," << y;
+    // The image keeps its own table, and the DC its colours.
+    EXPECT_EQ(memcmp(image.bytes() + 52, kWhiteBlack.data(), 8), 0);
+    // Source-or leaves the surface where no bit is set.
+    canvas().Clear(RGB(0, 255, 0));
+    procs()->drawBitmap(image.data(), &source, &dest, 1);
+    EXPECT_EQ(canvas().At(10, 10), RGB(0, 255, 0));
+    EXPECT_EQ(canvas().At(12, 10), kRed);
+}
+
+TEST_F(GdiBitmapTest, ExclusiveOrTwiceRestoresTheSurface)
+{
+    Image image(4, 4, 8, {{0, 0, 255, 0}, {255, 0, 0, 0}}, Checker);
+    canvas().Clear(RGB(10, 200, 30));
+    RECT source = {0, 0, 4, 4}, dest = {0, 0, 40, 40};
+    procs()->drawBitmap(image.data(), &source, &dest, 6);
+    EXPECT_EQ(canvas().At(5, 5), RGB(10, 200, 30) ^ RGB(255, 0, 0));
+    procs()->drawBitmap(image.data(), &source, &dest, 6);
+    EXPECT_EQ(canvas().Matching(RGB(10, 200, 30)).size(), RectPixels(0, 0, 80, 80).size());
+}
+
+TEST_F(GdiBitmapTest, PixMapDrawsOnlyTheVisibleSourcePixels)
+{
+    Image image(10, 10, 8, {{0, 0, 255, 0}, {255, 0, 0, 0}}, [](int x, int y) { return (x * 3 + y) % 2; });
+    LongRect r = Rect(5, 5, 65, 65);
+    procs()->drawPixMap(kVerbFill, &r, image.data());
+    std::vector<COLORREF> full;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            full.push_back(canvas().At(x, y));
+    // With a clip box the visible pixels are cut out of the image and land on
+    // the same places.
+    canvas().Clear(kWhite);
+    HRGN clip = CreateRectRgn(20, 27, 44, 51);
+    SelectClipRgn(dc(), clip);
+    procs()->drawPixMap(kVerbFill, &r, image.data());
+    SelectClipRgn(dc(), 0);
+    DeleteObject(clip);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            bool inside = x >= 20 && x < 44 && y >= 27 && y < 51;
+            ASSERT_EQ(canvas().At(x, y), inside ? full[y * 80 + x] : kWhite) << x << "," << y;
+        }
+    // Verb 1 adds a one-pixel frame on the rectangle.
+    canvas().Clear(kWhite);
+    procs()->drawPixMap(kVerbFrame, &r, image.data());
+    EXPECT_EQ(canvas().At(5, 30), kBlack);
+    EXPECT_EQ(canvas().At(65, 30), kBlack);
+    EXPECT_EQ(canvas().At(30, 30), kWhite);
+}
+
+TEST_F(GdiBitmapTest, BrokenImageBlocksDrawNothing)
+{
+    struct Case {
+        const char* name;
+        uint32_t at;
+        uint32_t value;
+        int width;
+    };
+    const Case cases[] = {
+        {"rows past the block", 0, 0x10000, 4},
+        {"bits inside the table", 0, 40, 4},
+        {"header size", 12, 12, 4},
+        {"negative width", 16, 0xFFFFFFF0u, 4},
+        {"depth 3", 26, 3, 4},
+        {"too many colours", 8, 3, 4},
+        {"height past the rows", 20, 400, 4},
+    };
+    RECT source = {0, 0, 4, 4}, dest = {0, 0, 40, 40};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Image image(k.width, 4, 1, kWhiteBlack, Checker);
+        if (k.at == 26 || k.at == 8)
+            memcpy(image.bytes() + k.at, &k.value, 2);
+        else
+            memcpy(image.bytes() + k.at, &k.value, 4);
+        procs()->drawBitmap(image.data(), &source, &dest, 0);
+        LongRect r = Rect(0, 0, 40, 40);
+        procs()->drawPixMap(kVerbFill, &r, image.data());
+        EXPECT_TRUE(canvas().NotWhite().empty());
+    }
+    // Not in a memory block at all.
+    uint8_t loose[64] = {};
+    procs()->drawBitmap(reinterpret_cast<const PaintObjectData*>(loose), &source, &dest, 0);
+    // A source outside the image.
+    Image image(4, 4, 1, kWhiteBlack, Checker);
+    RECT outside = {2, 2, 6, 6};
+    procs()->drawBitmap(image.data(), &outside, &dest, 0);
+    EXPECT_TRUE(canvas().NotWhite().empty());
+}
+
+}  // namespace
