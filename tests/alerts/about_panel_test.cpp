@@ -216,7 +216,18 @@ TEST_F(AboutPanelTest, PicturesAreCentredInTheirControls)
         }
     }
     EXPECT_GT(white, 0);  // the text is drawn
-    EXPECT_EQ(GetPaletteFont() != GetStockObject(ANSI_VAR_FONT), true);  // made by the first set-up
+
+    // The first set-up made the palette font: the dialog's font at normal weight.
+    HFONT palette = GetPaletteFont();
+    ASSERT_NE(palette, GetStockObject(ANSI_VAR_FONT));
+    LOGFONT made{}, dialogFont{};
+    ASSERT_EQ(GetObject(palette, sizeof made, &made), static_cast<int>(sizeof made));
+    HFONT panelFont = static_cast<HFONT>(SendMessage(panel, WM_GETFONT, 0, 0));
+    ASSERT_EQ(GetObject(panelFont, sizeof dialogFont, &dialogFont), static_cast<int>(sizeof dialogFont));
+    EXPECT_EQ(made.lfWeight, FW_NORMAL);
+    EXPECT_STREQ(made.lfFaceName, dialogFont.lfFaceName);
+    EXPECT_EQ(made.lfHeight, dialogFont.lfHeight);
+    EXPECT_EQ(SendDlgItemMessage(panel, kAboutStatusLine, WM_GETFONT, 0, 0), static_cast<LRESULT>(palette));
 }
 
 TEST_F(AboutPanelTest, BitmapsFromResourcesAreCheckedAndCentred)
@@ -308,6 +319,44 @@ TEST_F(AboutPanelTest, AboutBoxClosesOnAClickWithoutAnimation)
         WinplatTestMouseButton(button, FALSE, 0);
         WinplatTestRunUntilIdle();
     }
+}
+
+// While the start-up panel is up the About box does not close on a click;
+// once the panel is gone the next click closes it.
+TEST_F(AboutPanelTest, AboutBoxStaysWhileTheStartUpPanelIsUp)
+{
+    ASSERT_NE(ShowSplashPanel(), 0);
+    static int stage;
+    static bool stayed;
+    stage = 0;
+    stayed = false;
+    WinplatTestSetIdleProc([]() -> BOOL {
+        HWND box = GetActiveWindow();
+        POINT at = OnScreen(box, 80, 80);
+        switch (stage++) {
+        case 0:
+            WinplatTestMouseMove(at.x, at.y, 0);
+            WinplatTestMouseButton(0, TRUE, 0);
+            return TRUE;
+        case 1:
+            WinplatTestMouseButton(0, FALSE, 0);
+            return TRUE;
+        case 2:
+            stayed = IsWindowVisible(box) && GetCapture() == box;
+            HideSplashPanel();
+            WinplatAdvanceTestClock(2000);  // a second click, not a double click
+            WinplatTestMouseButton(0, TRUE, 0);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    });
+    ShowAboutBox();
+    WinplatTestMouseButton(0, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(stage, 3);
+    EXPECT_EQ(FindWindow("SaveBitsDialogClass", nullptr), 0);
 }
 
 // A right click on the logo spot plays the animation; a button held through
