@@ -82,10 +82,13 @@ HBITMAP BitmapFromDib(const uint8_t* header, size_t available, DibLayout* layout
         return 0;
     if (layout->PackedSize() > available)
         return 0;
+    // Resource bytes need not be aligned: the header and table are read from a copy.
+    std::vector<uint32_t> aligned((layout->BitsOffset() + 3) / 4);
+    memcpy(aligned.data(), header, layout->BitsOffset());
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
     HDC screen = GetDC(0);
     if (!screen)
         return 0;
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(header);
     HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
                                     header + layout->BitsOffset(), info, DIB_RGB_COLORS);
     ReleaseDC(0, screen);
