@@ -12,3 +12,4 @@
 #include "win/user_dialog.h"
 #include "win/user_controls.h"
 #include "win/user_mdi.h"
+#include "win/user_images.h"

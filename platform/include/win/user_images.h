@@ -1,0 +1,30 @@
+// USER: bitmaps and icons loaded from resources, and drawing icons.
+// Included by win/user.h.
+#pragma once
+
+#include "win/resource.h"
+#include "win/types.h"
+
+// The system icons (LoadIcon with instance 0).
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+
+// A device-dependent bitmap made from the module's RT_BITMAP resource `name`
+// (a packed DIB without its file header); 0 when there is none, its header is
+// not one GDI takes, its bits are shorter than the header says, or memory fails.
+// Instance 0 (the system bitmaps) has none. The caller deletes it (DeleteObject).
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+
+// Instance 0 with an IDI_ number: that system icon, the same handle each time.
+// Otherwise the module's icon group `name` (RT_GROUP_ICON), its 32 x 32 image
+// when it has one, else its first; 0 when missing or malformed. An icon is a
+// global memory object; DestroyIcon frees a loaded one.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// Draws the icon with its top-left corner at (x, y): the mask clears the
+// icon's shape, the colour image is laid on it; FALSE for a bad handle or DC.
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// Frees an icon from a module's resources; system icons stay (FALSE).
+BOOL DestroyIcon(HICON icon);

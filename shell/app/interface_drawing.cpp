@@ -1,0 +1,83 @@
+// Drawing utilities of the shell: bitmaps placed in rectangles and the palette
+// font.
+#include "shell/app/interface_drawing.h"
+
+#include "core/app_globals.h"
+#include "win/gdi.h"
+#include "win/module.h"
+#include "win/resource.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr int32_t kAppGlobalResourceInstance = 273;
+
+HFONT gPaletteFont = 0;
+
+}  // namespace
+
+HINSTANCE ProgramResourceInstance()
+{
+    HINSTANCE instance = static_cast<HINSTANCE>(GetAppGlobalShort(kAppGlobalResourceInstance));
+    return instance ? instance : GetModuleHandle(nullptr);
+}
+
+void BlitBitmapAt(HDC dc, int16_t x, int16_t y, HBITMAP bitmap, DWORD rop)
+{
+    BITMAP info{};
+    if (!dc || !bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info)
+        return;
+    HDC source = CreateCompatibleDC(dc);
+    if (!source)
+        return;
+    SetMapMode(source, GetMapMode(dc));
+    HGDIOBJ old = SelectObject(source, bitmap);
+    POINT size[2] = {{0, 0}, {info.bmWidth, info.bmHeight}};
+    DPtoLP(source, size, 2);
+    BitBlt(dc, x, y, size[1].x - size[0].x, size[1].y - size[0].y, source, size[0].x, size[0].y, rop);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void BlitBitmapCentered(HDC dc, const RECT* rect, HBITMAP bitmap, DWORD rop)
+{
+    BITMAP info{};
+    if (!dc || !rect || !bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info)
+        return;
+    int x = rect->left + (rect->right - rect->left) / 2 - info.bmWidth / 2;
+    int y = rect->top + (rect->bottom - rect->top) / 2 - info.bmHeight / 2;
+    BlitBitmapAt(dc, static_cast<int16_t>(x), static_cast<int16_t>(y), bitmap, rop);
+}
+
+void DrawResourceBitmapCentered(HDC dc, const RECT* rect, HINSTANCE instance, int16_t id, DWORD rop)
+{
+    if (!dc || !rect)
+        return;
+    HBITMAP bitmap = LoadBitmap(instance, MAKEINTRESOURCE(static_cast<uint16_t>(id)));
+    if (!bitmap)
+        return;
+    BlitBitmapCentered(dc, rect, bitmap, rop);
+    DeleteObject(bitmap);
+}
+
+HFONT GetPaletteFont()
+{
+    return gPaletteFont ? gPaletteFont : static_cast<HFONT>(GetStockObject(ANSI_VAR_FONT));
+}
+
+void SetPaletteFont(HFONT font)
+{
+    gPaletteFont = font;
+}
+
+HFONT PaletteFontIfMade()
+{
+    return gPaletteFont;
+}
+
+void DeletePaletteFont()
+{
+    if (gPaletteFont)
+        DeleteObject(gPaletteFont);
+    gPaletteFont = 0;
+}
