@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/color_set_entry.h"
 #include "fuzz/record_store_entry.h"
 #include "fuzz/settings_reader_entry.h"
 #include "fuzz/stream_decoder_entry.h"
@@ -45,6 +46,11 @@ TEST(CorpusReplay, RecordStore)
 TEST(CorpusReplay, StreamDecoder)
 {
     EXPECT_GT(ReplayCorpus("stream_decoder", fuzz::RunStreamDecoder), 0);
+}
+
+TEST(CorpusReplay, ColorSet)
+{
+    EXPECT_GT(ReplayCorpus("color_set", fuzz::RunColorSet), 0);
 }
 
 } // namespace

@@ -177,8 +177,10 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
 
 bool IsBasaltClass(const std::string& name)
 {
-    return name.size() > 1 && (name[0] == 'C' || name[0] == 'D') &&
-           std::isupper(static_cast<unsigned char>(name[1]));
+    // basalt's classes are declared as classes; every other record is a struct.
+    static const std::set<std::string> classes = {"CObject", "DCollection", "DCluster", "CStorageObject",
+                                                  "COffscrnPixMap", "ObjectIdSet"};
+    return classes.count(name) != 0;
 }
 
 void WriteDeclarations(std::ostream& out, const std::vector<Service>& services)
