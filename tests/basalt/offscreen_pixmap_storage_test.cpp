@@ -320,11 +320,12 @@ TEST_F(PixMapTest, APrivateMapBecomesAPaintObject)
         objects_[id].record[8] = static_cast<uint8_t>(kind);
         return 0;
     });
-    table_.Bind<svc::AdoptHandleAsObjectData>([](int16_t id, Handle handle, int16_t) {
+    table_.Bind<svc::AdoptHandleAsObjectData>([](int16_t id, Handle handle, int32_t) -> int16_t {
         adopted = handle;
         int32_t size = GetHandleSize(handle);
         objects_[id].data.assign(static_cast<uint8_t*>(HLock(handle)), static_cast<uint8_t*>(HLock(handle)) + size);
         std::memcpy(objects_[id].record.data() + 22, &size, 4);
+        return 0;
     });
     COffscrnPixMap* map = MakeMap(5, 5, 8);
     Poke(map, 2, 2, 77);
@@ -345,12 +346,12 @@ TEST_F(PixMapTest, APrivateMapBecomesAPaintObject)
 namespace {
 
 // A view at 200 %: one window pixel is half a document point.
-void WindowToDocument(RECT* r, LongRect* out)
+void WindowToDocument(const RECT* r, LongRect* out)
 {
     *out = {r->top << 15, r->left << 15, r->bottom << 15, r->right << 15};
 }
 
-void DocumentToWindow(LongRect* r, RECT* out)
+void DocumentToWindow(const LongRect* r, RECT* out)
 {
     *out = {static_cast<int16_t>(r->left >> 15), static_cast<int16_t>(r->top >> 15),
             static_cast<int16_t>(r->right >> 15), static_cast<int16_t>(r->bottom >> 15)};

@@ -183,7 +183,7 @@ TEST_F(PixMapTest, ARotationThatCannotBeMadeOrStoredChangesNothingAndLeaksNothin
     Object(6).record[8] = 55;
     std::memcpy(Object(6).record.data() + 22, &size, 4);
     table_.Bind<svc::GetObjectLongRect>([](LongRect* r, int16_t) { *r = {0, 0, 2 << 16, 4 << 16}; });
-    table_.Bind<svc::SwapObjectDataHandle>([](int16_t, void*, int32_t) -> int16_t { return 0; });
+    table_.Bind<svc::SwapObjectDataHandle>([](int16_t, void*, int32_t) -> int32_t { return 0; });
     COffscrnPixMap* paint = NewOffscrnPixMap();
     ASSERT_EQ(paint->IFromMardelObj(6), 0);
     std::vector<uint8_t> data = Object(6).data;
@@ -195,7 +195,7 @@ TEST_F(PixMapTest, ARotationThatCannotBeMadeOrStoredChangesNothingAndLeaksNothin
     EXPECT_EQ(Object(6).data, data);
 
     // When the store takes the block, it hands back the old one to free.
-    table_.Bind<svc::SwapObjectDataHandle>([](int16_t id, void* handle, int32_t bytes) -> int16_t {
+    table_.Bind<svc::SwapObjectDataHandle>([](int16_t id, void* handle, int32_t bytes) -> int32_t {
         Handle given = *static_cast<Handle*>(handle);
         Handle old = NewHandle(static_cast<int32_t>(objects_[id].data.size()), GMEM_MOVEABLE);
         std::memcpy(HLock(old), objects_[id].data.data(), objects_[id].data.size());
@@ -523,7 +523,7 @@ TEST_F(PixMapTest, TheRotatedImageIsMadeAtTheMapsDepthWithItsTable)
 namespace {
 
 // Document points are window pixels in these stand-ins.
-void RectToDocument(RECT* r, LongRect* out)
+void RectToDocument(const RECT* r, LongRect* out)
 {
     *out = {r->top << 16, r->left << 16, r->bottom << 16, r->right << 16};
 }
@@ -533,7 +533,7 @@ int16_t Rounded(Fixed v)
     return static_cast<int16_t>((v + 0x8000) >> 16);
 }
 
-void DocumentToRect(LongRect* r, RECT* out)
+void DocumentToRect(const LongRect* r, RECT* out)
 {
     *out = {Rounded(r->left), Rounded(r->top), Rounded(r->right), Rounded(r->bottom)};
 }
