@@ -20,7 +20,8 @@ int16_t GetPenHalfWidth(int16_t object, LongPt* out);
 int16_t HasFewPoints(int16_t object);
 
 // The rect spanned by a line's ends, smaller coordinates first; the record's
-// word +26 receives the orientation code (1 h exchanged, 2 v exchanged).
+// word +26 receives the orientation code (1 h exchanged, 2 v exchanged). Without
+// whole line data nothing is written.
 void GetLineEnds(int16_t line, LongRect* out);
 // Both ends of a line moved by (dh, dv).
 void OffsetLineData(int16_t line, Fixed dh, Fixed dv);

@@ -49,7 +49,8 @@ int16_t SetLineDash(int16_t line, const DashRecord* dash);
 // 1 and the line's dash when it has a whole one in its data, else 0.
 int16_t GetLineDash(int16_t line, DashRecord* out);
 // The current dash (program variable 96, an entry of the document dash table)
-// given to a line; 0, or -1 when the data could not grow.
+// given to a line; 0, or -1 when the data could not grow (the line keeps only
+// its arrow and label bits) or variable 96 names no entry of the table.
 int16_t SetLineDashFromCurrent(int16_t line);
 
 // The default dash table copied over the active document's dash table.
