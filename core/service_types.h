@@ -21,3 +21,9 @@ constexpr intptr_t kServiceNotBuilt = -0x4E42;
 // the caller's pointer-sized argument. A test answers nonzero to stop.
 typedef int8_t (*ClusterTestProc)(signed char* element, intptr_t argument);
 typedef void (*ClusterItemProc)(signed char* element, intptr_t argument);
+
+// Object-tree walker callbacks (document/object_tree.h): a child or leaf id and
+// the caller's arguments; a nonzero answer stops the walk.
+typedef int8_t (*ChildUntilProc)(int16_t child, int32_t data);
+typedef int32_t (*ChildProc)(int16_t child, intptr_t a, intptr_t b);
+typedef int32_t (*LeafProc)(int16_t leaf, int32_t data);

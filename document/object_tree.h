@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/service_types.h"
 #include "win/types.h"
 
 // Insertion modes.
@@ -19,10 +20,6 @@ int16_t GetChildObject(int16_t container, int16_t index);
 void InsertObject(int16_t container, int16_t object, int16_t mode);
 void AddObjectToContainer(int16_t container, int16_t object);
 int16_t IsDescendantOf(int16_t container, int16_t object);
-
-typedef int8_t (*ChildUntilProc)(int16_t child, int32_t data);
-typedef int32_t (*ChildProc)(int16_t child, intptr_t a, intptr_t b);
-typedef int32_t (*LeafProc)(int16_t leaf, int32_t data);
 
 int8_t ForEachChildObjectUntil(int16_t container, ChildUntilProc proc, int32_t data, int16_t noLock);
 int32_t ForEachChildObjectResult(int16_t container, ChildProc proc, intptr_t a, intptr_t b);

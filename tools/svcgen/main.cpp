@@ -154,7 +154,8 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "LongPt", "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC",
         "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
-        "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc", "ServiceEntry"};
+        "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
+        "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc"};
     std::set<std::string> undeclared;
     for (const Service& service : services) {
         std::vector<std::string> types = service.parameters;
