@@ -13,6 +13,7 @@ constexpr int16_t kAppGlobalSet = 1;
 // Program variables named elsewhere in the program.
 constexpr int32_t kAppGlobalToolCount = 27;
 constexpr int32_t kAppGlobalTextAttributes = 8;
+constexpr int32_t kAppGlobalArrowStyleTable = 173;
 constexpr int32_t kAppGlobalFrameWindow = 257;
 constexpr int32_t kAppGlobalDrawPort = 259;
 constexpr int32_t kAppGlobalPortProcs = 260;

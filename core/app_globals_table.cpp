@@ -8,6 +8,7 @@
 
 #include "core/active_document.h"
 #include "core/app_globals_cases.h"
+#include "shapes/kinds/arrow_styles.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ alignas(8) uint8_t gVariable164[1];
 alignas(8) uint8_t gVariable167[2];
 alignas(8) uint8_t gVariable169[2];
 alignas(8) uint8_t gVariable171[2];
-alignas(8) uint8_t gAddressed173[8];
 alignas(8) uint8_t gVariable176[1];
 alignas(8) uint8_t gVariable178[2];
 alignas(8) uint8_t gVariable179[8];
@@ -410,7 +410,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, DocumentPlace(210)),  // 170
     ValueCase(2, ProgramPlace(gVariable171)),  // 171 special-rendering nesting counter
     AddressCase(DocumentPlace(8360)),  // 172 address of the document dash table (six 58-byte records)
-    AddressCase(ProgramPlace(gAddressed173)),  // 173 address of the arrowhead array
+    AddressCase(ProgramPlace(gArrowStyleTableBytes)),  // 173 address of the arrowhead array
     ValueCase(1, DocumentPlace(7731)),  // 174
     ValueCase(4, DocumentPlace(7727)),  // 175 code of the tool whose object is being edited, 0 when none
     ValueCase(1, ProgramPlace(gVariable176)),  // 176

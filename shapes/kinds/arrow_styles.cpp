@@ -9,9 +9,11 @@ namespace {
 constexpr int32_t kAppGlobalTextStyle = 8;
 
 ArrowRecord gWorkingStyles[kBuiltInArrowStyleCount];
-ArrowRecord gStyleTable[kArrowStyleTableCount];
-
 } // namespace
+
+// Program variable 173 names these bytes: tool modules read the six records in
+// place. An unsigned char array holds records of a trivially copyable type.
+alignas(8) uint8_t gArrowStyleTableBytes[kArrowStyleTableCount * sizeof(ArrowRecord)];
 
 void InitArrowStyles()
 {
@@ -26,19 +28,20 @@ void InitArrowStyles()
 
 void InitDocumentArrowTable()
 {
-    gStyleTable[0] = gWorkingStyles[0];
-    gStyleTable[1] = gWorkingStyles[1];
-    gStyleTable[2] = gWorkingStyles[2];
-    gStyleTable[3] = gWorkingStyles[3];
-    gStyleTable[4] = gWorkingStyles[0];
-    gStyleTable[4].style |= kArrowTick;
-    gStyleTable[5] = gWorkingStyles[1];
-    gStyleTable[5].style |= kArrowTick;
+    ArrowRecord* table = GetArrowStyleTable();
+    table[0] = gWorkingStyles[0];
+    table[1] = gWorkingStyles[1];
+    table[2] = gWorkingStyles[2];
+    table[3] = gWorkingStyles[3];
+    table[4] = gWorkingStyles[0];
+    table[4].style |= kArrowTick;
+    table[5] = gWorkingStyles[1];
+    table[5].style |= kArrowTick;
 }
 
 ArrowRecord* GetArrowStyleTable()
 {
-    return gStyleTable;
+    return reinterpret_cast<ArrowRecord*>(gArrowStyleTableBytes);
 }
 
 const ArrowRecord* WorkingArrowStyles()

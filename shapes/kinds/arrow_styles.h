@@ -17,7 +17,8 @@ void InitArrowStyles();
 // wedge and the triangle with a tick added. The dot is not in the table.
 void InitDocumentArrowTable();
 
-// The six styles of the table (program variable 173 names it).
+// The six styles of the table; program variable 173 is the address of its bytes.
+extern uint8_t gArrowStyleTableBytes[];
 ArrowRecord* GetArrowStyleTable();
 // The five styles of the working copy.
 const ArrowRecord* WorkingArrowStyles();

@@ -484,4 +484,6 @@ TEST_F(ObjectRecordsTest, ArrowStyleTablesAreBuiltFromTheWorkingCopy)
         EXPECT_EQ(table[i].labelFont, 21) << i;
     }
     EXPECT_EQ(table[4].angle, kBuiltInArrowStyles[0].angle);
+    // Tool modules reach the table through program variable 173.
+    EXPECT_EQ(AppGlobalAddress(kAppGlobalArrowStyleTable), reinterpret_cast<const uint8_t*>(table));
 }
