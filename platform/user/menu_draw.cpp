@@ -5,6 +5,7 @@
 #include "platform/user/menu_layout.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/gdi_transfer.h"
 
 static void Fill(HDC dc, const RECT& rect, int colourIndex)
 {
@@ -35,6 +36,30 @@ static void DrawShownText(HDC dc, int x, int y, const std::string& text, int mne
     }
 }
 
+// An MF_BITMAP item: the picture at the item's left (after the check-mark
+// margin in a pop-up), centred in its height and cut to the item; inverted
+// while selected.
+static void DrawBitmapItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
+{
+    SIZE size = UserMenuBitmapSize(item.bitmap);
+    HDC source = size.cx > 0 ? CreateCompatibleDC(dc) : 0;
+    if (!source)
+        return;
+    HGDIOBJ previous = SelectObject(source, item.bitmap);
+    int x = box.left + (inBar ? 0 : 16);
+    int height = std::min<int>(size.cy, box.bottom - box.top);
+    int width = std::min<int>(size.cx, box.right - x);
+    int y = box.top + (box.bottom - box.top - height) / 2;
+    if (previous && width > 0 && height > 0) {
+        BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+        if (item.flags & MF_HILITE)
+            PatBlt(dc, x, y, width, height, DSTINVERT);
+    }
+    if (previous)
+        SelectObject(source, previous);
+    DeleteDC(source);
+}
+
 static int TextColourIndex(const MenuItem& item, bool selected)
 {
     if (item.flags & MF_GRAYED)
@@ -47,6 +72,11 @@ static int TextColourIndex(const MenuItem& item, bool selected)
 static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
 {
     bool selected = (item.flags & MF_HILITE) != 0;
+    if (item.flags & MF_BITMAP) {
+        Fill(dc, box, COLOR_MENU);
+        DrawBitmapItem(dc, item, box, inBar);
+        return;
+    }
     Fill(dc, box, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
     if (item.flags & MF_SEPARATOR) {
         if (!inBar) {
@@ -56,8 +86,8 @@ static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
         }
         return;
     }
-    if (item.flags & (MF_BITMAP | MF_OWNERDRAW))
-        return;  // drawn by their owners or not at all in text form
+    if (item.flags & MF_OWNERDRAW)
+        return;  // drawn by its owner
     SetTextColor(dc, GetSysColor(TextColourIndex(item, selected)));
     int mnemonic = -1;
     std::string shown = UserMenuShownText(item.text, &mnemonic);

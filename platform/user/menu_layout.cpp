@@ -54,6 +54,14 @@ static SIZE TextSize(const std::string& text)
     return SIZE{static_cast<int16_t>(LOWORD(extent)), metrics.tmHeight};
 }
 
+SIZE UserMenuBitmapSize(HBITMAP bitmap)
+{
+    BITMAP info{};
+    if (!bitmap || GetObject(bitmap, sizeof info, &info) != sizeof info)
+        return SIZE{0, 0};
+    return SIZE{info.bmWidth, info.bmHeight};
+}
+
 // The shown text of an item, split at its tab into the label and the key.
 static void SplitText(const MenuItem& item, std::string* label, std::string* key)
 {
@@ -81,6 +89,8 @@ std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu)
         int width = TextSize(label).cx + 2 * kBarGap;
         if (item.flags & MF_SEPARATOR)
             width = kBarGap;
+        else if (item.flags & MF_BITMAP)
+            width = UserMenuBitmapSize(item.bitmap).cx;  // the picture is the whole item
         if ((item.flags & MF_HELP) && helpFrom == menu->items.size())
             helpFrom = i;
         boxes.push_back(Box{x, bar.top, x + width, bar.bottom - 1});
@@ -111,6 +121,10 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
         int labelWidth = 0;
         int keyWidth = 0;
         for (size_t i = columnStart; i < end; ++i) {
+            if (menu->items[i].flags & MF_BITMAP) {
+                labelWidth = std::max<int>(labelWidth, UserMenuBitmapSize(menu->items[i].bitmap).cx);
+                continue;
+            }
             std::string label, key;
             SplitText(menu->items[i], &label, &key);
             labelWidth = std::max<int>(labelWidth, TextSize(label).cx);
@@ -133,6 +147,8 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
             y = 1;
         }
         int itemHeight = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : lineHeight;
+        if (item.flags & MF_BITMAP)
+            itemHeight = UserMenuBitmapSize(item.bitmap).cy;
         boxes.push_back(Box{0, y, 0, y + itemHeight});
         y += itemHeight;
         height = std::max(height, y);

@@ -15,5 +15,7 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size);
 // The text as shown ('&' prefixes removed, "&&" kept as '&') and the index of
 // the mnemonic character in it, or -1.
 std::string UserMenuShownText(const std::string& text, int* mnemonic);
+// Width and height of an MF_BITMAP item's bitmap, 0 by 0 when it is none.
+SIZE UserMenuBitmapSize(HBITMAP bitmap);
 // The mnemonic letter of an item, upper case, or 0.
 char UserMenuMnemonic(const MenuItem& item);

@@ -447,8 +447,25 @@ void UserTrackMenuBarMouse(Window* window, POINT screen)
     RunLoop(t, false);
 }
 
-// Alt+Space: the window's system menu, below its system-menu box; its choice
-// arrives as WM_SYSCOMMAND.
+// The screen point below a window's system-menu box. A maximised MDI child
+// shows its box at the left end of the frame's menu bar.
+static POINT SystemMenuPlace(Window* window)
+{
+    Window* top = UserTopLevel(window);
+    if (UserIsChild(window) && (window->style & WS_MAXIMIZE) && top) {
+        Menu* bar = UserMenuFromHandle(top->menu);
+        std::vector<Box> boxes = UserMenuBarBoxes(top, bar);
+        if (!boxes.empty() && bar->items[0].popup == GetSystemMenu(window->handle, FALSE))
+            return POINT{static_cast<int16_t>(boxes[0].left), static_cast<int16_t>(boxes[0].bottom + 1)};
+    }
+    NcLayout layout = UserNcLayoutOf(window);
+    Box origin = UserScreenWindowBox(window);
+    return POINT{static_cast<int16_t>(origin.left + layout.sysMenu.left - layout.window.left),
+                 static_cast<int16_t>(origin.top + layout.sysMenu.bottom - layout.window.top)};
+}
+
+// Alt+Space (Alt+'-' for an MDI child): the window's system menu, below its
+// system-menu box; its choice arrives as WM_SYSCOMMAND.
 static void TrackSystemMenu(Window* window)
 {
     if (!(window->style & WS_SYSMENU))
@@ -464,10 +481,10 @@ static void TrackSystemMenu(Window* window)
     SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(0, 1));
     if (!IsWindow(t.owner) || !UserMenuFromHandle(menu))
         return;
-    NcLayout layout = UserNcLayoutOf(window);
-    Box origin = UserScreenWindowBox(window);
-    int x = origin.left + layout.sysMenu.left - layout.window.left;
-    int y = origin.top + layout.sysMenu.bottom - layout.window.top;
+    window = UserWindowFromHandle(t.owner);
+    POINT place = SystemMenuPlace(window);
+    int x = place.x;
+    int y = place.y;
     SIZE size{};
     UserPopupBoxes(popup, &size);
     HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, x, y, size.cx + 2, size.cy + 2,
@@ -486,6 +503,12 @@ void UserTrackMenuBarKey(Window* window, WORD key)
 {
     if (window && key == ' ') {
         TrackSystemMenu(UserTopLevel(window));
+        return;
+    }
+    if (window && key == '-') {
+        // A child's own system menu, as an MDI child has.
+        if (UserIsChild(window))
+            TrackSystemMenu(window);
         return;
     }
     Tracking t;
