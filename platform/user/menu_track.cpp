@@ -25,6 +25,12 @@ struct Tracking {
     bool rightButton = false;  // TPM_RIGHTBUTTON
     bool hasNoDismiss = false;
     Box noDismiss;             // screen coordinates
+    bool systemMenu = false;   // the choice is a WM_SYSCOMMAND
+    // A system menu opened by a click in its box: a second press there
+    // within the double-click time closes the window.
+    bool hasCloseBox = false;
+    Box closeBox;              // screen coordinates
+    LONG openTime = 0;
     bool done = false;
     bool chosen = false;
     UINT command = 0;
@@ -289,6 +295,9 @@ static void OnChar(Tracking& t, WPARAM character)
     Menu* menu = MenuAt(t, level);
     if (!menu)
         return;
+    // Esc, Enter and Tab come as keys too; their characters are no mnemonics.
+    if ((character & 0xFF) < ' ')
+        return;
     char wanted = static_cast<char>(std::toupper(static_cast<int>(character & 0xFF)));
     for (size_t i = 0; i < menu->items.size(); ++i) {
         if (UserMenuMnemonic(menu->items[i]) == wanted) {
@@ -298,6 +307,30 @@ static void OnChar(Tracking& t, WPARAM character)
             Choose(t, level);
             return;
         }
+    }
+    // No item has that mnemonic: the owner may name one (2), close the menu
+    // (1) or let it beep (0).
+    HMENU handle = menu->handle;
+    UINT kind = (level >= 0 ? MF_POPUP : 0) | (t.systemMenu ? MF_SYSMENU : 0);
+    LRESULT answer = SendMessage(t.owner, WM_MENUCHAR, character & 0xFF, MAKELPARAM(kind, handle));
+    menu = MenuAt(t, level);
+    if (!IsWindow(t.owner) || !menu || menu->handle != handle)
+        return;
+    switch (HIWORD(answer)) {
+    case 1:
+        t.done = true;
+        return;
+    case 2:
+        if (LOWORD(answer) < menu->items.size()) {
+            if (level < 0)
+                ClosePopupsFrom(t, 0);
+            Select(t, level, LOWORD(answer), false);
+            Choose(t, level);
+            return;
+        }
+        break;
+    default:
+        break;
     }
     MessageBeep(0);
 }
@@ -318,6 +351,13 @@ static void OnMouse(Tracking& t, UINT message, POINT pt)
     int index = -1;
     bool onMenu = HitTest(t, pt, &level, &index);
     bool press = IsPress(t, message) || message == WM_RBUTTONDOWN;
+    if (message == WM_LBUTTONDOWN && t.hasCloseBox && t.closeBox.Contains(pt.x, pt.y) &&
+        static_cast<DWORD>(GetMessageTime() - t.openTime) <= GetDoubleClickTime()) {
+        t.done = true;
+        t.chosen = true;
+        t.command = SC_CLOSE;
+        return;
+    }
     if (!onMenu) {
         // A press outside the menus leaves them, except inside the
         // no-dismiss rectangle TrackPopupMenu was given.
@@ -363,14 +403,18 @@ static void HandleMessage(Tracking& t, MSG& msg)
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_LBUTTONDBLCLK:
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP: {
         UINT message = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP
                            ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
                            : msg.message;
+        if (message == WM_LBUTTONDBLCLK)
+            message = WM_LBUTTONDOWN;  // a second press, wherever the class wants double clicks
         OnMouse(t, message, msg.pt);
         break;
     }
@@ -396,6 +440,7 @@ static void HandleMessage(Tracking& t, MSG& msg)
 // closing WM_MENUSELECT and posts the command.
 static void RunLoop(Tracking& t, bool systemMenu)
 {
+    t.systemMenu = systemMenu;
     SetCapture(t.owner);
     while (!t.done && IsWindow(t.owner)) {
         MSG msg{};
@@ -466,7 +511,7 @@ static POINT SystemMenuPlace(Window* window)
 
 // Alt+Space (Alt+'-' for an MDI child): the window's system menu, below its
 // system-menu box; its choice arrives as WM_SYSCOMMAND.
-static void TrackSystemMenu(Window* window)
+static void TrackSystemMenu(Window* window, bool byMouse = false)
 {
     if (!(window->style & WS_SYSMENU))
         return;
@@ -477,6 +522,13 @@ static void TrackSystemMenu(Window* window)
     EnsurePopupClass();
     Tracking t;
     t.owner = window->handle;
+    if (byMouse) {
+        NcLayout layout = UserNcLayoutOf(window);
+        Box origin = UserScreenWindowBox(window);
+        t.hasCloseBox = true;
+        t.closeBox = layout.sysMenu.Offset(origin.left - layout.window.left, origin.top - layout.window.top);
+        t.openTime = GetMessageTime();
+    }
     SendMessage(t.owner, WM_INITMENU, menu, 0);
     SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(0, 1));
     if (!IsWindow(t.owner) || !UserMenuFromHandle(menu))
@@ -529,6 +581,12 @@ void UserTrackMenuBarKey(Window* window, WORD key)
         Select(t, -1, 0, false);
     }
     RunLoop(t, false);
+}
+
+void UserTrackSystemMenuMouse(Window* window)
+{
+    if (window)
+        TrackSystemMenu(window, true);
 }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, const RECT* noDismiss)

@@ -249,4 +249,98 @@ TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
     DestroyWindow(hwnd);
 }
 
+TEST_F(MenuTrackTest, AnUnknownMnemonicAsksTheOwnerWithMenuChar)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 101, "&Open");
+    AppendMenu(file, MF_STRING, 102, "Save");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    LRESULT answer = 0;
+    log.handler = [&](HWND target, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (target != hwnd || message != WM_MENUCHAR)
+            return false;
+        *result = answer;
+        return true;
+    };
+    // Alt+F opens File; 'S' is nobody's mnemonic.
+    auto run = [&](LRESULT menuChar, std::vector<std::function<void()>> steps) {
+        answer = menuChar;
+        script = std::move(steps);
+        scriptStep = 0;
+        log.Clear();
+        WinplatTestKey(VK_MENU, TRUE, 0);
+        Press('F');
+        WinplatTestKey(VK_MENU, FALSE, 0);
+        WinplatTestRunUntilIdle();
+    };
+    UINT beeps[4];
+    WinplatTestTakeBeeps(beeps, 4);
+
+    run(MAKELONG(1, 2), {[] { Press('S'); }});  // choose item 1
+    const LoggedMessage* asked = log.Last(hwnd, WM_MENUCHAR);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(toupper(static_cast<int>(asked->wParam)), 'S');
+    EXPECT_EQ(asked->lParam, MAKELPARAM(MF_POPUP, file));
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 102u);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 0);
+
+    run(MAKELONG(0, 1), {[] { Press('S'); }});  // close the menu
+    EXPECT_EQ(log.Count(hwnd, WM_MENUCHAR), 1);
+    EXPECT_EQ(log.Count(hwnd, WM_COMMAND), 0);
+    EXPECT_EQ(scriptStep, 1u);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 0);
+
+    // 0, or an index past the end: a beep, and the menu stays open.
+    run(MAKELONG(7, 2), {[] { Press('S'); }, [] { Press('Q'); }, [] { Press(VK_ESCAPE); },
+                         [] { Press(VK_ESCAPE); }});
+    EXPECT_EQ(log.Count(hwnd, WM_MENUCHAR), 2);
+    EXPECT_EQ(log.Count(hwnd, WM_COMMAND), 0);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 2);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(MenuTrackTest, APressInTheSystemMenuBoxOpensItAndADoubleClickCloses)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(hwnd);
+    WinplatTestRunUntilIdle();
+    constexpr int kX = 10, kY = 10;
+    ASSERT_EQ(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(kX, kY)), HTSYSMENU);
+    auto clickBox = [](DWORD time) {
+        WinplatTestMouseMove(kX, kY, time);
+        WinplatTestMouseButton(0, TRUE, time);
+        WinplatTestMouseButton(0, FALSE, time);
+    };
+    script = {[] { Press(VK_ESCAPE); }};
+    log.Clear();
+    clickBox(1000);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(scriptStep, 1u);
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, GetSystemMenu(hwnd, FALSE));
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->lParam, MAKELPARAM(0, 1));
+
+    // A second press in the box long after only closes the menu.
+    script = {[&] { clickBox(1000 + GetDoubleClickTime() + 2000); }};
+    scriptStep = 0;
+    log.Clear();
+    clickBox(1000 + GetDoubleClickTime() + 1000);
+    WinplatTestRunUntilIdle();
+    EXPECT_TRUE(IsWindow(hwnd));
+    // A double click closes the window.
+    script = {[&] { clickBox(20000); }};
+    scriptStep = 0;
+    log.Clear();
+    clickBox(20000);
+    WinplatTestRunUntilIdle();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(log.Count(hwnd, WM_CLOSE), 1);
+}
+
 }  // namespace
