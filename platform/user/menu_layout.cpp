@@ -72,38 +72,70 @@ static void SplitText(const MenuItem& item, std::string* label, std::string* key
     *key = tab == std::string::npos ? std::string() : shown.substr(tab + 1);
 }
 
-std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu)
+// The width of an item in the bar.
+static int BarItemWidth(const MenuItem& item)
+{
+    if (item.flags & MF_SEPARATOR)
+        return kBarGap;
+    if (item.flags & MF_BITMAP)
+        return UserMenuBitmapSize(item.bitmap).cx;  // the picture is the whole item
+    std::string label, key;
+    SplitText(item, &label, &key);
+    return TextSize(label).cx + 2 * kBarGap;
+}
+
+// Lays the bar's items out in lines of SM_CYMENU from the top left of `bar`:
+// an item that does not fit the rest of a line, or that has MF_MENUBREAK,
+// starts the next one (an item wider than the bar gets a line of its own).
+// MF_HELP sends its item and those after it on its line to the right end.
+static std::vector<Box> LayOutBar(const Menu* menu, const Box& bar)
 {
     std::vector<Box> boxes;
-    if (!window || !menu)
-        return boxes;
-    NcLayout layout = UserNcLayoutOf(window);
-    Box origin = UserScreenWindowBox(window);
-    Box bar = layout.menuBar.Offset(origin.left - layout.window.left, origin.top - layout.window.top);
+    int lineHeight = GetSystemMetrics(SM_CYMENU);
     int x = bar.left;
+    int y = bar.top;
     size_t helpFrom = menu->items.size();
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItem& item = menu->items[i];
-        std::string label, key;
-        SplitText(item, &label, &key);
-        int width = TextSize(label).cx + 2 * kBarGap;
-        if (item.flags & MF_SEPARATOR)
-            width = kBarGap;
-        else if (item.flags & MF_BITMAP)
-            width = UserMenuBitmapSize(item.bitmap).cx;  // the picture is the whole item
+        int width = BarItemWidth(item);
+        bool lineHasItems = x > bar.left;
+        if (lineHasItems && (x + width > bar.right || (item.flags & MF_MENUBREAK))) {
+            x = bar.left;
+            y += lineHeight;
+        }
         if ((item.flags & MF_HELP) && helpFrom == menu->items.size())
             helpFrom = i;
-        boxes.push_back(Box{x, bar.top, x + width, bar.bottom - 1});
+        boxes.push_back(Box{x, y, x + width, y + lineHeight - 1});
         x += width;
     }
-    // MF_HELP sends its item and those after it to the right end of the bar.
-    if (helpFrom < boxes.size()) {
+    if (helpFrom < boxes.size() && boxes[helpFrom].top == boxes.back().top) {
         int shift = bar.right - boxes.back().right;
         if (shift > 0)
             for (size_t i = helpFrom; i < boxes.size(); ++i)
                 boxes[i] = boxes[i].Offset(shift, 0);
     }
     return boxes;
+}
+
+int UserMenuBarLines(HMENU handle, int width)
+{
+    const Menu* menu = UserMenuFromHandle(handle);
+    if (!menu)
+        return 0;
+    std::vector<Box> boxes = LayOutBar(menu, Box{0, 0, width, GetSystemMetrics(SM_CYMENU)});
+    if (boxes.empty())
+        return 1;
+    return boxes.back().top / GetSystemMetrics(SM_CYMENU) + 1;
+}
+
+std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu)
+{
+    if (!window || !menu)
+        return {};
+    NcLayout layout = UserNcLayoutOf(window);
+    Box origin = UserScreenWindowBox(window);
+    Box bar = layout.menuBar.Offset(origin.left - layout.window.left, origin.top - layout.window.top);
+    return LayOutBar(menu, bar);
 }
 
 std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)

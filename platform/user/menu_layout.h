@@ -7,6 +7,9 @@
 
 #include "platform/user/menu_record.h"
 
+// How many lines the bar of menu `handle` takes in a window whose bar is
+// `width` wide: 0 for no menu, at least 1 otherwise.
+int UserMenuBarLines(HMENU handle, int width);
 // One box per item, in screen coordinates (a separator's box is its band).
 std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu);
 // The boxes of a pop-up's items with the pop-up's top-left corner at (0, 0);

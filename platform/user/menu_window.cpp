@@ -4,6 +4,7 @@
 
 #include "platform/user/menu_draw.h"
 #include "platform/user/menu_record.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/startup.h"
 
 BOOL SetMenu(HWND hwnd, HMENU menu)
@@ -34,6 +35,14 @@ void DrawMenuBar(HWND hwnd)
     Window* window = UserWindowFromHandle(hwnd);
     if (!window || UserIsChild(window) || !window->menu)
         return;
+    // Items added or removed may change how many lines the bar takes: then
+    // the frame is laid out again, which redraws the bar too.
+    NcLayout layout = UserNcLayoutOf(window);
+    if (layout.client.top - layout.window.top != window->client.top - window->rect.top) {
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return;
+    }
     UserDrawMenuBar(window);
 }
 

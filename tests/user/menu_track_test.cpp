@@ -343,4 +343,59 @@ TEST_F(MenuTrackTest, APressInTheSystemMenuBoxOpensItAndADoubleClickCloses)
     EXPECT_EQ(log.Count(hwnd, WM_CLOSE), 1);
 }
 
+TEST_F(MenuTrackTest, ABarTooWideForTheWindowWrapsAndTheFrameGrows)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 600, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    const char* names[] = {"&File", "&Edit", "&View", "&Text", "&Object", "&Layout", "&Window"};
+    std::vector<HMENU> popups;
+    for (const char* name : names) {
+        popups.push_back(MakePopup());
+        AppendMenu(bar, MF_POPUP, popups.back(), name);
+    }
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    auto clientTop = [&] {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        RECT window;
+        GetWindowRect(hwnd, &window);
+        return origin.y - window.top;
+    };
+    int line = GetSystemMetrics(SM_CYMENU);
+    int oneLine = clientTop();
+    EXPECT_EQ(oneLine, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1 + line);
+    MoveWindow(hwnd, 0, 0, 160, 300, TRUE);
+    int narrow = clientTop();
+    EXPECT_GE(narrow, oneLine + 2 * line);  // seven items do not fit two to a line
+    EXPECT_EQ((narrow - oneLine) % line, 0);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.bottom, 300 - narrow - GetSystemMetrics(SM_CYFRAME));
+    WinplatTestRunUntilIdle();
+    WinplatTestSaveScreen("menu_bar_wrapped.png");
+    MoveWindow(hwnd, 0, 0, 600, 300, TRUE);
+    EXPECT_EQ(clientTop(), oneLine);
+
+    // MF_MENUBREAK starts a line; DrawMenuBar lays the frame out again.
+    ModifyMenu(bar, 2, MF_BYPOSITION | MF_POPUP | MF_MENUBREAK, popups[2], "&View");
+    DrawMenuBar(hwnd);
+    EXPECT_EQ(clientTop(), oneLine + line);
+    // A press at the start of the second line opens View's pop-up.
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    int x = window.left + GetSystemMetrics(SM_CXFRAME) + 4;
+    int y = window.top + oneLine + line / 2;
+    EXPECT_EQ(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)), HTMENU);
+    script = {[] { Press(VK_ESCAPE); }, [] { Press(VK_ESCAPE); }};
+    log.Clear();
+    WinplatTestMouseMove(x, y, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestMouseButton(0, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, popups[2]);
+    DestroyWindow(hwnd);
+}
+
 }  // namespace
