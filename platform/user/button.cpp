@@ -1,5 +1,5 @@
 // The "Button" control: push buttons, check boxes, radio buttons (plain,
-// automatic and three-state) and group boxes. Its window extra bytes hold the
+// automatic and three-state), group boxes and buttons the parent draws. Its window extra bytes hold the
 // state word (check 0..2, BST_PUSHED, BST_FOCUS) and the font handle.
 #include <cstring>
 
@@ -43,12 +43,55 @@ WORD State(HWND hwnd)
     return GetWindowWord(hwnd, kStateOffset);
 }
 
+// An owner-drawn button: the parent draws it (WM_DRAWITEM) into `dc`, or into
+// a DC of the button's own when `dc` is 0.
+void DrawOwner(HWND hwnd, HDC dc, UINT action)
+{
+    HWND parent = GetParent(hwnd);
+    if (!parent)
+        return;
+    bool ownDC = dc == 0;
+    if (ownDC) {
+        if (!IsWindowVisible(hwnd))
+            return;
+        dc = GetDC(hwnd);
+    }
+    HFONT font = GetWindowWord(hwnd, kFontOffset);
+    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    WORD state = GetWindowWord(hwnd, kStateOffset);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_BUTTON;
+    draw.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    draw.itemAction = action;
+    draw.itemState = static_cast<UINT>(((state & BST_PUSHED) ? ODS_SELECTED : 0) |
+                                       ((state & BST_FOCUS) ? ODS_FOCUS : 0) |
+                                       (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED));
+    draw.hwndItem = hwnd;
+    draw.hDC = dc;
+    GetClientRect(hwnd, &draw.rcItem);
+    SendMessage(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+    if (!IsWindow(hwnd))
+        return;
+    SelectObject(dc, oldFont);
+    if (ownDC)
+        ReleaseDC(hwnd, dc);
+}
+
 void SetState(HWND hwnd, WORD state)
 {
-    if (State(hwnd) == state)
+    WORD old = State(hwnd);
+    if (old == state)
         return;
     SetWindowWord(hwnd, kStateOffset, state);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    if (Kind(hwnd) != BS_OWNERDRAW) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
+    // The owner redraws what changed at once: the pushed look, then the focus.
+    if ((old ^ state) & BST_PUSHED)
+        DrawOwner(hwnd, 0, ODA_SELECT);
+    if (((old ^ state) & BST_FOCUS) && IsWindow(hwnd))
+        DrawOwner(hwnd, 0, ODA_FOCUS);
 }
 
 void Notify(HWND hwnd, WORD code)
@@ -233,6 +276,12 @@ void Paint(HWND hwnd)
     char text[256];
     GetWindowText(hwnd, text, sizeof(text));
     DWORD kind = Kind(hwnd);
+    if (kind == BS_OWNERDRAW) {
+        DrawOwner(hwnd, dc, ODA_DRAWENTIRE);
+        SelectObject(dc, oldFont);
+        EndPaint(hwnd, &paint);
+        return;
+    }
     if (!IsPush(kind))
         FillRect(dc, &rect, brush);
     if (IsPush(kind))
@@ -276,7 +325,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return kind == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_LBUTTONDBLCLK:
-        if (IsRadio(kind)) {
+        if (IsRadio(kind) || kind == BS_OWNERDRAW) {
             Notify(hwnd, BN_DOUBLECLICKED);
             return 0;
         }

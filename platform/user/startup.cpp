@@ -6,6 +6,7 @@
 #include "platform/user/hook.h"
 #include "platform/user/input_state.h"
 #include "platform/user/instance_link.h"
+#include "platform/user/listbox.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/paint_state.h"
 #include "platform/user/screen.h"
@@ -91,6 +92,8 @@ void UserEnsureStarted()
     UserRegisterButtonClass();
     UserRegisterStaticClass();
     UserRegisterEditClass();
+    UserRegisterListBoxClass();
+    UserRegisterComboBoxClass();
     UserRegisterMdiClientClass();
     UserStartInstanceLink();
     starting = false;
