@@ -6,6 +6,7 @@
 #include "win/gdi.h"
 #include "win/gdi_font.h"
 #include "win/gdi_transfer.h"
+#include "win/user_controls.h"
 
 static void Fill(HDC dc, const RECT& rect, int colourIndex)
 {
@@ -60,6 +61,28 @@ static void DrawBitmapItem(HDC dc, const MenuItem& item, const RECT& box, bool i
     DeleteDC(source);
 }
 
+// An MF_OWNERDRAW item: its owner draws it all with WM_DRAWITEM.
+static void DrawOwnerItem(HDC dc, HMENU menu, const MenuItem& item, const RECT& box, HWND owner)
+{
+    if (!IsWindow(owner))
+        return;
+    UINT state = 0;
+    if (item.flags & MF_HILITE)
+        state |= ODS_SELECTED;
+    if (item.flags & MF_GRAYED)
+        state |= ODS_GRAYED;
+    if (item.flags & MF_DISABLED)
+        state |= ODS_DISABLED;
+    if (item.flags & MF_CHECKED)
+        state |= ODS_CHECKED;
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, state, static_cast<HWND>(menu), dc, box,
+                        static_cast<DWORD>(item.itemData)};
+    int saved = SaveDC(dc);
+    SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    if (saved)
+        RestoreDC(dc, saved);
+}
+
 static int TextColourIndex(const MenuItem& item, bool selected)
 {
     if (item.flags & MF_GRAYED)
@@ -86,8 +109,6 @@ static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
         }
         return;
     }
-    if (item.flags & MF_OWNERDRAW)
-        return;  // drawn by its owner
     SetTextColor(dc, GetSysColor(TextColourIndex(item, selected)));
     int mnemonic = -1;
     std::string shown = UserMenuShownText(item.text, &mnemonic);
@@ -132,20 +153,31 @@ void UserDrawMenuBar(Window* window)
     if (!menu)
         return;
     std::vector<Box> boxes = UserMenuBarBoxes(window, menu);
-    HDC dc = GetDCEx(window->handle, 0, DCX_WINDOW | DCX_CACHE);
+    HWND hwnd = window->handle;
+    HDC dc = GetDCEx(hwnd, 0, DCX_WINDOW | DCX_CACHE);
     if (!dc)
         return;
     Box origin = UserScreenWindowBox(window);
     HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        DrawItem(dc, menu->items[i], ToRect(boxes[i], -origin.left, -origin.top), true);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        RECT box = ToRect(boxes[i], -origin.left, -origin.top);
+        MenuItem item = menu->items[i];
+        if (item.flags & MF_OWNERDRAW)
+            DrawOwnerItem(dc, window->menu, item, box, hwnd);
+        else
+            DrawItem(dc, item, box, true);
+        // The owner may have changed the window or its menu meanwhile.
+        window = UserWindowFromHandle(hwnd);
+        if (!window || UserMenuFromHandle(window->menu) != menu || i + 1 >= menu->items.size())
+            break;
+    }
     if (previous)
         SelectObject(dc, previous);
-    ReleaseDC(window->handle, dc);
+    ReleaseDC(hwnd, dc);
 }
 
-void UserDrawPopupItems(HDC dc, const Menu* menu)
+void UserDrawPopupItems(HDC dc, const Menu* menu, HWND owner)
 {
     if (!dc || !menu)
         return;
@@ -155,8 +187,15 @@ void UserDrawPopupItems(HDC dc, const Menu* menu)
     SetBkMode(dc, TRANSPARENT);
     RECT whole{0, 0, size.cx, size.cy};
     Fill(dc, whole, COLOR_MENU);
+    HMENU handle = menu->handle;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const MenuItem& item = menu->items[i];
+        MenuItem item = menu->items[i];
+        if (item.flags & MF_OWNERDRAW) {
+            DrawOwnerItem(dc, handle, item, ToRect(boxes[i], 0, 0), owner);
+            if (UserMenuFromHandle(handle) != menu || i + 1 >= menu->items.size())
+                break;
+            continue;
+        }
         DrawItem(dc, item, ToRect(boxes[i], 0, 0), false);
         if (i > 0 && (item.flags & MF_MENUBARBREAK)) {
             RECT bar{static_cast<int16_t>(boxes[i].left - 1), 0, static_cast<int16_t>(boxes[i].left), size.cy};

@@ -6,6 +6,7 @@
 #include "platform/user/nonclient.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/user_controls.h"
 
 static constexpr int kBarGap = 8;        // on each side of a bar item's text
 static constexpr int kPopupMargin = 16;  // left of a pop-up item's text (check mark)
@@ -72,11 +73,34 @@ static void SplitText(const MenuItem& item, std::string* label, std::string* key
     *key = tab == std::string::npos ? std::string() : shown.substr(tab + 1);
 }
 
+void UserMeasureMenuItems(HMENU handle, HWND owner)
+{
+    for (size_t i = 0;; ++i) {
+        Menu* menu = UserMenuFromHandle(handle);
+        if (!menu || i >= menu->items.size() || !IsWindow(owner))
+            return;
+        MenuItem& item = menu->items[i];
+        if (!(item.flags & MF_OWNERDRAW) || item.measured)
+            continue;
+        MEASUREITEMSTRUCT measure{ODT_MENU, 0, item.id, 0, 0, static_cast<DWORD>(item.itemData)};
+        SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+        // The owner may have changed the menu while it answered.
+        menu = UserMenuFromHandle(handle);
+        if (!menu || i >= menu->items.size())
+            return;
+        menu->items[i].measured = true;
+        menu->items[i].ownerWidth = measure.itemWidth;
+        menu->items[i].ownerHeight = measure.itemHeight;
+    }
+}
+
 // The width of an item in the bar.
 static int BarItemWidth(const MenuItem& item)
 {
     if (item.flags & MF_SEPARATOR)
         return kBarGap;
+    if (item.flags & MF_OWNERDRAW)
+        return static_cast<int>(item.ownerWidth);
     if (item.flags & MF_BITMAP)
         return UserMenuBitmapSize(item.bitmap).cx;  // the picture is the whole item
     std::string label, key;
@@ -153,6 +177,10 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
         int labelWidth = 0;
         int keyWidth = 0;
         for (size_t i = columnStart; i < end; ++i) {
+            if (menu->items[i].flags & MF_OWNERDRAW) {
+                labelWidth = std::max<int>(labelWidth, static_cast<int>(menu->items[i].ownerWidth));
+                continue;
+            }
             if (menu->items[i].flags & MF_BITMAP) {
                 labelWidth = std::max<int>(labelWidth, UserMenuBitmapSize(menu->items[i].bitmap).cx);
                 continue;
@@ -181,6 +209,8 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
         int itemHeight = (item.flags & MF_SEPARATOR) ? kSeparatorHeight : lineHeight;
         if (item.flags & MF_BITMAP)
             itemHeight = UserMenuBitmapSize(item.bitmap).cy;
+        else if (item.flags & MF_OWNERDRAW)
+            itemHeight = static_cast<int>(item.ownerHeight);
         boxes.push_back(Box{0, y, 0, y + itemHeight});
         y += itemHeight;
         height = std::max(height, y);

@@ -7,6 +7,9 @@
 
 #include "platform/user/menu_record.h"
 
+// Asks `owner` with WM_MEASUREITEM for the size of each owner-drawn item of
+// `menu` not yet measured; an item keeps its answer until it is changed.
+void UserMeasureMenuItems(HMENU menu, HWND owner);
 // How many lines the bar of menu `handle` takes in a window whose bar is
 // `width` wide: 0 for no menu, at least 1 otherwise.
 int UserMenuBarLines(HMENU handle, int width);

@@ -42,7 +42,8 @@ static LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        UserDrawPopupItems(dc, UserMenuFromHandle(static_cast<HMENU>(GetWindowWord(hwnd, 0))));
+        UserDrawPopupItems(dc, UserMenuFromHandle(static_cast<HMENU>(GetWindowWord(hwnd, 0))),
+                           static_cast<HWND>(GetWindowWord(hwnd, 2)));
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -61,7 +62,7 @@ static void EnsurePopupClass()
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = PopupProc;
-    wc.cbWndExtra = 2;
+    wc.cbWndExtra = 4;  // the menu, then the window its owner-drawn items ask
     wc.lpszClassName = kPopupClass;
     registered = UserRegisterSystemClass(&wc) != nullptr;
 }
@@ -144,12 +145,14 @@ static void OpenSubmenu(Tracking& t, int level)
                    static_cast<int16_t>(rect.top + boxes[static_cast<size_t>(index)].top)};
     }
     SIZE size{};
+    UserMeasureMenuItems(popup, t.owner);
     UserPopupBoxes(UserMenuFromHandle(popup), &size);
     HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx + 2, size.cy + 2,
                              t.owner, 0, 0, nullptr);
     if (!hwnd)
         return;
     SetWindowWord(hwnd, 0, popup);
+    SetWindowWord(hwnd, 2, t.owner);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     t.popups.push_back(OpenPopup{popup, hwnd, -1});
@@ -538,12 +541,17 @@ static void TrackSystemMenu(Window* window, bool byMouse = false)
     int x = place.x;
     int y = place.y;
     SIZE size{};
+    UserMeasureMenuItems(menu, t.owner);
+    popup = UserMenuFromHandle(menu);
+    if (!popup || !IsWindow(t.owner))
+        return;
     UserPopupBoxes(popup, &size);
     HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, x, y, size.cx + 2, size.cy + 2,
                              t.owner, 0, 0, nullptr);
     if (!hwnd)
         return;
     SetWindowWord(hwnd, 0, menu);
+    SetWindowWord(hwnd, 2, t.owner);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     t.popups.push_back(OpenPopup{menu, hwnd, -1});
@@ -608,6 +616,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwn
     if (!IsWindow(hwnd) || !UserMenuFromHandle(menu))
         return FALSE;
     SIZE size{};
+    UserMeasureMenuItems(menu, hwnd);
+    if (!IsWindow(hwnd) || !UserMenuFromHandle(menu))
+        return FALSE;
     UserPopupBoxes(UserMenuFromHandle(menu), &size);
     int width = size.cx + 2;
     if (flags & TPM_CENTERALIGN)
@@ -619,6 +630,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwn
     if (!window)
         return FALSE;
     SetWindowWord(window, 0, menu);
+    SetWindowWord(window, 2, hwnd);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     t.popups.push_back(OpenPopup{menu, window, -1});

@@ -8,6 +8,7 @@
 
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/user_controls.h"
 
 namespace {
 
@@ -395,6 +396,98 @@ TEST_F(MenuTrackTest, ABarTooWideForTheWindowWrapsAndTheFrameGrows)
     WinplatTestRunUntilIdle();
     ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
     EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, popups[2]);
+    DestroyWindow(hwnd);
+}
+
+// A copy of a field of a packed record (gtest would bind a reference to it).
+template <typename T>
+T Value(T field)
+{
+    return field;
+}
+
+TEST_F(MenuTrackTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheOwner)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10, "&Open");
+    AppendMenu(file, MF_OWNERDRAW, 11, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1234)));
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    std::vector<MEASUREITEMSTRUCT> measured;
+    std::vector<DRAWITEMSTRUCT> drawn;
+    RECT onScreen{};
+    log.handler = [&](HWND target, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (target != hwnd)
+            return false;
+        if (message == WM_MEASUREITEM) {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            measured.push_back(*measure);
+            measure->itemWidth = 50;
+            measure->itemHeight = 30;
+            *result = TRUE;
+            return true;
+        }
+        if (message == WM_DRAWITEM) {
+            auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            drawn.push_back(*draw);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(draw->hDC, &draw->rcItem, red);
+            DeleteObject(red);
+            DWORD origin = GetDCOrg(draw->hDC);
+            onScreen = RECT{static_cast<int16_t>(draw->rcItem.left + LOWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.top + HIWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.right + LOWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.bottom + HIWORD(origin))};
+            *result = TRUE;
+            return true;
+        }
+        return false;
+    };
+    COLORREF seen = 0;
+    bool selectedDrawn = false;
+    script = {[&] {
+                  seen = WinplatTestScreenPixel((onScreen.left + onScreen.right) / 2,
+                                                (onScreen.top + onScreen.bottom) / 2);
+                  Press(VK_UP);
+              },
+              [&] {
+                  selectedDrawn = !drawn.empty() && (drawn.back().itemState & ODS_SELECTED);
+                  Press(VK_RETURN);
+              }};
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('F');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(Value(measured[0].CtlType), ODT_MENU);
+    EXPECT_EQ(Value(measured[0].itemID), 11u);
+    EXPECT_EQ(Value(measured[0].itemData), 0x1234u);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(Value(drawn[0].CtlType), ODT_MENU);
+    EXPECT_EQ(Value(drawn[0].itemID), 11u);
+    EXPECT_EQ(Value(drawn[0].itemAction), ODA_DRAWENTIRE);
+    EXPECT_EQ(Value(drawn[0].hwndItem), file);
+    EXPECT_EQ(Value(drawn[0].itemData), 0x1234u);
+    EXPECT_EQ(drawn[0].rcItem.bottom - drawn[0].rcItem.top, 30);
+    EXPECT_GE(drawn[0].rcItem.right - drawn[0].rcItem.left, 50);
+    EXPECT_EQ(seen, RGB(255, 0, 0));
+    EXPECT_TRUE(selectedDrawn);
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 11u);
+
+    // Opened again, the item keeps its size without asking.
+    script = {[] { Press(VK_ESCAPE); }, [] { Press(VK_ESCAPE); }};
+    scriptStep = 0;
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('F');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(measured.size(), 1u);
     DestroyWindow(hwnd);
 }
 
