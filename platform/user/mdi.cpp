@@ -27,7 +27,7 @@ static void RemoveWindowList(MdiClient* mdi)
 {
     if (!mdi->windowMenu)
         return;
-    for (size_t i = 0; i < mdi->children.size(); ++i)
+    for (size_t i = 0; i < std::min<size_t>(mdi->children.size(), kListedChildren + 1); ++i)
         DeleteMenu(mdi->windowMenu, static_cast<UINT>(mdi->idFirstChild + i), MF_BYCOMMAND);
     int count = GetMenuItemCount(mdi->windowMenu);
     if (count > 0 && (GetMenuState(mdi->windowMenu, count - 1, MF_BYPOSITION) & MF_SEPARATOR) &&
@@ -40,7 +40,7 @@ static void AddWindowList(MdiClient* mdi)
     if (!mdi->windowMenu || mdi->children.empty())
         return;
     AppendMenu(mdi->windowMenu, MF_SEPARATOR, 0, nullptr);
-    for (size_t i = 0; i < mdi->children.size(); ++i) {
+    for (size_t i = 0; i < std::min<size_t>(mdi->children.size(), kListedChildren); ++i) {
         char title[128] = {};
         GetWindowText(mdi->children[i], title, sizeof title);
         std::string text(1, '&');
@@ -52,6 +52,8 @@ static void AddWindowList(MdiClient* mdi)
             flags |= MF_CHECKED;
         AppendMenu(mdi->windowMenu, flags, static_cast<UINT>(mdi->idFirstChild + i), text.c_str());
     }
+    if (mdi->children.size() > kListedChildren)
+        AppendMenu(mdi->windowMenu, MF_STRING, mdi->idFirstChild + kListedChildren, "&More Windows...");
 }
 
 // Rebuilds the list around a change of the children: `change` runs between

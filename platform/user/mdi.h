@@ -23,6 +23,10 @@ struct MdiClient {
     HBITMAP decorBitmaps[2] = {0, 0};  // the system-menu box and the restore button
 };
 
+// The Window menu lists this many children; "More Windows..." (the next id)
+// stands for the rest.
+constexpr size_t kListedChildren = 9;
+
 void UserRegisterMdiClientClass();
 // The record of an MDI client window, null for any other window.
 MdiClient* UserMdiClientOf(HWND client);
@@ -30,6 +34,9 @@ MdiClient* UserMdiClientOf(HWND client);
 void UserMdiCascade(HWND client, MdiClient* mdi, UINT flags);
 void UserMdiTile(HWND client, MdiClient* mdi, UINT flags);
 void UserMdiIconArrange(HWND client, MdiClient* mdi);
+// "More Windows...": the dialog listing every child; activates the one
+// chosen (mdi_more_windows.cpp).
+void UserMdiMoreWindows(HWND client, MdiClient* mdi);
 // Puts the maximised child's items into the frame's menu bar and its name
 // into the frame's title, or takes them out, to match the client's state
 // (mdi_maximized.cpp). Also after the frame's menu or a title changed.

@@ -17,7 +17,12 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT message, WPARAM wParam,
     switch (message) {
     case WM_COMMAND: {
         // A child chosen in the Window menu becomes active.
-        if (wParam >= mdi->idFirstChild && wParam < mdi->idFirstChild + mdi->children.size()) {
+        if (wParam == mdi->idFirstChild + kListedChildren && mdi->children.size() > kListedChildren) {
+            UserMdiMoreWindows(hwndMDIClient, mdi);
+            return 0;
+        }
+        if (wParam >= mdi->idFirstChild && wParam < mdi->idFirstChild + kListedChildren &&
+            wParam < mdi->idFirstChild + mdi->children.size()) {
             HWND child = mdi->children[wParam - mdi->idFirstChild];
             SendMessage(hwndMDIClient, WM_MDIACTIVATE, child, 0);
             return 0;

@@ -2,6 +2,11 @@
 // messages, maximise and restore, the Window menu list, the arrangements.
 #include "tests/user/user_fixture.h"
 
+#include <functional>
+#include <string>
+
+#include "win/user_controls.h"
+
 namespace {
 
 constexpr UINT kFirstChild = 0x2000;
@@ -14,6 +19,8 @@ protected:
         RegisterLoggedClass("Doc");
         log.handler = [this](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
             if (client && hwnd == frame) {
+                if (frameHook && frameHook(message, wParam, lParam, result))
+                    return true;
                 *result = DefFrameProc(hwnd, client, message, wParam, lParam);
                 return true;
             }
@@ -82,6 +89,7 @@ protected:
         return texts;
     }
 
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT*)> frameHook;  // answers first for the frame
     LRESULT childMouseActivate = -1;  // a child's own WM_MOUSEACTIVATE answer, -1: default
     HWND frame = 0;
     HWND client = 0;
@@ -498,6 +506,51 @@ TEST_F(MdiTest, SysAccelAltMinusOpensTheActiveChildsSystemMenu)
     EXPECT_FALSE(IsWindow(two));  // Close chose SC_CLOSE for the child
     EXPECT_EQ(Active(), one);
     EXPECT_EQ(log.Count(frame, WM_INITMENUPOPUP), 0);
+}
+
+TEST_F(MdiTest, PastNineChildrenMoreWindowsListsThemAllToChooseFrom)
+{
+    std::vector<HWND> children;
+    for (int i = 1; i <= 11; ++i)
+        children.push_back(NewChild(("C" + std::to_string(i)).c_str()));
+    std::vector<std::string> texts = WindowMenuTexts();
+    ASSERT_EQ(texts.size(), 12u);  // Cascade, the separator, nine children, More Windows
+    EXPECT_EQ(texts[10], "&9 C9");
+    EXPECT_EQ(texts[11], "&More Windows...");
+    EXPECT_EQ(GetMenuItemID(windowMenu, 11), kFirstChild + 9);
+
+    // The dialog lists every child, the active one selected; the test picks
+    // the third and presses OK.
+    int listed = 0;
+    LRESULT preselected = -1;
+    WPARAM press = IDOK;
+    frameHook = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+        if (message != WM_ENTERIDLE || wParam != MSGF_DIALOGBOX)
+            return false;
+        HWND dialog = LOWORD(lParam);
+        listed = static_cast<int>(SendDlgItemMessage(dialog, 100, LB_GETCOUNT, 0, 0));
+        preselected = SendDlgItemMessage(dialog, 100, LB_GETCURSEL, 0, 0);
+        SendDlgItemMessage(dialog, 100, LB_SETCURSEL, 2, 0);
+        PostMessage(dialog, WM_COMMAND, press, 0);
+        return false;
+    };
+    SendMessage(frame, WM_COMMAND, kFirstChild + 9, 0);
+    EXPECT_EQ(listed, 11);
+    EXPECT_EQ(preselected, 10);
+    EXPECT_EQ(Active(), children[2]);
+    EXPECT_TRUE(Checked(kFirstChild + 2));
+
+    press = IDCANCEL;
+    SendMessage(frame, WM_COMMAND, kFirstChild + 9, 0);
+    EXPECT_EQ(preselected, 2);
+    EXPECT_EQ(Active(), children[2]);
+
+    // Back to nine children, the entry goes.
+    SendMessage(client, WM_MDIDESTROY, children[10], 0);
+    SendMessage(client, WM_MDIDESTROY, children[9], 0);
+    texts = WindowMenuTexts();
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_EQ(texts[10], "&9 C9");
 }
 
 }  // namespace
