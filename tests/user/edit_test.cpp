@@ -1,7 +1,10 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/user/user_fixture.h"
+#include "win/gdi.h"
+#include "win/gdi_font.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -334,6 +337,135 @@ TEST_F(EditTest, MultiLineLines)
     Press(VK_BACK);
     EXPECT_EQ(Text(edit), "abcde\r\n");
     EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(EditTest, PasswordCharacterIsSetAndRead)
+{
+    HWND edit = Make(ES_PASSWORD | ES_AUTOHSCROLL, "secret");
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '*');
+    PutClipboardText(parent, "before");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 6));
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "before");  // a password stays in its field
+    SendMessage(edit, EM_SETPASSWORDCHAR, '#', 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '#');
+    // Character 0 shows the text as typed: it is no password any more.
+    SendMessage(edit, EM_SETPASSWORDCHAR, 0, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_FALSE(GetWindowLong(edit, GWL_STYLE) & ES_PASSWORD);
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "secret");
+    // A plain field becomes one; a multi-line control takes none.
+    HWND plain = Make(ES_AUTOHSCROLL, "x");
+    SendMessage(plain, EM_SETPASSWORDCHAR, '*', 0);
+    EXPECT_TRUE(GetWindowLong(plain, GWL_STYLE) & ES_PASSWORD);
+    HWND multi = Make(ES_MULTILINE, "x");
+    SendMessage(multi, EM_SETPASSWORDCHAR, '*', 0);
+    EXPECT_EQ(SendMessage(multi, EM_GETPASSWORDCHAR, 0, 0), 0);
+}
+
+TEST_F(EditTest, LineScrollAndScrollMoveTheFirstVisibleLine)
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "line " + std::to_string(i) + (i < 9 ? "\r\n" : "");
+    HWND edit = Make(ES_MULTILINE, text.c_str());
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(3, 0)));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(100, 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 9);  // the last line at the top
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-20), 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    LRESULT answer = SendMessage(edit, EM_SCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(HIWORD(answer), TRUE);
+    EXPECT_EQ(LOWORD(answer), 1);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    SendMessage(edit, EM_SCROLL, SB_PAGEDOWN, 0);  // the control shows one line: a page is one
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+    SendMessage(edit, EM_SCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    EXPECT_EQ(SendMessage(edit, EM_SCROLL, SB_THUMBPOSITION, 0), FALSE);
+
+    HWND single = Make(ES_AUTOHSCROLL, "one");
+    EXPECT_FALSE(SendMessage(single, EM_LINESCROLL, 0, MAKELPARAM(1, 0)));
+    EXPECT_FALSE(SendMessage(single, EM_SCROLL, SB_LINEDOWN, 0));
+    EXPECT_EQ(SendMessage(single, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditTest, FormattingRectangleIsWhereTextLiesAndIsHit)
+{
+    HWND edit = Make(ES_MULTILINE, "abc\r\ndef");
+    RECT client, rect;
+    GetClientRect(edit, &client);
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, client.right - 1);
+    EXPECT_EQ(rect.bottom, client.bottom);
+
+    RECT wanted{40, 2, 150, 40};
+    SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&wanted));
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 2);
+    EXPECT_EQ(rect.right, 150);
+    // A press just inside the rectangle's left edge lands before the first
+    // character; one far to the right after the line's last.
+    SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(42, 4));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(42, 4));
+    EXPECT_EQ(Sel(edit), MAKELONG(0, 0));
+    SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(300, 4));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(300, 4));
+    EXPECT_EQ(Sel(edit), MAKELONG(3, 3));
+    // Nothing is drawn left of the rectangle.
+    WinplatTestRunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < client.bottom; ++y)
+            ASSERT_EQ(WinplatTestScreenPixel(origin.x + x, origin.y + y), GetSysColor(COLOR_WINDOW))
+                << x << "," << y;
+
+    // A single-line field keeps its own.
+    HWND single = Make(ES_AUTOHSCROLL, "one");
+    SendMessage(single, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&wanted));
+    SendMessage(single, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 1);
+}
+
+TEST_F(EditTest, ControlArrowsMoveByWordsAndDoubleClickSelectsOne)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "one two  three");
+    Press(VK_END);
+    std::vector<DWORD> stops;
+    for (int i = 0; i < 4; ++i) {
+        Chord(VK_CONTROL, VK_LEFT);
+        stops.push_back(LOWORD(Sel(edit)));
+    }
+    EXPECT_EQ(stops, (std::vector<DWORD>{9, 4, 0, 0}));
+    stops.clear();
+    for (int i = 0; i < 4; ++i) {
+        Chord(VK_CONTROL, VK_RIGHT);
+        stops.push_back(HIWORD(Sel(edit)));
+    }
+    EXPECT_EQ(stops, (std::vector<DWORD>{4, 9, 14, 14}));
+    // With Shift the moves select.
+    WinplatTestKey(VK_SHIFT, TRUE, 0);
+    Chord(VK_CONTROL, VK_LEFT);
+    WinplatTestKey(VK_SHIFT, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(Sel(edit), MAKELONG(9, 14));
+
+    // A double click on "two" takes the word and the blanks after it.
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int x = 1 + LOWORD(GetTextExtent(dc, "one tw", 6));
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    SendMessage(edit, WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, 5));
+    EXPECT_EQ(Sel(edit), MAKELONG(4, 9));
 }
 
 }  // namespace
