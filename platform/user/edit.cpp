@@ -32,6 +32,7 @@ struct EditState {
     char passwordChar = '*';  // shown for each character of an ES_PASSWORD field
     bool hasRect = false;   // EM_SETRECT gave the formatting rectangle
     RECT rect{};
+    HGLOBAL handle = 0;     // EM_GETHANDLE/EM_SETHANDLE: the block the control owns
 };
 
 std::unordered_map<HWND, EditState>& States()
@@ -129,13 +130,17 @@ int LineHeight(HDC dc)
 int LineOrigin(HWND hwnd, HDC dc, const EditState& state, WORD line)
 {
     RECT rect = FormatRect(hwnd, state);
-    if (IsMultiLine(hwnd))
-        return rect.left;
-    int free = rect.right - rect.left - Width(dc, Shown(hwnd, state, 0, state.buffer.Length()));
+    WORD start = 0, end = state.buffer.Length();
+    if (IsMultiLine(hwnd)) {
+        start = EditLineIndex(state.buffer, line);
+        if (start == 0xFFFF)
+            return rect.left;
+        end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+    }
+    int free = rect.right - rect.left - Width(dc, Shown(hwnd, state, start, end));
     DWORD align = Style(hwnd) & 0x03;
     if (free <= 0 || align == ES_LEFT)
         return rect.left;
-    (void)line;
     return rect.left + (align == ES_CENTER ? free / 2 : free);
 }
 
@@ -691,6 +696,54 @@ LRESULT Scroll(HWND hwnd, EditState& state, WPARAM action)
     return MAKELRESULT(static_cast<WORD>(lines), TRUE);
 }
 
+// EM_GETHANDLE: the control's block, holding the text as it is now and its
+// terminating zero. The control keeps owning it.
+LRESULT GetHandle(EditState& state)
+{
+    DWORD size = state.buffer.Length() + 1u;
+    HGLOBAL block = state.handle;
+    if (block && GlobalSize(block) < size) {
+        HGLOBAL grown = GlobalReAlloc(block, size, GMEM_MOVEABLE);
+        if (!grown)
+            return 0;
+        block = grown;
+    }
+    if (!block)
+        block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return 0;
+    state.handle = block;
+    char* bytes = static_cast<char*>(GlobalLock(block));
+    if (!bytes)
+        return 0;
+    std::memcpy(bytes, state.buffer.text.c_str(), size);
+    GlobalUnlock(block);
+    return block;
+}
+
+// EM_SETHANDLE: the control takes the block and its text (read no further
+// than the block); the block it had is freed.
+void SetHandle(HWND hwnd, EditState& state, WPARAM wParam)
+{
+    HGLOBAL block = static_cast<HGLOBAL>(wParam);
+    DWORD size = block ? GlobalSize(block) : 0;
+    const char* bytes = size ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    if (!bytes)
+        return;
+    std::string text(bytes, strnlen(bytes, size));
+    GlobalUnlock(block);
+    if (state.handle && state.handle != block)
+        GlobalFree(state.handle);
+    state.handle = block;
+    if (!IsMultiLine(hwnd))
+        text = text.substr(0, text.find_first_of("\r\n"));
+    EditSetText(state.buffer, text.c_str());
+    state.scrollX = 0;
+    state.firstLine = 0;
+    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.buffer.text.c_str()));
+    Redraw(hwnd, state);
+}
+
 LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EditBuffer& buffer = state.buffer;
@@ -766,6 +819,11 @@ LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LP
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
+    case EM_GETHANDLE:
+        return GetHandle(state);
+    case EM_SETHANDLE:
+        SetHandle(hwnd, state, wParam);
+        return 0;
     case EM_GETFIRSTVISIBLELINE:
         return IsMultiLine(hwnd) ? state.firstLine : 0;
     case EM_LINESCROLL:
@@ -812,6 +870,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCDESTROY:
+        if (state->handle)
+            GlobalFree(state->handle);
         States().erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:

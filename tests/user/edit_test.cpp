@@ -468,4 +468,67 @@ TEST_F(EditTest, ControlArrowsMoveByWordsAndDoubleClickSelectsOne)
     EXPECT_EQ(Sel(edit), MAKELONG(4, 9));
 }
 
+TEST_F(EditTest, MultiLineAlignmentPlacesEachLine)
+{
+    // The caret after each line's end shows where the line ends.
+    auto caretXAtEnd = [&](HWND edit, WORD line) {
+        LRESULT start = SendMessage(edit, EM_LINEINDEX, line, 0);
+        LRESULT length = SendMessage(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(start + length, start + length));
+        POINT caret;
+        GetCaretPos(&caret);
+        return static_cast<int>(caret.x);
+    };
+    RECT rect;
+    HWND right = Make(ES_MULTILINE | ES_RIGHT, "a\r\nlonger line");
+    SendMessage(right, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(caretXAtEnd(right, 0), rect.right);
+    EXPECT_EQ(caretXAtEnd(right, 1), rect.right);
+    HWND center = Make(ES_MULTILINE | ES_CENTER, "a\r\nlonger line");
+    int shortEnd = caretXAtEnd(center, 0);
+    int longEnd = caretXAtEnd(center, 1);
+    EXPECT_LT(shortEnd, rect.right);
+    EXPECT_GT(shortEnd, rect.left + (rect.right - rect.left) / 2);  // past the middle
+    EXPECT_LT(shortEnd, longEnd);
+    HWND left = Make(ES_MULTILINE, "a\r\nlonger line");
+    EXPECT_LT(caretXAtEnd(left, 0), shortEnd);
+}
+
+TEST_F(EditTest, HandlesHoldTheTextAndPassOwnership)
+{
+    HWND edit = Make(ES_MULTILINE, "first\r\nsecond");
+    HGLOBAL handle = static_cast<HGLOBAL>(SendMessage(edit, EM_GETHANDLE, 0, 0));
+    ASSERT_NE(handle, 0);
+    const char* bytes = static_cast<const char*>(GlobalLock(handle));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_STREQ(bytes, "first\r\nsecond");
+    GlobalUnlock(handle);
+
+    HGLOBAL given = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    char* into = static_cast<char*>(GlobalLock(given));
+    std::memcpy(into, "ab\r\ncd", 6);
+    GlobalUnlock(given);
+    SendMessage(edit, EM_SETHANDLE, given, 0);
+    EXPECT_EQ(Text(edit), "ab\r\ncd");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(GlobalSize(handle), 0u);  // the old block was freed
+    EXPECT_EQ(SendMessage(edit, EM_GETHANDLE, 0, 0), given);
+    SendMessage(edit, EM_SETHANDLE, 0, 0);  // not a block: nothing changes
+    EXPECT_EQ(Text(edit), "ab\r\ncd");
+
+    // A block without a terminating zero is read no further than its size.
+    HGLOBAL unterminated = GlobalAlloc(GMEM_MOVEABLE, 40);
+    DWORD size = GlobalSize(unterminated);
+    into = static_cast<char*>(GlobalLock(unterminated));
+    std::memset(into, 'x', size);
+    GlobalUnlock(unterminated);
+    SendMessage(edit, EM_SETHANDLE, unterminated, 0);
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(size));
+    EXPECT_EQ(GlobalSize(given), 0u);
+    given = unterminated;
+    DestroyWindow(edit);
+    EXPECT_EQ(GlobalSize(given), 0u);  // the control frees what it owns
+}
+
 }  // namespace
