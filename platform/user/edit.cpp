@@ -198,9 +198,44 @@ void ShowCaretPlace(HWND hwnd, EditState& state)
         SetCaretPos(point.x, point.y);
 }
 
+// The pixel width of the widest line.
+int WidestLine(HWND hwnd, HDC dc, const EditState& state)
+{
+    int widest = 0;
+    WORD lines = EditLineCount(state.buffer);
+    for (WORD line = 0; line < lines; ++line) {
+        WORD start = EditLineIndex(state.buffer, line);
+        WORD end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+        widest = std::max(widest, Width(dc, Shown(hwnd, state, start, end)));
+    }
+    return widest;
+}
+
+// A multi-line control's own scroll bars: lines down, pixels across.
+void UpdateScrollBars(HWND hwnd, const EditState& state)
+{
+    DWORD style = Style(hwnd);
+    if (!(style & ES_MULTILINE) || !(style & (WS_VSCROLL | WS_HSCROLL)))
+        return;
+    if (style & WS_VSCROLL) {
+        int last = std::min<int>(EditLineCount(state.buffer) - 1, 32767);
+        SetScrollRange(hwnd, SB_VERT, 0, std::max(last, 0), FALSE);
+        SetScrollPos(hwnd, SB_VERT, state.firstLine, TRUE);
+    }
+    if (style & WS_HSCROLL) {
+        TextDC text(hwnd, state.font);
+        RECT rect = FormatRect(hwnd, state);
+        int room = std::max(0, WidestLine(hwnd, text.dc(), state) - (rect.right - rect.left));
+        room = std::min(std::max(room, state.scrollX), 32767);
+        SetScrollRange(hwnd, SB_HORZ, 0, room, FALSE);
+        SetScrollPos(hwnd, SB_HORZ, std::min(state.scrollX, room), TRUE);
+    }
+}
+
 void Redraw(HWND hwnd, EditState& state)
 {
     ShowCaretPlace(hwnd, state);
+    UpdateScrollBars(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -673,8 +708,52 @@ LRESULT LineScroll(HWND hwnd, EditState& state, int lines, int characters)
         POINT point = CaretPoint(hwnd, text.dc(), state, state.buffer.caret);
         SetCaretPos(point.x, point.y);
     }
+    UpdateScrollBars(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
+}
+
+// WM_VSCROLL and WM_HSCROLL from the control's own bars: the parent hears
+// EN_VSCROLL or EN_HSCROLL first.
+void OnScrollBar(HWND hwnd, EditState& state, bool vertical, WPARAM code, int thumb)
+{
+    if (!IsMultiLine(hwnd))
+        return;
+    Notify(hwnd, vertical ? EN_VSCROLL : EN_HSCROLL);
+    if (!IsWindow(hwnd))
+        return;
+    int page = std::max(1, VisibleLines(hwnd, state) - 1);
+    TextDC text(hwnd, state.font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(text.dc(), &metrics);
+    // Down in lines, across in average character widths.
+    int charWidth = std::max<int>(metrics.tmAveCharWidth, 1);
+    RECT rect = FormatRect(hwnd, state);
+    int current = vertical ? state.firstLine : state.scrollX / charWidth;
+    int wide = vertical ? page : std::max(1, (rect.right - rect.left) / charWidth);
+    int delta = 0;
+    switch (code) {
+    case SB_LINEUP: delta = -1; break;
+    case SB_LINEDOWN: delta = 1; break;
+    case SB_PAGEUP: delta = -wide; break;
+    case SB_PAGEDOWN: delta = wide; break;
+    case SB_TOP: delta = -current; break;
+    case SB_BOTTOM: delta = vertical ? EditLineCount(state.buffer) : 0; break;
+    case SB_THUMBPOSITION:
+        if (vertical) {
+            delta = thumb - current;
+        } else {
+            state.scrollX = std::max(0, thumb);
+            LineScroll(hwnd, state, 0, 0);
+            return;
+        }
+        break;
+    default: return;
+    }
+    if (vertical)
+        LineScroll(hwnd, state, delta, 0);
+    else
+        LineScroll(hwnd, state, 0, delta);
 }
 
 // EM_SCROLL: a line or a page up or down; answers TRUE in the high word and
@@ -921,6 +1000,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDBLCLK:
         DoubleClick(hwnd, *state, lParam);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        OnScrollBar(hwnd, *state, message == WM_VSCROLL, wParam, static_cast<SHORT>(LOWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(hwnd, *state, lParam);

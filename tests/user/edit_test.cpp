@@ -531,4 +531,40 @@ TEST_F(EditTest, HandlesHoldTheTextAndPassOwnership)
     EXPECT_EQ(GlobalSize(given), 0u);  // the control frees what it owns
 }
 
+TEST_F(EditTest, OwnScrollBarsFollowAndMoveTheView)
+{
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += "a rather long line number " + std::to_string(i) + (i < 7 ? "\r\n" : "");
+    HWND edit = CreateWindow("Edit", text.c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE,
+                             10, 10, 120, 80, parent, static_cast<HMENU>(kId), kInstance, nullptr);
+    SetFocus(edit);
+    WinplatTestRunUntilIdle();
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(3, 0));
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 3);
+    log.Clear();
+    SendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 4);
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_VSCROLL}));
+    SendMessage(edit, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(1, 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    SendMessage(edit, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 7);
+    SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 0);
+
+    // Across: the caret at a line's end scrolls the view, and the bar shows it.
+    Press(VK_END);
+    int across = GetScrollPos(edit, SB_HORZ);
+    EXPECT_GT(across, 0);
+    log.Clear();
+    SendMessage(edit, WM_HSCROLL, SB_THUMBPOSITION, MAKELPARAM(0, 0));
+    EXPECT_EQ(GetScrollPos(edit, SB_HORZ), 0);
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_HSCROLL}));
+    SendMessage(edit, WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_GT(GetScrollPos(edit, SB_HORZ), 0);
+}
+
 }  // namespace

@@ -102,6 +102,8 @@
 #define EN_UPDATE 0x0400
 #define EN_ERRSPACE 0x0500
 #define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
 
 // Text transfer messages an edit control answers.
 #define WM_CUT 0x0300
