@@ -22,7 +22,7 @@ static LRESULT OnNcCalcSize(Window* window, LPARAM lParam)
     if (!rect)
         return 0;
     NcLayout layout = UserNcLayout(RectToBox(*rect), window->style, window->exStyle,
-                                   window->menu != 0 && !UserIsChild(window),
+                                   UserIsChild(window) ? 0 : window->menu,
                                    (window->style & WS_VSCROLL) != 0,
                                    (window->style & WS_HSCROLL) != 0);
     *rect = BoxToRect(layout.client);

@@ -2,7 +2,9 @@
 // and keyboard selection, the clipboard, a length limit and one-step undo.
 // Each control's text lives in a table keyed by its window handle; the window
 // record keeps a copy so that the window's text reads the same either way.
-// Multi-line controls break lines only at "\r\n" (no word wrap).
+// Multi-line controls break lines only at "\r\n" (no word wrap). Text is laid
+// out in the formatting rectangle: the client area less a margin unless
+// EM_SETRECT gave another.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -27,6 +29,10 @@ struct EditState {
     int scrollX = 0;      // pixels of text scrolled out at the left
     WORD firstLine = 0;   // the top visible line of a multi-line control
     bool tracking = false;  // the mouse button is selecting
+    char passwordChar = '*';  // shown for each character of an ES_PASSWORD field
+    bool hasRect = false;   // EM_SETRECT gave the formatting rectangle
+    RECT rect{};
+    HGLOBAL handle = 0;     // EM_GETHANDLE/EM_SETHANDLE: the block the control owns
 };
 
 std::unordered_map<HWND, EditState>& States()
@@ -54,6 +60,17 @@ bool IsMultiLine(HWND hwnd)
 bool IsPassword(HWND hwnd)
 {
     return (Style(hwnd) & (ES_PASSWORD | ES_MULTILINE)) == ES_PASSWORD;
+}
+
+// Where the text is laid out, in client coordinates.
+RECT FormatRect(HWND hwnd, const EditState& state)
+{
+    if (state.hasRect)
+        return state.rect;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return RECT{kMargin, 0, static_cast<int16_t>(std::max<int>(kMargin, client.right - kMargin)),
+                client.bottom};
 }
 
 void Notify(HWND hwnd, WORD code)
@@ -90,8 +107,8 @@ private:
 // The characters as shown: a password shows one '*' per character.
 std::string Shown(HWND hwnd, const EditState& state, WORD start, WORD end)
 {
-    if (IsPassword(hwnd))
-        return std::string(end - start, '*');
+    if (IsPassword(hwnd) && state.passwordChar)
+        return std::string(end - start, state.passwordChar);
     return state.buffer.text.substr(start, end - start);
 }
 
@@ -112,16 +129,19 @@ int LineHeight(HDC dc)
 // The x of a line's first character before scrolling, from the alignment.
 int LineOrigin(HWND hwnd, HDC dc, const EditState& state, WORD line)
 {
-    if (IsMultiLine(hwnd))
-        return kMargin;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    int free = client.right - 2 * kMargin - Width(dc, Shown(hwnd, state, 0, state.buffer.Length()));
+    RECT rect = FormatRect(hwnd, state);
+    WORD start = 0, end = state.buffer.Length();
+    if (IsMultiLine(hwnd)) {
+        start = EditLineIndex(state.buffer, line);
+        if (start == 0xFFFF)
+            return rect.left;
+        end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+    }
+    int free = rect.right - rect.left - Width(dc, Shown(hwnd, state, start, end));
     DWORD align = Style(hwnd) & 0x03;
     if (free <= 0 || align == ES_LEFT)
-        return kMargin;
-    (void)line;
-    return kMargin + (align == ES_CENTER ? free / 2 : free);
+        return rect.left;
+    return rect.left + (align == ES_CENTER ? free / 2 : free);
 }
 
 // Where the caret at `index` stands in client coordinates.
@@ -132,7 +152,7 @@ POINT CaretPoint(HWND hwnd, HDC dc, const EditState& state, WORD index)
     POINT point;
     point.x = static_cast<SHORT>(LineOrigin(hwnd, dc, state, line) - state.scrollX +
                                  Width(dc, Shown(hwnd, state, lineStart, index)));
-    point.y = static_cast<SHORT>((line - state.firstLine) * LineHeight(dc));
+    point.y = static_cast<SHORT>(FormatRect(hwnd, state).top + (line - state.firstLine) * LineHeight(dc));
     return point;
 }
 
@@ -140,6 +160,7 @@ POINT CaretPoint(HWND hwnd, HDC dc, const EditState& state, WORD index)
 WORD IndexFromPoint(HWND hwnd, HDC dc, const EditState& state, int x, int y)
 {
     int height = LineHeight(dc);
+    y -= FormatRect(hwnd, state).top;
     int line = state.firstLine + (y < 0 ? -1 : y / std::max(height, 1));
     line = std::clamp(line, 0, EditLineCount(state.buffer) - 1);
     WORD start = EditLineIndex(state.buffer, static_cast<WORD>(line));
@@ -159,29 +180,62 @@ WORD IndexFromPoint(HWND hwnd, HDC dc, const EditState& state, int x, int y)
 void ShowCaretPlace(HWND hwnd, EditState& state)
 {
     TextDC text(hwnd, state.font);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    RECT rect = FormatRect(hwnd, state);
     int height = std::max(LineHeight(text.dc()), 1);
     WORD line = EditLineFromChar(state.buffer, state.buffer.caret);
-    int visibleLines = std::max(client.bottom / height, 1);
+    int visibleLines = std::max((rect.bottom - rect.top) / height, 1);
     if (line < state.firstLine)
         state.firstLine = line;
     else if (line >= state.firstLine + visibleLines)
         state.firstLine = static_cast<WORD>(line - visibleLines + 1);
     POINT point = CaretPoint(hwnd, text.dc(), state, state.buffer.caret);
-    int right = client.right - kMargin;
-    if (point.x > right)
-        state.scrollX += point.x - right;
-    else if (point.x < kMargin)
-        state.scrollX = std::max(0, state.scrollX - (kMargin - point.x));
+    if (point.x > rect.right)
+        state.scrollX += point.x - rect.right;
+    else if (point.x < rect.left)
+        state.scrollX = std::max(0, state.scrollX - (rect.left - point.x));
     point = CaretPoint(hwnd, text.dc(), state, state.buffer.caret);
     if (GetFocus() == hwnd)
         SetCaretPos(point.x, point.y);
 }
 
+// The pixel width of the widest line.
+int WidestLine(HWND hwnd, HDC dc, const EditState& state)
+{
+    int widest = 0;
+    WORD lines = EditLineCount(state.buffer);
+    for (WORD line = 0; line < lines; ++line) {
+        WORD start = EditLineIndex(state.buffer, line);
+        WORD end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+        widest = std::max(widest, Width(dc, Shown(hwnd, state, start, end)));
+    }
+    return widest;
+}
+
+// A multi-line control's own scroll bars: lines down, pixels across.
+void UpdateScrollBars(HWND hwnd, const EditState& state)
+{
+    DWORD style = Style(hwnd);
+    if (!(style & ES_MULTILINE) || !(style & (WS_VSCROLL | WS_HSCROLL)))
+        return;
+    if (style & WS_VSCROLL) {
+        int last = std::min<int>(EditLineCount(state.buffer) - 1, 32767);
+        SetScrollRange(hwnd, SB_VERT, 0, std::max(last, 0), FALSE);
+        SetScrollPos(hwnd, SB_VERT, state.firstLine, TRUE);
+    }
+    if (style & WS_HSCROLL) {
+        TextDC text(hwnd, state.font);
+        RECT rect = FormatRect(hwnd, state);
+        int room = std::max(0, WidestLine(hwnd, text.dc(), state) - (rect.right - rect.left));
+        room = std::min(std::max(room, state.scrollX), 32767);
+        SetScrollRange(hwnd, SB_HORZ, 0, room, FALSE);
+        SetScrollPos(hwnd, SB_HORZ, std::min(state.scrollX, room), TRUE);
+    }
+}
+
 void Redraw(HWND hwnd, EditState& state)
 {
     ShowCaretPlace(hwnd, state);
+    UpdateScrollBars(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -191,10 +245,8 @@ bool Fits(HWND hwnd, EditState& state)
     if (IsMultiLine(hwnd) || (Style(hwnd) & ES_AUTOHSCROLL))
         return true;
     TextDC text(hwnd, state.font);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return Width(text.dc(), Shown(hwnd, state, 0, state.buffer.Length())) <=
-           client.right - 2 * kMargin;
+    RECT rect = FormatRect(hwnd, state);
+    return Width(text.dc(), Shown(hwnd, state, 0, state.buffer.Length())) <= rect.right - rect.left;
 }
 
 void Changed(HWND hwnd, EditState& state)
@@ -351,9 +403,11 @@ void Paint(HWND hwnd, EditState& state)
     bool showSelection = GetFocus() == hwnd || (Style(hwnd) & ES_NOHIDESEL);
     int height = std::max(LineHeight(dc), 1);
     WORD lines = EditLineCount(state.buffer);
+    RECT rect = FormatRect(hwnd, state);
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     for (WORD line = state.firstLine; line < lines; line++) {
-        int y = (line - state.firstLine) * height;
-        if (y >= client.bottom)
+        int y = rect.top + (line - state.firstLine) * height;
+        if (y >= rect.bottom)
             break;
         WORD start = EditLineIndex(state.buffer, line);
         WORD end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
@@ -373,6 +427,34 @@ WORD VerticalMove(HWND hwnd, EditState& state, int lines)
     return IndexFromPoint(hwnd, text.dc(), state, point.x, point.y + lines * height + height / 2);
 }
 
+// Words are runs of characters other than blanks and line breaks.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The start of the word at or before `index` (Ctrl+Left).
+WORD WordLeft(const EditBuffer& buffer, WORD index)
+{
+    size_t i = std::min<size_t>(index, buffer.text.size());
+    while (i > 0 && IsBlank(buffer.text[i - 1]))
+        --i;
+    while (i > 0 && !IsBlank(buffer.text[i - 1]))
+        --i;
+    return static_cast<WORD>(i);
+}
+
+// The start of the next word (Ctrl+Right); the end of the text at the last.
+WORD WordRight(const EditBuffer& buffer, WORD index)
+{
+    size_t i = std::min<size_t>(index, buffer.text.size());
+    while (i < buffer.text.size() && !IsBlank(buffer.text[i]))
+        ++i;
+    while (i < buffer.text.size() && IsBlank(buffer.text[i]))
+        ++i;
+    return static_cast<WORD>(i);
+}
+
 void KeyDown(HWND hwnd, EditState& state, WPARAM key)
 {
     bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -382,13 +464,17 @@ void KeyDown(HWND hwnd, EditState& state, WPARAM key)
     WORD lineStart = EditLineIndex(buffer, line);
     switch (key) {
     case VK_LEFT:
-        if (buffer.caret > lineStart || buffer.caret == 0)
+        if (control)
+            EditMoveCaret(buffer, WordLeft(buffer, buffer.caret), shift);
+        else if (buffer.caret > lineStart || buffer.caret == 0)
             EditMoveCaret(buffer, buffer.caret ? buffer.caret - 1 : 0, shift);
         else
             EditMoveCaret(buffer, buffer.caret - 2, shift);  // over "\r\n"
         break;
     case VK_RIGHT:
-        if (buffer.text.compare(buffer.caret, 2, "\r\n") == 0)
+        if (control)
+            EditMoveCaret(buffer, WordRight(buffer, buffer.caret), shift);
+        else if (buffer.text.compare(buffer.caret, 2, "\r\n") == 0)
             EditMoveCaret(buffer, buffer.caret + 2, shift);
         else
             EditMoveCaret(buffer, buffer.caret + 1, shift);
@@ -484,6 +570,31 @@ void MouseDown(HWND hwnd, EditState& state, LPARAM lParam, WPARAM keys)
     Redraw(hwnd, state);
 }
 
+// A double click selects the word under the pointer with the blanks after it
+// on its line.
+void DoubleClick(HWND hwnd, EditState& state, LPARAM lParam)
+{
+    TextDC text(hwnd, state.font);
+    WORD index = IndexFromPoint(hwnd, text.dc(), state, static_cast<SHORT>(LOWORD(lParam)),
+                                static_cast<SHORT>(HIWORD(lParam)));
+    const std::string& t = state.buffer.text;
+    size_t start = index, end = index;
+    if (index < t.size() && IsBlank(t[index])) {
+        // On blanks: select them back to the word before.
+        while (start > 0 && (t[start - 1] == ' ' || t[start - 1] == '\t'))
+            --start;
+    } else {
+        while (start > 0 && !IsBlank(t[start - 1]))
+            --start;
+    }
+    while (end < t.size() && !IsBlank(t[end]))
+        ++end;
+    while (end < t.size() && (t[end] == ' ' || t[end] == '\t'))
+        ++end;
+    EditSelect(state.buffer, static_cast<WORD>(start), static_cast<WORD>(end));
+    Redraw(hwnd, state);
+}
+
 void MouseMove(HWND hwnd, EditState& state, LPARAM lParam)
 {
     if (!state.tracking)
@@ -573,6 +684,145 @@ LRESULT LineLength(HWND hwnd, const EditState& state, WPARAM wParam)
     return before + after;
 }
 
+// The lines the formatting rectangle shows whole, at least one.
+int VisibleLines(HWND hwnd, const EditState& state)
+{
+    TextDC text(hwnd, state.font);
+    RECT rect = FormatRect(hwnd, state);
+    return std::max(1, (rect.bottom - rect.top) / std::max(LineHeight(text.dc()), 1));
+}
+
+// Moves the view by lines and by average character widths; the last line
+// goes no higher than the top and the view no further left than the start.
+LRESULT LineScroll(HWND hwnd, EditState& state, int lines, int characters)
+{
+    if (!IsMultiLine(hwnd))
+        return FALSE;
+    int last = EditLineCount(state.buffer) - 1;
+    state.firstLine = static_cast<WORD>(std::clamp(state.firstLine + lines, 0, std::max(last, 0)));
+    TextDC text(hwnd, state.font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(text.dc(), &metrics);
+    state.scrollX = std::max(0, state.scrollX + characters * metrics.tmAveCharWidth);
+    if (GetFocus() == hwnd) {
+        POINT point = CaretPoint(hwnd, text.dc(), state, state.buffer.caret);
+        SetCaretPos(point.x, point.y);
+    }
+    UpdateScrollBars(hwnd, state);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// WM_VSCROLL and WM_HSCROLL from the control's own bars: the parent hears
+// EN_VSCROLL or EN_HSCROLL first.
+void OnScrollBar(HWND hwnd, EditState& state, bool vertical, WPARAM code, int thumb)
+{
+    if (!IsMultiLine(hwnd))
+        return;
+    Notify(hwnd, vertical ? EN_VSCROLL : EN_HSCROLL);
+    if (!IsWindow(hwnd))
+        return;
+    int page = std::max(1, VisibleLines(hwnd, state) - 1);
+    TextDC text(hwnd, state.font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(text.dc(), &metrics);
+    // Down in lines, across in average character widths.
+    int charWidth = std::max<int>(metrics.tmAveCharWidth, 1);
+    RECT rect = FormatRect(hwnd, state);
+    int current = vertical ? state.firstLine : state.scrollX / charWidth;
+    int wide = vertical ? page : std::max(1, (rect.right - rect.left) / charWidth);
+    int delta = 0;
+    switch (code) {
+    case SB_LINEUP: delta = -1; break;
+    case SB_LINEDOWN: delta = 1; break;
+    case SB_PAGEUP: delta = -wide; break;
+    case SB_PAGEDOWN: delta = wide; break;
+    case SB_TOP: delta = -current; break;
+    case SB_BOTTOM: delta = vertical ? EditLineCount(state.buffer) : 0; break;
+    case SB_THUMBPOSITION:
+        if (vertical) {
+            delta = thumb - current;
+        } else {
+            state.scrollX = std::max(0, thumb);
+            LineScroll(hwnd, state, 0, 0);
+            return;
+        }
+        break;
+    default: return;
+    }
+    if (vertical)
+        LineScroll(hwnd, state, delta, 0);
+    else
+        LineScroll(hwnd, state, 0, delta);
+}
+
+// EM_SCROLL: a line or a page up or down; answers TRUE in the high word and
+// the lines asked for in the low word.
+LRESULT Scroll(HWND hwnd, EditState& state, WPARAM action)
+{
+    if (!IsMultiLine(hwnd))
+        return FALSE;
+    int page = std::max(1, VisibleLines(hwnd, state) - 1);
+    int lines = 0;
+    switch (action) {
+    case SB_LINEUP: lines = -1; break;
+    case SB_LINEDOWN: lines = 1; break;
+    case SB_PAGEUP: lines = -page; break;
+    case SB_PAGEDOWN: lines = page; break;
+    default: return FALSE;
+    }
+    LineScroll(hwnd, state, lines, 0);
+    return MAKELRESULT(static_cast<WORD>(lines), TRUE);
+}
+
+// EM_GETHANDLE: the control's block, holding the text as it is now and its
+// terminating zero. The control keeps owning it.
+LRESULT GetHandle(EditState& state)
+{
+    DWORD size = state.buffer.Length() + 1u;
+    HGLOBAL block = state.handle;
+    if (block && GlobalSize(block) < size) {
+        HGLOBAL grown = GlobalReAlloc(block, size, GMEM_MOVEABLE);
+        if (!grown)
+            return 0;
+        block = grown;
+    }
+    if (!block)
+        block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return 0;
+    state.handle = block;
+    char* bytes = static_cast<char*>(GlobalLock(block));
+    if (!bytes)
+        return 0;
+    std::memcpy(bytes, state.buffer.text.c_str(), size);
+    GlobalUnlock(block);
+    return block;
+}
+
+// EM_SETHANDLE: the control takes the block and its text (read no further
+// than the block); the block it had is freed.
+void SetHandle(HWND hwnd, EditState& state, WPARAM wParam)
+{
+    HGLOBAL block = static_cast<HGLOBAL>(wParam);
+    DWORD size = block ? GlobalSize(block) : 0;
+    const char* bytes = size ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    if (!bytes)
+        return;
+    std::string text(bytes, strnlen(bytes, size));
+    GlobalUnlock(block);
+    if (state.handle && state.handle != block)
+        GlobalFree(state.handle);
+    state.handle = block;
+    if (!IsMultiLine(hwnd))
+        text = text.substr(0, text.find_first_of("\r\n"));
+    EditSetText(state.buffer, text.c_str());
+    state.scrollX = 0;
+    state.firstLine = 0;
+    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.buffer.text.c_str()));
+    Redraw(hwnd, state);
+}
+
 LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EditBuffer& buffer = state.buffer;
@@ -627,6 +877,51 @@ LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LP
         buffer.canUndo = false;
         buffer.undoText.clear();
         return 0;
+    case EM_GETRECT: {
+        RECT* rect = reinterpret_cast<RECT*>(lParam);
+        if (rect)
+            *rect = FormatRect(hwnd, state);
+        return 0;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+        // Only a multi-line control takes another formatting rectangle.
+        const RECT* rect = reinterpret_cast<const RECT*>(lParam);
+        if (!IsMultiLine(hwnd) || !rect)
+            return 0;
+        state.rect = *rect;
+        state.rect.right = std::max(state.rect.left, state.rect.right);
+        state.rect.bottom = std::max(state.rect.top, state.rect.bottom);
+        state.hasRect = true;
+        ShowCaretPlace(hwnd, state);
+        if (message == EM_SETRECT)
+            InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case EM_GETHANDLE:
+        return GetHandle(state);
+    case EM_SETHANDLE:
+        SetHandle(hwnd, state, wParam);
+        return 0;
+    case EM_GETFIRSTVISIBLELINE:
+        return IsMultiLine(hwnd) ? state.firstLine : 0;
+    case EM_LINESCROLL:
+        return LineScroll(hwnd, state, static_cast<SHORT>(LOWORD(lParam)),
+                          static_cast<SHORT>(HIWORD(lParam)));
+    case EM_SCROLL:
+        return Scroll(hwnd, state, wParam);
+    case EM_SETPASSWORDCHAR: {
+        if (IsMultiLine(hwnd))
+            return 0;
+        state.passwordChar = static_cast<char>(wParam & 0xFF);
+        DWORD style = Style(hwnd);
+        SetWindowLong(hwnd, GWL_STYLE,
+                      static_cast<LONG>(state.passwordChar ? style | ES_PASSWORD : style & ~ES_PASSWORD));
+        Redraw(hwnd, state);
+        return 0;
+    }
+    case EM_GETPASSWORDCHAR:
+        return IsPassword(hwnd) ? static_cast<BYTE>(state.passwordChar) : 0;
     case EM_SETREADONLY: {
         DWORD style = Style(hwnd);
         SetWindowLong(hwnd, GWL_STYLE,
@@ -654,6 +949,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCDESTROY:
+        if (state->handle)
+            GlobalFree(state->handle);
         States().erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
@@ -700,6 +997,13 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
         MouseDown(hwnd, *state, lParam, wParam);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        DoubleClick(hwnd, *state, lParam);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        OnScrollBar(hwnd, *state, message == WM_VSCROLL, wParam, static_cast<SHORT>(LOWORD(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(hwnd, *state, lParam);

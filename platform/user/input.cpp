@@ -2,6 +2,7 @@
 // as the task takes them from its queue; key state, capture, cursor position.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/user/clock.h"
 #include "platform/user/focus.h"
@@ -328,6 +329,20 @@ static void NotifyParentsOfClick(HWND target, UINT message, POINT screen)
     }
 }
 
+// WM_CHILDACTIVATE goes to each child window between the top-level window
+// and the clicked one, the outermost first; a window may destroy the rest.
+static void SendChildActivate(HWND target)
+{
+    std::vector<HWND> chain;
+    for (Window* window = UserWindowFromHandle(target); window && UserIsChild(window);
+         window = window->parent)
+        chain.push_back(window->handle);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (UserWindowFromHandle(*it))
+            SendMessage(*it, WM_CHILDACTIVATE, 0, 0);
+    }
+}
+
 // What a mouse message does on its way out of the queue: the cursor shape is
 // set and a click into an inactive window may activate it, and may be eaten.
 // Answers false when the message is to be dropped.
@@ -350,13 +365,22 @@ static bool MouseSideEffects(const RoutedInput& routed)
     input.lastPressHit = routed.hit;
     Window* window = UserWindowFromHandle(target);
     Window* top = UserTopLevel(window);
-    if (!top || top == UserDesktop() || input.active == top->handle || input.capture)
+    if (!top || top == UserDesktop() || input.capture)
         return true;
-    LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, top->handle,
+    // A child window is never the active window, so a click in one always
+    // asks: that is how a click in an MDI child makes it the active child.
+    bool child = UserIsChild(window);
+    if (input.active == top->handle && !child)
+        return true;
+    HWND topHandle = top->handle;
+    LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, topHandle,
                                  MAKELPARAM(routed.hit, mouseMessage));
-    top = UserWindowFromHandle(top->handle) ? top : nullptr;
-    if (top && (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0))
+    bool activate = answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0;
+    top = UserWindowFromHandle(topHandle);
+    if (top && activate && input.active != topHandle)
         UserActivate(top, true);
+    if (activate && child && UserWindowFromHandle(target))
+        SendChildActivate(target);
     return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT &&
            UserWindowFromHandle(target);
 }

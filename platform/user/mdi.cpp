@@ -27,7 +27,7 @@ static void RemoveWindowList(MdiClient* mdi)
 {
     if (!mdi->windowMenu)
         return;
-    for (size_t i = 0; i < mdi->children.size(); ++i)
+    for (size_t i = 0; i < std::min<size_t>(mdi->children.size(), kListedChildren + 1); ++i)
         DeleteMenu(mdi->windowMenu, static_cast<UINT>(mdi->idFirstChild + i), MF_BYCOMMAND);
     int count = GetMenuItemCount(mdi->windowMenu);
     if (count > 0 && (GetMenuState(mdi->windowMenu, count - 1, MF_BYPOSITION) & MF_SEPARATOR) &&
@@ -40,7 +40,7 @@ static void AddWindowList(MdiClient* mdi)
     if (!mdi->windowMenu || mdi->children.empty())
         return;
     AppendMenu(mdi->windowMenu, MF_SEPARATOR, 0, nullptr);
-    for (size_t i = 0; i < mdi->children.size(); ++i) {
+    for (size_t i = 0; i < std::min<size_t>(mdi->children.size(), kListedChildren); ++i) {
         char title[128] = {};
         GetWindowText(mdi->children[i], title, sizeof title);
         std::string text(1, '&');
@@ -52,6 +52,8 @@ static void AddWindowList(MdiClient* mdi)
             flags |= MF_CHECKED;
         AppendMenu(mdi->windowMenu, flags, static_cast<UINT>(mdi->idFirstChild + i), text.c_str());
     }
+    if (mdi->children.size() > kListedChildren)
+        AppendMenu(mdi->windowMenu, MF_STRING, mdi->idFirstChild + kListedChildren, "&More Windows...");
 }
 
 // Rebuilds the list around a change of the children: `change` runs between
@@ -114,6 +116,7 @@ static void ActivateChild(HWND client, MdiClient* mdi, HWND child)
         SendActivate(previous, false, child, previous);
     if (!child) {
         mdi->maximized = false;
+        UserMdiUpdateMaximized(mdi);
         return;
     }
     SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -121,6 +124,7 @@ static void ActivateChild(HWND client, MdiClient* mdi, HWND child)
         ShowMaximized(client, child);
         mdi->maximized = true;
     }
+    UserMdiUpdateMaximized(mdi);
     SendActivate(child, true, child, previous);
     HWND focus = GetFocus();
     if (GetActiveWindow() == mdi->frame && (!focus || !IsChild(child, focus)))
@@ -209,7 +213,11 @@ static HWND CreateChild(HWND client, MdiClient* mdi, const MDICREATESTRUCT* mcs)
     ActivateChild(client, mdi, child);
     if (wantMaximized && !IsZoomed(child)) {
         ShowMaximized(client, child);
-        mdi->maximized = true;
+        mdi = UserMdiClientOf(client);
+        if (!mdi)
+            return child;
+        mdi->maximized = IsZoomed(child) != 0;
+        UserMdiUpdateMaximized(mdi);
     }
     return child;
 }
@@ -256,6 +264,7 @@ static void Maximize(HWND client, MdiClient* mdi, HWND child)
         return;
     ShowMaximized(client, child);
     mdi->maximized = IsZoomed(child) != 0;
+    UserMdiUpdateMaximized(mdi);
 }
 
 static void Restore(MdiClient* mdi, HWND child)
@@ -265,6 +274,7 @@ static void Restore(MdiClient* mdi, HWND child)
     ShowWindow(child, SW_RESTORE);
     if (child == mdi->active)
         mdi->maximized = false;
+    UserMdiUpdateMaximized(mdi);
 }
 
 static LRESULT SetMenus(HWND client, MdiClient* mdi, WPARAM refresh, LPARAM lParam)
@@ -284,8 +294,12 @@ static LRESULT SetMenus(HWND client, MdiClient* mdi, WPARAM refresh, LPARAM lPar
         RemoveWindowList(mdi);
         mdi->windowMenu = windowMenu;
     }
-    if (frameMenu && mdi->frame)
+    if (frameMenu && mdi->frame) {
+        // The maximised child's items leave the old bar and join the new one.
+        UserMdiRemoveMaximized(mdi);
         SetMenu(mdi->frame, frameMenu);
+        UserMdiUpdateMaximized(mdi);
+    }
     if (windowMenu)
         AddWindowList(mdi);
     if (mdi->frame)
@@ -301,6 +315,9 @@ static LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         auto* ccs = cs ? static_cast<LPCLIENTCREATESTRUCT>(cs->lpCreateParams) : nullptr;
         MdiClient& mdi = clients[hwnd];
         mdi.frame = GetParent(hwnd);
+        char title[256] = {};
+        GetWindowText(mdi.frame, title, sizeof title);
+        mdi.frameTitle = title;
         if (ccs) {
             mdi.windowMenu = IsMenu(ccs->hWindowMenu) ? ccs->hWindowMenu : 0;
             mdi.idFirstChild = ccs->idFirstChild;
@@ -359,14 +376,17 @@ static LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 if (child == mdi->active)
                     ActivateChild(hwnd, mdi, 0);
                 mdi = UserMdiClientOf(hwnd);
-                if (mdi)
+                if (mdi) {
                     ChangeChildren(mdi, [&] {
                         mdi->children.erase(std::find(mdi->children.begin(), mdi->children.end(), child));
                     });
+                    UserMdiUpdateMaximized(mdi);
+                }
             }
         }
         return 0;
     case WM_NCDESTROY:
+        UserMdiRemoveMaximized(mdi);
         clients.erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     default:

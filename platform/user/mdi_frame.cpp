@@ -17,7 +17,12 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT message, WPARAM wParam,
     switch (message) {
     case WM_COMMAND: {
         // A child chosen in the Window menu becomes active.
-        if (wParam >= mdi->idFirstChild && wParam < mdi->idFirstChild + mdi->children.size()) {
+        if (wParam == mdi->idFirstChild + kListedChildren && mdi->children.size() > kListedChildren) {
+            UserMdiMoreWindows(hwndMDIClient, mdi);
+            return 0;
+        }
+        if (wParam >= mdi->idFirstChild && wParam < mdi->idFirstChild + kListedChildren &&
+            wParam < mdi->idFirstChild + mdi->children.size()) {
             HWND child = mdi->children[wParam - mdi->idFirstChild];
             SendMessage(hwndMDIClient, WM_MDIACTIVATE, child, 0);
             return 0;
@@ -35,6 +40,13 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT message, WPARAM wParam,
         GetClientRect(hwnd, &area);
         MoveWindow(hwndMDIClient, 0, 0, area.right, area.bottom, TRUE);
         return 0;
+    }
+    case WM_SETTEXT: {
+        // The frame keeps its own title apart from the maximised child's name.
+        const char* text = reinterpret_cast<const char*>(lParam);
+        mdi->frameTitle = text ? text : "";
+        std::string shown = UserMdiFrameTitle(mdi, mdi->frameTitle);
+        return DefWindowProc(hwnd, message, wParam, reinterpret_cast<LPARAM>(shown.c_str()));
     }
     case WM_NCACTIVATE:
         if (mdi->active && IsWindow(mdi->active))
@@ -66,6 +78,8 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (mdi->active == hwnd && mdi->maximized)
                 mdi->maximized = false;
             ShowWindow(hwnd, SW_MINIMIZE);
+            if ((mdi = UserMdiClientOf(client)) != nullptr)
+                UserMdiUpdateMaximized(mdi);
             return 0;
         case SC_NEXTWINDOW:
             SendMessage(client, WM_MDINEXT, 0, 0);
@@ -77,17 +91,18 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return DefWindowProc(hwnd, message, wParam, lParam);
         }
     case WM_CHILDACTIVATE:
-    case WM_MOUSEACTIVATE:
         if (mdi->active != hwnd)
             SendMessage(client, WM_MDIACTIVATE, hwnd, 0);
-        return message == WM_MOUSEACTIVATE ? MA_ACTIVATE : 0;
+        return 0;
     case WM_CLOSE:
         SendMessage(client, WM_MDIDESTROY, hwnd, 0);
         return 0;
     case WM_SETTEXT: {
         LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        // The Window menu shows the new title.
+        // The Window menu and a maximised child's frame show the new title.
         SendMessage(client, WM_MDISETMENU, TRUE, 0);
+        if ((mdi = UserMdiClientOf(client)) != nullptr)
+            UserMdiUpdateMaximized(mdi);
         return result;
     }
     case WM_SETFOCUS:
@@ -108,6 +123,12 @@ BOOL TranslateMDISysAccel(HWND hwndClient, LPMSG msg)
         return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return FALSE;
+    // Alt+'-' opens the active child's system menu.
+    bool minus = msg->wParam == VK_SUBTRACT || msg->wParam == VK_OEM_MINUS;
+    if (msg->message == WM_SYSKEYDOWN && minus && GetKeyState(VK_CONTROL) >= 0) {
+        SendMessage(mdi->active, WM_SYSCOMMAND, SC_KEYMENU, '-');
+        return TRUE;
+    }
     if (GetKeyState(VK_CONTROL) >= 0)
         return FALSE;
     WPARAM command = 0;

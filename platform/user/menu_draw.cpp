@@ -5,6 +5,8 @@
 #include "platform/user/menu_layout.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/gdi_transfer.h"
+#include "win/user_controls.h"
 
 static void Fill(HDC dc, const RECT& rect, int colourIndex)
 {
@@ -35,6 +37,52 @@ static void DrawShownText(HDC dc, int x, int y, const std::string& text, int mne
     }
 }
 
+// An MF_BITMAP item: the picture at the item's left (after the check-mark
+// margin in a pop-up), centred in its height and cut to the item; inverted
+// while selected.
+static void DrawBitmapItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
+{
+    SIZE size = UserMenuBitmapSize(item.bitmap);
+    HDC source = size.cx > 0 ? CreateCompatibleDC(dc) : 0;
+    if (!source)
+        return;
+    HGDIOBJ previous = SelectObject(source, item.bitmap);
+    int x = box.left + (inBar ? 0 : 16);
+    int height = std::min<int>(size.cy, box.bottom - box.top);
+    int width = std::min<int>(size.cx, box.right - x);
+    int y = box.top + (box.bottom - box.top - height) / 2;
+    if (previous && width > 0 && height > 0) {
+        BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+        if (item.flags & MF_HILITE)
+            PatBlt(dc, x, y, width, height, DSTINVERT);
+    }
+    if (previous)
+        SelectObject(source, previous);
+    DeleteDC(source);
+}
+
+// An MF_OWNERDRAW item: its owner draws it all with WM_DRAWITEM.
+static void DrawOwnerItem(HDC dc, HMENU menu, const MenuItem& item, const RECT& box, HWND owner)
+{
+    if (!IsWindow(owner))
+        return;
+    UINT state = 0;
+    if (item.flags & MF_HILITE)
+        state |= ODS_SELECTED;
+    if (item.flags & MF_GRAYED)
+        state |= ODS_GRAYED;
+    if (item.flags & MF_DISABLED)
+        state |= ODS_DISABLED;
+    if (item.flags & MF_CHECKED)
+        state |= ODS_CHECKED;
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, item.id, ODA_DRAWENTIRE, state, static_cast<HWND>(menu), dc, box,
+                        static_cast<DWORD>(item.itemData)};
+    int saved = SaveDC(dc);
+    SendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    if (saved)
+        RestoreDC(dc, saved);
+}
+
 static int TextColourIndex(const MenuItem& item, bool selected)
 {
     if (item.flags & MF_GRAYED)
@@ -47,6 +95,11 @@ static int TextColourIndex(const MenuItem& item, bool selected)
 static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
 {
     bool selected = (item.flags & MF_HILITE) != 0;
+    if (item.flags & MF_BITMAP) {
+        Fill(dc, box, COLOR_MENU);
+        DrawBitmapItem(dc, item, box, inBar);
+        return;
+    }
     Fill(dc, box, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
     if (item.flags & MF_SEPARATOR) {
         if (!inBar) {
@@ -56,8 +109,6 @@ static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
         }
         return;
     }
-    if (item.flags & (MF_BITMAP | MF_OWNERDRAW))
-        return;  // drawn by their owners or not at all in text form
     SetTextColor(dc, GetSysColor(TextColourIndex(item, selected)));
     int mnemonic = -1;
     std::string shown = UserMenuShownText(item.text, &mnemonic);
@@ -102,20 +153,31 @@ void UserDrawMenuBar(Window* window)
     if (!menu)
         return;
     std::vector<Box> boxes = UserMenuBarBoxes(window, menu);
-    HDC dc = GetDCEx(window->handle, 0, DCX_WINDOW | DCX_CACHE);
+    HWND hwnd = window->handle;
+    HDC dc = GetDCEx(hwnd, 0, DCX_WINDOW | DCX_CACHE);
     if (!dc)
         return;
     Box origin = UserScreenWindowBox(window);
     HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        DrawItem(dc, menu->items[i], ToRect(boxes[i], -origin.left, -origin.top), true);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        RECT box = ToRect(boxes[i], -origin.left, -origin.top);
+        MenuItem item = menu->items[i];
+        if (item.flags & MF_OWNERDRAW)
+            DrawOwnerItem(dc, window->menu, item, box, hwnd);
+        else
+            DrawItem(dc, item, box, true);
+        // The owner may have changed the window or its menu meanwhile.
+        window = UserWindowFromHandle(hwnd);
+        if (!window || UserMenuFromHandle(window->menu) != menu || i + 1 >= menu->items.size())
+            break;
+    }
     if (previous)
         SelectObject(dc, previous);
-    ReleaseDC(window->handle, dc);
+    ReleaseDC(hwnd, dc);
 }
 
-void UserDrawPopupItems(HDC dc, const Menu* menu)
+void UserDrawPopupItems(HDC dc, const Menu* menu, HWND owner)
 {
     if (!dc || !menu)
         return;
@@ -125,8 +187,15 @@ void UserDrawPopupItems(HDC dc, const Menu* menu)
     SetBkMode(dc, TRANSPARENT);
     RECT whole{0, 0, size.cx, size.cy};
     Fill(dc, whole, COLOR_MENU);
+    HMENU handle = menu->handle;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const MenuItem& item = menu->items[i];
+        MenuItem item = menu->items[i];
+        if (item.flags & MF_OWNERDRAW) {
+            DrawOwnerItem(dc, handle, item, ToRect(boxes[i], 0, 0), owner);
+            if (UserMenuFromHandle(handle) != menu || i + 1 >= menu->items.size())
+                break;
+            continue;
+        }
         DrawItem(dc, item, ToRect(boxes[i], 0, 0), false);
         if (i > 0 && (item.flags & MF_MENUBARBREAK)) {
             RECT bar{static_cast<int16_t>(boxes[i].left - 1), 0, static_cast<int16_t>(boxes[i].left), size.cy};

@@ -6,5 +6,6 @@
 // Draws the menu bar of a top-level window with a menu (from WM_NCPAINT and
 // DrawMenuBar).
 void UserDrawMenuBar(Window* window);
-// Draws a pop-up's items into `dc` (the pop-up window's client area).
-void UserDrawPopupItems(HDC dc, const Menu* menu);
+// Draws a pop-up's items into `dc` (the pop-up window's client area);
+// `owner` draws the owner-drawn ones.
+void UserDrawPopupItems(HDC dc, const Menu* menu, HWND owner);

@@ -7,6 +7,12 @@
 
 #include "platform/user/menu_record.h"
 
+// Asks `owner` with WM_MEASUREITEM for the size of each owner-drawn item of
+// `menu` not yet measured; an item keeps its answer until it is changed.
+void UserMeasureMenuItems(HMENU menu, HWND owner);
+// How many lines the bar of menu `handle` takes in a window whose bar is
+// `width` wide: 0 for no menu, at least 1 otherwise.
+int UserMenuBarLines(HMENU handle, int width);
 // One box per item, in screen coordinates (a separator's box is its band).
 std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu);
 // The boxes of a pop-up's items with the pop-up's top-left corner at (0, 0);
@@ -15,5 +21,7 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size);
 // The text as shown ('&' prefixes removed, "&&" kept as '&') and the index of
 // the mnemonic character in it, or -1.
 std::string UserMenuShownText(const std::string& text, int* mnemonic);
+// Width and height of an MF_BITMAP item's bitmap, 0 by 0 when it is none.
+SIZE UserMenuBitmapSize(HBITMAP bitmap);
 // The mnemonic letter of an item, upper case, or 0.
 char UserMenuMnemonic(const MenuItem& item);

@@ -13,6 +13,9 @@ struct MenuItem {
     std::string text;      // MF_STRING
     HBITMAP bitmap = 0;    // MF_BITMAP
     LPARAM itemData = 0;   // MF_OWNERDRAW
+    bool measured = false; // MF_OWNERDRAW: WM_MEASUREITEM answered
+    UINT ownerWidth = 0;   // its answer
+    UINT ownerHeight = 0;
     HBITMAP checkedMark = 0;
     HBITMAP uncheckedMark = 0;
 };

@@ -25,6 +25,12 @@ struct Tracking {
     bool rightButton = false;  // TPM_RIGHTBUTTON
     bool hasNoDismiss = false;
     Box noDismiss;             // screen coordinates
+    bool systemMenu = false;   // the choice is a WM_SYSCOMMAND
+    // A system menu opened by a click in its box: a second press there
+    // within the double-click time closes the window.
+    bool hasCloseBox = false;
+    Box closeBox;              // screen coordinates
+    LONG openTime = 0;
     bool done = false;
     bool chosen = false;
     UINT command = 0;
@@ -36,7 +42,8 @@ static LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(hwnd, &paint);
-        UserDrawPopupItems(dc, UserMenuFromHandle(static_cast<HMENU>(GetWindowWord(hwnd, 0))));
+        UserDrawPopupItems(dc, UserMenuFromHandle(static_cast<HMENU>(GetWindowWord(hwnd, 0))),
+                           static_cast<HWND>(GetWindowWord(hwnd, 2)));
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -55,7 +62,7 @@ static void EnsurePopupClass()
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = PopupProc;
-    wc.cbWndExtra = 2;
+    wc.cbWndExtra = 4;  // the menu, then the window its owner-drawn items ask
     wc.lpszClassName = kPopupClass;
     registered = UserRegisterSystemClass(&wc) != nullptr;
 }
@@ -138,12 +145,14 @@ static void OpenSubmenu(Tracking& t, int level)
                    static_cast<int16_t>(rect.top + boxes[static_cast<size_t>(index)].top)};
     }
     SIZE size{};
+    UserMeasureMenuItems(popup, t.owner);
     UserPopupBoxes(UserMenuFromHandle(popup), &size);
     HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx + 2, size.cy + 2,
                              t.owner, 0, 0, nullptr);
     if (!hwnd)
         return;
     SetWindowWord(hwnd, 0, popup);
+    SetWindowWord(hwnd, 2, t.owner);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     t.popups.push_back(OpenPopup{popup, hwnd, -1});
@@ -289,6 +298,9 @@ static void OnChar(Tracking& t, WPARAM character)
     Menu* menu = MenuAt(t, level);
     if (!menu)
         return;
+    // Esc, Enter and Tab come as keys too; their characters are no mnemonics.
+    if ((character & 0xFF) < ' ')
+        return;
     char wanted = static_cast<char>(std::toupper(static_cast<int>(character & 0xFF)));
     for (size_t i = 0; i < menu->items.size(); ++i) {
         if (UserMenuMnemonic(menu->items[i]) == wanted) {
@@ -298,6 +310,30 @@ static void OnChar(Tracking& t, WPARAM character)
             Choose(t, level);
             return;
         }
+    }
+    // No item has that mnemonic: the owner may name one (2), close the menu
+    // (1) or let it beep (0).
+    HMENU handle = menu->handle;
+    UINT kind = (level >= 0 ? MF_POPUP : 0) | (t.systemMenu ? MF_SYSMENU : 0);
+    LRESULT answer = SendMessage(t.owner, WM_MENUCHAR, character & 0xFF, MAKELPARAM(kind, handle));
+    menu = MenuAt(t, level);
+    if (!IsWindow(t.owner) || !menu || menu->handle != handle)
+        return;
+    switch (HIWORD(answer)) {
+    case 1:
+        t.done = true;
+        return;
+    case 2:
+        if (LOWORD(answer) < menu->items.size()) {
+            if (level < 0)
+                ClosePopupsFrom(t, 0);
+            Select(t, level, LOWORD(answer), false);
+            Choose(t, level);
+            return;
+        }
+        break;
+    default:
+        break;
     }
     MessageBeep(0);
 }
@@ -318,6 +354,13 @@ static void OnMouse(Tracking& t, UINT message, POINT pt)
     int index = -1;
     bool onMenu = HitTest(t, pt, &level, &index);
     bool press = IsPress(t, message) || message == WM_RBUTTONDOWN;
+    if (message == WM_LBUTTONDOWN && t.hasCloseBox && t.closeBox.Contains(pt.x, pt.y) &&
+        static_cast<DWORD>(GetMessageTime() - t.openTime) <= GetDoubleClickTime()) {
+        t.done = true;
+        t.chosen = true;
+        t.command = SC_CLOSE;
+        return;
+    }
     if (!onMenu) {
         // A press outside the menus leaves them, except inside the
         // no-dismiss rectangle TrackPopupMenu was given.
@@ -363,14 +406,18 @@ static void HandleMessage(Tracking& t, MSG& msg)
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_LBUTTONDBLCLK:
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP: {
         UINT message = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP
                            ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
                            : msg.message;
+        if (message == WM_LBUTTONDBLCLK)
+            message = WM_LBUTTONDOWN;  // a second press, wherever the class wants double clicks
         OnMouse(t, message, msg.pt);
         break;
     }
@@ -396,6 +443,7 @@ static void HandleMessage(Tracking& t, MSG& msg)
 // closing WM_MENUSELECT and posts the command.
 static void RunLoop(Tracking& t, bool systemMenu)
 {
+    t.systemMenu = systemMenu;
     SetCapture(t.owner);
     while (!t.done && IsWindow(t.owner)) {
         MSG msg{};
@@ -447,9 +495,26 @@ void UserTrackMenuBarMouse(Window* window, POINT screen)
     RunLoop(t, false);
 }
 
-// Alt+Space: the window's system menu, below its system-menu box; its choice
-// arrives as WM_SYSCOMMAND.
-static void TrackSystemMenu(Window* window)
+// The screen point below a window's system-menu box. A maximised MDI child
+// shows its box at the left end of the frame's menu bar.
+static POINT SystemMenuPlace(Window* window)
+{
+    Window* top = UserTopLevel(window);
+    if (UserIsChild(window) && (window->style & WS_MAXIMIZE) && top) {
+        Menu* bar = UserMenuFromHandle(top->menu);
+        std::vector<Box> boxes = UserMenuBarBoxes(top, bar);
+        if (!boxes.empty() && bar->items[0].popup == GetSystemMenu(window->handle, FALSE))
+            return POINT{static_cast<int16_t>(boxes[0].left), static_cast<int16_t>(boxes[0].bottom + 1)};
+    }
+    NcLayout layout = UserNcLayoutOf(window);
+    Box origin = UserScreenWindowBox(window);
+    return POINT{static_cast<int16_t>(origin.left + layout.sysMenu.left - layout.window.left),
+                 static_cast<int16_t>(origin.top + layout.sysMenu.bottom - layout.window.top)};
+}
+
+// Alt+Space (Alt+'-' for an MDI child): the window's system menu, below its
+// system-menu box; its choice arrives as WM_SYSCOMMAND.
+static void TrackSystemMenu(Window* window, bool byMouse = false)
 {
     if (!(window->style & WS_SYSMENU))
         return;
@@ -460,21 +525,33 @@ static void TrackSystemMenu(Window* window)
     EnsurePopupClass();
     Tracking t;
     t.owner = window->handle;
+    if (byMouse) {
+        NcLayout layout = UserNcLayoutOf(window);
+        Box origin = UserScreenWindowBox(window);
+        t.hasCloseBox = true;
+        t.closeBox = layout.sysMenu.Offset(origin.left - layout.window.left, origin.top - layout.window.top);
+        t.openTime = GetMessageTime();
+    }
     SendMessage(t.owner, WM_INITMENU, menu, 0);
     SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(0, 1));
     if (!IsWindow(t.owner) || !UserMenuFromHandle(menu))
         return;
-    NcLayout layout = UserNcLayoutOf(window);
-    Box origin = UserScreenWindowBox(window);
-    int x = origin.left + layout.sysMenu.left - layout.window.left;
-    int y = origin.top + layout.sysMenu.bottom - layout.window.top;
+    window = UserWindowFromHandle(t.owner);
+    POINT place = SystemMenuPlace(window);
+    int x = place.x;
+    int y = place.y;
     SIZE size{};
+    UserMeasureMenuItems(menu, t.owner);
+    popup = UserMenuFromHandle(menu);
+    if (!popup || !IsWindow(t.owner))
+        return;
     UserPopupBoxes(popup, &size);
     HWND hwnd = CreateWindow(kPopupClass, "", WS_POPUP | WS_BORDER, x, y, size.cx + 2, size.cy + 2,
                              t.owner, 0, 0, nullptr);
     if (!hwnd)
         return;
     SetWindowWord(hwnd, 0, menu);
+    SetWindowWord(hwnd, 2, t.owner);
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     UpdateWindow(hwnd);
     t.popups.push_back(OpenPopup{menu, hwnd, -1});
@@ -486,6 +563,12 @@ void UserTrackMenuBarKey(Window* window, WORD key)
 {
     if (window && key == ' ') {
         TrackSystemMenu(UserTopLevel(window));
+        return;
+    }
+    if (window && key == '-') {
+        // A child's own system menu, as an MDI child has.
+        if (UserIsChild(window))
+            TrackSystemMenu(window);
         return;
     }
     Tracking t;
@@ -508,6 +591,12 @@ void UserTrackMenuBarKey(Window* window, WORD key)
     RunLoop(t, false);
 }
 
+void UserTrackSystemMenuMouse(Window* window)
+{
+    if (window)
+        TrackSystemMenu(window, true);
+}
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwnd, const RECT* noDismiss)
 {
     (void)reserved;
@@ -527,6 +616,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwn
     if (!IsWindow(hwnd) || !UserMenuFromHandle(menu))
         return FALSE;
     SIZE size{};
+    UserMeasureMenuItems(menu, hwnd);
+    if (!IsWindow(hwnd) || !UserMenuFromHandle(menu))
+        return FALSE;
     UserPopupBoxes(UserMenuFromHandle(menu), &size);
     int width = size.cx + 2;
     if (flags & TPM_CENTERALIGN)
@@ -538,6 +630,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND hwn
     if (!window)
         return FALSE;
     SetWindowWord(window, 0, menu);
+    SetWindowWord(window, 2, hwnd);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     t.popups.push_back(OpenPopup{menu, window, -1});

@@ -9,3 +9,6 @@ void UserTrackMenuBarMouse(Window* window, POINT screen);
 // Tracks it from the keyboard (SC_KEYMENU): `key` is a mnemonic, 0 to select
 // the first item, or a space for the system menu.
 void UserTrackMenuBarKey(Window* window, WORD key);
+// Opens the system menu of `window` from a press in its system-menu box
+// (SC_MOUSEMENU with HTSYSMENU); a second press there closes the window.
+void UserTrackSystemMenuMouse(Window* window);

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "platform/user/menu_draw.h"
+#include "platform/user/menu_layout.h"
 #include "platform/user/menu_record.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/startup.h"
 
 BOOL SetMenu(HWND hwnd, HMENU menu)
@@ -15,6 +17,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu)
         return FALSE;
     window->menu = menu;
     window->id = menu;
+    UserMeasureMenuItems(menu, hwnd);
+    if (!UserWindowFromHandle(hwnd))
+        return FALSE;
     // The bar comes or goes: the client area changes with it.
     SetWindowPos(hwnd, 0, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -34,6 +39,18 @@ void DrawMenuBar(HWND hwnd)
     Window* window = UserWindowFromHandle(hwnd);
     if (!window || UserIsChild(window) || !window->menu)
         return;
+    UserMeasureMenuItems(window->menu, hwnd);
+    window = UserWindowFromHandle(hwnd);
+    if (!window || !window->menu)
+        return;
+    // Items added or removed may change how many lines the bar takes: then
+    // the frame is laid out again, which redraws the bar too.
+    NcLayout layout = UserNcLayoutOf(window);
+    if (layout.client.top - layout.window.top != window->client.top - window->rect.top) {
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        return;
+    }
     UserDrawMenuBar(window);
 }
 

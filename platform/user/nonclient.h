@@ -19,9 +19,9 @@ struct NcLayout {
     bool thickFrame = false;
 };
 
-// The layout of a window whose rectangle is `rect`; every part is in the same
-// coordinates as `rect`.
-NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, bool hasMenu,
+// The layout of a window whose rectangle is `rect` with the menu bar of
+// `menu` (0: none); every part is in the same coordinates as `rect`.
+NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, HMENU menu,
                       bool hasVScroll, bool hasHScroll);
 NcLayout UserNcLayoutOf(const Window* window);
 // The hit-test code of a screen point (DefWindowProc's WM_NCHITTEST).

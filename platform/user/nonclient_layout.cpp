@@ -1,7 +1,11 @@
 // Where the parts of the non-client area are, and hit testing.
 #include "platform/user/nonclient.h"
 
-NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, bool hasMenu,
+#include <algorithm>
+
+#include "platform/user/menu_layout.h"
+
+NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, HMENU menu,
                       bool hasVScroll, bool hasHScroll)
 {
     NcLayout layout;
@@ -35,8 +39,10 @@ NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, bool hasMenu,
         layout.caption = bar;
         inner.top += height;
     }
-    if (hasMenu && !(style & WS_CHILD)) {
-        int height = GetSystemMetrics(SM_CYMENU);
+    if (menu && !(style & WS_CHILD)) {
+        // A bar too wide for the window wraps onto more lines.
+        int lines = std::max(1, UserMenuBarLines(menu, inner.Width()));
+        int height = lines * GetSystemMetrics(SM_CYMENU);
         layout.menuBar = Box{inner.left, inner.top, inner.right, inner.top + height};
         inner.top += height;
     }
@@ -65,7 +71,7 @@ NcLayout UserNcLayout(const Box& rect, DWORD style, DWORD exStyle, bool hasMenu,
 NcLayout UserNcLayoutOf(const Window* window)
 {
     return UserNcLayout(UserScreenWindowBox(window), window->style, window->exStyle,
-                        window->menu != 0 && !UserIsChild(window),
+                        UserIsChild(window) ? 0 : window->menu,
                         (window->style & WS_VSCROLL) != 0, (window->style & WS_HSCROLL) != 0);
 }
 

@@ -168,7 +168,10 @@ void UserSysCommand(Window* window, WPARAM command, LPARAM lParam)
             SendMessage(hwnd, WM_CLOSE, 0, 0);
         break;
     case SC_MOUSEMENU:
-        UserTrackMenuBarMouse(window, MAKEPOINT(lParam));
+        if ((command & 0x000F) == HTSYSMENU)
+            UserTrackSystemMenuMouse(window);
+        else
+            UserTrackMenuBarMouse(window, MAKEPOINT(lParam));
         break;
     case SC_KEYMENU:
         UserTrackMenuBarKey(window, LOWORD(lParam));
@@ -239,6 +242,8 @@ void UserNcButtonDown(Window* window, int hit, LPARAM lParam)
         SendMessage(hwnd, WM_SYSCOMMAND, command, lParam);
     } else if (hit == HTMENU) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, lParam);
+    } else if (hit == HTSYSMENU) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
     } else if (hit == HTVSCROLL) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam);
     } else if (hit == HTHSCROLL) {

@@ -195,6 +195,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     pos.cy = ClampToShort(window->rect.Height());
     pos.flags = flags;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    // A child placed without SWP_NOACTIVATE is told, so an MDI child brought
+    // to the top or moved this way becomes the active one.
+    window = UserWindowFromHandle(hwnd);
+    if (window && UserIsChild(window) && !(flags & SWP_NOACTIVATE) && UserIsReallyVisible(window))
+        SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
     return TRUE;
 }
 

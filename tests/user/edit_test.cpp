@@ -1,7 +1,10 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/user/user_fixture.h"
+#include "win/gdi.h"
+#include "win/gdi_font.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -334,6 +337,234 @@ TEST_F(EditTest, MultiLineLines)
     Press(VK_BACK);
     EXPECT_EQ(Text(edit), "abcde\r\n");
     EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST_F(EditTest, PasswordCharacterIsSetAndRead)
+{
+    HWND edit = Make(ES_PASSWORD | ES_AUTOHSCROLL, "secret");
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '*');
+    PutClipboardText(parent, "before");
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 6));
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "before");  // a password stays in its field
+    SendMessage(edit, EM_SETPASSWORDCHAR, '#', 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '#');
+    // Character 0 shows the text as typed: it is no password any more.
+    SendMessage(edit, EM_SETPASSWORDCHAR, 0, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_FALSE(GetWindowLong(edit, GWL_STYLE) & ES_PASSWORD);
+    SendMessage(edit, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(), "secret");
+    // A plain field becomes one; a multi-line control takes none.
+    HWND plain = Make(ES_AUTOHSCROLL, "x");
+    SendMessage(plain, EM_SETPASSWORDCHAR, '*', 0);
+    EXPECT_TRUE(GetWindowLong(plain, GWL_STYLE) & ES_PASSWORD);
+    HWND multi = Make(ES_MULTILINE, "x");
+    SendMessage(multi, EM_SETPASSWORDCHAR, '*', 0);
+    EXPECT_EQ(SendMessage(multi, EM_GETPASSWORDCHAR, 0, 0), 0);
+}
+
+TEST_F(EditTest, LineScrollAndScrollMoveTheFirstVisibleLine)
+{
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "line " + std::to_string(i) + (i < 9 ? "\r\n" : "");
+    HWND edit = Make(ES_MULTILINE, text.c_str());
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_TRUE(SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(3, 0)));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(100, 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 9);  // the last line at the top
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(static_cast<WORD>(-20), 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    LRESULT answer = SendMessage(edit, EM_SCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(HIWORD(answer), TRUE);
+    EXPECT_EQ(LOWORD(answer), 1);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    SendMessage(edit, EM_SCROLL, SB_PAGEDOWN, 0);  // the control shows one line: a page is one
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+    SendMessage(edit, EM_SCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    EXPECT_EQ(SendMessage(edit, EM_SCROLL, SB_THUMBPOSITION, 0), FALSE);
+
+    HWND single = Make(ES_AUTOHSCROLL, "one");
+    EXPECT_FALSE(SendMessage(single, EM_LINESCROLL, 0, MAKELPARAM(1, 0)));
+    EXPECT_FALSE(SendMessage(single, EM_SCROLL, SB_LINEDOWN, 0));
+    EXPECT_EQ(SendMessage(single, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(EditTest, FormattingRectangleIsWhereTextLiesAndIsHit)
+{
+    HWND edit = Make(ES_MULTILINE, "abc\r\ndef");
+    RECT client, rect;
+    GetClientRect(edit, &client);
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, client.right - 1);
+    EXPECT_EQ(rect.bottom, client.bottom);
+
+    RECT wanted{40, 2, 150, 40};
+    SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&wanted));
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 2);
+    EXPECT_EQ(rect.right, 150);
+    // A press just inside the rectangle's left edge lands before the first
+    // character; one far to the right after the line's last.
+    SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(42, 4));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(42, 4));
+    EXPECT_EQ(Sel(edit), MAKELONG(0, 0));
+    SendMessage(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(300, 4));
+    SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(300, 4));
+    EXPECT_EQ(Sel(edit), MAKELONG(3, 3));
+    // Nothing is drawn left of the rectangle.
+    WinplatTestRunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(edit, &origin);
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < client.bottom; ++y)
+            ASSERT_EQ(WinplatTestScreenPixel(origin.x + x, origin.y + y), GetSysColor(COLOR_WINDOW))
+                << x << "," << y;
+
+    // A single-line field keeps its own.
+    HWND single = Make(ES_AUTOHSCROLL, "one");
+    SendMessage(single, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&wanted));
+    SendMessage(single, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, 1);
+}
+
+TEST_F(EditTest, ControlArrowsMoveByWordsAndDoubleClickSelectsOne)
+{
+    HWND edit = Make(ES_AUTOHSCROLL, "one two  three");
+    Press(VK_END);
+    std::vector<DWORD> stops;
+    for (int i = 0; i < 4; ++i) {
+        Chord(VK_CONTROL, VK_LEFT);
+        stops.push_back(LOWORD(Sel(edit)));
+    }
+    EXPECT_EQ(stops, (std::vector<DWORD>{9, 4, 0, 0}));
+    stops.clear();
+    for (int i = 0; i < 4; ++i) {
+        Chord(VK_CONTROL, VK_RIGHT);
+        stops.push_back(HIWORD(Sel(edit)));
+    }
+    EXPECT_EQ(stops, (std::vector<DWORD>{4, 9, 14, 14}));
+    // With Shift the moves select.
+    WinplatTestKey(VK_SHIFT, TRUE, 0);
+    Chord(VK_CONTROL, VK_LEFT);
+    WinplatTestKey(VK_SHIFT, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(Sel(edit), MAKELONG(9, 14));
+
+    // A double click on "two" takes the word and the blanks after it.
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int x = 1 + LOWORD(GetTextExtent(dc, "one tw", 6));
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    SendMessage(edit, WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, 5));
+    EXPECT_EQ(Sel(edit), MAKELONG(4, 9));
+}
+
+TEST_F(EditTest, MultiLineAlignmentPlacesEachLine)
+{
+    // The caret after each line's end shows where the line ends.
+    auto caretXAtEnd = [&](HWND edit, WORD line) {
+        LRESULT start = SendMessage(edit, EM_LINEINDEX, line, 0);
+        LRESULT length = SendMessage(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(start + length, start + length));
+        POINT caret;
+        GetCaretPos(&caret);
+        return static_cast<int>(caret.x);
+    };
+    RECT rect;
+    HWND right = Make(ES_MULTILINE | ES_RIGHT, "a\r\nlonger line");
+    SendMessage(right, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(caretXAtEnd(right, 0), rect.right);
+    EXPECT_EQ(caretXAtEnd(right, 1), rect.right);
+    HWND center = Make(ES_MULTILINE | ES_CENTER, "a\r\nlonger line");
+    int shortEnd = caretXAtEnd(center, 0);
+    int longEnd = caretXAtEnd(center, 1);
+    EXPECT_LT(shortEnd, rect.right);
+    EXPECT_GT(shortEnd, rect.left + (rect.right - rect.left) / 2);  // past the middle
+    EXPECT_LT(shortEnd, longEnd);
+    HWND left = Make(ES_MULTILINE, "a\r\nlonger line");
+    EXPECT_LT(caretXAtEnd(left, 0), shortEnd);
+}
+
+TEST_F(EditTest, HandlesHoldTheTextAndPassOwnership)
+{
+    HWND edit = Make(ES_MULTILINE, "first\r\nsecond");
+    HGLOBAL handle = static_cast<HGLOBAL>(SendMessage(edit, EM_GETHANDLE, 0, 0));
+    ASSERT_NE(handle, 0);
+    const char* bytes = static_cast<const char*>(GlobalLock(handle));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_STREQ(bytes, "first\r\nsecond");
+    GlobalUnlock(handle);
+
+    HGLOBAL given = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+    char* into = static_cast<char*>(GlobalLock(given));
+    std::memcpy(into, "ab\r\ncd", 6);
+    GlobalUnlock(given);
+    SendMessage(edit, EM_SETHANDLE, given, 0);
+    EXPECT_EQ(Text(edit), "ab\r\ncd");
+    EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_FALSE(SendMessage(edit, EM_GETMODIFY, 0, 0));
+    EXPECT_EQ(GlobalSize(handle), 0u);  // the old block was freed
+    EXPECT_EQ(SendMessage(edit, EM_GETHANDLE, 0, 0), given);
+    SendMessage(edit, EM_SETHANDLE, 0, 0);  // not a block: nothing changes
+    EXPECT_EQ(Text(edit), "ab\r\ncd");
+
+    // A block without a terminating zero is read no further than its size.
+    HGLOBAL unterminated = GlobalAlloc(GMEM_MOVEABLE, 40);
+    DWORD size = GlobalSize(unterminated);
+    into = static_cast<char*>(GlobalLock(unterminated));
+    std::memset(into, 'x', size);
+    GlobalUnlock(unterminated);
+    SendMessage(edit, EM_SETHANDLE, unterminated, 0);
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(size));
+    EXPECT_EQ(GlobalSize(given), 0u);
+    given = unterminated;
+    DestroyWindow(edit);
+    EXPECT_EQ(GlobalSize(given), 0u);  // the control frees what it owns
+}
+
+TEST_F(EditTest, OwnScrollBarsFollowAndMoveTheView)
+{
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += "a rather long line number " + std::to_string(i) + (i < 7 ? "\r\n" : "");
+    HWND edit = CreateWindow("Edit", text.c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE,
+                             10, 10, 120, 80, parent, static_cast<HMENU>(kId), kInstance, nullptr);
+    SetFocus(edit);
+    WinplatTestRunUntilIdle();
+    SendMessage(edit, EM_LINESCROLL, 0, MAKELPARAM(3, 0));
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 3);
+    log.Clear();
+    SendMessage(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 4);
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_VSCROLL}));
+    SendMessage(edit, WM_VSCROLL, SB_THUMBPOSITION, MAKELPARAM(1, 0));
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+    SendMessage(edit, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 7);
+    SendMessage(edit, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(edit, SB_VERT), 0);
+
+    // Across: the caret at a line's end scrolls the view, and the bar shows it.
+    Press(VK_END);
+    int across = GetScrollPos(edit, SB_HORZ);
+    EXPECT_GT(across, 0);
+    log.Clear();
+    SendMessage(edit, WM_HSCROLL, SB_THUMBPOSITION, MAKELPARAM(0, 0));
+    EXPECT_EQ(GetScrollPos(edit, SB_HORZ), 0);
+    EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_HSCROLL}));
+    SendMessage(edit, WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_GT(GetScrollPos(edit, SB_HORZ), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/user_controls.h"
 
 namespace {
 
@@ -246,6 +247,247 @@ TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
     EXPECT_EQ(log.Last(hwnd, WM_SYSCOMMAND)->wParam, SC_MINIMIZE);
     EXPECT_TRUE(IsIconic(hwnd));
     GetSystemMenu(hwnd, TRUE);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(MenuTrackTest, AnUnknownMnemonicAsksTheOwnerWithMenuChar)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 101, "&Open");
+    AppendMenu(file, MF_STRING, 102, "Save");
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    LRESULT answer = 0;
+    log.handler = [&](HWND target, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (target != hwnd || message != WM_MENUCHAR)
+            return false;
+        *result = answer;
+        return true;
+    };
+    // Alt+F opens File; 'S' is nobody's mnemonic.
+    auto run = [&](LRESULT menuChar, std::vector<std::function<void()>> steps) {
+        answer = menuChar;
+        script = std::move(steps);
+        scriptStep = 0;
+        log.Clear();
+        WinplatTestKey(VK_MENU, TRUE, 0);
+        Press('F');
+        WinplatTestKey(VK_MENU, FALSE, 0);
+        WinplatTestRunUntilIdle();
+    };
+    UINT beeps[4];
+    WinplatTestTakeBeeps(beeps, 4);
+
+    run(MAKELONG(1, 2), {[] { Press('S'); }});  // choose item 1
+    const LoggedMessage* asked = log.Last(hwnd, WM_MENUCHAR);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(toupper(static_cast<int>(asked->wParam)), 'S');
+    EXPECT_EQ(asked->lParam, MAKELPARAM(MF_POPUP, file));
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 102u);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 0);
+
+    run(MAKELONG(0, 1), {[] { Press('S'); }});  // close the menu
+    EXPECT_EQ(log.Count(hwnd, WM_MENUCHAR), 1);
+    EXPECT_EQ(log.Count(hwnd, WM_COMMAND), 0);
+    EXPECT_EQ(scriptStep, 1u);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 0);
+
+    // 0, or an index past the end: a beep, and the menu stays open.
+    run(MAKELONG(7, 2), {[] { Press('S'); }, [] { Press('Q'); }, [] { Press(VK_ESCAPE); },
+                         [] { Press(VK_ESCAPE); }});
+    EXPECT_EQ(log.Count(hwnd, WM_MENUCHAR), 2);
+    EXPECT_EQ(log.Count(hwnd, WM_COMMAND), 0);
+    EXPECT_EQ(WinplatTestTakeBeeps(beeps, 4), 2);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(MenuTrackTest, APressInTheSystemMenuBoxOpensItAndADoubleClickCloses)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(hwnd);
+    WinplatTestRunUntilIdle();
+    constexpr int kX = 10, kY = 10;
+    ASSERT_EQ(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(kX, kY)), HTSYSMENU);
+    auto clickBox = [](DWORD time) {
+        WinplatTestMouseMove(kX, kY, time);
+        WinplatTestMouseButton(0, TRUE, time);
+        WinplatTestMouseButton(0, FALSE, time);
+    };
+    script = {[] { Press(VK_ESCAPE); }};
+    log.Clear();
+    clickBox(1000);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(scriptStep, 1u);
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, GetSystemMenu(hwnd, FALSE));
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->lParam, MAKELPARAM(0, 1));
+
+    // A second press in the box long after only closes the menu.
+    script = {[&] { clickBox(1000 + GetDoubleClickTime() + 2000); }};
+    scriptStep = 0;
+    log.Clear();
+    clickBox(1000 + GetDoubleClickTime() + 1000);
+    WinplatTestRunUntilIdle();
+    EXPECT_TRUE(IsWindow(hwnd));
+    // A double click closes the window.
+    script = {[&] { clickBox(20000); }};
+    scriptStep = 0;
+    log.Clear();
+    clickBox(20000);
+    WinplatTestRunUntilIdle();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(log.Count(hwnd, WM_CLOSE), 1);
+}
+
+TEST_F(MenuTrackTest, ABarTooWideForTheWindowWrapsAndTheFrameGrows)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 600, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    const char* names[] = {"&File", "&Edit", "&View", "&Text", "&Object", "&Layout", "&Window"};
+    std::vector<HMENU> popups;
+    for (const char* name : names) {
+        popups.push_back(MakePopup());
+        AppendMenu(bar, MF_POPUP, popups.back(), name);
+    }
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    auto clientTop = [&] {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        RECT window;
+        GetWindowRect(hwnd, &window);
+        return origin.y - window.top;
+    };
+    int line = GetSystemMetrics(SM_CYMENU);
+    int oneLine = clientTop();
+    EXPECT_EQ(oneLine, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1 + line);
+    MoveWindow(hwnd, 0, 0, 160, 300, TRUE);
+    int narrow = clientTop();
+    EXPECT_GE(narrow, oneLine + 2 * line);  // seven items do not fit two to a line
+    EXPECT_EQ((narrow - oneLine) % line, 0);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.bottom, 300 - narrow - GetSystemMetrics(SM_CYFRAME));
+    WinplatTestRunUntilIdle();
+    WinplatTestSaveScreen("menu_bar_wrapped.png");
+    MoveWindow(hwnd, 0, 0, 600, 300, TRUE);
+    EXPECT_EQ(clientTop(), oneLine);
+
+    // MF_MENUBREAK starts a line; DrawMenuBar lays the frame out again.
+    ModifyMenu(bar, 2, MF_BYPOSITION | MF_POPUP | MF_MENUBREAK, popups[2], "&View");
+    DrawMenuBar(hwnd);
+    EXPECT_EQ(clientTop(), oneLine + line);
+    // A press at the start of the second line opens View's pop-up.
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    int x = window.left + GetSystemMetrics(SM_CXFRAME) + 4;
+    int y = window.top + oneLine + line / 2;
+    EXPECT_EQ(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)), HTMENU);
+    script = {[] { Press(VK_ESCAPE); }, [] { Press(VK_ESCAPE); }};
+    log.Clear();
+    WinplatTestMouseMove(x, y, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestMouseButton(0, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, popups[2]);
+    DestroyWindow(hwnd);
+}
+
+// A copy of a field of a packed record (gtest would bind a reference to it).
+template <typename T>
+T Value(T field)
+{
+    return field;
+}
+
+TEST_F(MenuTrackTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheOwner)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10, "&Open");
+    AppendMenu(file, MF_OWNERDRAW, 11, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(0x1234)));
+    AppendMenu(bar, MF_POPUP, file, "&File");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    std::vector<MEASUREITEMSTRUCT> measured;
+    std::vector<DRAWITEMSTRUCT> drawn;
+    RECT onScreen{};
+    log.handler = [&](HWND target, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (target != hwnd)
+            return false;
+        if (message == WM_MEASUREITEM) {
+            auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            measured.push_back(*measure);
+            measure->itemWidth = 50;
+            measure->itemHeight = 30;
+            *result = TRUE;
+            return true;
+        }
+        if (message == WM_DRAWITEM) {
+            auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            drawn.push_back(*draw);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(draw->hDC, &draw->rcItem, red);
+            DeleteObject(red);
+            DWORD origin = GetDCOrg(draw->hDC);
+            onScreen = RECT{static_cast<int16_t>(draw->rcItem.left + LOWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.top + HIWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.right + LOWORD(origin)),
+                            static_cast<int16_t>(draw->rcItem.bottom + HIWORD(origin))};
+            *result = TRUE;
+            return true;
+        }
+        return false;
+    };
+    COLORREF seen = 0;
+    bool selectedDrawn = false;
+    script = {[&] {
+                  seen = WinplatTestScreenPixel((onScreen.left + onScreen.right) / 2,
+                                                (onScreen.top + onScreen.bottom) / 2);
+                  Press(VK_UP);
+              },
+              [&] {
+                  selectedDrawn = !drawn.empty() && (drawn.back().itemState & ODS_SELECTED);
+                  Press(VK_RETURN);
+              }};
+    log.Clear();
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('F');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(measured.size(), 1u);
+    EXPECT_EQ(Value(measured[0].CtlType), ODT_MENU);
+    EXPECT_EQ(Value(measured[0].itemID), 11u);
+    EXPECT_EQ(Value(measured[0].itemData), 0x1234u);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(Value(drawn[0].CtlType), ODT_MENU);
+    EXPECT_EQ(Value(drawn[0].itemID), 11u);
+    EXPECT_EQ(Value(drawn[0].itemAction), ODA_DRAWENTIRE);
+    EXPECT_EQ(Value(drawn[0].hwndItem), file);
+    EXPECT_EQ(Value(drawn[0].itemData), 0x1234u);
+    EXPECT_EQ(drawn[0].rcItem.bottom - drawn[0].rcItem.top, 30);
+    EXPECT_GE(drawn[0].rcItem.right - drawn[0].rcItem.left, 50);
+    EXPECT_EQ(seen, RGB(255, 0, 0));
+    EXPECT_TRUE(selectedDrawn);
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 11u);
+
+    // Opened again, the item keeps its size without asking.
+    script = {[] { Press(VK_ESCAPE); }, [] { Press(VK_ESCAPE); }};
+    scriptStep = 0;
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('F');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(measured.size(), 1u);
     DestroyWindow(hwnd);
 }
 

@@ -84,6 +84,16 @@
 #define EM_LINEFROMCHAR (WM_USER + 25)
 #define EM_EMPTYUNDOBUFFER (WM_USER + 29)
 #define EM_SETREADONLY (WM_USER + 31)
+#define EM_GETRECT (WM_USER + 2)
+#define EM_SETRECT (WM_USER + 3)
+#define EM_SETRECTNP (WM_USER + 4)
+#define EM_SCROLL (WM_USER + 5)
+#define EM_LINESCROLL (WM_USER + 6)
+#define EM_SETHANDLE (WM_USER + 12)
+#define EM_GETHANDLE (WM_USER + 13)
+#define EM_SETPASSWORDCHAR (WM_USER + 28)
+#define EM_GETFIRSTVISIBLELINE (WM_USER + 30)
+#define EM_GETPASSWORDCHAR (WM_USER + 34)
 
 // Edit notifications (WM_COMMAND, high word of lParam).
 #define EN_SETFOCUS 0x0100
@@ -92,6 +102,8 @@
 #define EN_UPDATE 0x0400
 #define EN_ERRSPACE 0x0500
 #define EN_MAXTEXT 0x0501
+#define EN_HSCROLL 0x0601
+#define EN_VSCROLL 0x0602
 
 // Text transfer messages an edit control answers.
 #define WM_CUT 0x0300
