@@ -283,8 +283,10 @@ bool AcceptFile(HWND hwnd, FileDialog& dialog, const std::string& typed)
 {
     OPENFILENAME* ofn = dialog.ofn;
     std::string folder = FolderOf(typed), name = typed.substr(FolderOf(typed).size());
-    if (name.find('.') == std::string::npos && ofn->lpstrDefExt && ofn->lpstrDefExt[0])
-        name += "." + std::string(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3));
+    if (name.find('.') == std::string::npos && ofn->lpstrDefExt && ofn->lpstrDefExt[0]) {
+        name += '.';
+        name.append(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3));
+    }
     size_t dot = name.find('.');
     bool valid = !name.empty() && name.find_first_of("\"<>|+=;,[] ") == std::string::npos &&
                  (dot == std::string::npos ? name.size() <= 8

@@ -84,7 +84,10 @@ LRESULT AddDirectories(HWND hwnd, ListBoxState& state, UINT attributes,
     for (; result == 0; result = _dos_findnext(&found)) {
         if (!(found.attrib & _A_SUBDIR) || std::strcmp(found.name, ".") == 0)
             continue;
-        if (!AddEntry(hwnd, state, "[" + Lower(found.name) + "]", last))
+        std::string entry = Lower(found.name);
+        entry.insert(entry.begin(), '[');
+        entry += ']';
+        if (!AddEntry(hwnd, state, entry, last))
             return LB_ERRSPACE;
     }
     return LB_OKAY;
