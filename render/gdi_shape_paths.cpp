@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/cordic.h"
+#include "render/dash_stroking.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/gdi_shape_procs.h"
@@ -203,6 +204,13 @@ void PortPolygon(int16_t verb, const PointBlock* block)
         if (n < 2) {
             if (count >= 1)
                 DrawPointCross(points);
+        } else if (port->arrowsOn && (verb & kVerbFrame)) {
+            // The outline goes segment by segment so its ends carry the heads.
+            BeginArrowSegments();
+            DrawWindowPoints(static_cast<int16_t>(verb & ~kVerbFrame), window, n);
+            for (int32_t k = 1; k < count; ++k)
+                LivePortProcs()->arrowSegment(points + k - 1, k + 1, count);
+            EndArrowSegments();
         } else {
             DrawWindowPoints(verb, window, n);
         }
@@ -213,14 +221,17 @@ void PortPolygon(int16_t verb, const PointBlock* block)
 
 void PortArrowSegment(const LongPt* pair, int32_t index, int32_t count)
 {
-    (void)index;
-    (void)count;
     DrawPort* port = CurrentPort();
     if (!port || !pair)
         return;
+    LongPt a = pair[0], b = pair[1];
+    if (port->arrowsOn
+        && ClipSegmentForArrows(&a, &b, static_cast<uint16_t>(port->arrowEnds), index, count,
+                                port->dashOn == 0 ? 1 : 0, 1))
+        return;
+    port = CurrentPort();
     uint8_t arrows = port->arrowsOn;
     port->arrowsOn = 0;
-    LongPt a = pair[0], b = pair[1];
     LivePortProcs()->line(&a, &b);
     CurrentPort()->arrowsOn = arrows;
 }
@@ -321,48 +332,6 @@ void PortBezierSegment(const LongPt* points, int32_t index, int32_t count)
 
 // The program's stroker.
 
-// Hands each segment of the path to slot 34, a Bezier path flattened in
-// document units first.
-static void StrokeSegments(const PointBlock* block, int16_t mode)
-{
-    int32_t count = BlockCount(block);
-    const LongPt* points = BlockPoints(block) + 1;
-    if (mode == 0) {
-        for (int32_t i = 1; i < count; ++i) {
-            LongPt a = points[i - 1], b = points[i];
-            LivePortProcs()->line(&a, &b);
-        }
-        return;
-    }
-    BeginPointBuffer(kPointBufferLong);
-    FlattenRecord record = {};
-    DrawPort* port = CurrentPort();
-    Fixed flatness = FixDiv(port->baseFactorH, port->viewScaleH);
-    record.flatness = flatness < kFixedOne / 4 ? kFixedOne / 4 : flatness;
-    for (int32_t i = 0; i + 4 <= count; i += 4) {
-        // The first segment gives its start; later ones repeat the previous end.
-        if (i == 0)
-            AppendBufferPoint(points[0].h, points[0].v, &record);
-        LongPt segment[4];
-        memcpy(segment, points + i, sizeof segment);
-        SubdivideBezier(segment, record.flatness, [](Fixed h, Fixed v, void* data) {
-            const PointBuffer& b = CurrentPointBuffer();
-            if (b.count > 1) {
-                auto* p = static_cast<LongPt*>(HLock(b.handle));
-                if (p && p[b.count - 1].h == h && p[b.count - 1].v == v)
-                    return;
-            }
-            AppendBufferPoint(h, v, data);
-        }, &record);
-    }
-    Handle flat = 0;
-    EndPointBuffer(&flat);
-    auto* polyline = flat ? static_cast<PointBlock*>(HLock(flat)) : nullptr;
-    if (polyline)
-        StrokeSegments(polyline, 0);
-    DisposeHandle(flat);
-}
-
 // Round caps of the program-stroked band: filled ovals at the ends, one pixel
 // inside the pen's half size.
 static void DrawRoundCaps(const LongPt* a, const LongPt* b)
@@ -409,12 +378,20 @@ void StrokePointPath(int16_t verb, const PointBlock* block, int16_t mode)
         port->dashOn = 1;
         PortPattern pen = port->penPattern;
         SetFillPatternState(&pen);
-    } else {
-        // Dashed outlines are handed over segment by segment to the line slot,
-        // solid, until the dash iterator draws them.
-        port->dashOn = 0;
     }
-    StrokeSegments(block, mode);
+    if (mode == 0) {
+        if (port->arrowsOn)
+            StrokePolylineArrowsDashes(block);
+        else
+            StrokePolylineDashes(block);
+    } else {
+        bool arrows = port->arrowsOn != 0;
+        if (arrows)
+            BeginArrowSegments();
+        StrokeBezierArrowsDashes(block);
+        if (arrows)
+            EndArrowSegments();
+    }
     port = CurrentPort();
     if (thick && !port->arrowsOn && port->lineCap == 1 && port->penWidthPixels > kFixedOne) {
         LongPt first = points[0], last = points[count - 1];

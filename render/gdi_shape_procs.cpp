@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/port_procs.h"
@@ -361,13 +362,22 @@ void PortLine(const LongPt* a, const LongPt* b)
     line.header = PointBlock{0, 2};
     line.points[0] = *a;
     line.points[1] = *b;
+    uint8_t arrows = port->arrowsOn;
+    if (arrows) {
+        // The heads are drawn first and the shaft stops short under them.
+        LongPt pen = {port->penHeight, port->penWidth};
+        DrawArrowLine(&line.points[0], &line.points[1], &pen, static_cast<uint16_t>(port->arrowEnds),
+                      nullptr, 0);
+        CurrentPort()->arrowsOn = 0;
+    }
     PreparePenAndFill();
     if (NeedsPolygonStroke(kVerbFrame)) {
         StrokePointPath(kVerbFrame, &line.header, 0);
-        return;
+    } else {
+        POINT p = WindowPointOf(&line.points[0]), q = WindowPointOf(&line.points[1]);
+        LivePortProcs()->gdiLine(&p, &q);
     }
-    POINT p = WindowPointOf(&line.points[0]), q = WindowPointOf(&line.points[1]);
-    LivePortProcs()->gdiLine(&p, &q);
+    CurrentPort()->arrowsOn = arrows;
 }
 
 void PortGdiLine(const POINT* a, const POINT* b)

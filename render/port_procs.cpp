@@ -6,6 +6,7 @@
 
 #include "core/app_globals.h"
 #include "core/memory.h"
+#include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
 #include "render/gdi_bitmap_procs.h"
 #include "render/gdi_clip_procs.h"
@@ -122,7 +123,7 @@ void FillDrawingSlots(PortProcTable* t)
     t->polygonPoints = PortPolygonPoints;
     t->fontMetrics = PortFontMetrics;
     t->textOut = PortTextOut;
-    SetPortNoOp(t->drawArrowhead);
+    t->drawArrowhead = PortDrawArrowhead;
     t->wedge = PortWedge;
     t->gdiLine = PortGdiLine;
     t->gdiArc = PortGdiArc;

@@ -72,7 +72,8 @@ typedef void (*PortColorsProc)(const ColorStruct* fore, const ColorStruct* back)
 typedef void (*PortPatternBitsProc)(const uint8_t* bits);
 typedef void (*PortFontMetricsProc)(PortFontMetricsRecord* out);
 typedef void (*PortTextOutProc)(HDC dc, int16_t x, int16_t y, const char* text, int16_t count);
-typedef void (*PortDrawArrowheadProc)(const LongPt* from, const LongPt* tip, const LongRect* bounds);
+// Answers how far the shaft stops short of the tip; unites the head into bounds.
+typedef Fixed (*PortDrawArrowheadProc)(const LongPt* from, const LongPt* tip, LongRect* bounds);
 typedef void (*PortGdiLineProc)(const POINT* a, const POINT* b);
 typedef void (*PortGdiArcProc)(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t x1,
                                int16_t y1, int16_t x2, int16_t y2);
