@@ -28,6 +28,22 @@ int16_t RealizeAppPalette(HDC dc);
 // a palette or colour.
 uint16_t Color2Index(RGBColor* color);
 
+// Shows the active document's colour table through the application palette
+// and rebuilds ScreenInverseTable from what the screen then holds: the system
+// palette on a palette display, the colour table an 8-bit map converted from
+// device form receives on a true-colour one, the standard sixteen colours on
+// a 16-colour one. Nothing happens when its working block cannot be had.
+void ApplyColorTablePalette();
+// As ApplyColorTablePalette, keeping the current ScreenInverseTable.
+void ReapplyColorTablePalette();
+
+// The inverse colour table (paint/inverse_color_table.h) of the screen's
+// colours as the last ApplyColorTablePalette found them; null before, or when
+// it could not be made.
+uint8_t* ScreenInverseTable();
+// Releases ScreenInverseTable.
+void DisposeScreenInverseTable();
+
 // Copies entry index (0-255) of the active document's colour table into out
 // and answers the entry's address; null, copying nothing, for an index outside
 // 0-255, a null out or a document without a full table.

@@ -156,3 +156,35 @@ TEST(PaletteDisplay, IndexToColourReadsTheActiveDocumentsTable)
     state->colorTable = saved;
     DisposeHandle(table);
 }
+
+TEST(PaletteDisplay, ScreenInverseTableFollowsTheSystemPalette)
+{
+    ASSERT_TRUE(StartWindows());
+    ASSERT_TRUE(CreateAppPalette());
+    DocumentState* state = reinterpret_cast<DocumentState*>(ActiveDocumentState());
+    Handle saved = state->colorTable;
+    Handle table = NewHandle(kColorTableBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    ASSERT_NE(table, 0u);
+    uint16_t* channels = static_cast<uint16_t*>(HLock(table));
+    // One colour besides black, at the centre of its inverse-table cell.
+    channels[9] = 0x4848, channels[10] = 0xC8C8, channels[11] = 0x8888;
+    state->colorTable = table;
+    ApplyColorTablePalette();
+    state->colorTable = saved;
+    DisposeHandle(table);
+
+    uint8_t* inverse = ScreenInverseTable();
+    ASSERT_NE(inverse, nullptr);
+    int index = inverse[(0x48 >> 4) << 8 | (0xC8 >> 4) << 4 | (0x88 >> 4)];
+    PALETTEENTRY shown = {};
+    HDC screen = GetDC(0);
+    GetSystemPaletteEntries(screen, static_cast<UINT>(index), 1, &shown);
+    ReleaseDC(0, screen);
+    EXPECT_EQ(shown.peRed, 0x48);
+    EXPECT_EQ(shown.peGreen, 0xC8);
+    EXPECT_EQ(shown.peBlue, 0x88);
+    EXPECT_GE(index, 10);
+    EXPECT_LT(index, 246);
+    DisposeScreenInverseTable();
+    DeleteAppPalette();
+}
