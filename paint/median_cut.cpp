@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "core/active_document.h"
 #include "core/cursors.h"
 #include "core/memory.h"
+#include "document/document_state.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -266,4 +268,24 @@ int16_t MedianCutColors(PaintObjectData* data, int16_t wanted, uint8_t* palette)
     DisposeHandle(boxArray);
     DisposeHandle(list);
     return static_cast<int16_t>(count);
+}
+
+void SetColorTableFromQuads(const uint8_t* palette, int16_t depth)
+{
+    constexpr int32_t kTableEntries = 256;
+    if (palette == nullptr || depth < 1 || depth > 8)
+        return;
+    const DocumentState* state = reinterpret_cast<const DocumentState*>(ActiveDocumentState());
+    if (state == nullptr || state->colorTable == 0 || GetHandleSize(state->colorTable) < 6 * kTableEntries)
+        return;
+    uint16_t* table = static_cast<uint16_t*>(HLock(state->colorTable));
+    if (table == nullptr)
+        return;
+    int32_t count = int32_t{1} << depth;
+    for (int32_t i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c)
+            table[3 * i + c] = static_cast<uint16_t>(palette[4 * i + c] * 257);
+    if (depth == 4)
+        for (int32_t i = count; i < kTableEntries; ++i)
+            table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = 0;
 }

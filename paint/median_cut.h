@@ -18,3 +18,9 @@ constexpr int16_t kMedianCutMost8 = 16;
 // count outside 1-256 (24 bits) or 1-16 (8 bits), or when the box array cannot
 // be had. Every block it makes is freed before it returns.
 int16_t MedianCutColors(PaintObjectData* data, int16_t wanted, uint8_t* palette);
+
+// Writes 2 ^ depth entries of the active document's colour table from 4-byte
+// entries (red, green, blue; the fourth ignored), each value v stored as
+// v x 257; at depth 4 the other 240 entries become black. Depths outside 1-8,
+// a null palette or a document without a full table write nothing.
+void SetColorTableFromQuads(const uint8_t* palette, int16_t depth);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "core/active_document.h"
+#include "core/memory.h"
+#include "document/document_state.h"
+#include "win/global_memory.h"
 
 #include "paint/pixel_cursor.h"
 #include "paint_maps.h"
@@ -123,4 +129,42 @@ TEST(MedianCut, RefusedMemoryLeaksNothing)
     }
     EXPECT_EQ(MedianCutColors(map.data(), 4, out), 4);
     EXPECT_EQ(HeapBlocks(), before);
+}
+
+TEST(MedianCut, ColourTableFromQuads)
+{
+    DocumentState* state = reinterpret_cast<DocumentState*>(ActiveDocumentState());
+    Handle saved = state->colorTable;
+    Handle table = NewHandle(6 * 256, GMEM_MOVEABLE);
+    ASSERT_NE(table, 0u);
+    uint16_t* channels = static_cast<uint16_t*>(HLock(table));
+    state->colorTable = table;
+    std::vector<uint8_t> quads(4 * 256);
+    for (int i = 0; i < 256; ++i)
+        quads[4 * i] = 200, quads[4 * i + 1] = static_cast<uint8_t>(i), quads[4 * i + 2] = 7, quads[4 * i + 3] = 99;
+    auto fill = [&] { std::fill(channels, channels + 3 * 256, uint16_t{0x1111}); };
+
+    fill();
+    SetColorTableFromQuads(quads.data(), 4);
+    EXPECT_EQ(channels[3 * 15], 200 * 257);
+    EXPECT_EQ(channels[3 * 15] >> 8, 200);
+    EXPECT_EQ(channels[3 * 15 + 1], 15 * 257);
+    EXPECT_EQ(channels[3 * 15 + 2], 7 * 257);
+    for (int i = 16; i < 256; ++i)
+        EXPECT_TRUE(channels[3 * i] == 0 && channels[3 * i + 1] == 0 && channels[3 * i + 2] == 0) << i;
+
+    fill();
+    SetColorTableFromQuads(quads.data(), 8);
+    EXPECT_EQ(channels[3 * 255 + 1], 255 * 257);
+    fill();
+    SetColorTableFromQuads(quads.data(), 1);
+    EXPECT_EQ(channels[3 * 1 + 1], 257);
+    EXPECT_EQ(channels[3 * 2], 0x1111);
+    fill();
+    for (int16_t depth : {0, 16, 24, -1})
+        SetColorTableFromQuads(quads.data(), depth);
+    SetColorTableFromQuads(nullptr, 8);
+    EXPECT_EQ(std::count(channels, channels + 3 * 256, uint16_t{0x1111}), 3 * 256);
+    state->colorTable = saved;
+    DisposeHandle(table);
 }
