@@ -1,6 +1,8 @@
 // PaletteColorRef and CreateColorBrush.
 #include "render/color_brush.h"
 
+#include "core/app_globals.h"
+#include "paint/dithered_brush.h"
 #include "win/gdi.h"
 #include "win/user_paint.h"
 
@@ -29,7 +31,14 @@ COLORREF PaletteColorRef(uint8_t red, uint8_t green, uint8_t blue)
 
 HBRUSH CreateColorBrush(RGBColor color)
 {
-    return CreateSolidBrush(PaletteColorRef(static_cast<uint8_t>(color.red >> 8),
-                                            static_cast<uint8_t>(color.green >> 8),
-                                            static_cast<uint8_t>(color.blue >> 8)));
+    HBRUSH dithered = CreateDitheredBrush(color);
+    if (dithered != 0)
+        return dithered;
+    COLORREF reference = PaletteColorRef(static_cast<uint8_t>(color.red >> 8),
+                                         static_cast<uint8_t>(color.green >> 8),
+                                         static_cast<uint8_t>(color.blue >> 8));
+    // A metafile keeps plain colours: the palette it plays into is not ours.
+    if (GetAppGlobalShort(kMetafileRenderingDC) != 0)
+        reference &= 0x00FFFFFF;
+    return CreateSolidBrush(reference);
 }

@@ -12,6 +12,8 @@
 // the realised palette; elsewhere a plain RGB value.
 COLORREF PaletteColorRef(uint8_t red, uint8_t green, uint8_t blue);
 
-// A solid brush of the colour (channels' high bytes) through PaletteColorRef;
+// On a palette display with dithering on, a dithered pattern brush
+// (paint/dithered_brush.h); else a solid brush of the colour (channels' high
+// bytes) through PaletteColorRef, a plain RGB one while a metafile is rendered;
 // 0 when GDI refuses. The caller deletes it.
 HBRUSH CreateColorBrush(RGBColor color);

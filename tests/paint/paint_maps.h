@@ -71,6 +71,7 @@ public:
     uint8_t* table() { return PaintColorTable(data_); }
     int16_t count() const { return static_cast<int16_t>(data_->colorCount); }
     int width() const { return width_; }
+    int32_t size() const { return size_; }
     int height() const { return height_; }
 
     void SetColor(int index, Rgb c)
