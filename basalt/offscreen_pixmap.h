@@ -208,6 +208,8 @@ protected:
     DrawPort* OuterPort();
     // The own port's origin and scales from bounds and the pixel size.
     void SetPortView();
+    // Closes and frees the own port (not current) and its owner reference.
+    void FreePort(DrawPort* own);
     // Source pixels clipped to the image and their document rectangle; false
     // when nothing is left.
     bool SourceOf(RECT* pixels, int16_t width, int16_t height, RECT* source, LongRect* area);

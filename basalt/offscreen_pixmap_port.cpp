@@ -190,22 +190,32 @@ int16_t COffscrnPixMap::MakeOffDC()
     return 0;
 }
 
+void COffscrnPixMap::FreePort(DrawPort* own)
+{
+    // Deletes the pen, brush and clip region the port made on its DC.
+    BasaltServices().CloseDrawPort(own);
+    BasaltServices().DisposePtr(own);
+    port = nullptr;
+    ReleaseOwnerReference(this);
+}
+
 int16_t COffscrnPixMap::DeleteOffDC()
 {
     if (offscreenState == 1)
         return -1;
-    if (offDC == 0)
-        return 0;
     DrawPort* own = static_cast<DrawPort*>(port);
+    if (offDC == 0) {
+        // A port whose DC could not be made goes too, so no reference to
+        // this map outlives it.
+        if (own != nullptr)
+            FreePort(own);
+        return 0;
+    }
     if (own != nullptr) {
         if (own->sessionDepth != 1)
             return -1;
         own->sessionDepth = 0;
-        // Deletes the pen, brush and clip region the port made on the DC.
-        BasaltServices().CloseDrawPort(own);
-        BasaltServices().DisposePtr(own);
-        port = nullptr;
-        ReleaseOwnerReference(this);
+        FreePort(own);
     }
     if (bitmap != 0)
         SelectObject(offDC, savedBitmap);
