@@ -109,6 +109,29 @@ int16_t PixMap_SetDpi(PixMap* self, int16_t dpi, int16_t resample) { return self
 int16_t PixMap_GetDpi(PixMap* self) { return self->PixMap::GetDpi(); }
 PixMap* PixMap_CreatePartialPix(PixMap* self, LongRect* r) { return self->PixMap::CreatePartialPix(r); }
 int32_t PixMap_CopyTo(PixMap* self, PixMap* target, LongRect* from, LongRect* to, int16_t mode) { return self->PixMap::CopyTo(target, from, to, mode); }
+int16_t PixMap_MakeOffDC(PixMap* self) { return self->PixMap::MakeOffDC(); }
+int16_t PixMap_DeleteOffDC(PixMap* self) { return self->PixMap::DeleteOffDC(); }
+int16_t PixMap_BeginBitModify(PixMap* self) { return self->PixMap::BeginBitModify(); }
+int16_t PixMap_EndBitModify(PixMap* self) { return self->PixMap::EndBitModify(); }
+int16_t PixMap_BeginOffscreen(PixMap* self) { return self->PixMap::BeginOffscreen(); }
+int16_t PixMap_EndOffscreen(PixMap* self) { return self->PixMap::EndOffscreen(); }
+int16_t PixMap_PointFromPortSpace(PixMap* self, Point* pt) { return self->PixMap::PointFromPortSpace(pt); }
+int16_t PixMap_PointToPortSpace(PixMap* self, Point* pt) { return self->PixMap::PointToPortSpace(pt); }
+int16_t PixMap_RectFromMardelSpace(PixMap* self, RECT* out, LongRect* r) { return self->PixMap::RectFromMardelSpace(out, r); }
+int16_t PixMap_RectToMardelSpace(PixMap* self, RECT* r, LongRect* out) { return self->PixMap::RectToMardelSpace(r, out); }
+int32_t PixMap_GetCopyMode(PixMap* self) { return self->PixMap::GetCopyMode(); }
+int32_t PixMap_SetCopyMode(PixMap* self, int32_t mode) { return self->PixMap::SetCopyMode(mode); }
+void PixMap_Draw(PixMap* self, LongRect* r, int16_t unused) { self->PixMap::Draw(r, unused); }
+void PixMap_DrawAll(PixMap* self, int16_t unused) { self->PixMap::DrawAll(unused); }
+void PixMap_ReleasePort(PixMap* self) { self->PixMap::ReleasePort(); }
+int16_t PixMap_CreatePort(PixMap* self) { return self->PixMap::CreatePort(); }
+void PixMap_InitNewPort(PixMap* self, GrafPort* port) { self->PixMap::InitNewPort(port); }
+int32_t PixMap_PreparePort(PixMap* self) { return self->PixMap::PreparePort(); }
+void PixMap_DrawPartial(PixMap* self, RECT* pixels, int32_t mode) { self->PixMap::DrawPartial(pixels, mode); }
+void PixMap_DumpToScreen(PixMap* self, LongRect* r) { self->PixMap::DumpToScreen(r); }
+int16_t PixMap_GetBitsFromScreen(PixMap* self, HDC dc, RECT* r) { return self->PixMap::GetBitsFromScreen(dc, r); }
+int16_t PixMap_ConvertDevToDib(PixMap* self) { return self->PixMap::ConvertDevToDib(); }
+void PixMap_DrawDev(PixMap* self, RECT* pixels, int32_t mode) { self->PixMap::DrawDev(pixels, mode); }
 
 } // namespace
 
@@ -118,6 +141,7 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(52, GetColorEntryCount),
     WINPLAT_EXPORT(53, GetDisplayDepth),
     WINPLAT_EXPORT(54, GetDisplayCaps),
+    WINPLAT_EXPORT(55, EraseForSrcOrMode),
     WINPLAT_EXPORT(100, CObject_Dispose),
     WINPLAT_EXPORT(101, CObject_Copy),
     WINPLAT_EXPORT(110, DCollection_ICollection),
@@ -166,6 +190,15 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(183, PixMap_IPixMapCTable),
     WINPLAT_EXPORT(184, PixMap_Dispose),
     WINPLAT_EXPORT(185, PixMap_Copy),
+    WINPLAT_EXPORT(186, PixMap_BeginOffscreen),
+    WINPLAT_EXPORT(187, PixMap_EndOffscreen),
+    WINPLAT_EXPORT(188, PixMap_BeginBitModify),
+    WINPLAT_EXPORT(189, PixMap_EndBitModify),
+    WINPLAT_EXPORT(190, PixMap_MakeOffDC),
+    WINPLAT_EXPORT(191, PixMap_DeleteOffDC),
+    WINPLAT_EXPORT(192, PixMap_Draw),
+    WINPLAT_EXPORT(193, PixMap_DrawAll),
+    WINPLAT_EXPORT(194, PixMap_DrawPartial),
     WINPLAT_EXPORT(195, PixMap_ConvertToMardelObj),
     WINPLAT_EXPORT(196, PixMap_GetBound),
     WINPLAT_EXPORT(197, PixMap_SetBound),
@@ -183,6 +216,8 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(209, PixMap_SetCTableSize),
     WINPLAT_EXPORT(210, PixMap_GetCTableEntries),
     WINPLAT_EXPORT(211, PixMap_SetCTableEntries),
+    WINPLAT_EXPORT(212, PixMap_GetCopyMode),
+    WINPLAT_EXPORT(213, PixMap_SetCopyMode),
     WINPLAT_EXPORT(214, PixMap_GetFillColor),
     WINPLAT_EXPORT(215, PixMap_SetFillColor),
     WINPLAT_EXPORT(216, PixMap_GetPixelColor),
@@ -202,6 +237,14 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(230, PixMap_SetFRect),
     WINPLAT_EXPORT(231, PixMap_OffsetFactoredBounds),
     WINPLAT_EXPORT(232, PixMap_GetFactoredBounds),
+    WINPLAT_EXPORT(233, PixMap_RectToMardelSpace),
+    WINPLAT_EXPORT(234, PixMap_RectFromMardelSpace),
+    WINPLAT_EXPORT(235, PixMap_PointToPortSpace),
+    WINPLAT_EXPORT(236, PixMap_PointFromPortSpace),
+    WINPLAT_EXPORT(237, PixMap_PreparePort),
+    WINPLAT_EXPORT(238, PixMap_InitNewPort),
+    WINPLAT_EXPORT(239, PixMap_CreatePort),
+    WINPLAT_EXPORT(240, PixMap_ReleasePort),
     WINPLAT_EXPORT(241, PixMap_OutlineMap),
     WINPLAT_EXPORT(242, PixMap_ColorInPixMap),
     WINPLAT_EXPORT(243, PixMap_AddColorToPix),
@@ -209,4 +252,8 @@ WINPLAT_EXPORTS("BASALT",
     WINPLAT_EXPORT(245, PixMap_SetDpi),
     WINPLAT_EXPORT(246, PixMap_GetDpi),
     WINPLAT_EXPORT(247, PixMap_CreatePartialPix),
-    WINPLAT_EXPORT(248, PixMap_CopyTo));
+    WINPLAT_EXPORT(248, PixMap_CopyTo),
+    WINPLAT_EXPORT(249, PixMap_DumpToScreen),
+    WINPLAT_EXPORT(250, PixMap_GetBitsFromScreen),
+    WINPLAT_EXPORT(251, PixMap_ConvertDevToDib),
+    WINPLAT_EXPORT(252, PixMap_DrawDev));

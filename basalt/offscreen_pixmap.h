@@ -17,8 +17,15 @@
 #include "shell/palettes/color_model.h"
 #include "win/types.h"
 
-struct Point;
 struct GrafPort;
+struct DrawPort;
+
+// A window point of 16-bit coordinates, x first (the low word of a packed
+// 32-bit point).
+struct Point {
+    int16_t x;
+    int16_t y;
+};
 
 // IOffPixMap flags: bit 31 a device map, bit 30 leave the new pixels as they
 // are; bits 16-23 the colour-table kind and bits 0-15 a count, as
@@ -195,6 +202,17 @@ protected:
     // A field-by-field clone made in the library and deepened with Copy; null
     // when memory fails.
     COffscrnPixMap* Clone();
+    // The map's own port, wherever it is kept, and the port of the view
+    // around it (the current one when not drawing offscreen); null when none.
+    DrawPort* OwnPort();
+    DrawPort* OuterPort();
+    // The own port's origin and scales from bounds and the pixel size.
+    void SetPortView();
+    // Closes and frees the own port (not current) and its owner reference.
+    void FreePort(DrawPort* own);
+    // Source pixels clipped to the image and their document rectangle; false
+    // when nothing is left.
+    bool SourceOf(RECT* pixels, int16_t width, int16_t height, RECT* source, LongRect* area);
 };
 
 // Makes a COffscrnPixMap block with its table set and no initialiser run;
@@ -203,3 +221,12 @@ COffscrnPixMap* MakeOffscrnPixMap();
 
 // The number of colour-table entries a request asks for.
 int32_t GetColorEntryCount(int32_t request);
+
+// The map a port's ownerPixMap reference names; null for 0 or a released one.
+COffscrnPixMap* PixMapOfPortOwner(uint32_t reference);
+
+// Makes the destination white wherever the image is not white, before a
+// transparent (OR) draw of an image with a colour table; does nothing at 24
+// bits.
+void EraseForSrcOrMode(HDC dc, RECT* dst, int16_t srcX, int16_t srcY, int16_t srcW, int16_t srcH,
+                          PaintObjectData* data);

@@ -110,6 +110,7 @@ void COffscrnPixMap::SetBound(LongRect* r)
     bounds = next;
     if (objectId != 0)
         BasaltServices().SetObjectLongRect(&bounds, objectId);
+    SetPortView();
 }
 
 void COffscrnPixMap::GetBound(LongRect* out)

@@ -184,7 +184,9 @@ TEST_F(PixMapTest, ResolutionIsPixelsPerInchOfTheBounds)
 TEST_F(PixMapTest, ResamplingThatCannotDrawKeepsTheImage)
 {
     // Resampling draws the old image through the map's port; when offscreen
-    // drawing cannot begin, the old bytes come back.
+    // drawing cannot begin (no block for the 403-byte port), the old bytes
+    // come back.
+    table_.Bind<svc::NewPtr>([](int32_t size) -> void* { return size == 403 ? nullptr : NewPtr(size); });
     COffscrnPixMap* map = MakeMap(10, 6, 4);
     Scribble(map);
     std::vector<uint32_t> before = Pixels(map);

@@ -87,6 +87,8 @@ TEST_F(PixMapTest, CopyToCopiesARectangleOfOneImageIntoAnother)
         from->Dispose();
         to->Dispose();
     }
+    // No block for the 403-byte port: no pixel space.
+    table_.Bind<svc::NewPtr>([](int32_t size) -> void* { return size == 403 ? nullptr : NewPtr(size); });
     COffscrnPixMap* plain = MakeMap(4, 4, 8);
     LongRect r = {0, 0, 2 << 16, 2 << 16};
     EXPECT_EQ(plain->CopyTo(plain, &r, &r, 0), -1) << "no pixel space without the port";
