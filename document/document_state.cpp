@@ -9,6 +9,7 @@
 #include "core/extended.h"
 #include "core/memory.h"
 #include "core/record_store.h"
+#include "document/font_table.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
@@ -206,12 +207,17 @@ int16_t MakeSelectionContainer()
     return 0;
 }
 
-// The text attributes a new document starts with. The font number (bytes 0-1)
-// stays 0 until the document font table can name the default font.
+// The text attributes a new document starts with; the font is the first of
+// Arial, Helv and Roman that is installed.
 void InitTextAttributes()
 {
     uint8_t* attributes = TheDocumentState().textAttributes;
     std::memset(attributes, 0, kTextAttributesBytes);
+    char fontName[32];
+    GetDefaultFontName(reinterpret_cast<unsigned char*>(fontName));
+    int16_t font = 0;
+    GetFontNumber(fontName, &font);
+    std::memcpy(attributes, &font, sizeof font);
     const int16_t size = 12;
     const Fixed one = kFixedOne;
     std::memcpy(attributes + 4, &size, sizeof size);
@@ -622,6 +628,9 @@ int16_t InitDocumentDefaults(int16_t mode)
     }
     doc.undoRect = {0, 0, 0, 0};
     MakeHiddenContainer();
+    DisposeDocFontTable();
+    if (CreateDocFontTable() != 0)
+        return 1;
     InitTextAttributes();
     if (MakeSelectionContainer() != 0)
         return 1;
