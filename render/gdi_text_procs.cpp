@@ -251,22 +251,6 @@ int16_t TextOutWithCopy(HDC dc, int16_t x, int16_t y, const char* text, int16_t 
     return done;
 }
 
-int16_t DrawTextThroughPixMap(HDC dc, int32_t position, const char* text, int16_t count)
-{
-    DrawPort* port = CurrentPort();
-    if (!port || !dc || !text)
-        return 0;
-    bool needsMap = port->rotationOn || port->penMode == 10
-                    || (port->extraSpacing[0] & kExtraSpacingThroughPixMap);
-    if (!needsMap) {
-        (void)position;
-        return TextOut(dc, 0, 0, text, count);
-    }
-    // The rotating pixel map is the offscreen pixel map's; without one there
-    // is no map to draw through.
-    return 0;
-}
-
 // Outline and shadow text, one glyph at a time.
 
 static void DrawEffectGlyph(HDC dc, POINT at, const char* glyph, int16_t bytes, int16_t face)
@@ -346,8 +330,9 @@ void PortTextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_t count)
             SetBkMode(dc, oldMode);
         return;
     }
-    POINT p = CurrentPosition(dc);
-    DrawTextThroughPixMap(dc, MAKELONG(p.x, p.y), text, count);
+    // Rotated raster fonts, exclusive-or text and text handed to the effect
+    // tool are drawn through a rotating offscreen pixel map, which render
+    // cannot make yet: such text is not drawn.
 }
 
 // Widths.

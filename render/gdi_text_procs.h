@@ -47,9 +47,6 @@ int16_t GetTextEffectWidth(int16_t vertical);
 int16_t CountBlanks(const char* text, int32_t offset, int32_t count);
 // TextOut, repeated into the presentation copy DC while one is recorded.
 int16_t TextOutWithCopy(HDC dc, int16_t x, int16_t y, const char* text, int16_t count);
-// Rotated, exclusive-or and handed-over text goes through an offscreen pixel
-// map. Answers 0 when no pixel map can be made.
-int16_t DrawTextThroughPixMap(HDC dc, int32_t position, const char* text, int16_t count);
 
 // Port slots.
 void PortDrawText(Fixed angle, const LongPt* centre, const LongPt* at, int16_t count, const char* text);

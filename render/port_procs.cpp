@@ -93,8 +93,7 @@ void FillStateSlots(PortProcTable* t)
 }
 
 // The drawing procedures: shapes (33..44, 61, 75, 85, 86), text, images and
-// clip (45..51, 54, 56, 58..60, 72..74, 87). Each is plugged in here as it is
-// built; until then its slot does nothing.
+// clip (45..51, 54, 56, 58..60, 72..74, 87).
 void FillDrawingSlots(PortProcTable* t)
 {
     t->line = PortLine;

@@ -217,8 +217,8 @@ PortProcTable* LivePortProcs();
 void SetLivePortProcs(PortProcTable* table);
 
 // The default procedures: the state procedures of this program and the GDI
-// shape, text, bitmap and clip procedures. A slot whose procedure is not built
-// yet holds a procedure that does nothing. Slot 0 of the result is 0.
+// shape, text, bitmap and clip procedures; slots 55, 57, 62, 63, 83 and 84 are
+// the table's own no-operations. Slot 0 of the result is 0.
 PortProcTable DefaultPortProcs();
 // Copies the 89 default procedures over table, keeping its slot 0.
 void CopyDefaultPortProcs(PortProcTable* table);
