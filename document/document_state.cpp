@@ -14,6 +14,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
@@ -482,6 +483,8 @@ int16_t NewDocumentStorage()
             return 1;
         StoreHandleAt(slot.offset, handle);
     }
+    // The "Default" colour set is made from the table.
+    LoadDefaultColorTable();
     if (MakeDocumentColorSet() == 0)
         return 1;
     DocumentState& doc = TheDocumentState();
@@ -507,6 +510,7 @@ int16_t ResetDocumentStorage()
         if (MemError() != 0)
             return 1;
     }
+    LoadDefaultColorTable();
     DocumentState& doc = TheDocumentState();
     Handle objectList = 0;
     std::memcpy(&objectList, doc.currentLayerRecord, sizeof objectList);
