@@ -267,3 +267,98 @@ TEST_F(UndoKinds, UndoWithNothingToUndoChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+using UndoLayers = UndoDocument;
+
+// A second layer holding `ids`.
+void AddSecondLayer(const std::vector<int16_t>& ids)
+{
+    Handle table = LayerTableHandle();
+    ASSERT_EQ(SetHandleSizeByRef(&table, 2 * sizeof(LayerRecord)), 0);
+    SetLayerCount(2);
+    LayerRecord record{};
+    record.objectList = NewHandle(static_cast<int32_t>(2 * (ids.size() + 4)), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    record.entries = static_cast<uint16_t>(ids.size() + 1);
+    record.active = 1;
+    record.layerFlags = 1;
+    auto* slots = static_cast<uint16_t*>(HLock(record.objectList));
+    for (size_t i = 0; i < ids.size(); ++i)
+        slots[i + 1] = static_cast<uint16_t>(ids[i]);
+    std::memcpy(GetLayerRecord(1), &record, sizeof record);
+}
+
+std::vector<int16_t> SecondLayerIds()
+{
+    std::vector<int16_t> ids;
+    const LayerRecord* layer = GetLayerRecord(1);
+    const auto* slots = static_cast<const uint16_t*>(HLock(layer->objectList));
+    for (uint16_t slot = 1; slot < layer->entries; ++slot)
+        ids.push_back(static_cast<int16_t>(slots[slot]));
+    return ids;
+}
+
+TEST_F(UndoLayers, SendToLayerGoesBackAndAgain)
+{
+    int16_t a = MakeObject(kKindOval);
+    int16_t b = MakeObject(kKindOval);
+    int16_t c = MakeObject(kKindOval);
+    RemoveObjectFromLayer(c);
+    AddSecondLayer({c});
+    Select({b});
+    DocumentState& doc = TheDocumentState();
+    doc.undoLayerPairs[0] = static_cast<int16_t>(CurrentLayerLiveEntries());
+    doc.undoLayerPairs[1] = 0;
+    doc.undoLayerPairs[2] = static_cast<int16_t>(GetLayerRecord(1)->entries);
+    doc.undoLayerPairs[3] = 1;
+    ASSERT_EQ(BeginUndo(kUndoLayer), 0);
+    // Send b to layer 1: out of the current list, onto the end of the other.
+    RemoveObjectFromLayer(b);
+    auto* slots = static_cast<uint16_t*>(HLock(GetLayerRecord(1)->objectList));
+    slots[2] = static_cast<uint16_t>(b);
+    GetLayerRecord(1)->entries = 3;
+    ASSERT_EQ(LayerIds(), (std::vector<int16_t>{a}));
+
+    PerformUndo();
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a, b}));
+    EXPECT_EQ(SecondLayerIds(), (std::vector<int16_t>{c}));
+    EXPECT_TRUE(ZIndexesMatchSlots());
+    EXPECT_EQ(UndoKind(), kUndoLayer);
+
+    PerformUndo();
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a}));
+    EXPECT_EQ(SecondLayerIds(), (std::vector<int16_t>{c, b}));
+    EXPECT_EQ(UndoKind(), kUndoLayer);
+}
+
+TEST_F(UndoLayers, OwnerToggleExchangesListAndOwnership)
+{
+    int16_t a = MakeObject(kKindOval);
+    int16_t b = MakeObject(kKindOval);
+    // The caller's own save of kind 26: the list, its count and a copy that
+    // lists the objects the layer held.
+    ASSERT_EQ(BeginUndo(kUndoOwnerToggle), 0);
+    Handle list = NewHandle(GetHandleSize(GetLayerRecord(0)->objectList), GMEM_MOVEABLE);
+    std::memcpy(HLock(list), HLock(GetLayerRecord(0)->objectList), static_cast<size_t>(GetHandleSize(list)));
+    SetUndoBuffer(kUndoListBuffer, list);
+    DocumentState& doc = TheDocumentState();
+    doc.undoSavedCount = static_cast<int16_t>(CurrentLayerLiveEntries());
+    int16_t holder = MakeObject(kKindContainer);
+    RemoveObjectFromLayer(holder);
+    doc.undoCopyObject = holder;
+    doc.undoKind = kUndoOwnerToggle;
+    GetObjectRecord(holder)->kind = kKindRectangle;
+    RemoveObjectFromLayer(b);
+    ASSERT_EQ(LayerIds(), (std::vector<int16_t>{a}));
+
+    PerformUndo();
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a, b}));
+    EXPECT_EQ(GetObjectRecord(holder)->kind, kKindContainer);
+    EXPECT_EQ(UndoKind(), kUndoOwnerToggle);
+    PerformUndo();
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a}));
+    EXPECT_EQ(GetObjectRecord(holder)->kind, kKindRectangle);
+}
+
+} // namespace
