@@ -428,7 +428,14 @@ void UndoLayer()
     for (int32_t pair = 0; pair < 2; ++pair) {
         LayerRecord* layer = GetLayerRecord(doc.undoLayerPairs[pair * 2 + 1]);
         uint16_t now = layer->entries;
-        layer->entries = static_cast<uint16_t>(doc.undoLayerPairs[pair * 2]);
+        // A count the list cannot hold is cut to what it holds.
+        int32_t held = layer->objectList != 0 ? GetHandleSize(layer->objectList) / 2 : 0;
+        int32_t saved = doc.undoLayerPairs[pair * 2];
+        if (saved < 1)
+            saved = 1;
+        if (saved > held)
+            saved = held;
+        layer->entries = static_cast<uint16_t>(saved);
         doc.undoLayerPairs[pair * 2] = static_cast<int16_t>(now);
     }
     first = GetLayerRecord(source);
