@@ -14,6 +14,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "document/undo_record.h"
 #include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "render/state_procs.h"
@@ -366,7 +367,7 @@ void WriteNewDocumentDefaults()
     doc.editedTextObject = -1;
     doc.word7228 = -6;
     doc.word7230 = 1;
-    doc.undoInProgress = 0;
+    doc.undoRefusedKind = 0;
     doc.undoObjects[0] = -1;
     doc.undoObjects[1] = -1;
     doc.undoRect = {0, 0, 0, 0};
@@ -378,13 +379,13 @@ void WriteNewDocumentDefaults()
     doc.toolModuleCode = 0;
     doc.var175 = 0;
     doc.var174 = 0;
-    doc.var185 = 0;
+    doc.undoAllLayersFlag = 0;
     doc.arrowheadTable = 0;
     doc.arrowheadCount = 0;
     doc.viewBackingStore = 0;
     doc.var244 = -1;
-    doc.var166 = 0;
-    doc.var165 = 0;
+    doc.undoNewGroup = 0;
+    doc.undoDissolvedGroup = 0;
     doc.recordStore[0] = 0;
     doc.recordStore[1] = 0;
 }
@@ -566,6 +567,7 @@ void ClearDocumentGlobals()
 void DisposeDocumentData(HWND window)
 {
     ActiveDocumentBlock& block = ActiveDocument();
+    ClearUndo();
 
     DisposeCluster(block.fontTable);
     DisposeCluster(block.pointEditList);
