@@ -454,6 +454,16 @@ void ReleaseResetContents()
 
 } // namespace
 
+int16_t ResizeStateHandle(size_t offset, int32_t newSize)
+{
+    if (offset + sizeof(Handle) > static_cast<size_t>(kDocumentStateBytes))
+        return 1;
+    Handle handle = LoadHandleAt(offset);
+    const int16_t result = SetHandleSizeByRef(&handle, newSize);
+    StoreHandleAt(offset, handle);
+    return result;
+}
+
 void SaveDocRecordStoreToState()
 {
     DocumentState& doc = TheDocumentState();

@@ -396,6 +396,10 @@ static_assert(offsetof(DocumentState, recordStore) == 8708);
 // The active document's record (the first member of the active block).
 DocumentState& TheDocumentState();
 
+// SetHandleSizeByRef on the handle slot at `offset` of the active record
+// (slots are not 4-byte aligned, so no Handle* to them may be formed).
+int16_t ResizeStateHandle(size_t offset, int32_t newSize);
+
 // Creation and disposal of the active document. Results are 0 ok, 1 out of
 // memory, as the file commands expect.
 
