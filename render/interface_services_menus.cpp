@@ -13,39 +13,22 @@ namespace {
 HMENU gProgramMenus[kLastProgramMenu + 1] = {};
 int16_t gToolPopupNumber = kFirstToolPopupNumber;
 
-constexpr int32_t kMenuHookEntryBytes = 12;
-constexpr uint16_t kMenuNumberMask = 0x3FF;
 
 bool IsProgramMenuNumber(int16_t number)
 {
     return number >= 1 && number <= kLastProgramMenu && number != kToolMenuNumber;
 }
 
-// Calls visit(menu value, word at +8) for each menu-hook entry until it
-// answers true.
+// Calls visit(menu value, number and flags word) for each menu-hook entry
+// until it answers true.
 template <typename Visit>
 void ForEachMenuHook(Visit visit)
 {
-    const uint8_t* place = AppGlobalAddress(kAppGlobalMenuHookTable);
-    if (!place)
-        return;
-    Handle table;
-    std::memcpy(&table, place, sizeof table);
-    int32_t size = table ? GetHandleSize(table) : 0;
-    if (size < kMenuHookEntryBytes)
-        return;
-    const uint8_t* entries = static_cast<const uint8_t*>(GlobalLock(static_cast<HGLOBAL>(table & 0xFFFF)));
-    if (!entries)
-        return;
-    for (int32_t at = 0; at + kMenuHookEntryBytes <= size; at += kMenuHookEntryBytes) {
-        uint32_t menu;
-        uint16_t word;
-        std::memcpy(&menu, entries + at + 4, sizeof menu);
-        std::memcpy(&word, entries + at + 8, sizeof word);
-        if (visit(menu, word))
+    MenuHookEntry entry;
+    for (int16_t i = 0; GetMenuHookEntry(i, &entry); ++i) {
+        if (visit(entry.menu, entry.numberFlags))
             break;
     }
-    GlobalUnlock(static_cast<HGLOBAL>(table & 0xFFFF));
 }
 
 HWND FrameWindow()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/tool_menus.h"
 #include "win/types.h"
 
 constexpr int16_t kLastProgramMenu = 30;
@@ -14,8 +15,6 @@ constexpr int16_t kFirstToolPopupNumber = 70; // the counter's value at start-up
 constexpr int kMenuItemTextMax = 256;         // characters GetMenuItemText copies
 constexpr int16_t kSubmenuMark = 27;
 
-// Numbered program variable: the address of the menu-hook table's Handle.
-constexpr int32_t kAppGlobalMenuHookTable = 203;
 
 // A pop-up as callers hand it over: its menu handle, the title text right
 // behind it (NUL-terminated).
