@@ -5,6 +5,7 @@
 
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/gray_shading.h"
+#include "shell/controls/palette_background.h"
 #include "shell/document/document_window.h"
 #include "win/gdi.h"
 #include "win/gdi_transfer.h"
@@ -18,16 +19,6 @@
 #include "win/user_window.h"
 
 namespace {
-
-// The system's arrow bitmaps, normal and greyed.
-constexpr int kUpArrow = 32753;
-constexpr int kDownArrow = 32752;
-constexpr int kRightArrow = 32751;
-constexpr int kLeftArrow = 32750;
-constexpr int kUpArrowGrey = 32737;
-constexpr int kDownArrowGrey = 32736;
-constexpr int kRightArrowGrey = 32735;
-constexpr int kLeftArrowGrey = 32734;
 
 WNDPROC gSystemProc = nullptr;
 int gStepOffset = -1; // where the two step words start
@@ -48,36 +39,32 @@ bool RangeEmpty(HWND bar)
     return minimum == maximum;
 }
 
-// One arrow at an end of the bar: the greyed bitmap, else the normal one on
-// light grey with its inner area shaded.
+// One arrow at an end of the bar: the greyed bitmap; else, inside the frame,
+// the normal one on light grey with its inner area shaded.
 void DrawEmptyArrow(HDC dc, const RECT& box, int greyId, int normalId)
 {
-    HBITMAP bitmap = LoadBitmap(0, MAKEINTRESOURCE(greyId));
-    bool shade = false;
-    if (!bitmap) {
-        bitmap = LoadBitmap(0, MAKEINTRESOURCE(normalId));
-        shade = true;
+    if (HBITMAP grey = LoadBitmap(0, MAKEINTRESOURCE(greyId))) {
+        BlitBitmapAt(dc, box.left, box.top, grey, SRCCOPY);
+        DeleteObject(grey);
+        return;
     }
-    if (shade) {
-        HBRUSH grey = CreateSolidBrush(PALETTERGB(0xC0, 0xC0, 0xC0));
-        if (grey) {
-            FillRect(dc, &box, grey);
-            DeleteObject(grey);
-        }
+    RECT face{static_cast<int16_t>(box.left + 1), static_cast<int16_t>(box.top + 1),
+              static_cast<int16_t>(box.right - 1), static_cast<int16_t>(box.bottom - 1)};
+    if (HBRUSH light = CreateSolidBrush(PALETTERGB(0xC0, 0xC0, 0xC0))) {
+        FillRect(dc, &face, light);
+        DeleteObject(light);
     }
-    if (bitmap) {
-        BlitBitmapAt(dc, box.left, box.top, bitmap, SRCCOPY);
-        DeleteObject(bitmap);
+    if (HBITMAP normal = LoadBitmap(0, MAKEINTRESOURCE(normalId))) {
+        BlitBitmapAt(dc, box.left, box.top, normal, SRCCOPY);
+        DeleteObject(normal);
     }
-    if (shade) {
-        RECT inner{static_cast<int16_t>(box.left + 1), static_cast<int16_t>(box.top + 1),
-                   static_cast<int16_t>(box.right - 1), static_cast<int16_t>(box.bottom - 1)};
-        ShadeRectGray(dc, &inner);
-    }
+    RECT inner{static_cast<int16_t>(face.left + 1), static_cast<int16_t>(face.top + 1),
+               static_cast<int16_t>(face.right - 1), static_cast<int16_t>(face.bottom - 1)};
+    ShadeRectGray(dc, &inner);
 }
 
-// Inside the black frame the arrows are as long as the bar is thick, at most
-// half of its length.
+// The framed bar with an arrow at each end, each as long as the bar is thick
+// (at most half of its length).
 void PaintEmptyBar(HWND bar)
 {
     PAINTSTRUCT paint;
@@ -87,24 +74,25 @@ void PaintEmptyBar(HWND bar)
     RECT client;
     GetClientRect(bar, &client);
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    RECT inner{static_cast<int16_t>(client.left + 1), static_cast<int16_t>(client.top + 1),
+    RECT shaft{static_cast<int16_t>(client.left + 1), static_cast<int16_t>(client.top + 1),
                static_cast<int16_t>(client.right - 1), static_cast<int16_t>(client.bottom - 1)};
+    FillPaletteBackground(bar, dc, &shaft);
     bool vertical = GetWindowWord(bar, GWW_ID) == kVerticalScrollBarId;
-    int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
-    int thickness = vertical ? inner.right - inner.left : inner.bottom - inner.top;
+    int length = vertical ? client.bottom : client.right;
+    int thickness = vertical ? client.right : client.bottom;
     int arrow = std::min(thickness, length / 2);
-    RECT low = inner;
-    RECT high = inner;
+    RECT low = client;
+    RECT high = client;
     if (vertical) {
-        low.bottom = static_cast<int16_t>(inner.top + arrow);
-        high.top = static_cast<int16_t>(inner.bottom - arrow);
-        DrawEmptyArrow(dc, low, kUpArrowGrey, kUpArrow);
-        DrawEmptyArrow(dc, high, kDownArrowGrey, kDownArrow);
+        low.bottom = static_cast<int16_t>(arrow);
+        high.top = static_cast<int16_t>(client.bottom - arrow);
+        DrawEmptyArrow(dc, low, OBM_UPARROWI, OBM_UPARROW);
+        DrawEmptyArrow(dc, high, OBM_DNARROWI, OBM_DNARROW);
     } else {
-        low.right = static_cast<int16_t>(inner.left + arrow);
-        high.left = static_cast<int16_t>(inner.right - arrow);
-        DrawEmptyArrow(dc, low, kLeftArrowGrey, kLeftArrow);
-        DrawEmptyArrow(dc, high, kRightArrowGrey, kRightArrow);
+        low.right = static_cast<int16_t>(arrow);
+        high.left = static_cast<int16_t>(client.right - arrow);
+        DrawEmptyArrow(dc, low, OBM_LFARROWI, OBM_LFARROW);
+        DrawEmptyArrow(dc, high, OBM_RGARROWI, OBM_RGARROW);
     }
     EndPaint(bar, &paint);
 }

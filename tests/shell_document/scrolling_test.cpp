@@ -247,15 +247,19 @@ TEST_F(ScrollingTest, AnEmptyRangeShowsAnEmptyBarThatIgnoresClicks)
     GetWindowRect(vertical, &bar);
     EXPECT_TRUE(IsWindowVisible(vertical));
     EXPECT_EQ(WinplatTestScreenPixel(bar.left, bar.top + 5), RGB(0, 0, 0));
-    // The arrow box: light grey shaded with white in a checker.
-    COLORREF a = WinplatTestScreenPixel(bar.left + 5, bar.top + 5);
-    COLORREF b = WinplatTestScreenPixel(bar.left + 6, bar.top + 5);
-    EXPECT_NE(a, b);
-    EXPECT_TRUE((a == RGB(0xC0, 0xC0, 0xC0) && b == RGB(255, 255, 255))
-                || (b == RGB(0xC0, 0xC0, 0xC0) && a == RGB(255, 255, 255)));
-
+    // The top arrow is the system's greyed arrow: a dark grey triangle on the
+    // button face.
     RECT client;
     GetClientRect(vertical, &client);
+    POINT centre{static_cast<int16_t>(client.right / 2), static_cast<int16_t>(client.right / 2)};
+    ClientToScreen(vertical, &centre);
+    EXPECT_EQ(WinplatTestScreenPixel(centre.x, centre.y), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(WinplatTestScreenPixel(bar.left + 3, bar.top + 3), GetSysColor(COLOR_BTNFACE));
+    // Between the arrows the shaft has the 3-D background.
+    POINT shaft{static_cast<int16_t>(client.right / 2), static_cast<int16_t>(client.bottom / 2)};
+    ClientToScreen(vertical, &shaft);
+    EXPECT_EQ(WinplatTestScreenPixel(shaft.x, shaft.y), GetSysColor(COLOR_SCROLLBAR));
+
     SendMessage(vertical, WM_LBUTTONDOWN, 0, MAKELPARAM(5, client.bottom - 5));
     EXPECT_EQ(Origin().v, 0);
 }

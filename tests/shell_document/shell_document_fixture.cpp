@@ -10,6 +10,7 @@
 #include "document/document_windows.h"
 #include "print/page_grid.h"
 #include "render/port_procs.h"
+#include "shell/controls/palette_background.h"
 #include "shell/document/document_scroll_bar.h"
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
@@ -66,11 +67,16 @@ void ShellDocumentTest::SetUp()
     SetAppGlobalShort(kVarMdiClient, static_cast<int16_t>(client));
     SetAppGlobalShort(kVarProgramInstance, static_cast<int16_t>(kInstance));
     SetActiveWindow(frame);
+    // As start-up makes it when the scroll-bar colour is not the patterned grey.
+    background = CreateSolidBrush(GetSysColor(COLOR_SCROLLBAR));
+    SetPaletteBackgroundBrush(background);
 }
 
 void ShellDocumentTest::TearDown()
 {
     WinplatResetMemoryTesting();
+    SetPaletteBackgroundBrush(0);
+    DeleteObject(background);
     for (HWND window : documents) {
         if (LoadDocumentState(window))
             DisposeDocumentData(window);

@@ -29,5 +29,6 @@ protected:
 
     HWND frame = 0;
     HWND client = 0;
+    HBRUSH background = 0;
     std::vector<HWND> documents;
 };

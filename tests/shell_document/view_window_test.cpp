@@ -9,6 +9,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/document_windows.h"
+#include "print/page_grid.h"
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "win/profile.h"
@@ -114,14 +115,17 @@ TEST_F(ShellDocumentTest, DeferredPaintingOnlyGrowsThePendingArea)
     EXPECT_FALSE(GetUpdateRect(view, &update, FALSE));
 }
 
-// Two documents, the second in a window of its own over the first: saved as
-// a picture beside the test program.
+// Two documents, the second, smaller than its view, in a window of its own
+// over the first: saved as a picture beside the test program.
 TEST_F(ShellDocumentTest, ScreenShowsTheDocumentWindows)
 {
     NewDocument(2, 2);
     HWND second = NewDocument(1, 1);
     SetClientSize(second, 320, 220);
     SetWindowText(second, "Drawing 2");
+    TheDocumentState().pageLayoutFlags |= kPageCountsFromSize;
+    LongRect small{0, 0, 60 << 16, 80 << 16};
+    SetDocumentSize(&small);
     WinplatTestRunUntilIdle();
     std::string path = std::string(MARDEL_FIXTURE_BUILD_DIR) + "/../shell_document_screen.png";
     EXPECT_TRUE(WinplatTestSaveScreen(path.c_str()));
