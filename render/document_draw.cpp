@@ -16,6 +16,7 @@
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "print/page_grid.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
 #include "render/drawing_session.h"
@@ -239,7 +240,7 @@ void SetRedrawClip(const RECT& n, const RECT& p)
     } else {
         bool first = true;
         LongRect all;
-        GetPageGridRect(&all);
+        GetDocumentRect(&all);
         int16_t c0, r0, c1, r1;
         if (GetTilesInRect(&all, &c0, &r0, &c1, &r1)) {
             for (int16_t row = r0; row <= r1; ++row) {

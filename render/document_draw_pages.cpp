@@ -6,10 +6,10 @@
 #include "core/active_document.h"
 #include "core/app_globals.h"
 #include "core/memory.h"
-#include "document/document_state.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_table.h"
+#include "print/page_grid.h"
 #include "render/draw_hooks.h"
 
 namespace {
@@ -20,24 +20,14 @@ constexpr int32_t kAppGlobalPageRows = 34;
 constexpr int32_t kAppGlobalPageOrder = 111;
 constexpr uint8_t kViewPageGrid = 0x80;
 
-struct PageGrid {
-    Fixed width;
-    Fixed height;
-    int16_t columns;
-    int16_t rows;
-};
-
-PageGrid CurrentGrid()
+int16_t Columns()
 {
-    PageGrid grid = {};
-    const auto* state = reinterpret_cast<const DocumentState*>(ActiveDocumentState());
-    LongRect page;
-    std::memcpy(&page, reinterpret_cast<const uint8_t*>(state) + offsetof(DocumentState, pageRect), sizeof page);
-    grid.width = page.right - page.left;
-    grid.height = page.bottom - page.top;
-    grid.columns = std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageColumns));
-    grid.rows = std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageRows));
-    return grid;
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageColumns));
+}
+
+int16_t Rows()
+{
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageRows));
 }
 
 bool Meets(const LongRect& a, const LongRect& b)
@@ -72,26 +62,6 @@ bool PageGridOn()
     return (GetAppGlobalByte(kAppGlobalViewFlags) & kViewPageGrid) != 0;
 }
 
-void GetPageGridRect(LongRect* out)
-{
-    if (!out)
-        return;
-    PageGrid grid = CurrentGrid();
-    *out = LongRect{0, 0, grid.height * grid.rows, grid.width * grid.columns};
-}
-
-void GetPageTileRect(LongRect* out, int16_t column, int16_t row)
-{
-    if (!out)
-        return;
-    PageGrid grid = CurrentGrid();
-    LongRect all;
-    GetPageGridRect(&all);
-    LongRect tile = {grid.height * row, grid.width * column, grid.height * (row + 1), grid.width * (column + 1)};
-    if (!SectLongRect(&tile, &all, out))
-        *out = LongRect{};
-}
-
 void GetScreenTileRect(LongRect* out, int16_t column, int16_t row)
 {
     GetPageTileRect(out, column, row);
@@ -102,17 +72,26 @@ int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRo
 {
     if (!r || !firstColumn || !firstRow || !lastColumn || !lastRow)
         return 0;
-    PageGrid grid = CurrentGrid();
-    if (grid.width <= 0 || grid.height <= 0)
+    // Tiles may overlap, so each is tested rather than found by division.
+    int16_t c0 = 32767, r0 = 32767, c1 = -1, r1 = -1;
+    for (int16_t row = 0; row < Rows(); ++row) {
+        for (int16_t column = 0; column < Columns(); ++column) {
+            LongRect tile;
+            GetPageTileRect(&tile, column, row);
+            if (!Meets(tile, *r))
+                continue;
+            c0 = std::min(c0, column);
+            r0 = std::min(r0, row);
+            c1 = std::max(c1, column);
+            r1 = std::max(r1, row);
+        }
+    }
+    if (c1 < 0)
         return 0;
-    LongRect all, part;
-    GetPageGridRect(&all);
-    if (!SectLongRect(r, &all, &part))
-        return 0;
-    *firstColumn = static_cast<int16_t>(part.left / grid.width);
-    *firstRow = static_cast<int16_t>(part.top / grid.height);
-    *lastColumn = static_cast<int16_t>(std::min<int32_t>((part.right - 1) / grid.width, grid.columns - 1));
-    *lastRow = static_cast<int16_t>(std::min<int32_t>((part.bottom - 1) / grid.height, grid.rows - 1));
+    *firstColumn = c0;
+    *firstRow = r0;
+    *lastColumn = c1;
+    *lastRow = r1;
     return 1;
 }
 
@@ -138,7 +117,7 @@ int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t dat
         return 0;
     if (!PageGridOn()) {
         LongRect all;
-        GetPageGridRect(&all);
+        GetDocumentRect(&all);
         return callback(&all, 0, 0, data);
     }
     int16_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
@@ -146,9 +125,8 @@ int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t dat
         if (!GetTilesInRect(area, &c0, &r0, &c1, &r1))
             return 0;
     } else {
-        PageGrid grid = CurrentGrid();
-        c1 = static_cast<int16_t>(grid.columns - 1);
-        r1 = static_cast<int16_t>(grid.rows - 1);
+        c1 = static_cast<int16_t>(Columns() - 1);
+        r1 = static_cast<int16_t>(Rows() - 1);
     }
     bool columnsFirst = GetAppGlobalShort(kAppGlobalPageOrder) != 0;
     int16_t outerFirst = columnsFirst ? c0 : r0, outerLast = columnsFirst ? c1 : r1;

@@ -2,10 +2,8 @@
 // rectangle of each, whether a page holds anything to print, and the walk over
 // the tiles that every drawing of the view goes through.
 //
-// The grid has pageColumns x pageRows pages (variables 33 and 34) of the size
-// of the document's page rectangle, laid out from the document origin. With
-// the page grid off (view flag 0x80 clear) there is one tile, the document
-// rectangle.
+// The tiles are those of the page grid (print/page_grid.h). With the page
+// grid off (view flag 0x80 clear) there is one tile, the document rectangle.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +12,8 @@
 
 #include "core/long_geometry.h"
 
-// The document rectangle: every page of the grid.
-void GetPageGridRect(LongRect* out);
-// The document rectangle of page tile (column, row), clipped to the grid.
-void GetPageTileRect(LongRect* out, int16_t column, int16_t row);
-// The tile's rectangle in the view's layout. Pages are laid out edge to edge,
-// so this is the page tile itself.
+// The tile's rectangle in the view's layout. The view lays its pages out
+// without gaps, so this is the page tile itself (GetPageTileRect).
 void GetScreenTileRect(LongRect* out, int16_t column, int16_t row);
 // The range of tiles the rectangle touches; 0 when it touches none.
 int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRow, int16_t* lastColumn,

@@ -11,6 +11,7 @@
 #include "paint/paint_object_kind.h"
 #include "paint/screen_palette.h"
 #include "render/document_draw.h"
+#include "print/page_grid.h"
 #include "render/document_draw_pages.h"
 #include "render/port_procs.h"
 #include "render/state_procs.h"

@@ -16,6 +16,7 @@
 
 #include "core/app_globals.h"
 #include "document/object_fields.h"
+#include "print/page_grid.h"
 #include "render/draw_hooks.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
@@ -75,10 +76,16 @@ protected:
     // The page grid: `columns` x `rows` pages of width x height points.
     static void SetPage(int width, int height, int16_t columns, int16_t rows)
     {
-        LongRect page = LRect(0, 0, width, height);
-        std::memcpy(ActiveDocumentState() + 2054, &page, sizeof page);
+        PageGeometry page = {};
+        page.paperWidth = Fx(width);
+        page.paperHeight = Fx(height);
+        page.documentWidth = Fx(width * columns);
+        page.documentHeight = Fx(height * rows);
+        StoreActivePageGeometry(page);
         SetAppGlobalShort(33, columns);
         SetAppGlobalShort(34, rows);
+        SetAppGlobalShort(109, 0); // no overlap
+        SetAppGlobalShort(110, 0);
     }
 
     // A new object of `kind` with these bounds, a solid fill and a 1-point
