@@ -14,6 +14,7 @@
 #include "render/port_text_state.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
+#include "shell/document/document_window.h"
 #include "win/gdi.h"
 #include "win/user_paint.h"
 
@@ -29,10 +30,13 @@ PortProcTable& Procs()
     return *LivePortProcs();
 }
 
-// The window a session draws into: the active document window, else the frame.
+// The window a session draws into: the active document's view, else the
+// active document window, else the frame.
 HWND SessionWindow()
 {
-    HWND window = static_cast<HWND>(GetAppGlobalShort(kAppGlobalActiveDocWindow));
+    HWND window = GetActiveView();
+    if (window == 0)
+        window = static_cast<HWND>(GetAppGlobalShort(kAppGlobalActiveDocWindow));
     if (window == 0)
         window = static_cast<HWND>(GetAppGlobalShort(kAppGlobalFrameWindow));
     return window;

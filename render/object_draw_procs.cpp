@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "core/fixed.h"
 #include "core/memory.h"
+#include "core/tool_messages.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_fields.h"
@@ -319,11 +320,17 @@ int32_t ObjDrawMetafile(int16_t verb, int16_t object)
     return 0;
 }
 
-int32_t ObjDrawExternal(int16_t, int16_t object)
+int32_t ObjDrawExternal(int16_t verb, int16_t object)
 {
-    // An external object is drawn by its tool (fill, then frame messages);
-    // the tool messages are not part of this program yet, so nothing shows.
-    (void)object;
+    if (!IsObjectIdInUse(object))
+        return 0;
+    // The tool draws its object: fill first, then frame (a missing tool's
+    // object is drawn as a placeholder there).
+    LongRect b = BoundsOf(object);
+    if (verb & 2)
+        DrawToolObjectFill(&b, object);
+    if (verb & 1)
+        DrawToolObjectFrame(&b, object);
     return 0;
 }
 
