@@ -5,16 +5,11 @@
 #include <string>
 
 #include "core/app_globals.h"
-#include "core/memory.h"
 #include "win/user.h"
 
 namespace {
 
 HMENU gProgramMenus[kLastProgramMenu + 1] = {};
-int16_t gToolPopupNumber = kFirstToolPopupNumber;
-
-constexpr int32_t kMenuHookEntryBytes = 12;
-constexpr uint16_t kMenuNumberMask = 0x3FF;
 
 bool IsProgramMenuNumber(int16_t number)
 {
@@ -26,26 +21,12 @@ bool IsProgramMenuNumber(int16_t number)
 template <typename Visit>
 void ForEachMenuHook(Visit visit)
 {
-    const uint8_t* place = AppGlobalAddress(kAppGlobalMenuHookTable);
-    if (!place)
-        return;
-    Handle table;
-    std::memcpy(&table, place, sizeof table);
-    int32_t size = table ? GetHandleSize(table) : 0;
-    if (size < kMenuHookEntryBytes)
-        return;
-    const uint8_t* entries = static_cast<const uint8_t*>(GlobalLock(static_cast<HGLOBAL>(table & 0xFFFF)));
-    if (!entries)
-        return;
-    for (int32_t at = 0; at + kMenuHookEntryBytes <= size; at += kMenuHookEntryBytes) {
-        uint32_t menu;
-        uint16_t word;
-        std::memcpy(&menu, entries + at + 4, sizeof menu);
-        std::memcpy(&word, entries + at + 8, sizeof word);
-        if (visit(menu, word))
+    int16_t count = MenuHookCount();
+    for (int16_t i = 0; i < count; ++i) {
+        MenuHookEntry entry;
+        if (GetMenuHookEntry(i, &entry) && visit(entry.menu, entry.numberFlags))
             break;
     }
-    GlobalUnlock(static_cast<HGLOBAL>(table & 0xFFFF));
 }
 
 HWND FrameWindow()
@@ -73,7 +54,7 @@ bool ValidItem(HMENU menu, int16_t item)
 // The pop-up with its items renumbered by the current tool pop-up number.
 HMENU RenumberedPopup(const PopupMenuRecord* popup)
 {
-    RenumberMenuItems(popup->menu, gToolPopupNumber);
+    RenumberMenuItems(popup->menu, ToolCommandIdCounter());
     return popup->menu;
 }
 
@@ -106,16 +87,6 @@ void SetProgramMenuHandle(int16_t number, HMENU menu)
 void ClearProgramMenuHandles()
 {
     std::memset(gProgramMenus, 0, sizeof gProgramMenus);
-}
-
-int16_t ToolPopupNumber()
-{
-    return gToolPopupNumber;
-}
-
-void SetToolPopupNumber(int16_t number)
-{
-    gToolPopupNumber = number;
 }
 
 HMENU GetMenuHandleByNumber(int16_t number)

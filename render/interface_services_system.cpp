@@ -157,7 +157,7 @@ int16_t HasEnoughSystemResources()
 int16_t CountSelectedObjects()
 {
     int16_t state = GetAppGlobalShort(kAppGlobalSelectionState);
-    if (state == kSelectionNone || state == kSelectionPointEdit)
+    if (state == kSelectionNone || state == kSelectionEffectHandles)
         return 0;
     if (!CurrentObjectTableBase() || !IsObjectIdInUse(kSelectionObject))
         return 0;
