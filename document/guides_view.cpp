@@ -32,25 +32,6 @@ HWND GetActiveViewWindow()
     return view != 0 ? view : document;
 }
 
-void GetDrawingAreaRect(RECT* out)
-{
-    if (out == nullptr)
-        return;
-    *out = RECT{0, 0, 0, 0};
-    DrawPort* port = CurrentPort();
-    if (port != nullptr && LoadPortField<int16_t>(&port->deviceKind) == kPrinterDevice) {
-        HDC dc = LoadPortField<HDC>(&port->dc);
-        if (dc != 0) {
-            out->right = static_cast<int16_t>(GetDeviceCaps(dc, HORZRES));
-            out->bottom = static_cast<int16_t>(GetDeviceCaps(dc, VERTRES));
-        }
-        return;
-    }
-    HWND view = GetActiveViewWindow();
-    if (view != 0)
-        GetClientRect(view, out);
-}
-
 void GetViewMouse(POINT* out)
 {
     if (out == nullptr)

@@ -1,4 +1,3 @@
-// Which objects are paint objects, and of what depth.
 #include "paint/paint_object_kind.h"
 
 #include <cstring>
@@ -10,20 +9,15 @@ namespace {
 
 constexpr uint32_t kDepthOffset = 26;
 
-// The depth word of a paint object's data; 0 for anything else, and for data
-// too short to hold it.
-int16_t PaintDepth(int16_t id)
+// The depth of a paint object's image, 0 for anything else.
+int16_t PaintDepth(int16_t object)
 {
-    if (!CurrentObjectTableBase() || !IsObjectIdInUse(id))
+    if (!CurrentObjectTableBase() || !IsObjectIdInUse(object))
         return 0;
-    const ObjectRecord* record = GetObjectRecord(id);
-    if (!record || record->kind != kKindPaint)
+    const ObjectRecord* record = GetObjectRecord(object);
+    if (record->kind != kKindPaint || uint32_t{record->dataSize} < kDepthOffset + 2)
         return 0;
-    uint32_t size;
-    std::memcpy(&size, &record->dataSize, sizeof size);
-    if (size < kDepthOffset + sizeof(int16_t))
-        return 0;
-    const uint8_t* data = static_cast<const uint8_t*>(GetObjectDataPtr(id));
+    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
     if (!data)
         return 0;
     int16_t depth;
@@ -33,17 +27,17 @@ int16_t PaintDepth(int16_t id)
 
 } // namespace
 
-int16_t IsMonoPaintObject(int16_t id)
+int16_t IsPaintObject(int16_t object)
 {
-    return PaintDepth(id) == 1 ? 1 : 0;
+    return PaintDepth(object) != 0 ? 1 : 0;
 }
 
-int16_t IsColorPaintObject(int16_t id)
+int16_t IsMonoPaintObject(int16_t object)
 {
-    return PaintDepth(id) > 1 ? 1 : 0;
+    return PaintDepth(object) == 1 ? 1 : 0;
 }
 
-int16_t IsPaintObject(int16_t id)
+int16_t IsColorPaintObject(int16_t object)
 {
-    return PaintDepth(id) != 0 ? 1 : 0;
+    return PaintDepth(object) > 1 ? 1 : 0;
 }

@@ -1,13 +1,12 @@
-// Which objects are paint objects, and of what depth: the depth is the bits
-// per pixel in the word at +26 of the object's data.
+// Which objects are paint objects, and of what depth: word +26 of a paint
+// object's data is the bits per pixel of its image (biBitCount).
 #pragma once
 
 #include <cstdint>
 
-// 1 for a paint object (kind 55) of depth 1; 0 otherwise, for an unknown id,
-// and while no document is open.
-int16_t IsMonoPaintObject(int16_t id);
-// 1 for a paint object of depth above 1.
-int16_t IsColorPaintObject(int16_t id);
-// 1 for a paint object of any nonzero depth.
-int16_t IsPaintObject(int16_t id);
+// 1 for a paint object (kind 55) whose depth is nonzero, 1 bit, or more than 1
+// bit; 0 otherwise, for data too short to hold the depth, and while no
+// document is open.
+int16_t IsPaintObject(int16_t object);
+int16_t IsMonoPaintObject(int16_t object);
+int16_t IsColorPaintObject(int16_t object);

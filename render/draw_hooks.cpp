@@ -13,6 +13,7 @@
 #include "render/document_draw.h"
 #include "print/page_grid.h"
 #include "render/document_draw_pages.h"
+#include "render/outline_view.h"
 #include "render/port_procs.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
@@ -115,12 +116,14 @@ void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
         // are drawn here once the page view draws them.
         (void)pageFrames;
     }
-    // Wire-frame display (variable 51) switches the outline view on here once
-    // the outline view exists in this program.
+    if (GetAppGlobalShort(kAppGlobalWireFrame))
+        BeginOutlineView();
 }
 
 void HookEndDrawRect(RECT*)
 {
+    if (GetAppGlobalShort(kAppGlobalWireFrame))
+        EndOutlineView();
     // Unless objects are drawn as drag feedback, the objects in point edit
     // are outlined here once point-edit drawing exists; the guides are drawn here (unless variable 315 is set) once guides
     // exist in this program.

@@ -5,28 +5,26 @@
 #include <string>
 
 #include "core/app_globals.h"
-#include "core/memory.h"
 #include "win/user.h"
 
 namespace {
 
 HMENU gProgramMenus[kLastProgramMenu + 1] = {};
-int16_t gToolPopupNumber = kFirstToolPopupNumber;
-
 
 bool IsProgramMenuNumber(int16_t number)
 {
     return number >= 1 && number <= kLastProgramMenu && number != kToolMenuNumber;
 }
 
-// Calls visit(menu value, number and flags word) for each menu-hook entry
-// until it answers true.
+// Calls visit(menu value, word at +8) for each menu-hook entry until it
+// answers true.
 template <typename Visit>
 void ForEachMenuHook(Visit visit)
 {
-    MenuHookEntry entry;
-    for (int16_t i = 0; GetMenuHookEntry(i, &entry); ++i) {
-        if (visit(entry.menu, entry.numberFlags))
+    int16_t count = MenuHookCount();
+    for (int16_t i = 0; i < count; ++i) {
+        MenuHookEntry entry;
+        if (GetMenuHookEntry(i, &entry) && visit(entry.menu, entry.numberFlags))
             break;
     }
 }
@@ -56,7 +54,7 @@ bool ValidItem(HMENU menu, int16_t item)
 // The pop-up with its items renumbered by the current tool pop-up number.
 HMENU RenumberedPopup(const PopupMenuRecord* popup)
 {
-    RenumberMenuItems(popup->menu, gToolPopupNumber);
+    RenumberMenuItems(popup->menu, ToolCommandIdCounter());
     return popup->menu;
 }
 
@@ -89,16 +87,6 @@ void SetProgramMenuHandle(int16_t number, HMENU menu)
 void ClearProgramMenuHandles()
 {
     std::memset(gProgramMenus, 0, sizeof gProgramMenus);
-}
-
-int16_t ToolPopupNumber()
-{
-    return gToolPopupNumber;
-}
-
-void SetToolPopupNumber(int16_t number)
-{
-    gToolPopupNumber = number;
 }
 
 HMENU GetMenuHandleByNumber(int16_t number)

@@ -11,10 +11,8 @@
 
 constexpr int16_t kLastProgramMenu = 30;
 constexpr int16_t kToolMenuNumber = 26;       // found in the menu-hook table
-constexpr int16_t kFirstToolPopupNumber = 70; // the counter's value at start-up
 constexpr int kMenuItemTextMax = 256;         // characters GetMenuItemText copies
 constexpr int16_t kSubmenuMark = 27;
-
 
 // A pop-up as callers hand it over: its menu handle, the title text right
 // behind it (NUL-terminated).
@@ -33,14 +31,10 @@ inline const char* PopupMenuTitle(const PopupMenuRecord* popup)
 void SetProgramMenuHandle(int16_t number, HMENU menu);
 void ClearProgramMenuHandles();
 
-// The number the next pop-up's items are renumbered with. Tool menu items
-// advance it after each pop-up they add.
-int16_t ToolPopupNumber();
-void SetToolPopupNumber(int16_t number);
-
 HMENU GetMenuHandleByNumber(int16_t number);
 // The program menu's number, or the word at +8 of the first menu-hook entry
-// for that menu; 0 when unknown.
+// for that menu; 0 when unknown. Pop-ups are renumbered with the tool
+// command-id counter (ToolCommandIdCounter).
 int16_t GetMenuNumber(HMENU menu, int16_t high);
 int16_t CountMItems(HMENU menu);
 // Adds number x 256 to the command id of every item that has a text.

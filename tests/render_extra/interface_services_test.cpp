@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ClearProgramMenuHandles();
-        SetToolPopupNumber(kFirstToolPopupNumber);
+        ResetToolCommandIds();
     }
     void TearDown() override
     {
@@ -114,7 +114,7 @@ TEST_F(MenuTest, InsertPositionsCountFromAfterPlusOne)
     EXPECT_EQ(CountMItems(empty), 0);
 }
 
-TEST_F(MenuTest, PopupsAreRenumberedWithTheToolPopupNumber)
+TEST_F(MenuTest, PopupsAreRenumberedWithTheToolCommandIdCounter)
 {
     HMENU menu = Keep(MenuOf({"host"}));
     HMENU popup = MenuOf({"p1", "p2"}, 1);
@@ -133,12 +133,11 @@ TEST_F(MenuTest, PopupsAreRenumberedWithTheToolPopupNumber)
     // In place of item c: delete it and pass c - 1.
     HMENU other = MenuOf({"q"});
     PopupMenuRecord otherHead = {other};
-    SetToolPopupNumber(71);
     DeleteMenuItem(menu, 1);
     InsertMenuItemOrPopup(menu, "Other", &otherHead, 0);
     EXPECT_EQ(GetSubMenu(menu, 0), other);
     EXPECT_EQ(Text(menu, 1), "Other");
-    EXPECT_EQ(GetMenuItemID(other, 0), UINT(71 * 256 + 1));
+    EXPECT_EQ(GetMenuItemID(other, 0), UINT(ToolCommandIdCounter() * 256 + 1));
 }
 
 TEST_F(MenuTest, RenamingKeepsShortcutStateAndSubmenu)
