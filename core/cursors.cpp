@@ -89,6 +89,11 @@ void ResumeCursorSpin()
     --gSuspendCount;
 }
 
+bool CursorSpinSuspended()
+{
+    return gSuspendCount > 0;
+}
+
 void SetCursorShape(HCURSOR cursor)
 {
     SetCursor(cursor);

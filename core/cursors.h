@@ -18,6 +18,8 @@ void SpinBusyCursor();
 // While suspended (calls nest) the busy cursor changes nothing.
 void SuspendCursorSpin();
 void ResumeCursorSpin();
+// True while a suspension is in force.
+bool CursorSpinSuspended();
 
 // Sets the cursor and remembers it as the current one.
 void SetCursorShape(HCURSOR cursor);

@@ -260,7 +260,7 @@ int16_t LocateToolDir(int16_t allowAsk)
     gLocateChoseFile = FALSE;
     bool ask = allowAsk && (dir[0] == '\0' || (ShowsSplash() && KeyHeld(VK_SHIFT)));
     if (ask) {
-        char filter[64] = "";
+        char filter[80] = "";
         char title[256] = "";
         char file[256] = "";
         LoadProgramString(kToolFilterNameString, filter, 32);

@@ -10,7 +10,10 @@
 #include "core/tool_table.h"
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
+#include "document/object_data.h"
 #include "document/object_table.h"
+#include "render/gdi_shape_procs.h"
+#include "render/port_procs.h"
 #include "win/system.h"
 #include "win/user_input.h"
 
@@ -52,7 +55,77 @@ int16_t ToolOfObject(int16_t object)
     return code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
 }
 
+constexpr int32_t kToolMsgDrawFrame = 0;
+constexpr int32_t kToolMsgDrawFill = 1;
+constexpr uint16_t kObjectHasToolRecord = 0x0008;
+
+// Frame or fill of an external object: its tool draws it, or a placeholder
+// stands in for a tool that is not there.
+void DrawToolObject(const LongRect* bounds, int16_t object, bool frame)
+{
+    if (!bounds || !IsObjectIdInUse(object))
+        return;
+    uint32_t code = GetObjectToolCode(object);
+    int16_t tool = code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
+    if (tool >= 0) {
+        ToolObjectBlock block = {};
+        block.bounds = *bounds;
+        memcpy(block.record, GetObjectRecord(object), sizeof block.record);
+        block.object = object;
+        SendToolMessage(tool, nullptr, frame ? kToolMsgDrawFrame : kToolMsgDrawFill,
+                        reinterpret_cast<intptr_t>(&block));
+        return;
+    }
+    PortProcTable* procs = LivePortProcs();
+    if (code == FourCharCodeOf("MASK") || !procs)
+        return;
+    if (!frame) {
+        procs->rect(kVerbFill, bounds);
+        return;
+    }
+    procs->rect(kVerbFrame, bounds);
+    LongPt topLeft = {bounds->top, bounds->left};
+    LongPt bottomRight = {bounds->bottom, bounds->right};
+    LongPt topRight = {bounds->top, bounds->right};
+    LongPt bottomLeft = {bounds->bottom, bounds->left};
+    procs->line(&topLeft, &bottomRight);
+    procs->line(&topRight, &bottomLeft);
+}
+
 } // namespace
+
+void DrawToolObjectFrame(const LongRect* bounds, int16_t object)
+{
+    DrawToolObject(bounds, object, true);
+}
+
+void DrawToolObjectFill(const LongRect* bounds, int16_t object)
+{
+    DrawToolObject(bounds, object, false);
+}
+
+int16_t SendObjectToolMessage(int16_t object, int32_t message, const RECT* rect)
+{
+    if (!IsObjectIdInUse(object) || !(GetObjectFlags(object) & kObjectHasToolRecord) || GetObjectDataSize(object) < 4)
+        return 0;
+    Handle toolRecord = 0;
+    memcpy(&toolRecord, GetObjectDataPtr(object), sizeof toolRecord);
+    if (toolRecord == 0 || GetHandleSize(toolRecord) < 6)
+        return 0;
+    uint32_t code = GetObjectToolCode(object);
+    int16_t tool = FindToolIndex(code);
+    if (tool < 0)
+        return 0;
+    ToolObjectRequest request = {};
+    request.object = object;
+    if (rect)
+        request.rect = *rect;
+    request.toolIndex = tool;
+    request.code = code;
+    memcpy(&request.value, static_cast<const uint8_t*>(HLock(toolRecord)) + 2, sizeof request.value);
+    SendToolMessage(tool, nullptr, message, reinterpret_cast<intptr_t>(&request));
+    return 1;
+}
 
 int32_t SendToolMessage(int16_t index, void* data, int32_t message, intptr_t argument)
 {

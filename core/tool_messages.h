@@ -52,6 +52,17 @@ void NotifyToolObjectDisposed(int16_t object);
 int32_t ReshapeToolObject(int16_t object);
 int32_t ScaleToolObject(int16_t object, LongRect* bounds);
 
+// Messages 0 (frame) and 1 (fill) to the tool of an external object, with
+// {bounds, record, id}. An object whose tool is not registered is drawn as a
+// placeholder through the port procedures (the bounds filled; framed with both
+// diagonals); one with the code 'MASK' is not drawn.
+void DrawToolObjectFrame(const LongRect* bounds, int16_t object);
+void DrawToolObjectFill(const LongRect* bounds, int16_t object);
+// For an object with flag 0x8 whose data starts with a handle of a tool record:
+// `message` to the tool named in the object, with {id, rectangle or zeros,
+// tool index, tool code, the long at +2 of the tool record}. 1 when sent.
+int16_t SendObjectToolMessage(int16_t object, int32_t message, const RECT* rect);
+
 // The argument records of the object messages.
 #pragma pack(push, 1)
 struct ToolHandleHit {      // messages 56 and 76
@@ -63,6 +74,21 @@ struct ToolHandleDragDone { // message 57
     int16_t object;
 };
 #pragma pack(pop)
+#pragma pack(push, 1)
+struct ToolObjectBlock {    // messages 0, 1, 2, 11, 12
+    LongRect bounds;
+    uint8_t record[86];     // the object's ObjectRecord
+    int16_t object;
+};
+struct ToolObjectRequest {  // SendObjectToolMessage
+    int16_t object;
+    RECT rect;
+    int16_t toolIndex;
+    uint32_t code;
+    uint32_t value;
+};
+#pragma pack(pop)
+static_assert(sizeof(ToolObjectBlock) == 104 && sizeof(ToolObjectRequest) == 20, "object blocks");
 struct ToolScaleRequest {   // message 3
     int16_t object;
     LongRect* bounds;

@@ -206,11 +206,14 @@ struct DocumentState {
     uint32_t documentBlock;         // +2162 96 bytes
     uint8_t reserved2166[4];        // +2166
     char filePath[kDocumentPathBytes]; // +2170 NUL-terminated (var 77)
-    uint8_t reserved2234[280];      // +2234
+    uint8_t pageGeometry[24];       // +2234 print/page_grid.h
+    uint8_t reserved2258[256];      // +2258
     uint32_t textEditRecord;        // +2514
     uint8_t reserved2518[20];       // +2518
     uint32_t viewPortValue;         // +2538
-    uint8_t reserved2542[12];       // +2542
+    uint16_t horizontalScrollBar;   // +2542 the document window's scroll bars
+    uint16_t verticalScrollBar;     // +2544
+    uint8_t reserved2546[8];        // +2546
     uint32_t textPasteScratch;      // +2554
     uint32_t objectDataScratch;     // +2558
     uint8_t reserved2562[4];        // +2562
@@ -347,8 +350,11 @@ static_assert(offsetof(DocumentState, reserved2154) == kSettingsBlockOffset + kS
 // The run-time part keeps the offsets tool modules and program variables use.
 static_assert(offsetof(DocumentState, colorTable) == 2158);
 static_assert(offsetof(DocumentState, filePath) == 2170);
+static_assert(offsetof(DocumentState, pageGeometry) == 2234);
 static_assert(offsetof(DocumentState, textEditRecord) == 2514);
 static_assert(offsetof(DocumentState, viewPortValue) == 2538);
+static_assert(offsetof(DocumentState, horizontalScrollBar) == 2542);
+static_assert(offsetof(DocumentState, verticalScrollBar) == 2544);
 static_assert(offsetof(DocumentState, textPasteScratch) == 2554);
 static_assert(offsetof(DocumentState, effectState) == 2566);
 static_assert(offsetof(DocumentState, handle2574) == 2574);

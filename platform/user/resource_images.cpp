@@ -9,6 +9,7 @@
 #include "platform/gdi/dib.h"
 #include "platform/kernel/resource_bytes.h"
 #include "platform/user/startup.h"
+#include "platform/user/system_bitmaps.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
 #include "win/resource.h"
@@ -290,8 +291,11 @@ HICON IconFromImage(const WinplatResourceBytes& image)
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name)
 {
     UserEnsureStarted();
-    if (!instance || !name)
+    if (!name)
         return 0;
+    if (!instance)
+        return IS_INTRESOURCE(name) ? UserLoadSystemBitmap(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)))
+                                    : 0;
     WinplatResourceBytes bytes{};
     if (!WinplatFindResourceBytes(instance, RT_BITMAP, name, &bytes))
         return 0;

@@ -328,3 +328,24 @@ TEST_F(ToolTable, PickerWithoutModulesRegistersNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Without a tool directory the Open dialog asks for one; its Cancel button is
+// "No Tools", and the program then runs without tools.
+TEST_F(ToolTable, NoToolsChosenWhenTheDirectoryIsMissing)
+{
+    WriteProfileString(kProfileSection, kToolDirKey, nullptr);
+    WriteProfileString(kProfileSection, "HelpFile", "mardel.hlp");
+    WinplatTestPressInNextDialog(2);
+    EXPECT_EQ(LocateToolDir(1), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    char help[64];
+    GetProfileString(kProfileSection, "HelpFile", "", help, sizeof help);
+    EXPECT_STREQ(help, "mardel.hlp");
+    WinplatTestPressInNextDialog(2);
+    StartTools();
+    EXPECT_EQ(ToolCount(), 0);
+}
+
+} // namespace

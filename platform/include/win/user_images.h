@@ -12,10 +12,22 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
+// The system bitmaps (LoadBitmap with instance 0): the scroll arrows, normal
+// and greyed (I), as large as a scroll bar's arrow box.
+#define OBM_UPARROW 32753
+#define OBM_DNARROW 32752
+#define OBM_RGARROW 32751
+#define OBM_LFARROW 32750
+#define OBM_UPARROWI 32737
+#define OBM_DNARROWI 32736
+#define OBM_RGARROWI 32735
+#define OBM_LFARROWI 32734
+
 // A device-dependent bitmap made from the module's RT_BITMAP resource `name`
 // (a packed DIB without its file header); 0 when there is none, its header is
 // not one GDI takes, its bits are shorter than the header says, or memory fails.
-// Instance 0 (the system bitmaps) has none. The caller deletes it (DeleteObject).
+// Instance 0 gives a new copy of a system bitmap (an OBM_ number), 0 for other
+// numbers. The caller deletes it (DeleteObject).
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // Instance 0 with an IDI_ number: that system icon, the same handle each time.

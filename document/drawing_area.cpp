@@ -1,0 +1,23 @@
+#include "document/drawing_area.h"
+
+#include "render/draw_port.h"
+#include "shell/document/document_window.h"
+#include "win/gdi.h"
+#include "win/user_window.h"
+
+void GetDrawingAreaRect(RECT* out)
+{
+    if (!out)
+        return;
+    *out = RECT{0, 0, 0, 0};
+    const DrawPort* port = CurrentPort();
+    if (port && port->deviceKind == 1) {
+        if (port->dc) {
+            out->right = static_cast<int16_t>(GetDeviceCaps(port->dc, HORZRES));
+            out->bottom = static_cast<int16_t>(GetDeviceCaps(port->dc, VERTRES));
+        }
+        return;
+    }
+    if (HWND view = GetActiveView())
+        GetClientRect(view, out);
+}
