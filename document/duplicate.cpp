@@ -9,6 +9,8 @@
 #include "core/cursors.h"
 #include "core/extended.h"
 #include "core/services.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/groups.h"
 #include "document/layer_lists.h"
 #include "document/object_data.h"
@@ -38,6 +40,42 @@ constexpr int32_t kDuplicateFailedAlert = 81;
 constexpr int32_t kDuplicateFailedLocation = -20001;
 constexpr int32_t kMemFullErr = -108;
 constexpr size_t kMaxCopyDepth = 512;
+constexpr int32_t kToolMsgExternalCopied = 31;
+constexpr int32_t kToolMsgExternalPartCopied = 63;
+constexpr int32_t kToolMsgCodeObjectCopied = 152;
+constexpr int32_t kToolMsgDuplicateBegins = 166;
+constexpr int32_t kToolMsgDuplicateMade = 167;
+constexpr int32_t kToolMsgDuplicateEnds = 168;
+constexpr uint32_t kCap2FollowsDuplicate = 0x10;
+
+// The tool named by the source's code hears of the copy: (copy, source) in
+// one long, or for a part of an external object the four ids of the call.
+void TellToolOfCopy(int16_t source, int16_t copy)
+{
+    uint32_t code = GetObjectRecord(source)->toolCode;
+    if (code == 0)
+        return;
+    int16_t tool = FindToolIndex(code);
+    if (tool < 0)
+        return;
+    intptr_t pair = static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(copy)) << 16)
+                                          | static_cast<uint16_t>(source));
+    if (GetObjectRecord(source)->kind != kKindExternal) {
+        SendToolMessage(tool, nullptr, kToolMsgCodeObjectCopied, pair);
+        return;
+    }
+    if (GetAppGlobalShort(kVarTopCopy) == copy) {
+        SendToolMessage(tool, nullptr, kToolMsgExternalCopied, pair);
+        return;
+    }
+    int16_t ids[4] = {GetAppGlobalShort(kVarTopSource), source, GetAppGlobalShort(kVarTopCopy), copy};
+    SendToolMessage(tool, nullptr, kToolMsgExternalPartCopied, reinterpret_cast<intptr_t>(ids));
+}
+
+void TellDuplicateTools(int32_t message, int16_t d)
+{
+    BroadcastToolMessage(message, 2, kCap2FollowsDuplicate, nullptr, d);
+}
 
 // The sources being copied, outermost first, with their copies: a link that
 // leads back to one of them names its copy instead of copying it again.
@@ -187,6 +225,7 @@ int16_t CopyObject(int16_t object)
             SetAppGlobalShort(kVarTopSource, object);
             SetAppGlobalShort(kVarTopCopy, c);
         }
+        TellToolOfCopy(object, c);
         int16_t next = GetObjectRecord(object)->nextAttached;
         if (next != 0) {
             int16_t copy = CopyOwned(next);
@@ -294,9 +333,12 @@ void DuplicateSelection()
         return;
     SetAppGlobalShort(kVarTopSource, -1);
     SetAppGlobalShort(kVarTopCopy, -1);
+    TellDuplicateTools(kToolMsgDuplicateBegins, 0);
     int16_t d = DuplicateObject(kSelectionObject);
+    TellDuplicateTools(kToolMsgDuplicateMade, d);
     if (d < 0) {
         AlertByNumber(kDuplicateFailedAlert, kMemFullErr, kDuplicateFailedLocation);
+        TellDuplicateTools(kToolMsgDuplicateEnds, d);
         return;
     }
     NoteCopiesForUndo(d, IsNewDuplicateSequence() == 1);
@@ -315,4 +357,6 @@ void DuplicateSelection()
     SetSelectionState(kSelectionObjects);
     RedrawSelectionHandles();
     SetRememberedDuplicate(first);
+    TellToolsSelectionChanged();
+    TellDuplicateTools(kToolMsgDuplicateEnds, d);
 }

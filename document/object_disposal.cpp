@@ -7,6 +7,7 @@
 #include "core/cursors.h"
 #include "core/memory.h"
 #include "core/services.h"
+#include "core/tool_messages.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
@@ -95,6 +96,7 @@ void DisposeOne(int16_t object)
 {
     RaiseChangeCounter();
     PreOperationHook();
+    NotifyToolObjectDisposed(object);
     if (GetAppGlobalShort(kVarEditedText) == object)
         SetAppGlobalShort(kVarEditedText, -1);
     if (GetObjectRecord(object)->kind == kKindContainer) {

@@ -169,5 +169,6 @@ void SelectAll()
         SetSelectionState(kSelectionObjects);
         RedrawSelectionHandles();
     }
+    TellToolsSelectionChanged();
     InitCursor();
 }

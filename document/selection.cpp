@@ -6,6 +6,8 @@
 
 #include "core/active_document.h"
 #include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/document_state.h"
 #include "document/groups.h"
 #include "document/object_attributes.h"
@@ -18,6 +20,10 @@
 namespace {
 
 constexpr int32_t kVarSelectionState = 43;
+constexpr int32_t kVarEditedTool = 175;
+constexpr int32_t kToolMsgSelectionChanged = 91;
+constexpr int32_t kToolMsgEditEnded = 79;
+constexpr uint32_t kCap1FollowsSelection = 0x10000;
 
 bool gInteractiveEffect = false;
 
@@ -87,17 +93,24 @@ void LeavePointEdit(int16_t object)
     r->flags = static_cast<uint16_t>(r->flags & ~kObjectPointEdit);
 }
 
+void TellToolsSelectionChanged()
+{
+    BroadcastToolMessage(kToolMsgSelectionChanged, 1, kCap1FollowsSelection, nullptr, 0);
+}
+
 void AddToSelection(int16_t object)
 {
     if (object < 2 || !IsObjectIdInUse(object))
         return;
     AddObjectToContainer(kSelectionObject, object);
     SetSelectionState(kSelectionObjects);
+    TellToolsSelectionChanged();
 }
 
 void DeselectObject(int16_t object)
 {
     RemoveFromContainer(object, kSelectionObject);
+    TellToolsSelectionChanged();
 }
 
 void DeselectAll()
@@ -112,6 +125,16 @@ void ClearSelection()
 {
     SetInteractiveEffectActive(false);
     SetMultiLayerSelection(false);
+    // The tool editing the selection is told which objects it had: the count
+    // and the first three ids.
+    uint32_t editedTool = static_cast<uint32_t>(GetAppGlobalLong(kVarEditedTool));
+    uint8_t firstIds[8] = {};
+    if (editedTool != 0) {
+        const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(kSelectionObject));
+        uint32_t size = GetObjectRecord(kSelectionObject)->dataSize;
+        if (data)
+            std::memcpy(firstIds, data, size < sizeof firstIds ? size : sizeof firstIds);
+    }
     if (GetSelectionState() != kSelectionNone) {
         int16_t count = CountSelected();
         for (int16_t i = 0; i < count; ++i)
@@ -122,6 +145,11 @@ void ClearSelection()
     if (list && GetObjectRecord(kSelectionObject)->dataSize >= 2)
         list[0] = 0;
     SetRememberedDuplicate(0);
+    if (editedTool != 0) {
+        SendToolMessage(FindToolIndex(editedTool), nullptr, kToolMsgEditEnded, reinterpret_cast<intptr_t>(firstIds));
+        SetAppGlobalLong(kVarEditedTool, 0);
+    }
+    TellToolsSelectionChanged();
 }
 
 int16_t CountSelected()

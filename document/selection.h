@@ -38,6 +38,9 @@ int32_t ForEachSelected(ChildProc proc, intptr_t data);
 // In states 1 and 97: the first nonzero answer of proc; 0 in state -1.
 int8_t ForEachSelectedUntil(ChildUntilProc proc, int32_t data, int16_t noLock);
 
+// Tool message 91 to every tool that follows the selection.
+void TellToolsSelectionChanged();
+
 // The interactive-effect flag: while set, side handles are not offered.
 bool InteractiveEffectActive();
 void SetInteractiveEffectActive(bool on);

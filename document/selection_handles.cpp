@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/object_attributes.h"
 #include "document/object_data.h"
 #include "document/object_helpers.h"
@@ -32,6 +34,7 @@ constexpr int32_t kVarPaintEffectPending = 333;
 constexpr int16_t kPaintMode = 30;
 constexpr int16_t kHandleOffset = 10;   // diamonds lie this far outside the object
 constexpr uint32_t kArcEndsOffset = 30; // arrow-ends word of an arc's data
+constexpr uint32_t kCap0ToolDrawsHandles = 0x40000000;
 
 struct HandleSpot {
     POINT at;
@@ -391,6 +394,8 @@ int16_t HitSelectionHandle(int16_t object, POINT point)
 {
     if (!IsLiveObject(object))
         return kHandleNone;
+    if ((ToolCapabilityMaskLong(0) & kCap0ToolDrawsHandles) && ToolObjectOwnsHandles(object))
+        return static_cast<int16_t>(HitToolObjectHandle(object, point, FALSE));
     uint8_t kind = GetObjectRecord(object)->kind;
     if (kind == kKindLine)
         return HitLineHandle(object, point);

@@ -8,6 +8,7 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "tests/editing/editing_fixture.h"
+#include "win/testing/memory.h"
 
 namespace {
 
@@ -63,6 +64,31 @@ TEST_F(GroupsTest, GroupingOneObjectDoesNothing)
     GroupCommand();
     EXPECT_EQ(LayerIds(), s);
     EXPECT_EQ(GetSelectedObject(0), s[1]);
+}
+
+TEST_F(GroupsTest, AGroupThatRunsOutOfMemoryLeavesLayerAndSelectionAsTheyWere)
+{
+    auto s = MakeStack(4);
+    AddToSelection(s[1]);
+    AddToSelection(s[3]);
+    int16_t live = static_cast<int16_t>(ObjectCount() - FreeObjectCount());
+    bool grouped = false;
+    DWORD nthGrouped = 0;
+    for (DWORD nth = 1; nth < 10 && !grouped; ++nth) {
+        WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
+        GroupCommand();
+        WinplatResetMemoryTesting();
+        grouped = LayerIds().size() == 3;
+        if (grouped) {
+            nthGrouped = nth;
+            break;
+        }
+        EXPECT_EQ(LayerIds(), s) << nth;
+        EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{s[1], s[3]})) << nth;
+        EXPECT_EQ(ObjectCount() - FreeObjectCount(), live) << "the half-made group is disposed";
+    }
+    EXPECT_TRUE(grouped);
+    EXPECT_GT(nthGrouped, 1u) << "building a group allocates";
 }
 
 TEST_F(GroupsTest, UngroupPutsTheMembersBackInTheirOrderAndSelectsThem)
