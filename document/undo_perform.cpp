@@ -11,6 +11,7 @@
 #include "core/app_globals.h"
 #include "core/long_geometry.h"
 #include "document/document_state.h"
+#include "document/groups.h"
 #include "document/guides.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
@@ -341,6 +342,80 @@ void UndoReplace()
     BroadcastSelectionChanged();
 }
 
+// The first step of kind 12: with a saved selection state of 1, the
+// selection's list and the saved one change places, and so do the states.
+void SwapSelectionUndoData()
+{
+    DocumentState& doc = State();
+    if (doc.undoSavedState != 1)
+        return;
+    Handle saved = UndoBuffer(kUndoDataBuffer);
+    int32_t n = saved != 0 ? GetHandleSize(saved) : 0;
+    int32_t have = static_cast<int32_t>(GetObjectRecord(kSelectionObject)->dataSize);
+    if (have < n) {
+        if (ResizeObjectData(kSelectionObject, n) != 1)
+            n = 0;
+    } else if (SizeUndoBuffer(kUndoDataBuffer, have) != 0) {
+        n = 0;
+    }
+    auto* a = static_cast<uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    auto* b = static_cast<uint8_t*>(HLock(UndoBuffer(kUndoDataBuffer)));
+    if (a != nullptr && b != nullptr) {
+        for (int32_t i = 0; i < n; ++i)
+            std::swap(a[i], b[i]);
+    }
+    int16_t state = GetAppGlobalShort(kVarSelectionState);
+    SetAppGlobalShort(kVarSelectionState, doc.undoSavedState);
+    doc.undoSavedState = state;
+    // The list that came back may name objects a tool freed since.
+    std::vector<int16_t> selected = ListedIds(kSelectionObject);
+    auto* ids = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
+    if (ids == nullptr)
+        return;
+    uint16_t kept = 0;
+    for (int16_t id : selected) {
+        if (IsLiveObject(id))
+            ids[1 + kept++] = static_cast<uint16_t>(id);
+    }
+    ids[0] = kept;
+}
+
+// Kind 12: every selected object and its saved copy change records.
+void UndoChange()
+{
+    DocumentState& doc = State();
+    int16_t copy = doc.undoCopyObject;
+    if (!IsLiveObject(copy))
+        return;
+    SwapSelectionUndoData();
+    std::vector<int16_t> copies = ListedIds(copy);
+    Handle list = UndoBuffer(kUndoSelectionBuffer);
+    int32_t held = list != 0 ? GetHandleSize(list) / 2 : 0;
+    const auto* saved = static_cast<const uint16_t*>(list != 0 ? HLock(list) : nullptr);
+    for (size_t i = 0; i < copies.size() && saved != nullptr && static_cast<int32_t>(i + 1) < held; ++i) {
+        auto object = static_cast<int16_t>(saved[i + 1]);
+        if (IsLiveObject(object) && IsLiveObject(copies[i]) && object != copies[i])
+            ExchangeRecords(object, copies[i]);
+    }
+    if (doc.undoSavedCount != static_cast<int16_t>(CurrentLayerLiveEntries()) || doc.undoNewGroup != 0
+        || doc.undoDissolvedGroup != 0) {
+        int16_t error = EqualizeLayerListSizes();
+        if (error != 0) {
+            FailUndo(error, kLocationChange);
+            return;
+        }
+        int16_t count = doc.undoSavedCount;
+        ExchangeCurrentList(&count);
+        doc.undoSavedCount = count;
+        int16_t group = doc.undoNewGroup;
+        doc.undoNewGroup = doc.undoDissolvedGroup;
+        doc.undoDissolvedGroup = group;
+    }
+    RecalcGroupBounds(copy);
+    RecalcGroupBounds(kSelectionObject);
+    BroadcastSelectionChanged();
+}
+
 // Kind 24: the selected objects and the copies change records pairwise.
 void UndoContainer()
 {
@@ -589,6 +664,9 @@ void PerformUndo()
         break;
     case kUndoColors:
         UndoColors();
+        break;
+    case kUndoChange:
+        UndoChange();
         break;
     case kUndoContainer:
         UndoContainer();

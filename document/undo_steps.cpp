@@ -8,6 +8,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/duplicate.h"
+#include "document/groups.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/undo_internal.h"
@@ -20,6 +21,8 @@ constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarExactCopy = 226;
+constexpr int32_t kVarSelectionState = 43;
+constexpr int16_t kChangeObjectLimit = 10000;
 constexpr int16_t kPaintMode = 30;
 constexpr int32_t kMessageUndoReplaced = 174;
 
@@ -83,6 +86,41 @@ int16_t SaveReplace()
     RemoveObjectFromLayer(copy);
     doc.undoCopyObject = copy;
     doc.undoKind = kUndoReplace;
+    return 0;
+}
+
+// Kind 12: a full copy of every selected object, the selection's list and
+// the layer's list as they were.
+int16_t SaveChange()
+{
+    if (RefusedBefore(kUndoChange))
+        return -1;
+    int16_t count = 0;
+    CountNestedObjects(kSelectionObject, &count, kChangeObjectLimit + 1);
+    if (count > kChangeObjectLimit)
+        return -1;
+    DocumentState& doc = State();
+    int16_t copy;
+    {
+        CopyScope scope(true);
+        copy = DuplicateObject(kSelectionObject);
+    }
+    if (copy < 0)
+        return Refuse(kUndoChange);
+    RemoveObjectFromLayer(copy);
+    doc.undoCopyObject = copy;
+    if (CopySelectionList(kUndoSelectionBuffer) != 0 || CopyCurrentLayerList(kUndoListBuffer) != 0) {
+        doc.undoRefusedKind = kUndoChange;
+        ClearUndo();
+        return -1;
+    }
+    doc.undoSavedCount = doc.layerListEntries;
+    doc.undoSavedState = GetAppGlobalShort(kVarSelectionState);
+    doc.undoKind = kUndoChange;
+    if (CopySelectionList(kUndoDataBuffer) != 0) {
+        uint16_t none = 0;
+        CopyIntoUndoBuffer(kUndoDataBuffer, &none, 2);
+    }
     return 0;
 }
 
@@ -244,6 +282,8 @@ int16_t RunStep(int16_t kind)
         return SaveText();
     case kUndoReplace:
         return SaveReplace();
+    case kUndoChange:
+        return SaveChange();
     case kUndoDelete:
     case kUndoCreate:
     case kUndoDuplicate:
