@@ -11,6 +11,7 @@
 #include "core/app_globals.h"
 #include "core/long_geometry.h"
 #include "document/document_state.h"
+#include "document/groups.h"
 #include "document/guides.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
@@ -27,6 +28,9 @@ constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarAlignmentObject = 244;
 constexpr int32_t kAlertNoUndoMemory = 33;
+constexpr int32_t kMessageUndoStarts = 159;
+constexpr int32_t kMessageUndoEnds = 160;
+constexpr int32_t kMessageToolUndo = 58;
 constexpr int32_t kLocationReorder = -27001;
 constexpr int32_t kLocationChange = -27002;
 constexpr int32_t kLocationDelete = -27008;
@@ -156,6 +160,8 @@ void UndoDeleteAllLayers(int16_t kind)
         ListedObjects(copy);
     bool saved = ExchangeAllLayerLists(kUndoSelectionBuffer);
     EmptySelection();
+    // Emptying the selection ends a multi-layer one: the step's flag returns.
+    doc.var174 = doc.undoAllLayersFlag;
     if (kind == kUndoDelete) {
         SetKindByte(copy, kKindRectangle);
         SelectListedObjects(copy);
@@ -170,6 +176,7 @@ void UndoDeleteAllLayers(int16_t kind)
         doc.undoAllLayersFlag = 0;
         ClearUndo();
     }
+    BroadcastSelectionChanged();
 }
 
 // Kinds 4 and 22: the deleted objects go back where they were.
@@ -197,6 +204,7 @@ void UndoDelete(int16_t kind)
         AddObjectToSelection(id);
     SetKindByte(copy, kKindRectangle);
     doc.undoKind = kUndoCreate;
+    BroadcastSelectionChanged();
 }
 
 // Kinds 5 and 10: the new objects leave the layer and the record owns them.
@@ -253,6 +261,7 @@ void UndoMove(int16_t kind)
         doc.undoKind = kUndoDrag;
     if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0)
         SetAppGlobalShort(kVarSelectionState, 1);
+    BroadcastSelectionChanged();
 }
 
 // Kinds 13, 21 and 23: the layer's order changes places with the saved one.
@@ -310,6 +319,101 @@ void ExchangeRecords(int16_t a, int16_t b)
                 GetObjectRecord(child)->parent = id;
         }
     }
+}
+
+// Kind 3: the object and its saved copy change records.
+void UndoReplace()
+{
+    DocumentState& doc = State();
+    int16_t target = doc.undoTargetObject;
+    int16_t copy = doc.undoCopyObject;
+    if (!IsLiveObject(target) || !IsLiveObject(copy) || target == copy)
+        return;
+    // An external object's attached record stays with the record it serves.
+    ObjectRecord* t = GetObjectRecord(target);
+    ObjectRecord* c = GetObjectRecord(copy);
+    if (IsLiveObject(c->nextAttached) && GetObjectRecord(c->nextAttached)->kind == kKindExternal)
+    {
+        int16_t attached = t->nextAttached;
+        t->nextAttached = c->nextAttached;
+        c->nextAttached = attached;
+    }
+    ExchangeRecords(target, copy);
+    BroadcastSelectionChanged();
+}
+
+// The first step of kind 12: with a saved selection state of 1, the
+// selection's list and the saved one change places, and so do the states.
+void SwapSelectionUndoData()
+{
+    DocumentState& doc = State();
+    if (doc.undoSavedState != 1)
+        return;
+    Handle saved = UndoBuffer(kUndoDataBuffer);
+    int32_t n = saved != 0 ? GetHandleSize(saved) : 0;
+    int32_t have = static_cast<int32_t>(GetObjectRecord(kSelectionObject)->dataSize);
+    if (have < n) {
+        if (ResizeObjectData(kSelectionObject, n) != 1)
+            n = 0;
+    } else if (SizeUndoBuffer(kUndoDataBuffer, have) != 0) {
+        n = 0;
+    }
+    auto* a = static_cast<uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    auto* b = static_cast<uint8_t*>(HLock(UndoBuffer(kUndoDataBuffer)));
+    if (a != nullptr && b != nullptr) {
+        for (int32_t i = 0; i < n; ++i)
+            std::swap(a[i], b[i]);
+    }
+    int16_t state = GetAppGlobalShort(kVarSelectionState);
+    SetAppGlobalShort(kVarSelectionState, doc.undoSavedState);
+    doc.undoSavedState = state;
+    // The list that came back may name objects a tool freed since.
+    std::vector<int16_t> selected = ListedIds(kSelectionObject);
+    auto* ids = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
+    if (ids == nullptr)
+        return;
+    uint16_t kept = 0;
+    for (int16_t id : selected) {
+        if (IsLiveObject(id))
+            ids[1 + kept++] = static_cast<uint16_t>(id);
+    }
+    ids[0] = kept;
+}
+
+// Kind 12: every selected object and its saved copy change records.
+void UndoChange()
+{
+    DocumentState& doc = State();
+    int16_t copy = doc.undoCopyObject;
+    if (!IsLiveObject(copy))
+        return;
+    SwapSelectionUndoData();
+    std::vector<int16_t> copies = ListedIds(copy);
+    Handle list = UndoBuffer(kUndoSelectionBuffer);
+    int32_t held = list != 0 ? GetHandleSize(list) / 2 : 0;
+    const auto* saved = static_cast<const uint16_t*>(list != 0 ? HLock(list) : nullptr);
+    for (size_t i = 0; i < copies.size() && saved != nullptr && static_cast<int32_t>(i + 1) < held; ++i) {
+        auto object = static_cast<int16_t>(saved[i + 1]);
+        if (IsLiveObject(object) && IsLiveObject(copies[i]) && object != copies[i])
+            ExchangeRecords(object, copies[i]);
+    }
+    if (doc.undoSavedCount != static_cast<int16_t>(CurrentLayerLiveEntries()) || doc.undoNewGroup != 0
+        || doc.undoDissolvedGroup != 0) {
+        int16_t error = EqualizeLayerListSizes();
+        if (error != 0) {
+            FailUndo(error, kLocationChange);
+            return;
+        }
+        int16_t count = doc.undoSavedCount;
+        ExchangeCurrentList(&count);
+        doc.undoSavedCount = count;
+        int16_t group = doc.undoNewGroup;
+        doc.undoNewGroup = doc.undoDissolvedGroup;
+        doc.undoDissolvedGroup = group;
+    }
+    RecalcGroupBounds(copy);
+    RecalcGroupBounds(kSelectionObject);
+    BroadcastSelectionChanged();
 }
 
 // Kind 24: the selected objects and the copies change records pairwise.
@@ -405,6 +509,7 @@ void UndoGroup(int16_t kind)
         SetAppGlobalShort(kVarSelectionState, 1);
     if (!saved)
         ClearUndo();
+    BroadcastSelectionChanged();
 }
 
 // Kind 101: the objects go back to the layer they were sent from.
@@ -527,10 +632,14 @@ int16_t RestoreAllLayerLists(Handle buffer)
 
 void PerformUndo()
 {
+    BroadcastUndoMessage(kMessageUndoStarts);
     SetAppGlobalShort(kVarAlignmentObject, -1);
     SetAppGlobalLong(kVarBusyReferenceTime, static_cast<int32_t>(GetTickCount() + 20));
     int16_t kind = State().undoKind;
     switch (kind) {
+    case kUndoReplace:
+        UndoReplace();
+        break;
     case kUndoDelete:
     case kUndoDeleteAllLayers:
         UndoDelete(kind);
@@ -556,6 +665,9 @@ void PerformUndo()
     case kUndoColors:
         UndoColors();
         break;
+    case kUndoChange:
+        UndoChange();
+        break;
     case kUndoContainer:
         UndoContainer();
         break;
@@ -569,7 +681,11 @@ void PerformUndo()
     case kUndoLayer:
         UndoLayer();
         break;
+    case kUndoTool:
+        SendUndoToolMessage(kMessageToolUndo);
+        break;
     default:
         break;
     }
+    BroadcastUndoMessage(kMessageUndoEnds);
 }

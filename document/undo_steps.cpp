@@ -7,6 +7,8 @@
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/duplicate.h"
+#include "document/groups.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/undo_internal.h"
@@ -19,7 +21,10 @@ constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarExactCopy = 226;
+constexpr int32_t kVarSelectionState = 43;
+constexpr int16_t kChangeObjectLimit = 10000;
 constexpr int16_t kPaintMode = 30;
+constexpr int32_t kMessageUndoReplaced = 174;
 
 DocumentState& State() { return TheDocumentState(); }
 
@@ -60,6 +65,63 @@ bool SaveFlatSelectionCopy()
         return false;
     State().undoCopyObject = copy;
     return true;
+}
+
+// Kind 3: a copy of the one object the step replaces, out of its layer.
+int16_t SaveReplace()
+{
+    if (RefusedBefore(kUndoReplace))
+        return -1;
+    DocumentState& doc = State();
+    int16_t target = doc.undoTargetObject;
+    if (!IsLiveObject(target))
+        return Refuse(kUndoReplace);
+    int16_t copy;
+    {
+        CopyScope scope(true);
+        copy = DuplicateObject(target);
+    }
+    if (copy < 0)
+        return Refuse(kUndoReplace);
+    RemoveObjectFromLayer(copy);
+    doc.undoCopyObject = copy;
+    doc.undoKind = kUndoReplace;
+    return 0;
+}
+
+// Kind 12: a full copy of every selected object, the selection's list and
+// the layer's list as they were.
+int16_t SaveChange()
+{
+    if (RefusedBefore(kUndoChange))
+        return -1;
+    int16_t count = 0;
+    CountNestedObjects(kSelectionObject, &count, kChangeObjectLimit + 1);
+    if (count > kChangeObjectLimit)
+        return -1;
+    DocumentState& doc = State();
+    int16_t copy;
+    {
+        CopyScope scope(true);
+        copy = DuplicateObject(kSelectionObject);
+    }
+    if (copy < 0)
+        return Refuse(kUndoChange);
+    RemoveObjectFromLayer(copy);
+    doc.undoCopyObject = copy;
+    if (CopySelectionList(kUndoSelectionBuffer) != 0 || CopyCurrentLayerList(kUndoListBuffer) != 0) {
+        doc.undoRefusedKind = kUndoChange;
+        ClearUndo();
+        return -1;
+    }
+    doc.undoSavedCount = doc.layerListEntries;
+    doc.undoSavedState = GetAppGlobalShort(kVarSelectionState);
+    doc.undoKind = kUndoChange;
+    if (CopySelectionList(kUndoDataBuffer) != 0) {
+        uint16_t none = 0;
+        CopyIntoUndoBuffer(kUndoDataBuffer, &none, 2);
+    }
+    return 0;
 }
 
 // Kinds 4, 5 and 10: the layer lists before the step and the selection's list.
@@ -218,6 +280,10 @@ int16_t RunStep(int16_t kind)
     case kUndoJustification:
     case kUndoLeading:
         return SaveText();
+    case kUndoReplace:
+        return SaveReplace();
+    case kUndoChange:
+        return SaveChange();
     case kUndoDelete:
     case kUndoCreate:
     case kUndoDuplicate:
@@ -256,6 +322,7 @@ int16_t SaveUndoState(int16_t kind)
         ClearUndo();
         return 0;
     }
+    BroadcastUndoMessage(kMessageUndoReplaced);
     ClearUndo();
     int16_t result = RunStep(kind);
     if (result == 0)
