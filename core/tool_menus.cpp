@@ -17,7 +17,6 @@
 namespace {
 
 Handle gPendingMenuTable = 0;
-int16_t gCommandIdCounter = kFirstToolCommandId;
 
 Handle* TableVariable()
 {
@@ -36,11 +35,6 @@ constexpr UINT kMenuMaintenanceString = 3538;
 constexpr int kItemTextSize = 256;
 constexpr int kKeptItemTextSize = 50;
 constexpr int kNameInAlert = 32;
-
-const char* PopupTitle(const ToolPopup* popup)
-{
-    return reinterpret_cast<const char*>(popup) + offsetof(ToolPopup, title);
-}
 
 // Grows the hook table by `count` entries (the new ones uninitialised); false
 // when memory fails, the table then unchanged.
@@ -67,61 +61,6 @@ void ItemText(HMENU menu, int position, char* text, int size)
         text[0] = '\0';
 }
 
-// Both menus hold the same number of items with the same texts in order.
-bool MenusEqual(HMENU a, HMENU b)
-{
-    int count = GetMenuItemCount(a);
-    if (count != GetMenuItemCount(b))
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        char x[kItemTextSize];
-        char y[kItemTextSize];
-        ItemText(a, i, x, sizeof x);
-        ItemText(b, i, y, sizeof y);
-        if (strcmp(x, y) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Gives every item with a text of a tool's pop-up the command id
-// (number << 8) + its id.
-void RenumberMenuItems(HMENU menu, int16_t number)
-{
-    int count = GetMenuItemCount(menu);
-    for (int i = 1; i <= count; ++i) {
-        char text[kItemTextSize];
-        ItemText(menu, i, text, sizeof text);
-        if (!text[0])
-            continue;
-        UINT state = GetMenuState(menu, static_cast<UINT>(i - 1), MF_BYPOSITION);
-        if (state & MF_POPUP)
-            continue;
-        UINT id = GetMenuItemID(menu, i - 1);
-        UINT flags = MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
-        ModifyMenu(menu, static_cast<UINT>(i - 1), flags, (static_cast<UINT>(number) << 8) + (id & 0xFF), text);
-    }
-}
-
-HWND FrameWindow()
-{
-    return static_cast<HWND>(GetAppGlobalShort(kAppGlobalFrameWindow));
-}
-
-// The menu of a number. The program's own menus (1-25 and 27-30) are kept by
-// the menu primitives of the shell; the hook table knows the tools' pop-ups,
-// by the command id in their entry.
-HMENU MenuOfNumber(int16_t number)
-{
-    for (int16_t i = 0; i < MenuHookCount(); ++i) {
-        MenuHookEntry entry;
-        GetMenuHookEntry(i, &entry);
-        if ((entry.numberFlags & kMenuNumberMask) == number && entry.item < 0)
-            return static_cast<HMENU>(entry.menu & 0xFFFF);
-    }
-    return 0;
-}
-
 // A tool without the menu-maintenance bit that adds a plain item gets the bit
 // and one alert.
 void CheckMenuMaintenance(uint32_t code, int16_t number, uint16_t flags, const char* text, const ToolPopup* popup)
@@ -143,12 +82,24 @@ void CheckMenuMaintenance(uint32_t code, int16_t number, uint16_t flags, const c
     AlertWithText(problem, index, static_cast<int32_t>(code));
 }
 
+const PopupMenuRecord* AsPopupRecord(const ToolPopup* popup)
+{
+    return reinterpret_cast<const PopupMenuRecord*>(popup);
+}
+
 // The next free pop-up command id, or -1.
 int16_t FreeCommandId()
 {
-    while (gCommandIdCounter < kToolCommandIdLimit && CommandIdInUseHook(gCommandIdCounter) != 0)
-        ++gCommandIdCounter;
-    return gCommandIdCounter < kToolCommandIdLimit ? gCommandIdCounter : static_cast<int16_t>(-1);
+    int16_t id = ToolPopupNumber();
+    while (id < kToolCommandIdLimit && CommandIdInUseHook(id) != 0)
+        ++id;
+    SetToolPopupNumber(id);
+    return id < kToolCommandIdLimit ? id : static_cast<int16_t>(-1);
+}
+
+void AdvanceCommandId()
+{
+    SetToolPopupNumber(static_cast<int16_t>(ToolPopupNumber() + 1));
 }
 
 int32_t AddBarPopup(uint32_t code, uint16_t flags, int16_t position, ToolPopup* popup)
@@ -159,7 +110,7 @@ int32_t AddBarPopup(uint32_t code, uint16_t flags, int16_t position, ToolPopup* 
         MenuHookEntry entry;
         GetMenuHookEntry(i, &entry);
         if (entry.code == code && (entry.numberFlags & kMenuFlagsMask) == flags && entry.item == kBarPopupItem
-            && MenusEqual(static_cast<HMENU>(entry.menu & 0xFFFF), popup->menu)) {
+            && MenusEqual(static_cast<HMENU>(entry.menu & 0xFFFF), 0, popup->menu)) {
             DestroyMenu(popup->menu);
             return entry.numberFlags & kMenuNumberMask;
         }
@@ -167,17 +118,10 @@ int32_t AddBarPopup(uint32_t code, uint16_t flags, int16_t position, ToolPopup* 
     int16_t id = FreeCommandId();
     if (id < 0 || !GrowTable(1))
         return -1;
-    RenumberMenuItems(popup->menu, id);
-    HWND frame = FrameWindow();
-    HMENU bar = frame ? GetMenu(frame) : 0;
-    if (bar) {
-        UINT at = position > 0 ? static_cast<UINT>(position) : static_cast<UINT>(GetMenuItemCount(bar));
-        InsertMenu(bar, at, MF_BYPOSITION | MF_POPUP, popup->menu, PopupTitle(popup));
-        DrawMenuBar(frame);
-    }
+    InsertPopupInMenuBar(AsPopupRecord(popup), position);
     MenuHookEntry entry = {code, popup->menu, static_cast<uint16_t>(id | flags), kBarPopupItem};
     PutEntry(static_cast<int16_t>(MenuHookCount() - 1), entry);
-    ++gCommandIdCounter;
+    AdvanceCommandId();
     return id;
 }
 
@@ -362,12 +306,12 @@ int16_t ClearPendingMenuEntries(uint32_t code)
 
 int16_t ToolCommandIdCounter()
 {
-    return gCommandIdCounter;
+    return ToolPopupNumber();
 }
 
 void ResetToolCommandIds()
 {
-    gCommandIdCounter = kFirstToolCommandId;
+    SetToolPopupNumber(kFirstToolCommandId);
 }
 
 int16_t ToolItemIndex(int16_t item)
@@ -419,7 +363,7 @@ int32_t AddToolMenuItem(char* text, int16_t menuArgument, uint32_t code, int16_t
         CheckMenuMaintenance(code, number, flags, text, popup);
         return AddBarPopup(code, flags, position, popup);
     }
-    return AddToolMenuItemTo(MenuOfNumber(number), text, menuArgument, code, position, popup);
+    return AddToolMenuItemTo(GetMenuHandleByNumber(number), text, menuArgument, code, position, popup);
 }
 
 int32_t AddToolMenuItemTo(HMENU menu, char* text, int16_t menuArgument, uint32_t code, int16_t position,
@@ -468,7 +412,7 @@ int32_t AddToolMenuItemTo(HMENU menu, char* text, int16_t menuArgument, uint32_t
     if (!popup)
         return ToolItemIndex(item);
     PutEntry(static_cast<int16_t>(at + 1), {code, popup->menu, static_cast<uint16_t>(id | flags), kItemPopupItem});
-    ++gCommandIdCounter;
+    AdvanceCommandId();
     return id;
 }
 

@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "core/memory.h"
+#include "render/interface_services_menus.h"
 #include "win/types.h"
-
-constexpr int32_t kAppGlobalMenuHookTable = 203;
 
 // One item a tool put into a menu (12 bytes).
 #pragma pack(push, 1)
@@ -26,17 +25,18 @@ constexpr uint16_t kMenuFlagsMask = 0xFC00;
 constexpr int16_t kReplacedItemOffset = 1000;
 constexpr int16_t kBarPopupItem = -1;
 constexpr int16_t kItemPopupItem = -2;
-constexpr int16_t kFirstToolCommandId = 70;
+constexpr int16_t kFirstToolCommandId = kFirstToolPopupNumber;
 constexpr int16_t kToolCommandIdLimit = 236;
 
 // A pop-up handed to AddToolMenuItem: its menu handle, then its title text
-// (NUL-terminated) right behind it.
+// (NUL-terminated) right behind it, as the menu primitives' PopupMenuRecord.
 #pragma pack(push, 1)
 struct ToolPopup {
     HMENU menu;
     char title[1]; // the title continues past this field
 };
 #pragma pack(pop)
+static_assert(sizeof(ToolPopup) == sizeof(PopupMenuRecord) + 1, "a ToolPopup is a PopupMenuRecord and its title");
 
 Handle MenuHookTable();
 int16_t MenuHookCount();
@@ -51,7 +51,8 @@ void SetPendingMenuTable(Handle table);
 // Marks every pending entry of `code` spent; answers how many were.
 int16_t ClearPendingMenuEntries(uint32_t code);
 
-// The counter of pop-up command ids (70 at start-up).
+// The counter of pop-up command ids (70 at start-up), the number the menu
+// primitives renumber the next pop-up with.
 int16_t ToolCommandIdCounter();
 void ResetToolCommandIds();
 

@@ -268,3 +268,32 @@ TEST_F(ToolMenus, MenuLacksToolItemsLooksAtTheGivenEntries)
 }
 
 } // namespace
+
+namespace {
+
+// The program's own menus are found by number through the menu primitives.
+TEST_F(ToolMenus, ProgramMenusByNumberAndFixedPositions)
+{
+    HMENU managers = CreatePopupMenu();
+    AppendMenu(managers, MF_STRING | MF_GRAYED, 0x501, "-");
+    HMENU edit = CreatePopupMenu();
+    for (int i = 1; i <= 6; ++i)
+        AppendMenu(edit, MF_STRING, static_cast<UINT>(0x300 + i), ("Edit " + std::to_string(i)).c_str());
+    SetProgramMenuHandle(5, managers);
+    SetProgramMenuHandle(3, edit);
+    char colors[] = "Colors...";
+    EXPECT_EQ(AddToolMenuItem(colors, 5, FourCharCodeOf("MNU2"), 32000, nullptr), 1);
+    EXPECT_EQ(Texts(managers), std::vector<std::string>{"Colors..."});
+    // 'ObjM' replaces item 4; another code appends at the end.
+    char specs[] = "Object Specs";
+    EXPECT_EQ(InsertToolMenuItem(specs, 3, FourCharCodeOf("ObjM"), nullptr), 4);
+    char other[] = "Other";
+    EXPECT_EQ(InsertToolMenuItem(other, 3, FourCharCodeOf("Othr"), nullptr), 8);
+    EXPECT_EQ(Texts(edit), (std::vector<std::string>{"Edit 1", "Edit 2", "Edit 3", "Object Specs", "Edit 5",
+                                                     "Edit 6", "-", "Other"}));
+    ClearProgramMenuHandles();
+    DestroyMenu(managers);
+    DestroyMenu(edit);
+}
+
+} // namespace
