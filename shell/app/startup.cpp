@@ -25,7 +25,7 @@
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/menu_hooks.h"
+#include "shell/frame/hooked_items.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/pattern_brushes.h"
@@ -149,12 +149,12 @@ void DeleteSharedGdiObjects()
     DeleteGrayPatternBitmap();
 }
 
-void DisposeMenuHookTable()
+void DisposeHookedItemTable()
 {
-    Handle table = MenuHookTable();
+    Handle table = HookedItemTable();
     if (table != 0)
         DisposeHandle(table);
-    SetMenuHookTable(0);
+    SetHookedItemTable(0);
 }
 
 void DestroyClassIcon(LPCSTR className)
@@ -329,7 +329,7 @@ void RunStartupSequence()
         Handle table = NewHandle(0, 0);
         if (table == 0)
             return;
-        SetMenuHookTable(table);
+        SetHookedItemTable(table);
         SpinBusyCursor();
     }
 
@@ -375,7 +375,7 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
 
 void FreeAppResources()
 {
-    DisposeMenuHookTable();
+    DisposeHookedItemTable();
     DestroyClassIcon(kFrameClassName);
     DeleteAppPalette();
     DisposeSharedOffscreenMap();

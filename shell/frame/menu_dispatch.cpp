@@ -7,7 +7,7 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/menu_hooks.h"
+#include "shell/frame/hooked_items.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -119,7 +119,7 @@ int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state)
     (void)state;
     if (menu == kMenuManagers)
         return 0;
-    return FindMenuHookEntry(menu, item) >= 0 ? -1 : 0;
+    return FindHookedItem(menu, item) >= 0 ? -1 : 0;
 }
 
 void DoMenuCommand(uint16_t command, const EventRecord* state)

@@ -12,7 +12,7 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/menu_hooks.h"
+#include "shell/frame/hooked_items.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/app/interface_drawing.h"
 #include "win/resource.h"
@@ -75,6 +75,13 @@ int16_t SelectionState()
 bool PaintEditing()
 {
     return GetAppGlobalShort(kVarMode) == kModePaintEditing;
+}
+
+// Paint editing has a floating selection and no effect handles show.
+bool PaintSelectionShown()
+{
+    return GetAppGlobalShort(kVarPaintSelection) != 0 && PaintEditing() &&
+           GetAppGlobalShort(kVarEffectHandles) == 0;
 }
 
 bool ClipboardHoldsAnyFormat()
@@ -217,7 +224,7 @@ void UpdateEditMenu(HMENU popup, const EventRecord* state)
     if (SelectedObjectCount() > 0) {
         for (UINT id : {772u, 773u, 775u, 787u})
             EnableItem(popup, id, true);
-    } else if (HasPaintSelection()) {
+    } else if (PaintSelectionShown()) {
         for (UINT id : {772u, 773u, 775u})
             EnableItem(popup, id, true);
     }
@@ -370,7 +377,7 @@ void UpdateLayersMenu(HMENU popup, const EventRecord*)
 
 void UpdateRotateMenu(HMENU popup, const EventRecord*)
 {
-    if (HaveDocuments() && (SelectedObjectCount() > 0 || HasPaintSelection()))
+    if (HaveDocuments() && (SelectedObjectCount() > 0 || PaintSelectionShown()))
         EnableItemRange(popup, 1, 7);
 }
 
@@ -378,7 +385,7 @@ void UpdateSpecialEffectsMenu(HMENU popup, const EventRecord*)
 {
     if (!HaveDocuments())
         return;
-    if (HasPaintSelection()) {
+    if (PaintSelectionShown()) {
         EnableItemRange(popup, 1, 5);
         return;
     }
@@ -393,7 +400,7 @@ void UpdateSpecialEffectsMenu(HMENU popup, const EventRecord*)
 void UpdateImageEffectsMenu(HMENU popup, const EventRecord*)
 {
     int16_t selected = SelectedObjectCount();
-    bool paintSelection = HasPaintSelection();
+    bool paintSelection = PaintSelectionShown();
     if (!HaveDocuments() || (selected == 0 && !paintSelection))
         return;
     EnableItem(popup, 7172, GetAppGlobalShort(kVarPaintSelection) == 12);
@@ -432,7 +439,7 @@ void UpdateEffectsMenu(HMENU popup, const EventRecord* state)
     if (!HaveDocuments())
         return;
     int16_t selected = SelectedObjectCount();
-    bool paintSelection = HasPaintSelection();
+    bool paintSelection = PaintSelectionShown();
     if (selected == 0 && !paintSelection) {
         if (PaintEditing())
             EnableItemRange(popup, 11, 13);
@@ -581,7 +588,7 @@ bool ToolConditionHolds(uint16_t flags)
         return true;
     if ((flags & 0x2000) && SelectedObjectCount() > 0)
         return true;
-    if ((flags & 0x4000) && HasPaintSelection())
+    if ((flags & 0x4000) && PaintSelectionShown())
         return true;
     if ((flags & 0x8000) && SelectedObjectCount() == 1 &&
         GetObjectKind(GetChildObject(kSelectionContainer, 0)) == kKindPaint)
@@ -598,12 +605,6 @@ int16_t SelectedObjectCount()
         return 0;
     int16_t count = GetChildObject(kSelectionContainer, -1);
     return count > 0 ? count : 0;
-}
-
-BOOL HasPaintSelection()
-{
-    return GetAppGlobalShort(kVarPaintSelection) != 0 && PaintEditing() &&
-           GetAppGlobalShort(kVarEffectHandles) == 0;
 }
 
 BOOL IsSingleOrNoSelection()
@@ -695,10 +696,10 @@ void UpdateToolMenuItems(HMENU popup, WORD second)
     (void)second;
     if (popup == 0 || popup == CachedMenuHandle(kMenuManagers))
         return;
-    int32_t count = MenuHookEntryCount();
+    int32_t count = HookedItemCount();
     for (int32_t index = 0; index < count; ++index) {
-        MenuHookEntry entry;
-        if (!ReadMenuHookEntry(index, &entry) || entry.menuHandle != popup)
+        HookedMenuItem entry;
+        if (!ReadHookedItem(index, &entry) || entry.menuHandle != popup)
             continue;
         if (entry.flags < 0x0400)
             continue;

@@ -33,5 +33,3 @@ void SetItemTextFromParts(HMENU popup, UINT item, UINT prefixId, LPCSTR middle, 
 // The number of selected objects (members of the selection container), 0 when
 // nothing is selected or a special-effect frame is active.
 int16_t SelectedObjectCount();
-// TRUE when paint editing has a floating selection and no effect handles show.
-BOOL HasPaintSelection();

@@ -1,4 +1,4 @@
-#include "shell/frame/menu_hooks.h"
+#include "shell/frame/hooked_items.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@ constexpr int32_t kVarMenuHookTable = 203;
 
 } // namespace
 
-Handle MenuHookTable()
+Handle HookedItemTable()
 {
     const uint8_t* place = AppGlobalAddress(kVarMenuHookTable);
     if (place == nullptr)
@@ -20,30 +20,30 @@ Handle MenuHookTable()
     return table;
 }
 
-void SetMenuHookTable(Handle table)
+void SetHookedItemTable(Handle table)
 {
     uint8_t* place = AppGlobalAddress(kVarMenuHookTable);
     if (place != nullptr)
         memcpy(place, &table, sizeof table);
 }
 
-int32_t MenuHookEntryCount()
+int32_t HookedItemCount()
 {
-    Handle table = MenuHookTable();
+    Handle table = HookedItemTable();
     if (table == 0)
         return 0;
     int32_t size = GetHandleSize(table);
-    return size > 0 ? size / kMenuHookEntrySize : 0;
+    return size > 0 ? size / kHookedItemSize : 0;
 }
 
-BOOL ReadMenuHookEntry(int32_t index, MenuHookEntry* entry)
+BOOL ReadHookedItem(int32_t index, HookedMenuItem* entry)
 {
-    if (entry == nullptr || index < 0 || index >= MenuHookEntryCount())
+    if (entry == nullptr || index < 0 || index >= HookedItemCount())
         return FALSE;
-    const uint8_t* bytes = static_cast<const uint8_t*>(HLock(MenuHookTable()));
+    const uint8_t* bytes = static_cast<const uint8_t*>(HLock(HookedItemTable()));
     if (bytes == nullptr)
         return FALSE;
-    const uint8_t* record = bytes + index * kMenuHookEntrySize;
+    const uint8_t* record = bytes + index * kHookedItemSize;
     uint32_t handle;
     memcpy(&entry->toolCode, record, 4);
     memcpy(&handle, record + 4, 4);
@@ -53,14 +53,14 @@ BOOL ReadMenuHookEntry(int32_t index, MenuHookEntry* entry)
     return TRUE;
 }
 
-int32_t FindMenuHookEntry(int16_t menu, int16_t item)
+int32_t FindHookedItem(int16_t menu, int16_t item)
 {
-    int32_t count = MenuHookEntryCount();
+    int32_t count = HookedItemCount();
     for (int32_t index = 0; index < count; ++index) {
-        MenuHookEntry entry;
-        if (!ReadMenuHookEntry(index, &entry))
+        HookedMenuItem entry;
+        if (!ReadHookedItem(index, &entry))
             return -1;
-        if ((entry.flags & kMenuHookNumberMask) != static_cast<uint16_t>(menu))
+        if ((entry.flags & kHookedItemNumberMask) != static_cast<uint16_t>(menu))
             continue;
         int16_t stored = entry.item > 1000 ? static_cast<int16_t>(entry.item - 1000) : entry.item;
         if (stored == item || stored == -1 || stored == -2)

@@ -9,10 +9,10 @@
 #include "core/memory.h"
 #include "win/types.h"
 
-constexpr int32_t kMenuHookEntrySize = 12;
-constexpr uint16_t kMenuHookNumberMask = 0x03FF;
+constexpr int32_t kHookedItemSize = 12;
+constexpr uint16_t kHookedItemNumberMask = 0x03FF;
 
-struct MenuHookEntry {
+struct HookedMenuItem {
     uint32_t toolCode;
     HMENU menuHandle;
     uint16_t flags;   // menu number in the low 10 bits, conditions above
@@ -20,12 +20,12 @@ struct MenuHookEntry {
 };
 
 // The table's handle (0 when there is none) and setting it.
-Handle MenuHookTable();
-void SetMenuHookTable(Handle table);
+Handle HookedItemTable();
+void SetHookedItemTable(Handle table);
 // Whole entries in the table.
-int32_t MenuHookEntryCount();
+int32_t HookedItemCount();
 // Entry `index`; FALSE outside the table.
-BOOL ReadMenuHookEntry(int32_t index, MenuHookEntry* entry);
+BOOL ReadHookedItem(int32_t index, HookedMenuItem* entry);
 // The first entry for (menu, item) in table order, -1 when none matches: an
 // item word above 1000 stands for itself less 1000, -1 and -2 match any item.
-int32_t FindMenuHookEntry(int16_t menu, int16_t item);
+int32_t FindHookedItem(int16_t menu, int16_t item);
