@@ -14,6 +14,8 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "document/undo_record.h"
+#include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
@@ -365,7 +367,7 @@ void WriteNewDocumentDefaults()
     doc.editedTextObject = -1;
     doc.word7228 = -6;
     doc.word7230 = 1;
-    doc.undoInProgress = 0;
+    doc.undoRefusedKind = 0;
     doc.undoObjects[0] = -1;
     doc.undoObjects[1] = -1;
     doc.undoRect = {0, 0, 0, 0};
@@ -377,13 +379,13 @@ void WriteNewDocumentDefaults()
     doc.toolModuleCode = 0;
     doc.var175 = 0;
     doc.var174 = 0;
-    doc.var185 = 0;
+    doc.undoAllLayersFlag = 0;
     doc.arrowheadTable = 0;
     doc.arrowheadCount = 0;
     doc.viewBackingStore = 0;
     doc.var244 = -1;
-    doc.var166 = 0;
-    doc.var165 = 0;
+    doc.undoNewGroup = 0;
+    doc.undoDissolvedGroup = 0;
     doc.recordStore[0] = 0;
     doc.recordStore[1] = 0;
 }
@@ -452,6 +454,16 @@ void ReleaseResetContents()
 
 } // namespace
 
+int16_t ResizeStateHandle(size_t offset, int32_t newSize)
+{
+    if (offset + sizeof(Handle) > static_cast<size_t>(kDocumentStateBytes))
+        return 1;
+    Handle handle = LoadHandleAt(offset);
+    const int16_t result = SetHandleSizeByRef(&handle, newSize);
+    StoreHandleAt(offset, handle);
+    return result;
+}
+
 void SaveDocRecordStoreToState()
 {
     DocumentState& doc = TheDocumentState();
@@ -482,6 +494,8 @@ int16_t NewDocumentStorage()
             return 1;
         StoreHandleAt(slot.offset, handle);
     }
+    // The "Default" colour set is made from the table.
+    LoadDefaultColorTable();
     if (MakeDocumentColorSet() == 0)
         return 1;
     DocumentState& doc = TheDocumentState();
@@ -507,6 +521,7 @@ int16_t ResetDocumentStorage()
         if (MemError() != 0)
             return 1;
     }
+    LoadDefaultColorTable();
     DocumentState& doc = TheDocumentState();
     Handle objectList = 0;
     std::memcpy(&objectList, doc.currentLayerRecord, sizeof objectList);
@@ -562,6 +577,7 @@ void ClearDocumentGlobals()
 void DisposeDocumentData(HWND window)
 {
     ActiveDocumentBlock& block = ActiveDocument();
+    ClearUndo();
 
     DisposeCluster(block.fontTable);
     DisposeCluster(block.pointEditList);

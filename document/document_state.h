@@ -119,7 +119,7 @@ struct DocumentState {
     int16_t hiddenContainer;        // +150 object number, -1 none (var 97)
     int16_t var65;                  // +152
     int16_t var66;                  // +154
-    int16_t undoState;              // +156 (var 154)
+    int16_t undoSavedState;         // +156 kind-dependent saved word (var 154)
     int16_t undoCopyObject;         // +158 (var 75)
     int16_t textEditState;          // +160
     int16_t fillIndex;              // +162 (var 153)
@@ -245,13 +245,15 @@ struct DocumentState {
     int16_t editedTextObject;       // +7226 -1 none (var 46)
     int16_t word7228;               // +7228
     int16_t word7230;               // +7230
-    int16_t undoInProgress;         // +7232 (var 69)
-    uint8_t reserved7234[12];       // +7234
+    int16_t undoRefusedKind;        // +7232 kind whose save failed, 0 none (var 69)
+    int16_t undoLayerPairs[4];      // +7234 (entry count, layer index) of source and target
+    int16_t undoSavedCount;         // +7242 kind-dependent saved count
+    uint8_t reserved7244[2];        // +7244
     int16_t undoObjects[2];         // +7246
     StoredRect undoRect;            // +7250
     uint8_t reserved7258[2];        // +7258
     int16_t undoKind;               // +7260 (var 74)
-    int16_t var243;                 // +7262
+    int16_t undoTargetObject;       // +7262 the one object of kinds 2, 3, 9, 11, 17, 18 (var 243)
     uint32_t creationTime;          // +7264 milliseconds (var 59)
     uint8_t reserved7268[130];      // +7268
     uint8_t var70;                  // +7398
@@ -265,7 +267,7 @@ struct DocumentState {
     uint32_t pointEditSlot;         // +7723 ... ::pointEditList
     int32_t var175;                 // +7727
     uint8_t var174;                 // +7731
-    uint8_t var185;                 // +7732
+    uint8_t undoAllLayersFlag;      // +7732 var 174 at the save (var 185)
     uint8_t reserved7733[2];        // +7733
     uint32_t arrowheadTable;        // +7735 34-byte entries
     int16_t arrowheadCount;         // +7739
@@ -278,8 +280,8 @@ struct DocumentState {
     uint8_t reserved7773[10];       // +7773
     uint8_t drawPort[kDrawPortBytes];   // +7783
     uint8_t colorSet[kColorSetBytes];   // +8186
-    int16_t var166;                 // +8346
-    int16_t var165;                 // +8348
+    int16_t undoNewGroup;           // +8346 container of the last Group (var 166)
+    int16_t undoDissolvedGroup;     // +8348 group an undo took apart (var 165)
     uint32_t placeSlot;             // +8350 the pointer is ActiveDocumentBlock::placePointer
     uint32_t hiddenContainerTable;  // +8354 20 bytes per child beyond the 32nd
     int16_t savedBlockWord;         // +8358 (var 123)
@@ -367,7 +369,9 @@ static_assert(offsetof(DocumentState, textEditWords) == 7002);
 static_assert(offsetof(DocumentState, paintSelectionFlag) == 7024);
 static_assert(offsetof(DocumentState, floatingSelection) == 7030);
 static_assert(offsetof(DocumentState, editedTextObject) == 7226);
-static_assert(offsetof(DocumentState, undoInProgress) == 7232);
+static_assert(offsetof(DocumentState, undoRefusedKind) == 7232);
+static_assert(offsetof(DocumentState, undoLayerPairs) == 7234);
+static_assert(offsetof(DocumentState, undoSavedCount) == 7242);
 static_assert(offsetof(DocumentState, undoObjects) == 7246);
 static_assert(offsetof(DocumentState, undoRect) == 7250);
 static_assert(offsetof(DocumentState, undoKind) == 7260);
@@ -382,7 +386,7 @@ static_assert(offsetof(DocumentState, viewBackingStore) == 7767);
 static_assert(offsetof(DocumentState, var244) == 7771);
 static_assert(offsetof(DocumentState, drawPort) == 7783);
 static_assert(offsetof(DocumentState, colorSet) == 8186);
-static_assert(offsetof(DocumentState, var166) == 8346);
+static_assert(offsetof(DocumentState, undoNewGroup) == 8346);
 static_assert(offsetof(DocumentState, placeSlot) == 8350);
 static_assert(offsetof(DocumentState, hiddenContainerTable) == 8354);
 static_assert(offsetof(DocumentState, savedBlockWord) == 8358);
@@ -391,6 +395,10 @@ static_assert(offsetof(DocumentState, recordStore) == 8708);
 
 // The active document's record (the first member of the active block).
 DocumentState& TheDocumentState();
+
+// SetHandleSizeByRef on the handle slot at `offset` of the active record
+// (slots are not 4-byte aligned, so no Handle* to them may be formed).
+int16_t ResizeStateHandle(size_t offset, int32_t newSize);
 
 // Creation and disposal of the active document. Results are 0 ok, 1 out of
 // memory, as the file commands expect.

@@ -12,6 +12,11 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/system_font_list.h"
+#include "render/draw_port.h"
+#include "render/port_text_state.h"
+#include "win/gdi.h"
+#include "win/system.h"
+#include "win/user_paint.h"
 
 namespace {
 
@@ -80,29 +85,14 @@ void GetDefaultFontName(unsigned char* out)
 
 namespace {
 
+int16_t MapThroughList(int16_t number, void* list)
+{
+    return MapFontNumber(number, static_cast<DCluster*>(list));
+}
+
 void RemapTextFonts(int16_t object, DCluster* list)
 {
-    uint8_t* data = static_cast<uint8_t*>(GetObjectDataPtr(object));
-    const uint32_t size = GetObjectDataSize(object);
-    if (data == nullptr || size < kTextHeadBytes)
-        return;
-    const bool extended = ReadLE16(data + 14) == kExtendedTextMark;
-    uint64_t textLength = ReadLE32(data + 18);
-    if (extended)
-        textLength += textLength & 1;
-    const uint64_t styleRecordAt = kTextHeadBytes + textLength;
-    const uint64_t styleTableAt = styleRecordAt + ReadLE32(data + 26);
-    const uint64_t styleTableSize = ReadLE32(data + 34);
-    if (styleRecordAt + 4 > size || styleTableAt + styleTableSize > size)
-        return;
-    const uint64_t entryBytes = extended ? 50 : 18;
-    uint64_t styles = ReadLE16(data + styleRecordAt + 2);
-    if (styles > styleTableSize / entryBytes)
-        styles = styleTableSize / entryBytes;
-    for (uint64_t i = 0; i < styles; ++i) {
-        uint8_t* font = data + styleTableAt + i * entryBytes + kStyleFontOffset;
-        WriteLE16(font, static_cast<uint16_t>(MapFontNumber(static_cast<int16_t>(ReadLE16(font)), list)));
-    }
+    MapTextStyleFonts(object, MapThroughList, list, false);
 }
 
 void RemapLineFont(int16_t object, DCluster* list)
@@ -142,6 +132,33 @@ void RemapTree(int16_t object, DCluster* list, int depth)
 }
 
 } // namespace
+
+void MapTextStyleFonts(int16_t object, TextFontMap map, void* data, bool extendedOnly)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(GetObjectDataPtr(object));
+    const uint32_t size = GetObjectDataSize(object);
+    if (map == nullptr || bytes == nullptr || size < kTextHeadBytes || GetObjectRecord(object)->kind != kKindText)
+        return;
+    const bool extended = ReadLE16(bytes + 14) == kExtendedTextMark;
+    if (extendedOnly && !extended)
+        return;
+    uint64_t textLength = ReadLE32(bytes + 18);
+    if (extended)
+        textLength += textLength & 1;
+    const uint64_t styleRecordAt = kTextHeadBytes + textLength;
+    const uint64_t styleTableAt = styleRecordAt + ReadLE32(bytes + 26);
+    const uint64_t styleTableSize = ReadLE32(bytes + 34);
+    if (styleRecordAt + 4 > size || styleTableAt + styleTableSize > size)
+        return;
+    const uint64_t entryBytes = extended ? 50 : 18;
+    uint64_t styles = ReadLE16(bytes + styleRecordAt + 2);
+    if (styles > styleTableSize / entryBytes)
+        styles = styleTableSize / entryBytes;
+    for (uint64_t i = 0; i < styles; ++i) {
+        uint8_t* font = bytes + styleTableAt + i * entryBytes + kStyleFontOffset;
+        WriteLE16(font, static_cast<uint16_t>(map(static_cast<int16_t>(ReadLE16(font)), data)));
+    }
+}
 
 DCluster* DocFontTable()
 {
@@ -334,4 +351,136 @@ int16_t RemapObjectFonts(int16_t object, DCluster* list)
     if (list != nullptr)
         RemapTree(object, list, 0);
     return 0;
+}
+
+int16_t SelectDocFont(int16_t number)
+{
+    const DocFontEntry* entry = FontEntry(DocFontTable(), number);
+    DrawPort* port = CurrentPort();
+    if (entry == nullptr)
+        return 0;
+    const int16_t flags = static_cast<int16_t>(entry->flags);
+    if (port != nullptr)
+        SetTextStyle(LoadPortField<int16_t>(&port->textSize), number, LoadPortField<int16_t>(&port->textFace));
+    return flags;
+}
+
+int16_t SelectFontByName(char* countedName)
+{
+    int16_t number = 0;
+    if (GetFontNumber(countedName, &number) == 0)
+        return 0;
+    return SelectDocFont(number);
+}
+
+namespace {
+
+struct FontNameMapping {
+    const char* prefix;
+    const char* windowsName;
+};
+
+// Macintosh names and the Windows fonts that stand for them, tested in order.
+constexpr FontNameMapping kMacFontMappings[] = {
+    {"Geneva", "Arial"},   {"New York", "Times New Roman"}, {"Courier", "Courier New"},
+    {"Times", "Times New Roman"}, {"Zaf Dingbats", "Wingdings"},
+};
+
+bool HasPrefix(const uint8_t* countedName, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    return countedName[0] >= length && std::memcmp(countedName + 1, prefix, length) == 0;
+}
+
+bool WindowsAtLeast310()
+{
+    const DWORD version = GetVersion();
+    const int major = version & 0xFF;
+    const int minor = (version >> 8) & 0xFF;
+    return major > 3 || (major == 3 && minor >= 10);
+}
+
+int16_t DisplayResolution()
+{
+    HDC screen = GetDC(0);
+    const int dpi = screen != 0 ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen != 0)
+        ReleaseDC(0, screen);
+    return static_cast<int16_t>(dpi);
+}
+
+// The name without spaces, when that is an installed font.
+bool TryWithoutSpaces(DocFontEntry* entry)
+{
+    uint8_t name[kFontNameBytes] = {0};
+    int32_t length = 0;
+    for (int32_t i = 1; i <= entry->name[0] && i < kFontNameBytes; ++i) {
+        if (entry->name[i] != ' ')
+            name[++length] = entry->name[i];
+    }
+    name[0] = static_cast<uint8_t>(length);
+    if (length == entry->name[0] || IsFontInstalled(name) == 0)
+        return false;
+    std::memcpy(entry->name, name, sizeof name);
+    return true;
+}
+
+void MapMissingFont(DocFontEntry* entry)
+{
+    if (!WindowsAtLeast310()) {
+        entry->flags |= kFontNotInstalled;
+        return;
+    }
+    for (const FontNameMapping& mapping : kMacFontMappings) {
+        if (!HasPrefix(entry->name, mapping.prefix))
+            continue;
+        uint8_t name[kFontNameBytes];
+        CountedLiteral(mapping.windowsName, name);
+        if (IsFontInstalled(name) != 0) {
+            std::memset(entry->name, 0, sizeof entry->name);
+            CopyCountedName(entry->name, name, kMaxFontNameLength);
+            entry->flags = static_cast<uint8_t>(GetFontCharSetByName(entry->name));
+            return;
+        }
+        break;
+    }
+    entry->flags = static_cast<uint16_t>(static_cast<uint8_t>(GetFontCharSetByName(entry->name)) | kFontNotInstalled);
+}
+
+} // namespace
+
+int32_t LoadDocumentFonts(Handle entries, int16_t macintosh)
+{
+    DCluster* table = DocFontTable();
+    if (table == nullptr) {
+        if (entries != 0)
+            DisposeHandle(entries);
+        return 0;
+    }
+    const int16_t documentDpi = TheDocumentState().displayResolution;
+    const bool allChanged = macintosh != 0 || DisplayResolution() != documentDpi;
+    table->SetCluster(-1, static_cast<int32_t>(entries), 0);
+    int32_t changed = 0;
+    const int32_t count = table->GetNumItems();
+    for (int32_t i = 1; i <= count; ++i) {
+        DocFontEntry* entry = FontEntry(table, i);
+        if (entry == nullptr)
+            continue;
+        if (entry->name[0] > kMaxFontNameLength)
+            entry->name[0] = kMaxFontNameLength;
+        const bool wasInstalled = (entry->flags & kFontNotInstalled) == 0;
+        if (IsFontInstalled(entry->name) == 0)
+            TryWithoutSpaces(entry);
+        if (IsFontInstalled(entry->name) != 0) {
+            if (!wasInstalled || allChanged)
+                ++changed;
+            entry->flags = static_cast<uint8_t>(GetFontCharSetByName(entry->name));
+        } else {
+            if (wasInstalled || allChanged)
+                ++changed;
+            MapMissingFont(entry);
+        }
+        entry->number = 0;
+    }
+    return changed;
 }

@@ -46,6 +46,20 @@ int16_t GetFontName(int16_t number, unsigned char* out);
 // the font of a new document and the stand-in for a missing font.
 void GetDefaultFontName(unsigned char* out);
 
+// Makes font `number` the current port's text font at the port's size and
+// face; answers the entry's flags, 0 when there is no such entry.
+int16_t SelectDocFont(int16_t number);
+// GetFontNumber, then SelectDocFont.
+int16_t SelectFontByName(char* countedName);
+// The table adopts font entries read from a document (the handle is taken
+// over) and checks each against the system: a name found only without its
+// spaces takes that form, an installed font loses the not-installed mark
+// and takes its character set, and on Windows 3.10 and later a missing
+// Macintosh name (Geneva, New York, Courier, Times, Zaf Dingbats) is replaced
+// by its Windows font when that is installed. Answers how many entries
+// changed their installed state, or all of them when the display resolution
+// differs from the document's or the file is in Macintosh order.
+int32_t LoadDocumentFonts(Handle entries, int16_t macintosh);
 // Word +0 of the entry, 1 when absent.
 int16_t GetDocFontNumberField(int16_t number);
 // 1 for a double-byte character set (128 and above).
@@ -71,6 +85,10 @@ int16_t MapFontTableToLocal(DCluster* list);
 // Word +0 of entry oldNumber of the mapped list, 1 when absent.
 int16_t MapFontNumber(int16_t oldNumber, DCluster* list);
 
+// Rewrites the font number of every style of a text object through map (only
+// text with the extended header when extendedOnly); other objects are left.
+typedef int16_t (*TextFontMap)(int16_t number, void* data);
+void MapTextStyleFonts(int16_t object, TextFontMap map, void* data, bool extendedOnly);
 // Rewrites the font numbers of object's tree through the mapped list: text
 // styles, line labels, children and attached objects. Answers 0.
 int16_t RemapObjectFonts(int16_t object, DCluster* list);

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "basalt/paint_object_data.h"
 #include "core/active_document.h"
 #include "core/cursors.h"
 #include "core/memory.h"
 #include "document/document_state.h"
+#include "document/object_data.h"
+#include "document/object_table.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -288,4 +291,18 @@ void SetColorTableFromQuads(const uint8_t* palette, int16_t depth)
     if (depth == 4)
         for (int32_t i = count; i < kTableEntries; ++i)
             table[3 * i] = table[3 * i + 1] = table[3 * i + 2] = 0;
+}
+
+int16_t ReducePaintObjectColors(int16_t object, int16_t wanted, uint8_t* palette)
+{
+    const ObjectRecord* record = palette ? GetObjectRecord(object) : nullptr;
+    if (record == nullptr || record->kind != kKindPaint || record->dataSize == 0)
+        return -1;
+    // The image came from a document: its header must agree with its bytes
+    // before the cut walks its rows.
+    const int32_t size = static_cast<int32_t>(record->dataSize);
+    PixelImage image;
+    if (!PixelImageOf(GetObjectDataPtr(object), size, &image))
+        return -1;
+    return MedianCutColors(image.data, wanted, palette);
 }

@@ -19,6 +19,11 @@ constexpr int16_t kMedianCutMost8 = 16;
 // be had. Every block it makes is freed before it returns.
 int16_t MedianCutColors(PaintObjectData* data, int16_t wanted, uint8_t* palette);
 
+// MedianCutColors on a paint object's image: -1 unless the object is a paint
+// object (kind 55) whose data holds a sound image and out is given; otherwise
+// as MedianCutColors (with its depth and count rule).
+int16_t ReducePaintObjectColors(int16_t object, int16_t wanted, uint8_t* palette);
+
 // Writes 2 ^ depth entries of the active document's colour table from 4-byte
 // entries (red, green, blue; the fourth ignored), each value v stored as
 // v x 257; at depth 4 the other 240 entries become black. Depths outside 1-8,

@@ -6,10 +6,14 @@
 
 #include "basalt/offscreen_pixmap.h"
 #include "core/active_document.h"
+#include "core/app_globals.h"
+#include "core/typed_resource.h"
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "paint/inverse_color_table.h"
 #include "win/gdi.h"
+#include "win/global_memory.h"
+#include "win/resource.h"
 #include "win/user_paint.h"
 
 namespace {
@@ -119,6 +123,29 @@ void ApplyPalette(bool rebuildInverse)
 }
 
 } // namespace
+
+// Variable 273 names the module holding the program's resources.
+constexpr int16_t kResourceInstanceVariable = 273;
+
+void LoadDefaultColorTable()
+{
+    DocumentState* state = reinterpret_cast<DocumentState*>(ActiveDocumentState());
+    if (state == nullptr || state->colorTable == 0)
+        return;
+    HINSTANCE instance = static_cast<HINSTANCE>(GetAppGlobalShort(kResourceInstanceVariable));
+    HGLOBAL resource = GetIndResource(FourCharCodeOf("CLUT"), 1, instance);
+    if (resource == 0)
+        return;
+    const void* bytes = LockResource(resource);
+    Handle table = state->colorTable;
+    int32_t size = GetHandleSize(table);
+    int32_t available = static_cast<int32_t>(GlobalSize(resource));
+    void* target = HLock(table);
+    if (bytes != nullptr && target != nullptr && size > 0 && available > 0)
+        std::memcpy(target, bytes, static_cast<size_t>(size < available ? size : available));
+    UnlockResource(resource);
+    FreeResource(resource);
+}
 
 void ApplyColorTablePalette()
 {

@@ -12,6 +12,11 @@ constexpr int kAppPaletteEntries = 256;
 constexpr int kColorTableEntries = 256;
 constexpr int kColorTableBytes = 6 * kColorTableEntries;
 
+// Copies the program's "CLUT" 1 resource over the active document's colour
+// table, as many bytes as both hold. Nothing changes when the document has no
+// table or the resource is missing.
+void LoadDefaultColorTable();
+
 // Makes the application palette (all black) unless it exists; false when GDI
 // refuses.
 bool CreateAppPalette();

@@ -9,6 +9,7 @@
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/gdi_shape_procs.h"
+#include "render/path_walker.h"
 #include "render/port_procs.h"
 #include "render/state_procs.h"
 #include "render/port_rotation.h"
@@ -63,76 +64,6 @@ int32_t FlattenBezierPathToWindow(Handle* out, const LongPt* points, int32_t cou
         FlattenToPointBuffer(segment, &half, 0, nullptr);
     }
     return EndPointBuffer(out);
-}
-
-// Flattening one cubic segment.
-
-static Fixed WindowFlatness(const DrawPort* port)
-{
-    // Window pixels; finer for printers and other devices that resolve more.
-    Fixed flatness = kFixedOne;
-    if (port->deviceKind == kPortDevicePrinter && port->portType != kPortTypePrinterGdi)
-        flatness /= 8;
-    else if (port->deviceKind != kPortDeviceWindow)
-        flatness /= 2;
-    return flatness;
-}
-
-static void DrawFlattenedPoint(Fixed h, Fixed v, void* data)
-{
-    auto* record = static_cast<FlattenRecord*>(data);
-    HDC dc = PortDC();
-    if (!dc)
-        return;
-    POINT q = {RoundFixedHalfUp(h), RoundFixedHalfUp(v)};
-    if (q.x == record->lastWindowPoint.x && q.y == record->lastWindowPoint.y)
-        return;
-    LineTo(dc, q.x, q.y);
-    record->lastWindowPoint = q;
-}
-
-uint8_t FlattenToPointBuffer(LongPt* segment, void* halfPen, int16_t xorDrawing, char* walker)
-{
-    (void)halfPen;  // the flatness does not depend on the pen
-    DrawPort* port = CurrentPort();
-    if (!port || !segment)
-        return 0;
-    PortProcTable* procs = LivePortProcs();
-    LongPt start = segment[0];
-    procs->moveTo(&start);
-    if (xorDrawing)
-        procs->setPenMode(10);
-    FlattenRecord record = {};
-    record.xorDrawing = xorDrawing;
-    record.walker = walker;
-    const PointBuffer& buffer = CurrentPointBuffer();
-    if (buffer.handle && buffer.mode == kPointBufferLong) {
-        Fixed flatness = FixDiv(port->baseFactorH, port->viewScaleH);
-        if (flatness < kFixedOne / 4)
-            flatness = kFixedOne / 4;
-        record.flatness = flatness;
-        SubdivideBezier(segment, flatness, AppendBufferPoint, &record);
-        return 1;
-    }
-    LongPt window[4];
-    for (int i = 0; i < 4; ++i) {
-        LongPt p = segment[i];
-        if (port->rotationOn)
-            RotatePoint(&p);
-        window[i] = LongPt{DocToWindowFixedV(p.v), DocToWindowFixedH(p.h)};
-    }
-    record.lastWindowPoint = POINT{RoundFixedHalfUp(window[0].h), RoundFixedHalfUp(window[0].v)};
-    record.flatness = WindowFlatness(port);
-    if (buffer.handle) {
-        SubdivideBezier(window, record.flatness, AppendBufferPoint, &record);
-        return 1;
-    }
-    // No buffer: draw the pieces from the start point.
-    HDC dc = port->dc;
-    if (dc)
-        MoveTo(dc, record.lastWindowPoint.x, record.lastWindowPoint.y);
-    SubdivideBezier(window, record.flatness, DrawFlattenedPoint, &record);
-    return 1;
 }
 
 // The cross that stands for a path with fewer than two points.
@@ -239,27 +170,17 @@ void PortArrowSegment(const LongPt* pair, int32_t index, int32_t count)
 // Smoothed polygons: the quadratic pieces through the midpoints of the edges,
 // flattened in window pixels.
 
-static void AppendSmoothedPiece(const LongPt* start, const LongPt* control, const LongPt* end, void* data)
+// The half pen sizes in window pixels the flatteners are handed.
+static LongPt PenHalfSizePair(const DrawPort* port)
 {
-    auto* record = static_cast<FlattenRecord*>(data);
-    DrawPort* port = CurrentPort();
-    LongPt piece[3] = {*start, *control, *end};
-    for (LongPt& p : piece) {
-        if (port->rotationOn)
-            RotatePoint(&p);
-        p = LongPt{DocToWindowFixedV(p.v), DocToWindowFixedH(p.h)};
-    }
-    if (CurrentPointBuffer().count == 0)
-        record->lastWindowPoint = POINT{RoundFixedHalfUp(piece[0].h), RoundFixedHalfUp(piece[0].v)};
-    SubdivideQuadratic(piece, record->flatness, AppendBufferPoint, record);
+    return LongPt{port->penHeightPixels / 2, port->penWidthPixels / 2};
 }
 
 static int32_t SmoothedPolygonToWindow(const PointBlock* block, Handle* out)
 {
     BeginPointBuffer(kPointBufferShort);
-    FlattenRecord record = {};
-    record.flatness = WindowFlatness(CurrentPort());
-    ForEachSmoothedPolygonCurve(block, AppendSmoothedPiece, &record);
+    LongPt half = PenHalfSizePair(CurrentPort());
+    WalkSmoothedPolygonPath(block, &half, 0, nullptr);
     return EndPointBuffer(out);
 }
 
@@ -284,10 +205,18 @@ void PortSmoothPolygon(int16_t verb, const PointBlock* block)
             DisposeHandle(copy);
         }
     } else {
+        const bool arrows = port->arrowsOn != 0;
         Handle window = 0;
         int32_t n = SmoothedPolygonToWindow(block, &window);
-        DrawWindowPoints(verb, window, n);
+        DrawWindowPoints(static_cast<int16_t>(arrows ? verb & ~kVerbFrame : verb), window, n);
         DisposeHandle(window);
+        port = CurrentPort();
+        if (arrows && (verb & kVerbFrame)) {
+            // The walker strokes the outline itself, with its heads.
+            ArcArrowSetting setting = {port->arrows, port->arrowEnds};
+            LongPt half = PenHalfSizePair(port);
+            WalkSmoothedPolygonPath(block, &half, 0, &setting);
+        }
     }
     SetFillFromPattern(verb, &saved);
 }
@@ -307,10 +236,21 @@ void PortBezierPath(int16_t verb, const PointBlock* block)
     } else {
         Handle window = 0;
         int32_t n = count > 2 ? FlattenBezierPathToWindow(&window, points, count) : 0;
-        if (window)
-            DrawWindowPoints(verb, window, n);
-        else if (count >= 1)
+        if (window) {
+            port = CurrentPort();
+            const bool walk = (verb & kVerbFrame) && port->arrowsOn;
+            if (walk) {
+                ArcArrowSetting setting = {port->arrows, port->arrowEnds};
+                LongPt half = PenHalfSizePair(port);
+                InitPathWalker(SharedPathWalker(), count, &half, &setting);
+            }
+            DrawWindowPoints(static_cast<int16_t>(walk ? verb & ~kVerbFrame : verb), window, n);
+            // The outline goes segment by segment through slot 43, which walks it.
+            for (int32_t i = 1; walk && i + 3 <= count; i += 4)
+                LivePortProcs()->bezierSegment(points + i - 1, i, count);
+        } else if (count >= 1) {
             DrawPointCross(points);
+        }
         DisposeHandle(window);
     }
     SetFillFromPattern(verb, &saved);
@@ -318,16 +258,25 @@ void PortBezierPath(int16_t verb, const PointBlock* block)
 
 void PortBezierSegment(const LongPt* points, int32_t index, int32_t count)
 {
-    (void)index;
-    (void)count;
     DrawPort* port = CurrentPort();
     if (!port || !points)
         return;
     PreparePenAndFill();
-    LongPt half = {port->penHeightPixels / 2, port->penWidthPixels / 2};
+    port = CurrentPort();
+    LongPt half = PenHalfSizePair(port);
     LongPt segment[4];
     memcpy(segment, points, sizeof segment);
-    FlattenToPointBuffer(segment, &half, port->penMode == 10 ? 1 : 0, nullptr);
+    const int16_t xorDrawing = port->penMode == 10 ? 1 : 0;
+    if (!port->arrowsOn) {
+        FlattenToPointBuffer(segment, &half, xorDrawing, nullptr);
+        return;
+    }
+    PathWalker* walker = SharedPathWalker();
+    walker->workingEnds = walker->pendingEnds;
+    walker->position = index + 4 > count ? count : index;
+    FlattenToPointBuffer(segment, &half, xorDrawing, walker);
+    if (!(CurrentPort()->arrowEnds & kArrowEveryPiece))
+        walker->pendingEnds &= ~kWalkerStartPending;
 }
 
 // The program's stroker.

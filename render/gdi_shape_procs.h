@@ -35,7 +35,6 @@ void StrokeThickLineSegment(const LongPt* a, const LongPt* b);
 void CombineShapeIntoClip(HRGN region, int16_t verb);
 int32_t ConvertPathToWindowPoints(Handle* out, const LongPt* points, int32_t count, Fixed dh, Fixed dv);
 int32_t FlattenBezierPathToWindow(Handle* out, const LongPt* points, int32_t count);
-uint8_t FlattenToPointBuffer(LongPt* segment, void* halfPen, int16_t xorDrawing, char* walker);
 Fixed SnapArcAngle(Fixed angle);
 
 // Port slots.

@@ -9,6 +9,7 @@
 #include "core/cordic.h"
 #include "core/fract.h"
 #include "render/draw_port.h"
+#include "render/mac_primitives_pen.h"
 #include "render/port_rotation.h"
 #include "render/port_text_state.h"
 #include "render/state_procs.h"
@@ -26,9 +27,6 @@ Fixed gRunExtra = 0;
 bool gGapPending = false;
 POINT gGapPosition = {0, 0};
 Fixed gGapExtra = 0;
-
-// The pen that follows text drawn under rotation, window pixels in 16.16.
-LongPt gRotatedPen = {0, 0};
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 
@@ -135,9 +133,9 @@ void MovePenBy(int16_t dx, int16_t dy)
     if (port->rotationOn) {
         LongPt d = {static_cast<Fixed>(dy) << 16, static_cast<Fixed>(dx) << 16};
         RotateVector(&d);
-        gRotatedPen.h += d.h;
-        gRotatedPen.v += d.v;
-        MoveTo(dc, RoundFixedToPixel(gRotatedPen.h), RoundFixedToPixel(gRotatedPen.v));
+        DocumentPen().h += d.h;
+        DocumentPen().v += d.v;
+        MoveTo(dc, RoundFixedToPixel(DocumentPen().h), RoundFixedToPixel(DocumentPen().v));
         return;
     }
     POINT p = CurrentPosition(dc);
@@ -149,8 +147,8 @@ void AdvanceRotatedPen(int32_t width)
 {
     DrawPort* port = CurrentPort();
     Fixed angle = FixDiv(Long2Fix(port->rotation.m02), 10 * kDegreesPerRadian);
-    gRotatedPen.h += FracMul(static_cast<Fixed>(width) << 16, FracCos(angle));
-    gRotatedPen.v -= FracMul(static_cast<Fixed>(width) << 16, FracSin(angle));
+    DocumentPen().h += FracMul(static_cast<Fixed>(width) << 16, FracCos(angle));
+    DocumentPen().v -= FracMul(static_cast<Fixed>(width) << 16, FracSin(angle));
 }
 
 // Under old Windows versions a rotated font's baseline alignment is lost: the
@@ -275,7 +273,7 @@ static void EffectTextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_
     // Glyphs are placed one by one; the DC's position follows at the end.
     LongPt pen;
     if (align & TA_UPDATECP) {
-        POINT p = port->rotationOn ? POINT{RoundFixedToPixel(gRotatedPen.h), RoundFixedToPixel(gRotatedPen.v)}
+        POINT p = port->rotationOn ? POINT{RoundFixedToPixel(DocumentPen().h), RoundFixedToPixel(DocumentPen().v)}
                                    : CurrentPosition(dc);
         pen = LongPt{static_cast<Fixed>(p.y) << 16, static_cast<Fixed>(p.x) << 16};
     } else {
@@ -303,7 +301,7 @@ static void EffectTextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_
     SetTextAlign(dc, align | TA_UPDATECP);
     MoveTo(dc, RoundFixedToPixel(pen.h), RoundFixedToPixel(pen.v));
     if (port->rotationOn)
-        gRotatedPen = LongPt{pen.v, pen.h};
+        DocumentPen() = LongPt{pen.v, pen.h};
     EndOldBaselineRule(dc, fix);
     SetTextAlign(dc, align);
     SetBkMode(dc, oldMode);
@@ -460,8 +458,8 @@ void PortDrawText(Fixed angle, const LongPt* centre, const LongPt* at, int16_t c
         LongPt shifted;
         PointToLongPt(p.x, p.y, &shifted);
         RotatePoint(&shifted);
-        gRotatedPen = LongPt{DocToWindowFixedV(shifted.v), DocToWindowFixedH(shifted.h)};
-        p = POINT{RoundFixedToPixel(gRotatedPen.h), RoundFixedToPixel(gRotatedPen.v)};
+        DocumentPen() = LongPt{DocToWindowFixedV(shifted.v), DocToWindowFixedH(shifted.h)};
+        p = POINT{RoundFixedToPixel(DocumentPen().h), RoundFixedToPixel(DocumentPen().v)};
     }
     UINT oldAlign = GetTextAlign(dc);
     if (!nominal) {

@@ -10,7 +10,7 @@
 static void Transform(LongPt* p, bool translate)
 {
     DrawPort* port = CurrentPort();
-    if (!port || !p)
+    if (!port || !p || !port->rotationOn)
         return;
     const TransformMatrix m = port->rotation;
     Fixed x = p->h, y = -p->v;
@@ -37,7 +37,7 @@ void RotateVector(LongPt* p)
 void UnrotatePoint(LongPt* p)
 {
     DrawPort* port = CurrentPort();
-    if (!port || !p)
+    if (!port || !p || !port->rotationOn)
         return;
     const TransformMatrix m = port->rotation;
     Fixed x = p->h - m.m20, y = -p->v - m.m21;

@@ -6,7 +6,9 @@
 
 #include "core/long_geometry.h"
 
-// The matrix with its translation. Nothing without a current port.
+// The three transforms leave the point alone without a current port or while
+// the port's rotation is off.
+// The matrix with its translation.
 void RotatePoint(LongPt* p);
 // The matrix only (for vectors).
 void RotateVector(LongPt* p);

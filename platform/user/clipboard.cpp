@@ -11,6 +11,7 @@
 #include "platform/user/clipboard_text.h"
 #include "platform/user/window_record.h"
 #include "win/gdi.h"
+#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 
@@ -53,9 +54,23 @@ bool IsGdiFormat(UINT format)
            (format >= CF_GDIOBJFIRST && format <= CF_GDIOBJLAST);
 }
 
+// The metafile a METAFILEPICT block names goes with the block. A block too
+// small to hold the structure names no metafile.
+void FreeMetaFilePict(HANDLE data)
+{
+    if (GlobalSize(data) >= sizeof(METAFILEPICT)) {
+        if (const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(data))) {
+            HMETAFILE metafile = pict->hMF;
+            GlobalUnlock(data);
+            if (metafile)
+                DeleteMetaFile(metafile);
+        }
+    }
+    GlobalFree(data);
+}
+
 // What the clipboard owns is freed with it; owner display and private data
-// belong to the owner, who hears WM_DESTROYCLIPBOARD. The metafile inside a
-// METAFILEPICT block is the handle the program gave; only the block is ours.
+// belong to the owner, who hears WM_DESTROYCLIPBOARD.
 void FreeData(UINT format, HANDLE data)
 {
     if (!data)
@@ -64,6 +79,10 @@ void FreeData(UINT format, HANDLE data)
         return;
     if (IsGdiFormat(format)) {
         DeleteObject(data);
+        return;
+    }
+    if (format == CF_METAFILEPICT || format == CF_DSPMETAFILEPICT) {
+        FreeMetaFilePict(data);
         return;
     }
     GlobalFree(data);

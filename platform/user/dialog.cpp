@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <map>
+#include <cstdio>
+#include <strings.h>
 
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog_template.h"
@@ -159,6 +161,18 @@ LRESULT DefaultHandling(HWND dialog, DialogState* state, UINT message, WPARAM wP
     }
 }
 
+// A numbered item text only means something to an icon static, which takes
+// "#n" as the name of its icon.
+static std::string NumberedItemText(const DialogItemTemplate& item)
+{
+    bool iconStatic = strcasecmp(item.className.c_str(), "Static") == 0 && (item.style & 0x0F) == SS_ICON;
+    if (!iconStatic)
+        return std::string();
+    char name[8];
+    snprintf(name, sizeof name, "#%u", item.text.number);
+    return name;
+}
+
 HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner,
                         DLGPROC proc, LPARAM param, bool modal)
 {
@@ -210,7 +224,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND 
         SendMessage(hwnd, WM_SETFONT, state.font, FALSE);
 
     for (const DialogItemTemplate& item : dialog.items) {
-        std::string text = item.text.isNumber ? "" : item.text.text;
+        std::string text = item.text.isNumber ? NumberedItemText(item) : item.text.text;
         HWND control = CreateWindowEx(
             WS_EX_NOPARENTNOTIFY, item.className.c_str(), text.c_str(), item.style | WS_CHILD,
             ScaleUnits(item.x, state.baseX, 4), ScaleUnits(item.y, state.baseY, 8),

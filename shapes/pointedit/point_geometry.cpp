@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/app_globals.h"
 #include "core/cordic.h"
 #include "core/extended.h"
 #include "core/fract.h"
@@ -243,4 +244,25 @@ int16_t FitCurveService(Handle* points, Fixed tolerance, int16_t keepEnds, int16
     if (!block)
         return 109;
     return static_cast<int16_t>(block->status & 0xFFFF);
+}
+
+int16_t IsSmoothAnchor(const PointBlock* points, int32_t anchor)
+{
+    constexpr int32_t kSelectionOptionsVariable = 230;
+    if (!points || (GetAppGlobalByte(kSelectionOptionsVariable) & kEveryAnchorACusp))
+        return 0;
+    const int32_t count = BlockCount(points);
+    int32_t before = anchor - 2, after = anchor + 1;
+    if (anchor == 1 || anchor == count) {
+        before = count - 1;
+        after = 2;
+    }
+    if (anchor < 1 || anchor > count || before < 1 || before > count || after < 1 || after > count)
+        return 0;
+    const LongPt* p = BlockPoints(points);
+    const LongPt& a = p[before];
+    const LongPt& b = p[after];
+    if (a.h == b.h && a.v == b.v)
+        return 0;
+    return IsPointOnSegmentLoose(&a, &p[anchor], &b);
 }

@@ -29,6 +29,19 @@ int16_t IsPointNearSegment(const LongPt* a, const LongPt* b, const LongPt* c, Fi
 // IsPointNearSegment with tolerance 2.0.
 int16_t IsPointOnSegmentLoose(const LongPt* a, const LongPt* b, const LongPt* c);
 
+struct PointBlock;
+
+// Bit of the document's selection-options byte (program variable 230) that
+// makes every anchor of a curve a cusp.
+constexpr uint8_t kEveryAnchorACusp = 0x20;
+
+// 1 when the curve's anchor `anchor` (a point index) is smooth: its two
+// handles differ and the anchor lies on the segment between them within 2.0.
+// The first and last anchors pair point 2 with point count - 1. 0 for a cusp,
+// for an index whose handles lie outside the block, or while every anchor is a
+// cusp.
+int16_t IsSmoothAnchor(const PointBlock* points, int32_t anchor);
+
 typedef Fixed (*SearchFunction)(Fixed t, void* data);
 
 // Up to maxRoots parameters in [lo, hi] where f changes sign (or is 0), found by

@@ -574,11 +574,11 @@ TEST_F(PixMapTest, RotatingAboutAPointPlacesTheTurnedCornersThere)
     table_.Bind<svc::RotatePixMapBits>(&QuarterTurn);
     table_.Bind<svc::RectToLongRect>(&RectToDocument);
     table_.Bind<svc::LongRectToRect>(&DocumentToRect);
-    table_.Bind<svc::LongRectFromRect2>([](RECT* r, LongRect* out) -> void* {
+    table_.Bind<svc::LongRectFromRect2>([](const RECT* r, LongRect* out) -> LongRect* {
         RectToDocument(r, out);
         return out;
     });
-    table_.Bind<svc::RectFromLongRectRecord>([](LongRect* r, RECT* out) -> void* {
+    table_.Bind<svc::RectFromLongRectRecord>([](const LongRect* r, RECT* out) -> RECT* {
         DocumentToRect(r, out);
         return out;
     });

@@ -22,6 +22,7 @@
 #include "render/draw_port.h"
 #include "shell/palettes/color_sets.h"
 #include "win/global_memory.h"
+#include "win/module.h"
 #include "win/system.h"
 #include "win/testing/display.h"
 #include "win/testing/memory.h"
@@ -520,3 +521,55 @@ TEST_F(DocumentStateTest, RegisterFillsTheNextEntryEvenWithoutACopyAndRefusesAFi
 }
 
 } // namespace
+
+namespace {
+
+struct TableEntry {
+    int index;
+    uint16_t red, green, blue;
+};
+
+// A new document's colour table is the program's default one, and its
+// "Default" colour set is made from it; a reset brings the table back.
+TEST_F(DocumentStateTest, NewDocumentGetsTheDefaultColourTable)
+{
+    SetAppGlobalShort(273, static_cast<int16_t>(GetModuleHandle(nullptr)));
+    ClearDocumentGlobals();
+    ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    Handle table = TheDocumentState().colorTable;
+    ASSERT_EQ(GetHandleSize(table), 1536);
+    auto entry = [&](int i) {
+        const uint16_t* p = static_cast<const uint16_t*>(HLock(table)) + 3 * i;
+        return TableEntry{i, p[0], p[1], p[2]};
+    };
+    const TableEntry expected[] = {
+        {0, 0xFFFF, 0xFFFF, 0xFFFF},   {1, 0xFFFF, 0xFFFF, 0xCCCC}, {43, 0xCCCC, 0xCCCC, 0xCCCC},
+        {214, 0x0000, 0x0000, 0x3333}, {215, 0xEEEE, 0, 0},          {234, 0, 0x1111, 0},
+        {235, 0, 0, 0xEEEE},           {247, 0xCCCC, 0xCCCC, 0xCCCC}, {254, 0x2222, 0x2222, 0x2222},
+        {255, 0, 0, 0},
+    };
+    for (const TableEntry& want : expected) {
+        TableEntry got = entry(want.index);
+        EXPECT_EQ(got.red, want.red) << want.index;
+        EXPECT_EQ(got.green, want.green) << want.index;
+        EXPECT_EQ(got.blue, want.blue) << want.index;
+    }
+    ColorSet set;
+    std::memcpy(&set, TheDocumentState().colorSet, sizeof set);
+    ASSERT_EQ(set.count, 256);
+    RGBColor first, second;
+    const uint8_t* specs = static_cast<const uint8_t*>(HLock(set.colors));
+    std::memcpy(&first, specs + 2, sizeof first);       // the spec's rgb at +2
+    std::memcpy(&second, specs + 16 + 2, sizeof second);
+    EXPECT_EQ(first.red, 0xFFFF);
+    EXPECT_EQ(second.blue, 0xCCCC);
+
+    std::memset(HLock(table), 0x5A, 1536);
+    ASSERT_EQ(InitDocumentDefaults(kResetStorage), 0);
+    table = TheDocumentState().colorTable;
+    EXPECT_EQ(entry(255).red, 0);
+    EXPECT_EQ(entry(0).blue, 0xFFFF);
+    SetAppGlobalShort(273, 0);
+}
+
+}  // namespace

@@ -168,3 +168,62 @@ TEST(MedianCut, ColourTableFromQuads)
     state->colorTable = saved;
     DisposeHandle(table);
 }
+
+#include "basalt/basalt.h"
+#include "core/record_store.h"
+#include "core/services.h"
+#include "document/object_data.h"
+#include "document/object_table.h"
+
+namespace {
+
+class ReducePaintObject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeServiceThunk();
+        std::memset(static_cast<void*>(&ActiveDocument()), 0, sizeof(ActiveDocumentBlock));
+        TheDocRecordStore() = DocRecordStore{};
+        ClearDocumentGlobals();
+        ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    }
+    void TearDown() override
+    {
+        DisposeDocumentData(0);
+        InitBasalt(nullptr);
+        FreeServiceThunk();
+    }
+    int16_t MakeObject(uint8_t kind, PaintMap* map)
+    {
+        int16_t id = NewObjectId();
+        GetObjectRecord(id)->kind = kind;
+        if (map) {
+            EXPECT_EQ(SetObjectData(id, map->data(), map->size()), 1);
+        }
+        return id;
+    }
+};
+
+// The cut runs on a paint object's own image; other objects, objects without
+// data and images whose header does not fit their bytes are refused.
+TEST_F(ReducePaintObject, CutsThePaintObjectsImageAndRefusesTheRest)
+{
+    PaintMap map(2, 1, 24);
+    map.Set(0, 0, Packed({255, 0, 0}));
+    map.Set(1, 0, Packed({0, 0, 255}));
+    uint8_t out[4 * 4] = {};
+    int16_t paint = MakeObject(kKindPaint, &map);
+    ASSERT_EQ(ReducePaintObjectColors(paint, 4, out), 2);
+    EXPECT_EQ(out[0] + out[4], 248);  // one red and one blue entry
+    EXPECT_EQ(out[2] + out[6], 248);
+    EXPECT_EQ(ReducePaintObjectColors(paint, 257, out), -1);
+    EXPECT_EQ(ReducePaintObjectColors(paint, 4, nullptr), -1);
+    EXPECT_EQ(ReducePaintObjectColors(MakeObject(kKindRectangle, &map), 4, out), -1);
+    EXPECT_EQ(ReducePaintObjectColors(MakeObject(kKindPaint, nullptr), 4, out), -1);
+
+    // A header claiming more rows than the block holds.
+    map.data()->info.biHeight = 4000;
+    EXPECT_EQ(ReducePaintObjectColors(MakeObject(kKindPaint, &map), 4, out), -1);
+}
+
+}  // namespace

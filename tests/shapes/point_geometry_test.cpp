@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/app_globals.h"
 #include "core/cordic.h"
 #include "shapes/pointedit/point_geometry.h"
 #include "tests/shapes/blocks.h"
@@ -71,6 +72,34 @@ TEST(PointGeometry, SearchFindsEverySignChangeFromTheTop)
 TEST(PointGeometry, CurveFitAvailable)
 {
     EXPECT_EQ(CurveFitAvailable(), 1);
+}
+
+// Two segments meeting at anchor 5 (stored again as point 4): its handles are
+// points 3 and 6. The first and last anchors pair point 2 with point 7.
+TEST(PointGeometry, SmoothAnchorsLieBetweenTheirHandles)
+{
+    Handle smooth = MakeBlock({P(0, 0), P(5, 5), P(10, 10), P(20, 10), P(20, 10), P(30, 10), P(40, 5), P(0, 0)});
+    Handle cusp = MakeBlock({P(0, 0), P(-5, 5), P(10, 10), P(20, 10), P(20, 10), P(20, 20), P(5, -5), P(0, 0)});
+    Handle straight = MakeBlock({P(0, 0), P(5, 0), P(10, 0), P(20, 0), P(20, 0), P(30, 0), P(-5, 0), P(0, 0)});
+    // Both handles of anchor 5 drawn back onto it.
+    Handle retracted = MakeBlock({P(0, 0), P(0, 0), P(20, 0), P(20, 0), P(20, 0), P(20, 0), P(30, 0), P(40, 0)});
+    struct Case {
+        Handle block;
+        int32_t anchor;
+        int16_t smooth;
+    } cases[] = {
+        {smooth, 5, 1},    {cusp, 5, 0},      {retracted, 5, 0},
+        {smooth, 1, 0},    // (5, 5) and (40, 5) do not hold (0, 0) between them
+        {straight, 1, 1},  {straight, 8, 1},  {straight, 5, 1},
+        {smooth, 0, 0},    {smooth, 9, 0},    // no such point
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSmoothAnchor(Lock(c.block), c.anchor), c.smooth) << c.anchor;
+    SetAppGlobalByte(230, kEveryAnchorACusp);
+    EXPECT_EQ(IsSmoothAnchor(Lock(smooth), 5), 0);
+    SetAppGlobalByte(230, 0);
+    for (Handle h : {smooth, cusp, straight, retracted})
+        DisposeHandle(h);
 }
 
 }  // namespace

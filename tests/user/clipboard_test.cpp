@@ -6,6 +6,7 @@
 #include "tests/user/user_fixture.h"
 
 #include "win/gdi.h"
+#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -287,6 +288,50 @@ TEST_F(ClipboardTest, DestroyingTheOpenerClosesTheClipboard)
     EXPECT_TRUE(OpenClipboard(0));
     EXPECT_TRUE(CloseClipboard());
     EXPECT_FALSE(OpenClipboard(hwnd));  // a dead window
+}
+
+}  // namespace
+
+namespace {
+
+HMETAFILE MakeMetafile()
+{
+    HDC dc = CreateMetaFile(nullptr);
+    MoveTo(dc, 0, 0);
+    LineTo(dc, 10, 10);
+    return CloseMetaFile(dc);
+}
+
+HGLOBAL MakePicture(HMETAFILE metafile)
+{
+    METAFILEPICT pict = {MM_ANISOTROPIC, 0, 0, metafile};
+    return MakeBlock(&pict, sizeof pict);
+}
+
+// A metafile picture takes its metafile with it when the clipboard lets it go,
+// whether emptied or replaced; a block too short to name one is only freed.
+TEST_F(ClipboardTest, MetafilePicturesFreeTheirMetafile)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 50, 50);
+    ASSERT_TRUE(OpenClipboard(hwnd));
+    ASSERT_TRUE(EmptyClipboard());
+    HMETAFILE emptied = MakeMetafile(), replaced = MakeMetafile(), shown = MakeMetafile();
+    ASSERT_TRUE(emptied && replaced && shown);
+    SetClipboardData(CF_METAFILEPICT, MakePicture(replaced));
+    SetClipboardData(CF_METAFILEPICT, MakePicture(emptied));
+    EXPECT_FALSE(DeleteMetaFile(replaced));
+    SetClipboardData(CF_DSPMETAFILEPICT, MakePicture(shown));
+    uint8_t shortBlock[2] = {8, 0};
+    SetClipboardData(RegisterClipboardFormat("Other"), MakeBlock(shortBlock, 2));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(DeleteMetaFile(emptied));
+    EXPECT_FALSE(DeleteMetaFile(shown));
+
+    HGLOBAL tiny = MakeBlock(shortBlock, 2);
+    SetClipboardData(CF_METAFILEPICT, tiny);
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GlobalSize(tiny), 0u);
+    EXPECT_TRUE(CloseClipboard());
 }
 
 }  // namespace

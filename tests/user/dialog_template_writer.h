@@ -35,6 +35,19 @@ public:
         bytes_[countAt_]++;
         return *this;
     }
+    // An item whose text is a resource number (0xFF, then the number).
+    TemplateWriter& NumberedItem(BYTE classByte, WORD number, WORD id, DWORD style, int x, int y,
+                                 int cx, int cy)
+    {
+        Word(x), Word(y), Word(cx), Word(cy), Word(id);
+        Dword(style);
+        bytes_.push_back(classByte);
+        bytes_.push_back(0xFF);
+        Word(number);
+        bytes_.push_back(0);
+        bytes_[countAt_]++;
+        return *this;
+    }
     const std::vector<BYTE>& Bytes() const { return bytes_; }
 
 private:

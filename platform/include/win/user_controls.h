@@ -41,6 +41,7 @@
 #define SS_LEFT 0x00L
 #define SS_CENTER 0x01L
 #define SS_RIGHT 0x02L
+#define SS_ICON 0x03L
 #define SS_BLACKRECT 0x04L
 #define SS_GRAYRECT 0x05L
 #define SS_WHITERECT 0x06L
@@ -50,6 +51,10 @@
 #define SS_SIMPLE 0x0BL
 #define SS_LEFTNOWORDWRAP 0x0CL
 #define SS_NOPREFIX 0x80L
+
+// Icon statics: the icon shown (wParam the HICON; answers the previous one).
+#define STM_SETICON (WM_USER + 0)
+#define STM_GETICON (WM_USER + 1)
 
 
 // Edit styles.

@@ -1,0 +1,318 @@
+// DuplicateObject and the Duplicate command.
+#include "document/duplicate.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/app_globals.h"
+#include "core/cursors.h"
+#include "core/extended.h"
+#include "core/services.h"
+#include "document/groups.h"
+#include "document/layer_lists.h"
+#include "document/object_data.h"
+#include "document/object_disposal.h"
+#include "document/object_table.h"
+#include "document/object_tree.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
+#include "render/view_mapping.h"
+#include "win/system.h"
+
+namespace {
+
+constexpr int32_t kVarDrawingDeadline = 31;
+constexpr int32_t kVarUndoKind = 74;
+constexpr int32_t kVarUndoCopyObject = 75;
+constexpr int32_t kVarUndoTime = 100;
+constexpr int32_t kVarDuplicateOffsetH = 130;
+constexpr int32_t kVarDuplicateOffsetV = 131;
+constexpr int32_t kVarGridSpacing = 140;
+constexpr int32_t kVarTopSource = 181;
+constexpr int32_t kVarTopCopy = 182;
+constexpr int32_t kVarExactCopy = 226;
+constexpr int16_t kUndoDuplicate = 10;
+constexpr int32_t kUndoCopiesBeingMade = 56;
+constexpr int32_t kDuplicateFailedAlert = 81;
+constexpr int32_t kDuplicateFailedLocation = -20001;
+constexpr int32_t kMemFullErr = -108;
+constexpr size_t kMaxCopyDepth = 512;
+
+// The sources being copied, outermost first, with their copies: a link that
+// leads back to one of them names its copy instead of copying it again.
+struct CopyInProgress {
+    int16_t source;
+    int16_t copy;
+};
+std::vector<CopyInProgress> gCopies;
+
+int16_t gLastDuplicateCount = 0;
+
+bool ExactCopy()
+{
+    return GetAppGlobalShort(kVarExactCopy) != 0;
+}
+
+int16_t CopyInProgressFor(int16_t source)
+{
+    for (const CopyInProgress& c : gCopies) {
+        if (c.source == source)
+            return c.copy;
+    }
+    return 0;
+}
+
+int16_t CopyObject(int16_t object);
+
+// A copy of an object held outside the layers (linked, companion, effect or
+// attached): made, then taken out of the layer lists. 0 for none, -1 failed.
+int16_t CopyOwned(int16_t owned)
+{
+    if (owned == 0)
+        return 0;
+    int16_t pending = CopyInProgressFor(owned);
+    if (pending != 0)
+        return pending;
+    int16_t copy = CopyObject(owned);
+    if (copy < 0)
+        return -1;
+    RemoveObjectFromLayer(copy);
+    return copy;
+}
+
+bool CopyChildren(int16_t object, int16_t c)
+{
+    if (AllocObjectData(c, 10) != 1)
+        return false;
+    static_cast<uint16_t*>(GetObjectDataPtr(c))[0] = 0;
+    int16_t count = GetChildObject(object, -1);
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t child = GetChildObject(object, i);
+        int16_t topSource = GetAppGlobalShort(kVarTopSource);
+        int16_t topCopy = GetAppGlobalShort(kVarTopCopy);
+        SetAppGlobalShort(kVarTopSource, -1);
+        SetAppGlobalShort(kVarTopCopy, -1);
+        int16_t copy = CopyObject(child);
+        SetAppGlobalShort(kVarTopSource, topSource);
+        SetAppGlobalShort(kVarTopCopy, topCopy);
+        if (copy < 0)
+            return false;
+        if (!ExactCopy())
+            GetObjectRecord(copy)->zIndex = i;
+        AddObjectToContainer(c, copy);
+        if (GetChildObject(c, -1) != i + 1) {
+            DisposeObject(copy);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CopyData(int16_t object, int16_t c)
+{
+    uint32_t size = GetObjectRecord(object)->dataSize;
+    if (AllocObjectData(c, static_cast<int32_t>(size)) != 1)
+        return false;
+    // The allocation may have moved the source's bytes.
+    const void* from = GetObjectDataPtr(object);
+    void* to = GetObjectDataPtr(c);
+    if (!from || !to)
+        return false;
+    std::memcpy(to, from, size);
+    return true;
+}
+
+int16_t Fail(int16_t c)
+{
+    DisposeObject(c);
+    return -1;
+}
+
+int16_t CopyObject(int16_t object)
+{
+    if (object < 0 || !IsObjectIdInUse(object) || GetObjectRecord(object)->kind == kKindFree)
+        return -1;
+    if (gCopies.size() >= kMaxCopyDepth)
+        return -1;
+    PreOperationHook();
+    SpinBusyCursor();
+    int16_t c = NewObjectId();
+    if (c < 0) {
+        PostOperationHook();
+        return -1;
+    }
+    int16_t ownSlot = GetObjectRecord(c)->zIndex;
+    std::memcpy(GetObjectRecord(c), GetObjectRecord(object), sizeof(ObjectRecord));
+    ObjectRecord* r = GetObjectRecord(c);
+    r->dataSize = 0;
+    r->dataOffset = 0;
+    r->dataBlock = 0;
+    r->linked = 0;
+    r->companion = 0;
+    r->effectData = 0;
+    r->nextAttached = 0;
+    r->parent = 0;
+    if (!ExactCopy()) {
+        r->flags = static_cast<uint16_t>(r->flags & ~kObjectLocked);
+        r->zIndex = ownSlot;
+    }
+    gCopies.push_back({object, c});
+    bool done = true;
+    if (GetObjectRecord(object)->kind == kKindContainer) {
+        done = CopyChildren(object, c);
+        if (done && ExactCopy())
+            GetObjectRecord(c)->zIndex = GetObjectRecord(object)->zIndex;
+    } else if (GetObjectRecord(object)->dataSize != 0 && !CopyData(object, c)) {
+        GetObjectRecord(c)->kind = kKindRectangle;
+        gCopies.pop_back();
+        DisposeObject(c);
+        if (GetAppGlobalLong(kVarUndoTime) != kUndoCopiesBeingMade)
+            AlertOutOfMemory();
+        PostOperationHook();
+        return -1;
+    }
+    // Each copy is stored in its field at once, so that a failure disposes it
+    // with c.
+    int16_t ObjectRecord::*const fields[3] = {&ObjectRecord::linked, &ObjectRecord::companion,
+                                               &ObjectRecord::effectData};
+    for (int i = 0; i < 3 && done; ++i) {
+        int16_t copy = CopyOwned(GetObjectRecord(object)->*fields[i]);
+        done = copy >= 0;
+        if (done)
+            GetObjectRecord(c)->*fields[i] = copy;
+    }
+    if (done) {
+        if (GetAppGlobalShort(kVarTopCopy) == -1) {
+            SetAppGlobalShort(kVarTopSource, object);
+            SetAppGlobalShort(kVarTopCopy, c);
+        }
+        int16_t next = GetObjectRecord(object)->nextAttached;
+        if (next != 0) {
+            int16_t copy = CopyOwned(next);
+            done = copy >= 0;
+            if (done)
+                GetObjectRecord(c)->nextAttached = copy;
+        } else {
+            SetAppGlobalShort(kVarTopSource, -1);
+            SetAppGlobalShort(kVarTopCopy, -1);
+        }
+    }
+    // A failed copy below that led back to c has disposed it already.
+    if (GetObjectRecord(c)->kind == kKindFree)
+        done = false;
+    gCopies.pop_back();
+    PostOperationHook();
+    if (done)
+        return c;
+    return GetObjectRecord(c)->kind == kKindFree ? -1 : Fail(c);
+}
+
+// A default offset is at least one grid step and falls on whole pixels.
+Fixed DefaultOffset(int32_t variable, bool horizontal)
+{
+    Fixed offset = static_cast<Fixed>(GetAppGlobalLong(variable));
+    long double grid = LoadExtended80(AppGlobalAddress(kVarGridSpacing));
+    if (grid > 0 && Fix2X(offset) < grid)
+        offset = X2Fix(grid);
+    if (horizontal)
+        return WindowLengthToDocH(DocLengthToWindowH(offset));
+    return WindowLengthToDocV(DocLengthToWindowV(offset));
+}
+
+void OffsetDuplicate(int16_t d, int16_t previous, const LongRect& previousSource)
+{
+    if (previous != 0 && IsObjectIdInUse(previous)) {
+        LongRect moved;
+        GetObjectLongRect(&moved, previous);
+        OffsetObject(d, moved.left - previousSource.left, moved.top - previousSource.top);
+        LongRect r;
+        GetObjectLongRect(&r, d);
+        Fixed dh = r.right < 0 ? 5 * 65536 - r.right : 0;
+        Fixed dv = r.bottom < 0 ? 5 * 65536 - r.bottom : 0;
+        if (dh != 0 || dv != 0)
+            OffsetObject(d, dh, dv);
+        return;
+    }
+    OffsetObject(d, DefaultOffset(kVarDuplicateOffsetH, true), DefaultOffset(kVarDuplicateOffsetV, false));
+}
+
+// The copies of this duplicate join the undo copy object's list, so that
+// undoing the step removes every copy of the sequence.
+void NoteCopiesForUndo(int16_t d, bool newSequence)
+{
+    int16_t undoCopy = GetAppGlobalShort(kVarUndoCopyObject);
+    if (undoCopy < 2 || !IsObjectIdInUse(undoCopy))
+        return;
+    GetObjectRecord(undoCopy)->kind = kKindContainer;
+    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(undoCopy));
+    if (newSequence && list && GetObjectRecord(undoCopy)->dataSize >= 2)
+        list[0] = 0;
+    int16_t count = GetChildObject(d, -1);
+    for (int16_t i = 0; i < count; ++i) {
+        InsertObject(undoCopy, GetChildObject(d, i), kInsertAppend);
+        SpinBusyCursor();
+    }
+    GetObjectRecord(undoCopy)->kind = kKindRectangle;
+}
+
+} // namespace
+
+int16_t DuplicateObject(int16_t object)
+{
+    if (object < 0)
+        return -1;
+    return CopyObject(object);
+}
+
+int16_t IsNewDuplicateSequence()
+{
+    int16_t n = CountSelected();
+    if (GetAppGlobalShort(kVarUndoKind) != kUndoDuplicate || n != gLastDuplicateCount) {
+        gLastDuplicateCount = n;
+        return 1;
+    }
+    int16_t undoCopy = GetAppGlobalShort(kVarUndoCopyObject);
+    if (undoCopy < 2 || !IsObjectIdInUse(undoCopy))
+        return 1;
+    uint8_t kind = GetObjectRecord(undoCopy)->kind;
+    GetObjectRecord(undoCopy)->kind = kKindContainer;
+    int16_t answer = GetChildObject(undoCopy, -1) < n ? 1 : 0;
+    for (int16_t i = 0; i < n && answer == 0; ++i) {
+        if (GetChildObject(undoCopy, i) != GetSelectedObject(i))
+            answer = 1;
+    }
+    GetObjectRecord(undoCopy)->kind = kind;
+    return answer;
+}
+
+void DuplicateSelection()
+{
+    int32_t deadline = static_cast<int32_t>(GetTickCount() + 20);
+    std::memcpy(AppGlobalAddress(kVarDrawingDeadline), &deadline, 4);
+    if (GetSelectionState() == kSelectionNone || CountSelected() == 0)
+        return;
+    SetAppGlobalShort(kVarTopSource, -1);
+    SetAppGlobalShort(kVarTopCopy, -1);
+    int16_t d = DuplicateObject(kSelectionObject);
+    if (d < 0) {
+        AlertByNumber(kDuplicateFailedAlert, kMemFullErr, kDuplicateFailedLocation);
+        return;
+    }
+    NoteCopiesForUndo(d, IsNewDuplicateSequence() == 1);
+
+    int16_t previous = RememberedDuplicate();
+    LongRect previousSource;
+    RememberedDuplicateSource(&previousSource);
+    LongRect source;
+    GetObjectLongRect(&source, GetSelectedObject(0));
+    DeselectAll();
+    SetRememberedDuplicateSource(&source);
+
+    OffsetDuplicate(d, previous, previousSource);
+    int16_t first = GetChildObject(d, 0);
+    DissolveGroup(d);
+    SetSelectionState(kSelectionObjects);
+    RedrawSelectionHandles();
+    SetRememberedDuplicate(first);
+}

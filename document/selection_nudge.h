@@ -1,0 +1,16 @@
+// Nudging the selection with the arrow keys.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t kKeyLeft = 28;
+constexpr int16_t kKeyRight = 29;
+constexpr int16_t kKeyUp = 30;
+constexpr int16_t kKeyDown = 31;
+
+// Moves the selection by `step` window pixels for an arrow key: 1 when
+// handled, 0 when refused (another key, effect handles being edited, or a
+// locked object with the right and up keys).
+int16_t NudgeSelection(int16_t key, int16_t step);
+// Recomputes the selection's bounds after a move and shows its handles.
+void RefreshSelectionAfterMove();

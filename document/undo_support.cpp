@@ -1,0 +1,208 @@
+// Helpers of the undo record: list and selection copies, the flat copy of the
+// selection record, and the checks against records freed behind its back.
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "document/document_state.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
+#include "document/object_data.h"
+#include "document/object_table.h"
+#include "document/object_tree.h"
+#include "document/undo_internal.h"
+#include "document/undo_record.h"
+
+namespace {
+
+constexpr int32_t kVarSelectionState = 43;
+
+// Frees one record the undo record made itself: it carries no links, only
+// its own data.
+void ReleaseOwnRecord(int16_t id)
+{
+    if (!IsLiveObject(id))
+        return;
+    if (GetObjectRecord(id)->dataSize != 0)
+        ReleaseObjectData(id);
+    ObjectRecord* r = GetObjectRecord(id);
+    r->kind = kKindFree;
+    std::memset(r->bounds, 0, sizeof r->bounds);
+    SetFreeObjectCount(static_cast<int16_t>(FreeObjectCount() + 1));
+    ReleaseObjectId(id);
+}
+
+// The u16 count and ids of a container's data; null when it has none.
+uint16_t* ContainerList(int16_t container, int32_t* count)
+{
+    *count = 0;
+    if (!IsObjectIdInUse(container) || GetObjectRecord(container)->dataSize < 2)
+        return nullptr;
+    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(container));
+    if (list == nullptr)
+        return nullptr;
+    int32_t held = static_cast<int32_t>((GetObjectRecord(container)->dataSize - 2) / 2);
+    *count = list[0] < held ? list[0] : held;
+    return list;
+}
+
+} // namespace
+
+bool IsLiveObject(int16_t id)
+{
+    return id > kSelectionObject && IsObjectIdInUse(id) && GetObjectRecord(id)->kind != kKindFree;
+}
+
+Handle CurrentLayerList()
+{
+    const LayerRecord* layer = GetLayerRecord(CurrentLayer());
+    return layer != nullptr ? layer->objectList : 0;
+}
+
+void SetCurrentLayerList(Handle list)
+{
+    LayerRecord* layer = GetLayerRecord(CurrentLayer());
+    if (layer != nullptr)
+        layer->objectList = list;
+    CurrentLayerCopy()->objectList = list;
+}
+
+int16_t CopyCurrentLayerList(int32_t which)
+{
+    Handle list = CurrentLayerList();
+    if (list == 0)
+        return nilHandleErr;
+    int32_t size = GetHandleSize(list);
+    return CopyIntoUndoBuffer(which, HLock(list), size);
+}
+
+int16_t CopySelectionList(int32_t which)
+{
+    int32_t count = 0;
+    uint16_t* list = ContainerList(kSelectionObject, &count);
+    uint16_t empty = 0;
+    if (list == nullptr)
+        return CopyIntoUndoBuffer(which, &empty, 2);
+    // The count may claim more than the data holds; the copy says what it holds.
+    int16_t error = CopyIntoUndoBuffer(which, list, 2 + count * 2);
+    if (error == 0) {
+        uint16_t held = static_cast<uint16_t>(count);
+        std::memcpy(HLock(UndoBuffer(which)), &held, 2);
+    }
+    return error;
+}
+
+int16_t MakeFlatSelectionCopy()
+{
+    int16_t copy = NewObjectId();
+    if (copy < 0)
+        return -1;
+    RemoveObjectFromLayer(copy);
+    ObjectRecord record;
+    std::memcpy(&record, GetObjectRecord(kSelectionObject), sizeof record);
+    record.kind = kKindRectangle;
+    record.dataSize = 0;
+    record.dataOffset = 0;
+    record.dataBlock = 0;
+    record.parent = 0;
+    record.nextAttached = 0;
+    record.linked = 0;
+    record.effectData = 0;
+    record.companion = 0;
+    std::memcpy(GetObjectRecord(copy), &record, sizeof record);
+    int32_t count = 0;
+    if (ContainerList(kSelectionObject, &count) == nullptr)
+        return copy;
+    int32_t bytes = static_cast<int32_t>(GetObjectRecord(kSelectionObject)->dataSize);
+    if (AllocObjectData(copy, bytes) != 1) {
+        ReleaseOwnRecord(copy);
+        return -1;
+    }
+    // Both lie in the store; nothing moves between the allocation and the copy.
+    std::memmove(GetObjectDataPtr(copy), GetObjectDataPtr(kSelectionObject), static_cast<size_t>(bytes));
+    return copy;
+}
+
+void DropStaleUndoIds(int16_t copy)
+{
+    int32_t count = 0;
+    uint16_t* list = ContainerList(copy, &count);
+    if (list == nullptr)
+        return;
+    bool owned = GetObjectRecord(copy)->kind == kKindContainer;
+    // The layer search reads the records' counts: the current one first.
+    SaveLayerObjectList(CurrentLayer());
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto id = static_cast<int16_t>(list[1 + i]);
+        if (!IsLiveObject(id) || id == copy)
+            continue;
+        if (owned && (GetObjectRecord(id)->parent != 0 || FindLayerOfObject(id) >= 0))
+            continue;
+        list[1 + kept] = static_cast<uint16_t>(id);
+        ++kept;
+    }
+    list[0] = static_cast<uint16_t>(kept);
+}
+
+std::vector<int16_t> ListedIds(int16_t record)
+{
+    std::vector<int16_t> ids;
+    int32_t count = 0;
+    const uint16_t* list = ContainerList(record, &count);
+    if (list == nullptr)
+        return ids;
+    for (int32_t i = 0; i < count; ++i)
+        ids.push_back(static_cast<int16_t>(list[1 + i]));
+    return ids;
+}
+
+void DropFreedIdsFromList(Handle list, uint16_t* entries)
+{
+    if (list == 0 || entries == nullptr)
+        return;
+    auto* slots = static_cast<uint16_t*>(HLock(list));
+    int32_t held = GetHandleSize(list) / 2;
+    if (slots == nullptr || held < 1) {
+        *entries = held < 1 ? 0 : 1;
+        return;
+    }
+    int32_t count = *entries < held ? *entries : held;
+    int32_t kept = 1;
+    for (int32_t slot = 1; slot < count; ++slot) {
+        auto id = static_cast<int16_t>(slots[slot]);
+        if (!IsLiveObject(id))
+            continue;
+        slots[kept] = static_cast<uint16_t>(id);
+        ++kept;
+    }
+    *entries = static_cast<uint16_t>(count < 1 ? count : kept);
+}
+
+void DisposeUndoCopy(int16_t copy)
+{
+    if (!IsLiveObject(copy))
+        return;
+    // The record's own objects lie in no layer and no container; an id that
+    // does (a damaged or crafted record) is not the record's to free.
+    SaveLayerObjectList(CurrentLayer());
+    if (GetObjectRecord(copy)->parent != 0 || FindLayerOfObject(copy) >= 0)
+        return;
+    ReleaseOwnRecord(copy);
+}
+
+void EmptySelection()
+{
+    int32_t count = 0;
+    uint16_t* list = ContainerList(kSelectionObject, &count);
+    if (list != nullptr)
+        list[0] = 0;
+    SetAppGlobalShort(kVarSelectionState, -1);
+}
+
+void AddObjectToSelection(int16_t object)
+{
+    if (!IsLiveObject(object))
+        return;
+    AddObjectToContainer(kSelectionObject, object);
+    SetAppGlobalShort(kVarSelectionState, 1);
+}
