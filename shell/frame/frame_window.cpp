@@ -76,6 +76,7 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
     const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
     HINSTANCE instance = create != nullptr ? create->hInstance : ProgramInstance();
     gFrame.frame = hwnd;
+    SetAppGlobalShort(kAppGlobalFrameWindow, static_cast<int16_t>(hwnd));
     InstallMessageFilter(hwnd);
     HMENU bar = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(1));
     if (bar != 0)
@@ -156,6 +157,7 @@ void OnDestroy(HWND hwnd)
     PostQuitMessage(0);
     FreeAppResources();
     gFrame.frame = 0;
+    SetAppGlobalShort(kAppGlobalFrameWindow, 0);
     gFrame.mdiClient = 0;
     gFrame.toolbox = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "render/interface_services_menus.h"
 #include "win/user_menu.h"
 
 namespace {
@@ -67,11 +68,16 @@ BOOL CacheMenuHandles(HMENU menuBar)
     }
     for (size_t i = 0; i < gBackgroundMenus.size(); ++i)
         gBackgroundMenus[i] = gMenus[kBackgroundOrder[i]];
+    // The menu primitives translate the program's own numbers through their
+    // own table.
+    for (int16_t menu = 1; menu <= kLastProgramMenu; ++menu)
+        SetProgramMenuHandle(menu, gMenus[menu]);
     return TRUE;
 }
 
 void ForgetMenuHandles()
 {
+    ClearProgramMenuHandles();
     gMenus.fill(0);
     gBackgroundMenus.fill(0);
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/frame_window.h"
@@ -25,6 +27,7 @@ constexpr int32_t kVarInfoBar = 238;
 constexpr int32_t kVarActiveDocWindow = 258;
 
 constexpr int kMenuTextLength = 50;
+constexpr int32_t kToolMessageMenuCommand = 19;
 
 typedef void (*CommandHandler)(int16_t item, const EventRecord* state);
 
@@ -119,7 +122,14 @@ int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state)
     (void)state;
     if (menu == kMenuManagers)
         return 0;
-    return FindHookedItem(menu, item) >= 0 ? -1 : 0;
+    int32_t index = FindHookedItem(menu, item);
+    HookedMenuItem entry;
+    if (index < 0 || !ReadHookedItem(index, &entry))
+        return 0;
+    Handle table = HookedItemTable();
+    SendToolMessage(FindToolIndex(entry.toolCode), reinterpret_cast<void*>(static_cast<uintptr_t>(table)),
+                    kToolMessageMenuCommand, (static_cast<intptr_t>(item) << 16) | index);
+    return -1;
 }
 
 void DoMenuCommand(uint16_t command, const EventRecord* state)
