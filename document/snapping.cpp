@@ -5,6 +5,7 @@
 
 #include "core/app_globals.h"
 #include "core/input_state.h"
+#include "core/tool_messages.h"
 #include "document/guides.h"
 #include "document/guides_view.h"
 #include "render/view_mapping.h"
@@ -144,6 +145,7 @@ void TrackSnappedPoint(LongPt* point, int16_t mode)
     bool forced = GetAppGlobalByte(kVarConstrainForced) != 0;
     if ((forced || ConstrainKeyDown()) && GetAppGlobalByte(kVarConstrainOff) == 0)
         Constrain(point, window);
+    OfferPointToTools(point);
 }
 
 void GetSnappedPointer(POINT* point, int16_t mode)

@@ -9,6 +9,13 @@
 #include "core/four_char_code.h"
 #include "core/memory.h"
 
+// Undo's tool messages go to the tools whose capability long 2 has bit 0x4;
+// the selection-change message 91 to those whose long 1 has bit 0x10000.
+void BroadcastUndoMessage(int32_t message, intptr_t argument = 0);
+void BroadcastSelectionChanged();
+// A message to the tool that owns a kind-20 step, when it is registered.
+void SendUndoToolMessage(int32_t message);
+
 // undoTime (program variable 100).
 void SetUndoTime(int32_t time);
 // The kind-20 step's tool (program variable 249).

@@ -27,6 +27,9 @@ constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarAlignmentObject = 244;
 constexpr int32_t kAlertNoUndoMemory = 33;
+constexpr int32_t kMessageUndoStarts = 159;
+constexpr int32_t kMessageUndoEnds = 160;
+constexpr int32_t kMessageToolUndo = 58;
 constexpr int32_t kLocationReorder = -27001;
 constexpr int32_t kLocationChange = -27002;
 constexpr int32_t kLocationDelete = -27008;
@@ -156,6 +159,8 @@ void UndoDeleteAllLayers(int16_t kind)
         ListedObjects(copy);
     bool saved = ExchangeAllLayerLists(kUndoSelectionBuffer);
     EmptySelection();
+    // Emptying the selection ends a multi-layer one: the step's flag returns.
+    doc.var174 = doc.undoAllLayersFlag;
     if (kind == kUndoDelete) {
         SetKindByte(copy, kKindRectangle);
         SelectListedObjects(copy);
@@ -170,6 +175,7 @@ void UndoDeleteAllLayers(int16_t kind)
         doc.undoAllLayersFlag = 0;
         ClearUndo();
     }
+    BroadcastSelectionChanged();
 }
 
 // Kinds 4 and 22: the deleted objects go back where they were.
@@ -197,6 +203,7 @@ void UndoDelete(int16_t kind)
         AddObjectToSelection(id);
     SetKindByte(copy, kKindRectangle);
     doc.undoKind = kUndoCreate;
+    BroadcastSelectionChanged();
 }
 
 // Kinds 5 and 10: the new objects leave the layer and the record owns them.
@@ -253,6 +260,7 @@ void UndoMove(int16_t kind)
         doc.undoKind = kUndoDrag;
     if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0)
         SetAppGlobalShort(kVarSelectionState, 1);
+    BroadcastSelectionChanged();
 }
 
 // Kinds 13, 21 and 23: the layer's order changes places with the saved one.
@@ -310,6 +318,27 @@ void ExchangeRecords(int16_t a, int16_t b)
                 GetObjectRecord(child)->parent = id;
         }
     }
+}
+
+// Kind 3: the object and its saved copy change records.
+void UndoReplace()
+{
+    DocumentState& doc = State();
+    int16_t target = doc.undoTargetObject;
+    int16_t copy = doc.undoCopyObject;
+    if (!IsLiveObject(target) || !IsLiveObject(copy) || target == copy)
+        return;
+    // An external object's attached record stays with the record it serves.
+    ObjectRecord* t = GetObjectRecord(target);
+    ObjectRecord* c = GetObjectRecord(copy);
+    if (IsLiveObject(c->nextAttached) && GetObjectRecord(c->nextAttached)->kind == kKindExternal)
+    {
+        int16_t attached = t->nextAttached;
+        t->nextAttached = c->nextAttached;
+        c->nextAttached = attached;
+    }
+    ExchangeRecords(target, copy);
+    BroadcastSelectionChanged();
 }
 
 // Kind 24: the selected objects and the copies change records pairwise.
@@ -405,6 +434,7 @@ void UndoGroup(int16_t kind)
         SetAppGlobalShort(kVarSelectionState, 1);
     if (!saved)
         ClearUndo();
+    BroadcastSelectionChanged();
 }
 
 // Kind 101: the objects go back to the layer they were sent from.
@@ -527,10 +557,14 @@ int16_t RestoreAllLayerLists(Handle buffer)
 
 void PerformUndo()
 {
+    BroadcastUndoMessage(kMessageUndoStarts);
     SetAppGlobalShort(kVarAlignmentObject, -1);
     SetAppGlobalLong(kVarBusyReferenceTime, static_cast<int32_t>(GetTickCount() + 20));
     int16_t kind = State().undoKind;
     switch (kind) {
+    case kUndoReplace:
+        UndoReplace();
+        break;
     case kUndoDelete:
     case kUndoDeleteAllLayers:
         UndoDelete(kind);
@@ -569,7 +603,11 @@ void PerformUndo()
     case kUndoLayer:
         UndoLayer();
         break;
+    case kUndoTool:
+        SendUndoToolMessage(kMessageToolUndo);
+        break;
     default:
         break;
     }
+    BroadcastUndoMessage(kMessageUndoEnds);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/document_state.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
@@ -22,12 +24,34 @@ constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarUndoToolCode = 249;
 constexpr int32_t kVarClearingUndo = 306;
 
+constexpr int32_t kMessageUndoCleared = 156;
+constexpr int32_t kMessageUndoBegins = 157;
+constexpr int32_t kMessageUndoSaved = 158;
+constexpr int32_t kMessageToolUndoDropped = 59;
+
 // Program-wide: shared by every document.
 char gUndoMenuText[kUndoMenuTextBytes];
 
 DocumentState& State() { return TheDocumentState(); }
 
 } // namespace
+
+void BroadcastUndoMessage(int32_t message, intptr_t argument)
+{
+    BroadcastToolMessage(message, 2, 0x4, nullptr, argument);
+}
+
+void BroadcastSelectionChanged()
+{
+    BroadcastToolMessage(91, 1, 0x10000, nullptr, 0);
+}
+
+void SendUndoToolMessage(int32_t message)
+{
+    int16_t index = FindToolIndex(UndoToolCode());
+    if (index >= 0)
+        SendToolMessage(index, nullptr, message, 0);
+}
 
 void SetUndoTime(int32_t time)
 {
@@ -107,7 +131,9 @@ int16_t BeginUndo(int16_t kind)
         ClearUndo();
         return 0;
     }
+    BroadcastUndoMessage(kMessageUndoBegins);
     int16_t result = SaveUndoState(kind);
+    BroadcastUndoMessage(kMessageUndoSaved, result);
     if (result != 0)
         return result;
     SetUndoTime(static_cast<int32_t>(GetTickCount()));
@@ -129,9 +155,12 @@ int16_t ClearUndo()
 {
     if (GetAppGlobalShort(kVarKeepUndo) != 0)
         return 0;
+    BroadcastUndoMessage(kMessageUndoCleared);
     SetAppGlobalShort(kVarClearingUndo, 1);
     SetUndoItemText(nullptr);
     DocumentState& doc = State();
+    if (doc.undoKind == kUndoTool)
+        SendUndoToolMessage(kMessageToolUndoDropped);
     int16_t copy = doc.undoCopyObject;
     if (copy != -1)
         DisposeUndoCopy(copy);

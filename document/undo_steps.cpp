@@ -7,6 +7,7 @@
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/duplicate.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/undo_internal.h"
@@ -20,6 +21,7 @@ constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarExactCopy = 226;
 constexpr int16_t kPaintMode = 30;
+constexpr int32_t kMessageUndoReplaced = 174;
 
 DocumentState& State() { return TheDocumentState(); }
 
@@ -60,6 +62,28 @@ bool SaveFlatSelectionCopy()
         return false;
     State().undoCopyObject = copy;
     return true;
+}
+
+// Kind 3: a copy of the one object the step replaces, out of its layer.
+int16_t SaveReplace()
+{
+    if (RefusedBefore(kUndoReplace))
+        return -1;
+    DocumentState& doc = State();
+    int16_t target = doc.undoTargetObject;
+    if (!IsLiveObject(target))
+        return Refuse(kUndoReplace);
+    int16_t copy;
+    {
+        CopyScope scope(true);
+        copy = DuplicateObject(target);
+    }
+    if (copy < 0)
+        return Refuse(kUndoReplace);
+    RemoveObjectFromLayer(copy);
+    doc.undoCopyObject = copy;
+    doc.undoKind = kUndoReplace;
+    return 0;
 }
 
 // Kinds 4, 5 and 10: the layer lists before the step and the selection's list.
@@ -218,6 +242,8 @@ int16_t RunStep(int16_t kind)
     case kUndoJustification:
     case kUndoLeading:
         return SaveText();
+    case kUndoReplace:
+        return SaveReplace();
     case kUndoDelete:
     case kUndoCreate:
     case kUndoDuplicate:
@@ -256,6 +282,7 @@ int16_t SaveUndoState(int16_t kind)
         ClearUndo();
         return 0;
     }
+    BroadcastUndoMessage(kMessageUndoReplaced);
     ClearUndo();
     int16_t result = RunStep(kind);
     if (result == 0)

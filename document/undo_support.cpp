@@ -7,29 +7,14 @@
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/object_disposal.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/selection.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
 
 namespace {
-
-constexpr int32_t kVarSelectionState = 43;
-
-// Frees one record the undo record made itself: it carries no links, only
-// its own data.
-void ReleaseOwnRecord(int16_t id)
-{
-    if (!IsLiveObject(id))
-        return;
-    if (GetObjectRecord(id)->dataSize != 0)
-        ReleaseObjectData(id);
-    ObjectRecord* r = GetObjectRecord(id);
-    r->kind = kKindFree;
-    std::memset(r->bounds, 0, sizeof r->bounds);
-    SetFreeObjectCount(static_cast<int16_t>(FreeObjectCount() + 1));
-    ReleaseObjectId(id);
-}
 
 // The u16 count and ids of a container's data; null when it has none.
 uint16_t* ContainerList(int16_t container, int32_t* count)
@@ -114,7 +99,7 @@ int16_t MakeFlatSelectionCopy()
         return copy;
     int32_t bytes = static_cast<int32_t>(GetObjectRecord(kSelectionObject)->dataSize);
     if (AllocObjectData(copy, bytes) != 1) {
-        ReleaseOwnRecord(copy);
+        DisposeObject(copy);
         return -1;
     }
     // Both lie in the store; nothing moves between the allocation and the copy.
@@ -187,22 +172,19 @@ void DisposeUndoCopy(int16_t copy)
     SaveLayerObjectList(CurrentLayer());
     if (GetObjectRecord(copy)->parent != 0 || FindLayerOfObject(copy) >= 0)
         return;
-    ReleaseOwnRecord(copy);
+    // A container disposes what it lists: only what the record still owns.
+    if (GetObjectRecord(copy)->kind == kKindContainer)
+        DropStaleUndoIds(copy);
+    DisposeObject(copy);
 }
 
 void EmptySelection()
 {
-    int32_t count = 0;
-    uint16_t* list = ContainerList(kSelectionObject, &count);
-    if (list != nullptr)
-        list[0] = 0;
-    SetAppGlobalShort(kVarSelectionState, -1);
+    ClearSelection();
 }
 
 void AddObjectToSelection(int16_t object)
 {
-    if (!IsLiveObject(object))
-        return;
-    AddObjectToContainer(kSelectionObject, object);
-    SetAppGlobalShort(kVarSelectionState, 1);
+    if (IsLiveObject(object))
+        AddToSelection(object);
 }

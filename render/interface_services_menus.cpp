@@ -14,7 +14,6 @@ HMENU gProgramMenus[kLastProgramMenu + 1] = {};
 int16_t gToolPopupNumber = kFirstToolPopupNumber;
 
 constexpr int32_t kMenuHookEntryBytes = 12;
-constexpr uint16_t kMenuNumberMask = 0x3FF;
 
 bool IsProgramMenuNumber(int16_t number)
 {

@@ -14,8 +14,9 @@ constexpr int16_t kFirstToolPopupNumber = 70; // the counter's value at start-up
 constexpr int kMenuItemTextMax = 256;         // characters GetMenuItemText copies
 constexpr int16_t kSubmenuMark = 27;
 
-// Numbered program variable: the address of the menu-hook table's Handle.
-constexpr int32_t kAppGlobalMenuHookTable = 203;
+// kAppGlobalMenuHookTable, the program variable that holds the address of
+// the menu-hook table's Handle, comes with the table.
+#include "core/tool_menus.h"
 
 // A pop-up as callers hand it over: its menu handle, the title text right
 // behind it (NUL-terminated).

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/document_state.h"
+#include "document/selection.h"
 #include "win/types.h"
 
 // Numbered program variables these services read.
@@ -15,7 +16,6 @@ constexpr int32_t kAppGlobalEditingMode = 29;
 constexpr int32_t kAppGlobalSelectionState = 43;
 constexpr int32_t kAppGlobalEffectHandles = 333;
 constexpr int16_t kEditingModePaint = 30;
-constexpr int16_t kSelectionNone = -1;
 constexpr int16_t kSelectionPointEdit = 97;
 
 // 1 when both texts are given and equal.

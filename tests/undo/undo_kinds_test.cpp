@@ -362,3 +362,50 @@ TEST_F(UndoLayers, OwnerToggleExchangesListAndOwnership)
 }
 
 } // namespace
+
+namespace {
+
+using UndoOwnership = UndoDocument;
+
+TEST_F(UndoOwnership, ReplaceExchangesTheObjectWithItsSavedCopy)
+{
+    int16_t a = MakeObject(kKindPolygon, 8, 0x11);
+    int16_t b = MakeObject(kKindOval);
+    TheDocumentState().undoTargetObject = a;
+    ASSERT_EQ(BeginUndo(kUndoReplace), 0);
+    ASSERT_GT(CopyObject(), 1);
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a, b}));
+    // The reshape changes the object's data in place.
+    std::memset(GetObjectDataPtr(a), 0x22, 8);
+
+    PerformUndo();
+    EXPECT_TRUE(DataIs(a, 0x11));
+    EXPECT_EQ(GetObjectRecord(a)->zIndex, 1);
+    EXPECT_EQ(UndoKind(), kUndoReplace);
+    PerformUndo();
+    EXPECT_TRUE(DataIs(a, 0x22));
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a, b}));
+}
+
+TEST_F(UndoOwnership, ClearingADeleteStepFreesTheDeletedObjects)
+{
+    int16_t a = MakeObject(kKindOval);
+    int16_t b = MakeObject(kKindPolygon, 16, 0x33);
+    Select({b});
+    ASSERT_EQ(BeginUndo(kUndoDelete), 0);
+    int16_t copy = CopyObject();
+    ClearUndo();
+    EXPECT_EQ(GetObjectRecord(b)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(copy)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(a)->kind, kKindOval);
+    // After an Undo the objects are the layer's again: clearing keeps them.
+    int16_t c = MakeObject(kKindOval);
+    Select({c});
+    ASSERT_EQ(BeginUndo(kUndoDelete), 0);
+    PerformUndo();
+    ClearUndo();
+    EXPECT_EQ(GetObjectRecord(c)->kind, kKindOval);
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{a, c}));
+}
+
+} // namespace
