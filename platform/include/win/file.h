@@ -91,3 +91,12 @@ HFILE _lclose(HFILE file);
 // that is not in the current directory is looked for in the Windows directory,
 // then in the system directory.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
+
+// GetDriveType (drive 0 = A): DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_REMOTE, or 0
+// when the drive is absent. A drive whose host folder lies on a network file
+// system (NFS, SMB/CIFS, AFS, Coda, NCP, 9P) is
+// remote; every other present drive is fixed.
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+UINT GetDriveType(int drive);

@@ -1,0 +1,290 @@
+#include "shell/frame/frame_window.h"
+
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "core/input_state.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/app/startup.h"
+#include "shell/app/three_d_objects.h"
+#include "shell/frame/menu_dispatch.h"
+#include "shell/frame/menu_numbers.h"
+#include "shell/frame/menu_state.h"
+#include "win/global_memory.h"
+#include "win/profile.h"
+#include "win/resource.h"
+#include "win/shellapi.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr UINT kFormatNameString = 186;
+constexpr int32_t kVarActiveDocWindow = 258;
+
+struct FrameState {
+    HWND frame = 0;
+    HWND mdiClient = 0;
+    HWND toolbox = 0;
+    WNDPROC mdiClientProc = nullptr;
+    HHOOK messageFilter = 0;
+    EventRecord menuState{};
+    BOOL translatingAccelerators = FALSE;
+    DWORD menuHelpContext = 0;
+};
+
+FrameState gFrame;
+
+HWND ActiveDocumentWindow()
+{
+    return static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
+}
+
+void InstallMessageFilter(HWND frame)
+{
+    HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(frame, GWW_HINSTANCE));
+    gFrame.messageFilter = SetWindowsHookEx(WH_MSGFILTER, MESSAGEFILTERFUNC, instance, GetWindowTask(frame));
+}
+
+void RemoveMessageFilter()
+{
+    if (gFrame.messageFilter != 0)
+        UnhookWindowsHookEx(gFrame.messageFilter);
+    gFrame.messageFilter = 0;
+}
+
+HWND CreateMdiClient(HWND frame, HINSTANCE instance)
+{
+    HMENU bar = GetMenu(frame);
+    CLIENTCREATESTRUCT client{};
+    client.hWindowMenu = bar != 0 ? GetSubMenu(bar, 7) : 0;
+    client.idFirstChild = kFirstDocumentCommand;
+    HWND mdi = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+                            0, frame, static_cast<HMENU>(kMdiClientId), instance, &client);
+    if (mdi == 0)
+        return 0;
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(mdi, GWL_WNDPROC));
+    if (previous != nullptr) {
+        gFrame.mdiClientProc = previous;
+        SetWindowLongPtr(mdi, GWL_WNDPROC, reinterpret_cast<intptr_t>(&MDICLIENTSUBCLASSPROC));
+    }
+    ShowWindow(mdi, SW_SHOW);
+    return mdi;
+}
+
+LRESULT OnCreate(HWND hwnd, LPARAM lParam)
+{
+    const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+    HINSTANCE instance = create != nullptr ? create->hInstance : ProgramInstance();
+    gFrame.frame = hwnd;
+    SetAppGlobalShort(kAppGlobalFrameWindow, static_cast<int16_t>(hwnd));
+    InstallMessageFilter(hwnd);
+    HMENU bar = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(1));
+    if (bar != 0)
+        SetMenu(hwnd, bar);
+    gFrame.mdiClient = CreateMdiClient(hwnd, instance);
+    return 0;
+}
+
+void OnSize(LPARAM lParam)
+{
+    int width = LOWORD(lParam);
+    int height = HIWORD(lParam);
+    if (gFrame.toolbox != 0)
+        MoveWindow(gFrame.toolbox, 0, 0, kToolboxWidth, height, TRUE);
+    if (gFrame.mdiClient != 0) {
+        int clientWidth = width > kToolboxWidth ? width - kToolboxWidth : 0;
+        MoveWindow(gFrame.mdiClient, kToolboxWidth, 0, clientWidth, height, TRUE);
+    }
+}
+
+void OnActivateApp(HWND hwnd, BOOL active)
+{
+    if (active) {
+        HWND popup = GetLastActivePopup(hwnd);
+        SendMessage(popup != 0 ? popup : hwnd, WM_NCACTIVATE, TRUE, 0);
+        return;
+    }
+    SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+}
+
+void OnInitMenu()
+{
+    GetCurrentEventState(&gFrame.menuState);
+    if (gFrame.translatingAccelerators)
+        gFrame.menuState.modifiers = 0;
+    FreeSeenPopupList();
+}
+
+void OnMenuSelect(WPARAM wParam, LPARAM lParam)
+{
+    UINT flags = LOWORD(lParam);
+    if (flags & MF_POPUP) {
+        // Pop-up titles carry no help context of their own yet.
+        gFrame.menuHelpContext = MAKELONG(0, wParam);
+        return;
+    }
+    HMENU menu = CachedMenuHandle(static_cast<int16_t>((wParam >> 8) & 0xFF));
+    gFrame.menuHelpContext = MAKELONG(wParam & 0xFF, menu);
+}
+
+void OnAskFormatName(WPARAM wParam, LPARAM lParam)
+{
+    LPSTR buffer = reinterpret_cast<LPSTR>(lParam);
+    if (buffer == nullptr || wParam == 0)
+        return;
+    LoadString(ProgramResourceInstance(), kFormatNameString, buffer, static_cast<int>(wParam));
+}
+
+// A second start's path: the block belongs to the receiver.
+void OnOpenPath(LPARAM lParam)
+{
+    HGLOBAL block = LOWORD(lParam);
+    if (block == 0)
+        return;
+    GlobalFree(block);
+}
+
+void OnDestroy(HWND hwnd)
+{
+    char helpFile[144];
+    GetProfileString("Mardel", "HelpFile", "mardel.hlp", helpFile, sizeof helpFile);
+    WinHelp(hwnd, helpFile, HELP_QUIT, 0);
+    RemoveMessageFilter();
+    FreeSeenPopupList();
+    if (gFrame.mdiClient != 0 && gFrame.mdiClientProc != nullptr && IsWindow(gFrame.mdiClient))
+        SetWindowLongPtr(gFrame.mdiClient, GWL_WNDPROC, reinterpret_cast<intptr_t>(gFrame.mdiClientProc));
+    gFrame.mdiClientProc = nullptr;
+    PostQuitMessage(0);
+    FreeAppResources();
+    gFrame.frame = 0;
+    SetAppGlobalShort(kAppGlobalFrameWindow, 0);
+    gFrame.mdiClient = 0;
+    gFrame.toolbox = 0;
+}
+
+LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefFrameProc(hwnd, gFrame.mdiClient, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND FrameWindow()
+{
+    return gFrame.frame;
+}
+
+HWND MdiClientWindow()
+{
+    return gFrame.mdiClient;
+}
+
+HWND ToolboxWindow()
+{
+    return gFrame.toolbox;
+}
+
+void SetToolboxWindow(HWND toolbox)
+{
+    gFrame.toolbox = toolbox;
+}
+
+EventRecord* MenuEventState()
+{
+    return &gFrame.menuState;
+}
+
+BOOL TranslatingAccelerators()
+{
+    return gFrame.translatingAccelerators;
+}
+
+void SetTranslatingAccelerators(BOOL on)
+{
+    gFrame.translatingAccelerators = on;
+}
+
+DWORD MenuHelpContext()
+{
+    return gFrame.menuHelpContext;
+}
+
+LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate(hwnd, lParam);
+    case WM_SIZE:
+        OnSize(lParam);
+        return 0;
+    case WM_ACTIVATE:
+        return 0;
+    case WM_ACTIVATEAPP:
+        OnActivateApp(hwnd, static_cast<BOOL>(wParam));
+        return PassOn(hwnd, message, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        if (LOWORD(lParam) == HTCLIENT && static_cast<HWND>(wParam) != GetActiveWindow())
+            return MA_ACTIVATEANDEAT;
+        return MA_ACTIVATE;
+    case WM_COMMAND:
+        FreeSeenPopupList();
+        DoMenuCommand(static_cast<uint16_t>(wParam), &gFrame.menuState);
+        return 0;
+    case WM_INITMENU:
+        OnInitMenu();
+        return 0;
+    case WM_INITMENUPOPUP: {
+        HMENU popup = static_cast<HMENU>(wParam);
+        if (!NotePopupSeen(popup, 0))
+            UpdateMenuState(popup, 0, &gFrame.menuState);
+        return 0;
+    }
+    case WM_MENUSELECT:
+        OnMenuSelect(wParam, lParam);
+        return 0;
+    case WM_ASKCBFORMATNAME:
+        OnAskFormatName(wParam, lParam);
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        DeleteThreeDObjects(FALSE);
+        CreateThreeDObjects(TRUE);
+        return 0;
+    case WM_WININICHANGE:
+        InitMouseButtons();
+        return 0;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        return PassOn(hwnd, message, wParam, lParam);
+    case WM_DESTROY:
+        OnDestroy(hwnd);
+        return 0;
+    case kMessageOpenPath:
+        OnOpenPath(lParam);
+        return 0;
+    default:
+        return PassOn(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT MDICLIENTSUBCLASSPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHAR && wParam == VK_RETURN) {
+        HWND active = ActiveDocumentWindow();
+        if (active != 0 && IsIconic(active)) {
+            SendMessage(hwnd, WM_MDIRESTORE, active, 0);
+            return 0;
+        }
+    }
+    if (gFrame.mdiClientProc == nullptr)
+        return 0;
+    return CallWindowProc(gFrame.mdiClientProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT MESSAGEFILTERFUNC(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 &&
+        gFrame.frame != 0)
+        PostMessage(gFrame.frame, kMessageContextHelp, 0, 0);
+    return CallNextHookEx(gFrame.messageFilter, code, wParam, lParam);
+}

@@ -1,0 +1,242 @@
+#include "shell/frame/menu_dispatch.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
+#include "shell/app/about_panel.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/frame/frame_window.h"
+#include "shell/frame/hooked_items.h"
+#include "shell/frame/menu_numbers.h"
+#include "win/resource.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr int32_t kVarChangeCounter = 58;
+constexpr int32_t kVarRulersShown = 104;
+constexpr int32_t kVarGridStep = 140;
+constexpr int32_t kVarGridSubdivisions = 141;
+constexpr int32_t kVarLayoutSpacing = 143;
+constexpr int32_t kVarGridShown = 148;
+constexpr int32_t kVarPageBreaks = 237;
+constexpr int32_t kVarInfoBar = 238;
+constexpr int32_t kVarActiveDocWindow = 258;
+
+constexpr int kMenuTextLength = 50;
+constexpr int32_t kToolMessageMenuCommand = 19;
+
+typedef void (*CommandHandler)(int16_t item, const EventRecord* state);
+
+struct CommandEntry {
+    int16_t menu;
+    CommandHandler handler;
+};
+
+constexpr CommandEntry kCommandHandlers[] = {
+    {kMenuFile, DoFileCommand},
+    {kMenuLayout, DoLayoutCommand},
+    {kMenuShowHide, DoShowHideCommand},
+    {kMenuWindow, DoWindowCommand},
+    {kMenuHelp, DoHelpCommand},
+};
+
+CommandHandler FindCommandHandler(int16_t menu)
+{
+    for (const CommandEntry& entry : kCommandHandlers) {
+        if (entry.menu == menu)
+            return entry.handler;
+    }
+    return nullptr;
+}
+
+void AddToChangeCounter(int16_t amount)
+{
+    SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + amount));
+}
+
+void ToggleByte(int32_t variable)
+{
+    SetAppGlobalByte(variable, GetAppGlobalByte(variable) != 0 ? 0 : 1);
+}
+
+// Snap To Grid: off keeps a zero step; on takes the remembered spacing.
+void ToggleSnapToGrid()
+{
+    AddToChangeCounter(2);
+    long double step = 0;
+    AccessAppGlobal(kVarGridStep, &step, kAppGlobalGet);
+    if (step != 0) {
+        step = 0;
+        AccessAppGlobal(kVarGridStep, &step, kAppGlobalSet);
+        return;
+    }
+    long double spacing = 0;
+    AccessAppGlobal(kVarLayoutSpacing, &spacing, kAppGlobalGet);
+    AccessAppGlobal(kVarGridStep, &spacing, kAppGlobalSet);
+    if (GetAppGlobalShort(kVarGridSubdivisions) == 0)
+        SetAppGlobalShort(kVarGridSubdivisions, 3);
+}
+
+// The text up to its tab: an item keeps its accelerator text when a variant
+// without one is written, so only the part before the tab names the variant.
+void CutAtTab(char* text)
+{
+    char* tab = strchr(text, '\t');
+    if (tab != nullptr)
+        *tab = '\0';
+}
+
+// Compares the Edit item's text with prefix + each candidate in turn.
+int16_t VariantFromMenuText(UINT command, UINT prefixId, const UINT* candidates, int count)
+{
+    HMENU edit = CachedMenuHandle(kMenuEdit);
+    if (edit == 0)
+        return 0;
+    char text[kMenuTextLength + 1];
+    if (GetMenuString(edit, command, text, sizeof text, MF_BYCOMMAND) <= 0)
+        return 0;
+    CutAtTab(text);
+    HINSTANCE resources = ProgramResourceInstance();
+    char prefix[kMenuTextLength];
+    LoadString(resources, prefixId, prefix, sizeof prefix);
+    for (int i = 0; i < count; ++i) {
+        char candidate[kMenuTextLength];
+        char joined[kMenuTextLength * 2];
+        LoadString(resources, candidates[i], candidate, sizeof candidate);
+        snprintf(joined, sizeof joined, "%s%s", prefix, candidate);
+        CutAtTab(joined);
+        if (strcmp(joined, text) == 0)
+            return static_cast<int16_t>(i);
+    }
+    return 0;
+}
+
+} // namespace
+
+int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (menu == kMenuManagers)
+        return 0;
+    int32_t index = FindHookedItem(menu, item);
+    HookedMenuItem entry;
+    if (index < 0 || !ReadHookedItem(index, &entry))
+        return 0;
+    Handle table = HookedItemTable();
+    SendToolMessage(FindToolIndex(entry.toolCode), reinterpret_cast<void*>(static_cast<uintptr_t>(table)),
+                    kToolMessageMenuCommand, (static_cast<intptr_t>(item) << 16) | index);
+    return -1;
+}
+
+void DoMenuCommand(uint16_t command, const EventRecord* state)
+{
+    int16_t menu = static_cast<int16_t>(command >> 8);
+    int16_t item = static_cast<int16_t>(command & 0xFF);
+    // "More..." of a long menu names its real item through the More dialog.
+    if (item == kMoreItem)
+        return;
+    if (DispatchMenuHook(menu, item, state) != 0)
+        return;
+    CommandHandler handler = FindCommandHandler(menu);
+    if (handler != nullptr) {
+        handler(item, state);
+        return;
+    }
+    HWND frame = FrameWindow();
+    if (frame != 0)
+        DefFrameProc(frame, MdiClientWindow(), WM_COMMAND, command, 0);
+}
+
+void DoFileCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    switch (MenuCommandId(kMenuFile, item)) {
+    case 261: {
+        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
+        if (document != 0)
+            SendMessage(document, WM_CLOSE, 0, 0);
+        break;
+    }
+    case 273:
+        if (FrameWindow() != 0)
+            SendMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoLayoutCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (MenuCommandId(kMenuLayout, item) == 4623)
+        ToggleSnapToGrid();
+}
+
+void DoShowHideCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    int32_t variable = 0;
+    switch (MenuCommandId(kMenuShowHide, item)) {
+    case 4865:
+        variable = kVarInfoBar;
+        break;
+    case 4867:
+        variable = kVarGridShown;
+        break;
+    case 4868:
+        variable = kVarPageBreaks;
+        break;
+    case 4870:
+        variable = kVarRulersShown;
+        break;
+    default:
+        return;
+    }
+    AddToChangeCounter(2);
+    ToggleByte(variable);
+}
+
+void DoWindowCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    HWND client = MdiClientWindow();
+    if (client == 0)
+        return;
+    switch (MenuCommandId(kMenuWindow, item)) {
+    case 7681:
+        SendMessage(client, WM_MDICASCADE, 0, 0);
+        break;
+    case 7682:
+        SendMessage(client, WM_MDITILE, 0, 0);
+        break;
+    case 7683:
+        SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoHelpCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (MenuCommandId(kMenuHelp, item) == 7944)
+        ShowAboutBox();
+}
+
+int16_t CopyVariantFromMenuText()
+{
+    static constexpr UINT kCandidates[] = {253, 259, 258};
+    return VariantFromMenuText(773, 252, kCandidates, 3);
+}
+
+int16_t PasteVariantFromMenuText()
+{
+    static constexpr UINT kCandidates[] = {255, 260, 261, 262};
+    return VariantFromMenuText(774, 254, kCandidates, 4);
+}
