@@ -228,8 +228,8 @@ alignas(8) uint8_t gVariable337[2];
 alignas(8) uint8_t gVariable338[4];
 alignas(8) uint8_t gVariable339[4];
 alignas(8) uint8_t gVariable340[kPointerSize];
-alignas(8) uint8_t gVariable341[2];
-alignas(8) uint8_t gVariable342[2];
+alignas(8) uint8_t gVariable341[2] = {0xFF, 0xFF}; // -1: no pairing until a tool sets it
+alignas(8) uint8_t gVariable342[2] = {0xFF, 0xFF};
 alignas(8) uint8_t gVariable343[2];
 alignas(8) uint8_t gVariable344[2];
 alignas(8) uint8_t gVariable348[16];

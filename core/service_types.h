@@ -27,3 +27,12 @@ typedef void (*ClusterItemProc)(signed char* element, intptr_t argument);
 typedef int8_t (*ChildUntilProc)(int16_t child, int32_t data);
 typedef int32_t (*ChildProc)(int16_t child, intptr_t a, intptr_t b);
 typedef int32_t (*LeafProc)(int16_t leaf, int32_t data);
+
+// Drawing walker callbacks: the layer walk (render/drawing_session.h), the
+// page-tile walk (render/document_draw_pages.h) and the members of a composite
+// path (shapes/kinds/composite_paths.h); a nonzero answer stops the walk.
+struct LayerRecord;
+struct LongRect;
+typedef int16_t (*LayerProc)(LayerRecord* layer, int32_t data);
+typedef int16_t (*PageTileProc)(LongRect* tile, int16_t column, int16_t row, int32_t data);
+typedef int16_t (*PathMemberProc)(int16_t member, int32_t data);

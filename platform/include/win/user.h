@@ -13,3 +13,4 @@
 #include "win/user_controls.h"
 #include "win/user_mdi.h"
 #include "win/user_images.h"
+#include "win/user_string.h"

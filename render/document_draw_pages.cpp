@@ -1,0 +1,152 @@
+#include "render/document_draw_pages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/active_document.h"
+#include "core/app_globals.h"
+#include "core/memory.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
+#include "document/object_table.h"
+#include "print/page_grid.h"
+#include "render/draw_hooks.h"
+
+namespace {
+
+constexpr int32_t kAppGlobalViewFlags = 242;
+constexpr int32_t kAppGlobalPageColumns = 33;
+constexpr int32_t kAppGlobalPageRows = 34;
+constexpr int32_t kAppGlobalPageOrder = 111;
+constexpr uint8_t kViewPageGrid = 0x80;
+
+int16_t Columns()
+{
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageColumns));
+}
+
+int16_t Rows()
+{
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageRows));
+}
+
+bool Meets(const LongRect& a, const LongRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Does any listed object of the layer meet the page?
+bool LayerListMeets(uint32_t list, uint16_t entries, const LongRect& page)
+{
+    const auto* slots = static_cast<const uint16_t*>(HLock(list));
+    if (!slots)
+        return false;
+    int32_t room = static_cast<int32_t>(GetHandleSize(list) / 2);
+    int32_t n = std::min<int32_t>(entries, room);
+    for (int32_t i = 1; i < n; ++i) {
+        int16_t id = static_cast<int16_t>(slots[i]);
+        if (id < 2 || !IsObjectIdInUse(id) || (GetObjectRecord(id)->flags & kObjectGuide))
+            continue;
+        LongRect b;
+        GetObjectLongRect(&b, id);
+        if (Meets(b, page))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PageGridOn()
+{
+    return (GetAppGlobalByte(kAppGlobalViewFlags) & kViewPageGrid) != 0;
+}
+
+void GetScreenTileRect(LongRect* out, int16_t column, int16_t row)
+{
+    GetPageTileRect(out, column, row);
+}
+
+int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRow, int16_t* lastColumn,
+                       int16_t* lastRow)
+{
+    if (!r || !firstColumn || !firstRow || !lastColumn || !lastRow)
+        return 0;
+    // Tiles may overlap, so each is tested rather than found by division.
+    int16_t c0 = 32767, r0 = 32767, c1 = -1, r1 = -1;
+    for (int16_t row = 0; row < Rows(); ++row) {
+        for (int16_t column = 0; column < Columns(); ++column) {
+            LongRect tile;
+            GetPageTileRect(&tile, column, row);
+            if (!Meets(tile, *r))
+                continue;
+            c0 = std::min(c0, column);
+            r0 = std::min(r0, row);
+            c1 = std::max(c1, column);
+            r1 = std::max(r1, row);
+        }
+    }
+    if (c1 < 0)
+        return 0;
+    *firstColumn = c0;
+    *firstRow = r0;
+    *lastColumn = c1;
+    *lastRow = r1;
+    return 1;
+}
+
+int16_t PageHasObjects(const LongRect* page)
+{
+    if (!page || !CurrentObjectTableBase())
+        return 0;
+    for (int16_t i = 0; i < LayerCount(); ++i) {
+        const LayerRecord* layer = GetLayerRecord(i);
+        if (!layer || layer->active == 0 || layer->dimmed != 0)
+            continue;
+        uint32_t list = layer->objectList;
+        uint16_t entries = i == CurrentLayer() ? CurrentLayerLiveEntries() : layer->entries;
+        if (list && LayerListMeets(list, entries, *page))
+            return 1;
+    }
+    return 0;
+}
+
+int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t data)
+{
+    if (!callback)
+        return 0;
+    if (!PageGridOn()) {
+        LongRect all;
+        GetDocumentRect(&all);
+        return callback(&all, 0, 0, data);
+    }
+    int16_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    if (area) {
+        if (!GetTilesInRect(area, &c0, &r0, &c1, &r1))
+            return 0;
+    } else {
+        c1 = static_cast<int16_t>(Columns() - 1);
+        r1 = static_cast<int16_t>(Rows() - 1);
+    }
+    bool columnsFirst = GetAppGlobalShort(kAppGlobalPageOrder) != 0;
+    int16_t outerFirst = columnsFirst ? c0 : r0, outerLast = columnsFirst ? c1 : r1;
+    int16_t innerFirst = columnsFirst ? r0 : c0, innerLast = columnsFirst ? r1 : c1;
+    PageState state = {};
+    int16_t result = 0;
+    for (int16_t outer = outerFirst; outer <= outerLast; ++outer) {
+        for (int16_t inner = innerFirst; inner <= innerLast; ++inner) {
+            int16_t column = columnsFirst ? outer : inner;
+            int16_t row = columnsFirst ? inner : outer;
+            LongRect tile;
+            GetScreenTileRect(&tile, column, row);
+            DrawHookTable* hooks = LiveDrawHooks();
+            if (!hooks->beginPage(column, row, &tile, &state, data))
+                continue;
+            result = callback(&tile, column, row, data);
+            LiveDrawHooks()->endPage(column, row, &state, data);
+            if (result != 0)
+                return result;
+        }
+    }
+    return result;
+}

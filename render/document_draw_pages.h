@@ -1,0 +1,32 @@
+// The page grid as drawing sees it: the view's page tiles, the document
+// rectangle of each, whether a page holds anything to print, and the walk over
+// the tiles that every drawing of the view goes through.
+//
+// The tiles are those of the page grid (print/page_grid.h). With the page
+// grid off (view flag 0x80 clear) there is one tile, the document rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "core/service_types.h"
+
+#include "core/long_geometry.h"
+
+// The tile's rectangle in the view's layout. The view lays its pages out
+// without gaps, so this is the page tile itself (GetPageTileRect).
+void GetScreenTileRect(LongRect* out, int16_t column, int16_t row);
+// The range of tiles the rectangle touches; 0 when it touches none.
+int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRow, int16_t* lastColumn,
+                       int16_t* lastRow);
+// 1 when some object without the guide flag, on a visible layer that is not
+// dimmed, meets the page.
+int16_t PageHasObjects(const LongRect* page);
+// 1 when the view shows the page grid (view flag 0x80).
+bool PageGridOn();
+
+// callback(tile, column, row, data) once for the document rectangle with the
+// grid off; with it on, for each tile meeting `area` (all tiles when null) in
+// grid order (columns first when variable 111 is set), bracketed by hooks 7
+// and 8 and only when hook 7 answers nonzero. Stops at a nonzero answer;
+// answers the last callback result.
+int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t data);
