@@ -1,5 +1,7 @@
-// The 3-D background of palettes, boxes and empty scroll bars: one shared
-// pattern brush, made at start-up with the other 3-D drawing objects.
+// The 3-D background of palettes, boxes and scroll bars: the shared
+// scroll-bar brush that start-up makes with the other 3-D drawing objects
+// (a pattern brush when the system scroll-bar colour is the patterned grey,
+// else a solid brush of that colour).
 #pragma once
 
 #include "win/types.h"

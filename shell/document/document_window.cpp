@@ -10,6 +10,7 @@
 #include "document/document_windows.h"
 #include "paint/screen_palette.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/controls/palette_background.h"
 #include "shell/document/document_scrolling.h"
 #include "win/gdi.h"
 #include "win/resource.h"
@@ -342,6 +343,15 @@ LRESULT DOCWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             gPendingSysCommand = 0;
         return result;
     }
+    case WM_CTLCOLOR:
+        if (HIWORD(lParam) == CTLCOLOR_SCROLLBAR && PaletteBackgroundBrush()) {
+            HDC dc = static_cast<HDC>(wParam);
+            SetBkColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWFRAME));
+            UnrealizeObject(PaletteBackgroundBrush());
+            return static_cast<LRESULT>(PaletteBackgroundBrush());
+        }
+        return DefMDIChildProc(hwnd, message, wParam, lParam);
     case WM_HSCROLL:
     case WM_VSCROLL:
         ScrollDocument(hwnd, static_cast<HWND>(HIWORD(lParam)), static_cast<int16_t>(wParam),

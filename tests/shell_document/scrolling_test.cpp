@@ -264,6 +264,16 @@ TEST_F(ScrollingTest, AnEmptyRangeShowsAnEmptyBarThatIgnoresClicks)
     EXPECT_EQ(Origin().v, 0);
 }
 
+TEST_F(ScrollingTest, ScrollBarsGetTheSharedBrushAndColours)
+{
+    HDC dc = GetDC(vertical);
+    LRESULT brush = SendMessage(window, WM_CTLCOLOR, dc, MAKELPARAM(vertical, CTLCOLOR_SCROLLBAR));
+    EXPECT_EQ(static_cast<HBRUSH>(brush), background);
+    EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_CAPTIONTEXT));
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_WINDOWFRAME));
+    ReleaseDC(vertical, dc);
+}
+
 TEST_F(ScrollingTest, TheBarsGiveTheFocusToTheView)
 {
     SetFocus(vertical);
