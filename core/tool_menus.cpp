@@ -10,6 +10,7 @@
 #include "core/four_char_code.h"
 #include "core/tool_hooks.h"
 #include "core/tool_table.h"
+#include "render/interface_services_menus.h"
 #include "shell/app/interface_drawing.h"
 #include "win/global_memory.h"
 #include "win/user.h"
@@ -17,6 +18,7 @@
 namespace {
 
 Handle gPendingMenuTable = 0;
+int16_t gCommandIdCounter = kFirstToolCommandId;
 
 Handle* TableVariable()
 {
@@ -90,16 +92,14 @@ const PopupMenuRecord* AsPopupRecord(const ToolPopup* popup)
 // The next free pop-up command id, or -1.
 int16_t FreeCommandId()
 {
-    int16_t id = ToolPopupNumber();
-    while (id < kToolCommandIdLimit && CommandIdInUseHook(id) != 0)
-        ++id;
-    SetToolPopupNumber(id);
-    return id < kToolCommandIdLimit ? id : static_cast<int16_t>(-1);
+    while (gCommandIdCounter < kToolCommandIdLimit && CommandIdInUseHook(gCommandIdCounter) != 0)
+        ++gCommandIdCounter;
+    return gCommandIdCounter < kToolCommandIdLimit ? gCommandIdCounter : static_cast<int16_t>(-1);
 }
 
 void AdvanceCommandId()
 {
-    SetToolPopupNumber(static_cast<int16_t>(ToolPopupNumber() + 1));
+    ++gCommandIdCounter;
 }
 
 int32_t AddBarPopup(uint32_t code, uint16_t flags, int16_t position, ToolPopup* popup)
@@ -306,12 +306,12 @@ int16_t ClearPendingMenuEntries(uint32_t code)
 
 int16_t ToolCommandIdCounter()
 {
-    return ToolPopupNumber();
+    return gCommandIdCounter;
 }
 
 void ResetToolCommandIds()
 {
-    SetToolPopupNumber(kFirstToolCommandId);
+    gCommandIdCounter = kFirstToolCommandId;
 }
 
 int16_t ToolItemIndex(int16_t item)

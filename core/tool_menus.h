@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "core/memory.h"
-#include "render/interface_services_menus.h"
 #include "win/types.h"
+
+// Numbered program variable holding the menu-hook table's handle.
+constexpr int32_t kAppGlobalMenuHookTable = 203;
 
 // One item a tool put into a menu (12 bytes).
 #pragma pack(push, 1)
@@ -25,7 +27,7 @@ constexpr uint16_t kMenuFlagsMask = 0xFC00;
 constexpr int16_t kReplacedItemOffset = 1000;
 constexpr int16_t kBarPopupItem = -1;
 constexpr int16_t kItemPopupItem = -2;
-constexpr int16_t kFirstToolCommandId = kFirstToolPopupNumber;
+constexpr int16_t kFirstToolCommandId = 70;
 constexpr int16_t kToolCommandIdLimit = 236;
 
 // A pop-up handed to AddToolMenuItem: its menu handle, then its title text
@@ -36,7 +38,6 @@ struct ToolPopup {
     char title[1]; // the title continues past this field
 };
 #pragma pack(pop)
-static_assert(sizeof(ToolPopup) == sizeof(PopupMenuRecord) + 1, "a ToolPopup is a PopupMenuRecord and its title");
 
 Handle MenuHookTable();
 int16_t MenuHookCount();

@@ -22,6 +22,7 @@ struct PopupMenuRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(PopupMenuRecord) == 2, "the title follows the 16-bit handle");
+static_assert(sizeof(ToolPopup) == sizeof(PopupMenuRecord) + 1, "a ToolPopup is a PopupMenuRecord and its title");
 inline const char* PopupMenuTitle(const PopupMenuRecord* popup)
 {
     return reinterpret_cast<const char*>(popup + 1);

@@ -14,6 +14,7 @@
 #include "win/module.h"
 #include "win/testing/clock.h"
 #include "win/testing/display.h"
+#include "win/testing/memory.h"
 #include "win/testing/system.h"
 #include "win/user.h"
 
@@ -60,6 +61,7 @@ protected:
         WinplatResetWindowsVersion();
         SetAppGlobalShort(kActiveDocWindow, 0);
         WinplatUseRealClock();
+        WinplatResetMemoryTesting();
     }
 };
 
@@ -128,15 +130,15 @@ TEST_F(AboutPanelTest, StatusLineTakesAStringOrAnIdAndASuffix)
 TEST_F(AboutPanelTest, PanelShowsVersionsCountAndCannotBeDragged)
 {
     WinplatSetWindowsVersion(3, 10);
+    // The machine's free memory moves while other programs run: pin it.
+    WinplatSetFreeSpace(5 * 1024 * 1024 + 300);
     SetAppGlobalShort(kActiveDocWindow, 0);
     HWND panel = ShowSplashPanel();
     ASSERT_NE(panel, 0);
     EXPECT_EQ(ItemText(panel, kAboutWindowsVersion), "3.10");
     EXPECT_EQ(ItemText(panel, kAboutObjectCount), "0");
     EXPECT_EQ(ItemText(panel, kAboutVersion), "3.52");
-    char memory[16];
-    FormatFreeMemory(GetFreeSpace(0), memory, sizeof memory);
-    EXPECT_EQ(ItemText(panel, kAboutFreeMemory), memory);
+    EXPECT_EQ(ItemText(panel, kAboutFreeMemory), "5120K");
     RECT frame;
     GetWindowRect(panel, &frame);
     EXPECT_EQ(SendMessage(panel, WM_NCHITTEST, 0, MAKELONG(frame.left, frame.top)), HTCLIENT);

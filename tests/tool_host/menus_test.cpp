@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/alerts.h"
+#include "render/interface_services_menus.h"
 #include "win/testing/dialog.h"
 #include "win/user.h"
 
