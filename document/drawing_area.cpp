@@ -1,5 +1,6 @@
 #include "document/drawing_area.h"
 
+#include "document/guides_view.h"
 #include "render/draw_port.h"
 #include "shell/document/document_window.h"
 #include "win/gdi.h"
@@ -18,6 +19,11 @@ void GetDrawingAreaRect(RECT* out)
         }
         return;
     }
-    if (HWND view = GetActiveView())
+    // The view the document windows made active; without one, the view child
+    // of the active document window (numbered variable 258), or that window.
+    HWND view = GetActiveView();
+    if (!view)
+        view = GetActiveViewWindow();
+    if (view)
         GetClientRect(view, out);
 }
