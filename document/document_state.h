@@ -45,7 +45,10 @@ constexpr int32_t kBrushShapeSlots = 40;
 constexpr int32_t kSprayShapeSlots = 20;
 constexpr int32_t kGuideSlots = 32;
 constexpr int32_t kUndoBufferSlots = 3;
-constexpr int32_t kDocumentPathBytes = 64;
+// The file dialogs return paths of up to 259 characters; the 64 bytes older
+// layouts gave the path would cut them, so the field takes 260 bytes of the
+// run-time part (none of it is saved).
+constexpr int32_t kDocumentPathBytes = 260;
 constexpr int32_t kSavedBlockBytes = 350;
 
 // 80-bit extended real as stored (little-endian, see core/extended.h).
@@ -206,7 +209,7 @@ struct DocumentState {
     uint32_t documentBlock;         // +2162 96 bytes
     uint8_t reserved2166[4];        // +2166
     char filePath[kDocumentPathBytes]; // +2170 NUL-terminated (var 77)
-    uint8_t reserved2234[280];      // +2234
+    uint8_t reserved2430[84];       // +2430
     uint32_t textEditRecord;        // +2514
     uint8_t reserved2518[20];       // +2518
     uint32_t viewPortValue;         // +2538

@@ -155,7 +155,7 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
         "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
-        "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc"};
+        "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc", "LeafUntilProc"};
     std::set<std::string> undeclared;
     for (const Service& service : services) {
         std::vector<std::string> types = service.parameters;
