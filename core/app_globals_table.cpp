@@ -314,7 +314,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, DocumentPlace(7260)),  // 74 undo kind
     ValueCase(2, DocumentPlace(158)),  // 75
     ValueCase(44, DocumentPlace(1132)),  // 76
-    ValueCase(64, DocumentPlace(2170)),  // 77 document file path
+    ValueCase(kDocumentPathBytes, DocumentPlace(2170)),  // 77 document file path
     ValueCase(2, DocumentPlace(182)),  // 78 free object records
     ValueCase(4, ProgramPlace(gVariable79)),  // 79
     ValueCase(2, DocumentPlace(76)),  // 80

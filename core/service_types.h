@@ -25,6 +25,8 @@ typedef void (*ClusterItemProc)(signed char* element, intptr_t argument);
 // Object-tree walker callbacks (document/object_tree.h): a child or leaf id and
 // the caller's arguments; a nonzero answer stops the walk.
 typedef int8_t (*ChildUntilProc)(int16_t child, int32_t data);
+// The procedure of the document walks: (object, a, b), nonzero stops the walk.
+typedef int16_t (*LeafUntilProc)(int16_t object, int16_t a, int16_t b);
 typedef int32_t (*ChildProc)(int16_t child, intptr_t a, intptr_t b);
 typedef int32_t (*LeafProc)(int16_t leaf, int32_t data);
 

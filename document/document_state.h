@@ -45,7 +45,10 @@ constexpr int32_t kBrushShapeSlots = 40;
 constexpr int32_t kSprayShapeSlots = 20;
 constexpr int32_t kGuideSlots = 32;
 constexpr int32_t kUndoBufferSlots = 3;
-constexpr int32_t kDocumentPathBytes = 64;
+// The file dialogs return paths of up to 259 characters; the 64 bytes older
+// layouts gave the path would cut them, so the field takes 260 bytes of the
+// run-time part (none of it is saved).
+constexpr int32_t kDocumentPathBytes = 260;
 constexpr int32_t kSavedBlockBytes = 350;
 
 // 80-bit extended real as stored (little-endian, see core/extended.h).
@@ -206,8 +209,8 @@ struct DocumentState {
     uint32_t documentBlock;         // +2162 96 bytes
     uint8_t reserved2166[4];        // +2166
     char filePath[kDocumentPathBytes]; // +2170 NUL-terminated (var 77)
-    uint8_t pageGeometry[24];       // +2234 print/page_grid.h
-    uint8_t reserved2258[256];      // +2258
+    uint8_t pageGeometry[24];       // +2430 print/page_grid.h
+    uint8_t reserved2454[60];       // +2454
     uint32_t textEditRecord;        // +2514
     uint8_t reserved2518[20];       // +2518
     uint32_t viewPortValue;         // +2538
@@ -352,7 +355,7 @@ static_assert(offsetof(DocumentState, reserved2154) == kSettingsBlockOffset + kS
 // The run-time part keeps the offsets tool modules and program variables use.
 static_assert(offsetof(DocumentState, colorTable) == 2158);
 static_assert(offsetof(DocumentState, filePath) == 2170);
-static_assert(offsetof(DocumentState, pageGeometry) == 2234);
+static_assert(offsetof(DocumentState, pageGeometry) == 2430);
 static_assert(offsetof(DocumentState, textEditRecord) == 2514);
 static_assert(offsetof(DocumentState, viewPortValue) == 2538);
 static_assert(offsetof(DocumentState, horizontalScrollBar) == 2542);

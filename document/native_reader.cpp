@@ -512,6 +512,34 @@ bool ObjectDataFits(const ObjectRecord& record, int32_t blocks)
     return entry != nullptr && end <= entry->usedBytes;
 }
 
+// Each object lies in at most one container, and no container holds itself
+// however deep: tree walks trust both.
+bool ContainersFormTrees(int16_t count)
+{
+    std::vector<int16_t> owner(static_cast<size_t>(count), 0);
+    for (int16_t id = 1; id < count; ++id) {
+        const ObjectRecord* record = GetObjectRecord(id);
+        if (record->kind != kKindContainer || record->dataSize < 2)
+            continue;
+        const int16_t children = GetChildObject(id, -1);
+        for (int16_t i = 0; i < children; ++i) {
+            const int16_t child = GetChildObject(id, i);
+            if (owner[static_cast<size_t>(child)] != 0)
+                return false;
+            owner[static_cast<size_t>(child)] = id;
+        }
+    }
+    for (int16_t id = 1; id < count; ++id) {
+        int16_t at = id;
+        for (int16_t steps = 0; at != 0; ++steps) {
+            if (steps > count)
+                return false;
+            at = owner[static_cast<size_t>(at)];
+        }
+    }
+    return true;
+}
+
 bool ContainerFits(int16_t id, int16_t count)
 {
     const ObjectRecord* record = GetObjectRecord(id);
@@ -550,6 +578,8 @@ int16_t CheckObjects()
         if (record->kind == kKindContainer && !ContainerFits(id, count))
             return kNotNativeDocument;
     }
+    if (!ContainersFormTrees(count))
+        return kNotNativeDocument;
     for (int16_t layer = 0; layer < doc.layerCount; ++layer) {
         const LayerRecord* record = GetLayerRecord(layer);
         const uint8_t* ids = static_cast<const uint8_t*>(HLock(record->objectList));

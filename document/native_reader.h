@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/memory.h"
+#include "core/service_types.h"
 
 // Results of ReadDocument besides 0.
 constexpr int16_t kNativeReadFailed = -1;    // a read or an allocation failed
@@ -39,9 +40,6 @@ void AlertWithStringId(uint16_t id, int32_t error, int32_t location);
 // Parks a tool object whose tool is missing: its real code is appended to its
 // data and its code becomes 'FLIP'. 1, or 0 when the data could not grow.
 int16_t ParkToolObject(int16_t object);
-
-// The procedure of the two walks: (object, a, b), nonzero stops the walk.
-typedef int16_t (*LeafUntilProc)(int16_t object, int16_t a, int16_t b);
 
 // For a container each child in order (recursively), else the object itself.
 int16_t ForEachLeafUntil(int16_t object, LeafUntilProc proc, int16_t a, int16_t b);

@@ -349,6 +349,13 @@ TEST_F(FixtureFileTest, MacintoshOrderIsConverted)
     unsigned char name[32];
     GetFontName(1, name);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Arial");
+
+    // The parked tool object survives a save as it is.
+    ASSERT_EQ(Save(dir_.file("parked.mrs")), 0);
+    ASSERT_EQ(Open(dir_.file("parked.mrs")), 0);
+    EXPECT_EQ(+GetObjectRecord(6)->toolCode, kParkedToolCode);
+    ASSERT_EQ(+GetObjectRecord(6)->dataSize, 12u);
+    EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(GetObjectDataPtr(6)) + 8, "TOOL", 4), 0);
 }
 
 } // namespace

@@ -353,3 +353,43 @@ TEST_F(RoundTripTest, CountsBeyondTheirSectionsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Containers that hold each other, or share a child, are no tree.
+TEST_F(RoundTripTest, ContainerCyclesAreRefused)
+{
+    const int16_t outer = MakeObject(kKindContainer, 10, 0);
+    const int16_t inner = MakeObject(kKindContainer, 10, 0);
+    const int16_t leaf = MakeObject(kKindOval);
+    std::memset(GetObjectDataPtr(outer), 0, 10);
+    std::memset(GetObjectDataPtr(inner), 0, 10);
+    InsertObject(outer, inner, kInsertAppend);
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    for (const int16_t second : {outer, leaf}) {
+        SCOPED_TRACE(second);
+        // inner lists `second` behind the store's back.
+        uint8_t* data = static_cast<uint8_t*>(GetObjectDataPtr(inner));
+        WriteLE16(data, 1);
+        WriteLE16(data + 2, static_cast<uint16_t>(second));
+        if (second == leaf) {
+            uint8_t* outerData = static_cast<uint8_t*>(GetObjectDataPtr(outer));
+            WriteLE16(outerData, 2);
+            WriteLE16(outerData + 4, static_cast<uint16_t>(leaf));
+        }
+        ASSERT_EQ(Save(dir_.file("cycle.mrs")), 0);
+        ClearAlertShown();
+        const std::vector<uint8_t> bytes = ReadWholeFile(dir_.file("cycle.mrs"));
+        std::vector<uint8_t> kept = bytes;
+        EXPECT_EQ(OpenBytes(kept), kNotNativeDocument);
+        // Open left a new document: build the same objects again.
+        ASSERT_EQ(MakeObject(kKindContainer, 10, 0), outer);
+        ASSERT_EQ(MakeObject(kKindContainer, 10, 0), inner);
+        ASSERT_EQ(MakeObject(kKindOval), leaf);
+        std::memset(GetObjectDataPtr(outer), 0, 10);
+        std::memset(GetObjectDataPtr(inner), 0, 10);
+        InsertObject(outer, inner, kInsertAppend);
+    }
+}
+
+} // namespace
