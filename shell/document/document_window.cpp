@@ -41,7 +41,7 @@ int16_t gClosing = 0;
 int16_t gCloseRefused = 0;
 int16_t gCreating = 0;        // 1 while CreateDocumentWindow runs
 
-struct ChildSpec {
+struct ChildPlan {
     int16_t id;
     const char* className;
     DWORD style;
@@ -49,7 +49,7 @@ struct ChildSpec {
 
 // The order of creation; the layer box (id 4) is a pop-up box and is made by
 // the pop-up box code when it is there.
-constexpr ChildSpec kChildren[] = {
+constexpr ChildPlan kChildren[] = {
     {kVerticalScrollBarId, "DocumentScrollBar", WS_TABSTOP | SBS_VERT},
     {kInfoBarId, "InfoClass", 0},
     {kGrowBoxId, "GrowBoxClass", 0},
@@ -199,17 +199,17 @@ int16_t CreateDocumentChildren(HWND window, HINSTANCE instance)
 {
     if (!window)
         return 0;
-    for (const ChildSpec& spec : kChildren) {
-        if (!ClassRegistered(instance, spec.className))
+    for (const ChildPlan& plan : kChildren) {
+        if (!ClassRegistered(instance, plan.className))
             continue;
-        HWND child = CreateWindow(spec.className, "", WS_CHILD | WS_VISIBLE | spec.style, 0, 0, 0, 0,
-                                  window, static_cast<HMENU>(spec.id), instance, nullptr);
+        HWND child = CreateWindow(plan.className, "", WS_CHILD | WS_VISIBLE | plan.style, 0, 0, 0, 0,
+                                  window, static_cast<HMENU>(plan.id), instance, nullptr);
         if (!child)
             return 0;
         DocumentState* state = GetDocumentStatePtr(window, 0);
-        if (spec.id == kVerticalScrollBarId)
+        if (plan.id == kVerticalScrollBarId)
             state->verticalScrollBar = child;
-        else if (spec.id == kHorizontalScrollBarId)
+        else if (plan.id == kHorizontalScrollBarId)
             state->horizontalScrollBar = child;
     }
     return 1;

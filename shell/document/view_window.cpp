@@ -10,6 +10,8 @@
 #include "document/document_state.h"
 #include "document/document_windows.h"
 #include "document/object_table.h"
+#include "render/document_draw.h"
+#include "render/draw_hooks.h"
 #include "core/record_store.h"
 #include "shell/document/document_window.h"
 #include "win/gdi.h"
@@ -109,7 +111,19 @@ void PaintView(HWND hwnd)
         if (saved)
             LoadDocumentState(parent);
     }
-    AccumulatePaint(hwnd);
+    DrawHookTable* hooks = LiveDrawHooks();
+    RECT area{0, 0, 0, 0};
+    if (hooks && hooks->beginPaint && hooks->beginPaint(hwnd, &area)) {
+        area.left = static_cast<int16_t>(area.left - 2);
+        area.top = static_cast<int16_t>(area.top - 2);
+        area.right = static_cast<int16_t>(area.right + 2);
+        area.bottom = static_cast<int16_t>(area.bottom + 2);
+        RedrawRect(&area, 1);
+        hooks->endPaint();
+        gPendingPaint = RECT{0, 0, 0, 0};
+    } else {
+        AccumulatePaint(hwnd);
+    }
     if (saved) {
         SwapInActiveState(saved);
         DisposeHandle(saved);

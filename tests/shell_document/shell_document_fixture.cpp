@@ -9,6 +9,8 @@
 #include "core/services.h"
 #include "document/document_windows.h"
 #include "print/page_grid.h"
+#include "render/draw_hooks.h"
+#include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shell/controls/palette_background.h"
 #include "shell/document/document_scroll_bar.h"
@@ -42,6 +44,8 @@ void ShellDocumentTest::SetUp()
     TheDocRecordStore() = DocRecordStore{};
     ResetDocumentList();
     InitPortProcs();
+    InitObjectDrawProcs();
+    InitDrawHooks();
     SetAppGlobalShort(kVarNextWindowStyle, 0);
 
     WNDCLASS wc{};

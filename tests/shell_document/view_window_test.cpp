@@ -113,6 +113,13 @@ TEST_F(ShellDocumentTest, DeferredPaintingOnlyGrowsThePendingArea)
     EXPECT_GE(pending.bottom, 45);
     RECT update;
     EXPECT_FALSE(GetUpdateRect(view, &update, FALSE));
+
+    // Once the frame is active again a paint draws and empties it.
+    SetActiveWindow(frame);
+    InvalidateRect(view, &a, FALSE);
+    UpdateWindow(view);
+    GetPendingViewPaintRect(&pending);
+    EXPECT_TRUE(pending.right <= pending.left || pending.bottom <= pending.top);
 }
 
 // Two documents, the second, smaller than its view, in a window of its own
