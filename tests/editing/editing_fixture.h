@@ -34,10 +34,10 @@ protected:
         SetCurrentPort(&port_);
         LivePortProcs()->resetState();
         SetSelectionState(kSelectionNone);
+        SetInteractiveEffectActive(false);
     }
     void TearDown() override
     {
-        WinplatUseRealClock();
         CloseDrawPort(&port_);
         SetCurrentPort(previous_);
         canvas_.reset();
@@ -71,7 +71,8 @@ protected:
     Canvas& canvas() { return *canvas_; }
 
     // The next lock warning is answered with OK; a second after the last one,
-    // so that it is shown.
+    // so that it is shown. The clock stays stopped, so warnings of earlier
+    // tests always lie behind.
     static void ExpectLockWarning()
     {
         WinplatAdvanceTestClock(1000);
