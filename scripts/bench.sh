@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs in build-bench/ (optimised, no sanitizers) and runs
 # each (arguments go to every program, e.g. --benchmark_filter=Fill). pixman and
-# Magick++ are needed only here, as the references the GDI and pixel benchmarks
+# Magick++ (and cairo) are needed only here, as the references the GDI and pixel benchmarks
 # compare against.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 missing=""
-for package in libpixman-1-dev libmagick++-dev; do
+for package in libpixman-1-dev libmagick++-dev libcairo2-dev; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
 done
 if [ -n "$missing" ]; then
