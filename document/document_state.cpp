@@ -577,6 +577,9 @@ void ClearDocumentGlobals()
 void DisposeDocumentData(HWND window)
 {
     ActiveDocumentBlock& block = ActiveDocument();
+    // Clearing the undo step looks objects up: a table that moved since its
+    // working address was taken (a read that failed part way) is found again.
+    MakeCurrentObjectTable();
     ClearUndo();
 
     DisposeCluster(block.fontTable);

@@ -325,7 +325,9 @@ int16_t ReadIntelObjectTable(const Reader& r)
     const int32_t size = full > inFile ? full : inFile;
     if (int16_t room = CheckRoom(r, inFile, true); room != 0)
         return room;
-    if (ResizeStateHandle(offsetof(DocumentState, objectTable), size) != 0)
+    const int16_t resized = ResizeStateHandle(offsetof(DocumentState, objectTable), size);
+    MakeCurrentObjectTable();  // the table may have moved, whatever the outcome
+    if (resized != 0)
         return kNativeReadFailed;
     uint8_t* table = static_cast<uint8_t*>(HLock(doc.objectTable));
     if (table == nullptr)
@@ -349,7 +351,9 @@ int16_t ReadObjectTable(const Reader& r)
     if (int16_t result = ReadSection(r, records.data(), inFile); result != 0)
         return result;
     int32_t capacity = doc.objectCapacity;
-    if (ResizeStateHandle(offsetof(DocumentState, objectTable), ObjectTableBytes(capacity)) != 0)
+    const int16_t resized = ResizeStateHandle(offsetof(DocumentState, objectTable), ObjectTableBytes(capacity));
+    MakeCurrentObjectTable();
+    if (resized != 0)
         return kNativeReadFailed;
     uint8_t* table = static_cast<uint8_t*>(HLock(doc.objectTable));
     if (table == nullptr)

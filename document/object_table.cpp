@@ -33,6 +33,7 @@ constexpr int32_t kContainerInitialData = 10;
 constexpr int32_t kArcDataSize = 48;
 
 uint8_t* gTableBase = nullptr;
+int32_t gTableBytes = 0;  // the table handle's size when its address was taken
 
 uint8_t* RecordAddress(uint8_t* base, int32_t id)
 {
@@ -119,7 +120,9 @@ void BecomeEmptyRectangle(int16_t id)
 
 void* MakeCurrentObjectTable()
 {
-    gTableBase = static_cast<uint8_t*>(LockDocumentHandle(ObjectTableHandle()));
+    Handle table = ObjectTableHandle();
+    gTableBase = static_cast<uint8_t*>(LockDocumentHandle(table));
+    gTableBytes = gTableBase ? GetHandleSize(table) : 0;
     return gTableBase;
 }
 
@@ -135,7 +138,10 @@ ObjectRecord* GetObjectRecord(int16_t id)
 
 bool IsObjectIdInUse(int16_t id)
 {
-    return gTableBase && id >= 0 && id < ObjectCount();
+    // The count comes from the document; the record must also lie inside the
+    // table's memory (a damaged or half-read document can claim more).
+    return gTableBase && id >= 0 && id < ObjectCount()
+           && RecordAddress(gTableBase, id) + 86 <= gTableBase + gTableBytes;
 }
 
 int16_t ForEachObjectRecord(ObjectRecordProc proc, intptr_t data)
