@@ -16,6 +16,8 @@
 #include "document/document_windows.h"
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
+#include "render/draw_hooks.h"
+#include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
 #include "shapes/kinds/object_styles.h"
@@ -24,6 +26,9 @@
 #include "shell/app/three_d_objects.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
+#include "shell/document/document_scroll_bar.h"
+#include "shell/document/document_window.h"
+#include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/hooked_items.h"
 #include "shell/frame/menu_numbers.h"
@@ -250,7 +255,12 @@ BOOL InitApplication(HINSTANCE instance)
     frame.lpszClassName = kFrameClassName;
     if (!RegisterClass(&frame))
         return FALSE;
-    return RegisterSaveBitsDialogClass(ProgramResourceInstance());
+    if (!RegisterDocClass(instance) || !RegisterViewClass(instance))
+        return FALSE;
+    if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
+        return FALSE;
+    // The document scroll bar comes last; the program cannot run without it.
+    return RegisterDocumentScrollBar(instance) != 0;
 }
 
 int16_t CreateSharedOffscreenMap()
@@ -360,6 +370,8 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
         return FALSE;
     }
     InitPortProcs();
+    InitObjectDrawProcs();
+    InitDrawHooks();
     RunStartupSequence();
     HDC dc = GetDC(frame);
     if (dc != 0) {
