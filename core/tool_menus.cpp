@@ -269,6 +269,25 @@ BOOL GetMenuHookEntry(int16_t index, MenuHookEntry* entry)
     return TRUE;
 }
 
+void SetMenuHookTable(Handle table)
+{
+    if (Handle* variable = TableVariable())
+        *variable = table;
+}
+
+int16_t FindMenuHookEntry(int16_t menu, int16_t item)
+{
+    MenuHookEntry entry;
+    for (int16_t index = 0; GetMenuHookEntry(index, &entry); ++index) {
+        if ((entry.numberFlags & kMenuNumberMask) != static_cast<uint16_t>(menu))
+            continue;
+        int16_t stored = ToolItemIndex(entry.item);
+        if (stored == item || stored == kBarPopupItem || stored == kItemPopupItem)
+            return index;
+    }
+    return -1;
+}
+
 void DisposeMenuHookTable()
 {
     if (MenuHookTable() != 0)

@@ -40,6 +40,11 @@ struct ToolPopup {
 #pragma pack(pop)
 
 Handle MenuHookTable();
+// Installs a table (start-up makes an empty one; 0 forgets it).
+void SetMenuHookTable(Handle table);
+// The first entry for (menu number, item) in table order, -1 when none: an
+// item word above 1000 stands for itself less 1000, -1 and -2 match any item.
+int16_t FindMenuHookEntry(int16_t menu, int16_t item);
 int16_t MenuHookCount();
 // The entry at `index`, copied out; FALSE outside the table.
 BOOL GetMenuHookEntry(int16_t index, MenuHookEntry* entry);

@@ -30,7 +30,7 @@
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/hooked_items.h"
+#include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/pattern_brushes.h"
@@ -152,14 +152,6 @@ void DeleteSharedGdiObjects()
 {
     DeleteThreeDObjects(TRUE);
     DeleteGrayPatternBitmap();
-}
-
-void DisposeHookedItemTable()
-{
-    Handle table = HookedItemTable();
-    if (table != 0)
-        DisposeHandle(table);
-    SetHookedItemTable(0);
 }
 
 void DestroyClassIcon(LPCSTR className)
@@ -339,7 +331,7 @@ void RunStartupSequence()
         Handle table = NewHandle(0, 0);
         if (table == 0)
             return;
-        SetHookedItemTable(table);
+        SetMenuHookTable(table);
         SpinBusyCursor();
     }
 
@@ -387,7 +379,7 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
 
 void FreeAppResources()
 {
-    DisposeHookedItemTable();
+    DisposeMenuHookTable();
     DestroyClassIcon(kFrameClassName);
     DeleteAppPalette();
     DisposeSharedOffscreenMap();

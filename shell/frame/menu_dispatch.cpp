@@ -9,7 +9,7 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/hooked_items.h"
+#include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -122,12 +122,12 @@ int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state)
     (void)state;
     if (menu == kMenuManagers)
         return 0;
-    int32_t index = FindHookedItem(menu, item);
-    HookedMenuItem entry;
-    if (index < 0 || !ReadHookedItem(index, &entry))
+    int32_t index = FindMenuHookEntry(menu, item);
+    MenuHookEntry entry;
+    if (index < 0 || !GetMenuHookEntry(static_cast<int16_t>(index), &entry))
         return 0;
-    Handle table = HookedItemTable();
-    SendToolMessage(FindToolIndex(entry.toolCode), reinterpret_cast<void*>(static_cast<uintptr_t>(table)),
+    Handle table = MenuHookTable();
+    SendToolMessage(FindToolIndex(entry.code), reinterpret_cast<void*>(static_cast<uintptr_t>(table)),
                     kToolMessageMenuCommand, (static_cast<intptr_t>(item) << 16) | index);
     return -1;
 }

@@ -12,7 +12,7 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "shell/frame/frame_window.h"
-#include "shell/frame/hooked_items.h"
+#include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/app/interface_drawing.h"
 #include "win/resource.h"
@@ -696,17 +696,17 @@ void UpdateToolMenuItems(HMENU popup, WORD second)
     (void)second;
     if (popup == 0 || popup == CachedMenuHandle(kMenuManagers))
         return;
-    int32_t count = HookedItemCount();
+    int32_t count = MenuHookCount();
     for (int32_t index = 0; index < count; ++index) {
-        HookedMenuItem entry;
-        if (!ReadHookedItem(index, &entry) || entry.menuHandle != popup)
+        MenuHookEntry entry;
+        if (!GetMenuHookEntry(static_cast<int16_t>(index), &entry) || static_cast<HMENU>(entry.menu & 0xFFFF) != popup)
             continue;
-        if (entry.flags < 0x0400)
+        if (entry.numberFlags < 0x0400)
             continue;
         int16_t item = entry.item > 1000 ? static_cast<int16_t>(entry.item - 1000) : entry.item;
         if (item == -1)
             DisableAllItems(popup);
-        if (!HaveDocuments() || item == -2 || !ToolConditionHolds(entry.flags))
+        if (!HaveDocuments() || item == -2 || !ToolConditionHolds(entry.numberFlags))
             continue;
         if (item == -1)
             EnableAllItems(popup);

@@ -6,7 +6,7 @@
 #include "core/memory.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/menu_dispatch.h"
-#include "shell/frame/hooked_items.h"
+#include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "tests/shell_frame/frame_fixture.h"
@@ -221,9 +221,9 @@ TEST_F(MenuStateTest, ToolEntriesWithConditionsAreEnabledWhenOneHolds)
 {
     // One entry on Edit item 17 (Selection...) that asks for a selection
     // (0x2000), one on item 20 (Duplication...) enabled always (0x800).
-    uint8_t entries[2 * kHookedItemSize] = {};
+    uint8_t entries[2 * int(sizeof(MenuHookEntry))] = {};
     auto put = [&](int index, uint16_t flags, int16_t item) {
-        uint8_t* e = entries + index * kHookedItemSize;
+        uint8_t* e = entries + index * int(sizeof(MenuHookEntry));
         uint32_t code = 0x546F6F6C;
         uint32_t menu = static_cast<uint32_t>(Popup(kMenuEdit));
         memcpy(e, &code, 4);
@@ -236,8 +236,8 @@ TEST_F(MenuStateTest, ToolEntriesWithConditionsAreEnabledWhenOneHolds)
     Handle table = NewHandle(sizeof entries, 0);
     ASSERT_NE(table, 0u);
     memcpy(HLock(table), entries, sizeof entries);
-    Handle previous = HookedItemTable();
-    SetHookedItemTable(table);
+    Handle previous = MenuHookTable();
+    SetMenuHookTable(table);
 
     OpenDocuments(1);
     Update(kMenuEdit);
@@ -251,16 +251,16 @@ TEST_F(MenuStateTest, ToolEntriesWithConditionsAreEnabledWhenOneHolds)
     EXPECT_EQ(DispatchMenuHook(kMenuEdit, 19, MenuEventState()), 0);
     EXPECT_EQ(DispatchMenuHook(kMenuFile, 17, MenuEventState()), 0);
 
-    SetHookedItemTable(previous);
+    SetMenuHookTable(previous);
     DisposeHandle(table);
 }
 
-TEST(HookedItemTable, EntriesMatchByMenuNumberAndItem)
+TEST(MenuHookTable, EntriesMatchByMenuNumberAndItem)
 {
-    uint8_t entries[3 * kHookedItemSize] = {};
+    uint8_t entries[3 * int(sizeof(MenuHookEntry))] = {};
     auto put = [&](int index, uint16_t flags, int16_t item) {
-        memcpy(entries + index * kHookedItemSize + 8, &flags, 2);
-        memcpy(entries + index * kHookedItemSize + 10, &item, 2);
+        memcpy(entries + index * int(sizeof(MenuHookEntry)) + 8, &flags, 2);
+        memcpy(entries + index * int(sizeof(MenuHookEntry)) + 10, &item, 2);
     };
     put(0, 0x4000 | 26, -1);  // a whole pop-up, conditions above the number
     put(1, 3, 1004);
@@ -268,8 +268,8 @@ TEST(HookedItemTable, EntriesMatchByMenuNumberAndItem)
     Handle table = NewHandle(sizeof entries, 0);
     ASSERT_NE(table, 0u);
     memcpy(HLock(table), entries, sizeof entries);
-    Handle previous = HookedItemTable();
-    SetHookedItemTable(table);
+    Handle previous = MenuHookTable();
+    SetMenuHookTable(table);
 
     struct Case {
         int16_t menu, item;
@@ -277,16 +277,16 @@ TEST(HookedItemTable, EntriesMatchByMenuNumberAndItem)
     };
     const Case cases[] = {{26, 1, 0}, {26, 200, 0}, {3, 4, 1}, {3, 7, 2}, {3, 1004, -1}, {3, 5, -1}, {4, 4, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(FindHookedItem(c.menu, c.item), c.entry) << c.menu << ", " << c.item;
+        EXPECT_EQ(FindMenuHookEntry(c.menu, c.item), c.entry) << c.menu << ", " << c.item;
 
     // A table whose size is not whole entries is read only as far as whole
     // entries go.
-    ASSERT_EQ(SetHandleSize(&table, 2 * kHookedItemSize + 5), 0);
-    SetHookedItemTable(table);
-    EXPECT_EQ(HookedItemCount(), 2);
-    EXPECT_EQ(FindHookedItem(3, 7), -1);
+    ASSERT_EQ(SetHandleSize(&table, 2 * int(sizeof(MenuHookEntry)) + 5), 0);
+    SetMenuHookTable(table);
+    EXPECT_EQ(MenuHookCount(), 2);
+    EXPECT_EQ(FindMenuHookEntry(3, 7), -1);
 
-    SetHookedItemTable(previous);
+    SetMenuHookTable(previous);
     DisposeHandle(table);
 }
 
