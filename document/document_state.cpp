@@ -59,42 +59,16 @@ static_assert(sizeof(ColorSet) == kColorSetBytes
 constexpr uint16_t kLayerNameString = 7063;
 constexpr int16_t kResourceInstanceVariable = 273;
 
-uint8_t* StateBytes()
-{
-    return ActiveDocumentState();
-}
-
-Handle LoadHandleAt(size_t offset)
-{
-    Handle value;
-    std::memcpy(&value, StateBytes() + offset, sizeof value);
-    return value;
-}
-
-void StoreHandleAt(size_t offset, Handle value)
-{
-    std::memcpy(StateBytes() + offset, &value, sizeof value);
-}
-
-// Frees the handle in the slot, when there is one, and empties the slot.
-void DisposeSlot(size_t offset)
-{
-    Handle handle = LoadHandleAt(offset);
-    if (handle != 0)
-        DisposeHandle(handle);
-    StoreHandleAt(offset, 0);
-}
-
 void DisposeSlots(size_t offset, int count)
 {
     for (int i = 0; i < count; ++i)
-        DisposeSlot(offset + sizeof(Handle) * static_cast<size_t>(i));
+        DisposeStateHandle(offset + sizeof(Handle) * static_cast<size_t>(i));
 }
 
 void ClearSlots(size_t offset, int count)
 {
     for (int i = 0; i < count; ++i)
-        StoreHandleAt(offset + sizeof(Handle) * static_cast<size_t>(i), 0);
+        StoreStateHandle(offset + sizeof(Handle) * static_cast<size_t>(i), 0);
 }
 
 void DisposeCluster(void*& slot)
@@ -454,13 +428,33 @@ void ReleaseResetContents()
 
 } // namespace
 
+Handle LoadStateHandle(size_t offset)
+{
+    Handle value;
+    std::memcpy(&value, ActiveDocumentState() + offset, sizeof value);
+    return value;
+}
+
+void StoreStateHandle(size_t offset, Handle value)
+{
+    std::memcpy(ActiveDocumentState() + offset, &value, sizeof value);
+}
+
+void DisposeStateHandle(size_t offset)
+{
+    Handle handle = LoadStateHandle(offset);
+    if (handle != 0)
+        DisposeHandle(handle);
+    StoreStateHandle(offset, 0);
+}
+
 int16_t ResizeStateHandle(size_t offset, int32_t newSize)
 {
     if (offset + sizeof(Handle) > static_cast<size_t>(kDocumentStateBytes))
         return 1;
-    Handle handle = LoadHandleAt(offset);
+    Handle handle = LoadStateHandle(offset);
     const int16_t result = SetHandleSizeByRef(&handle, newSize);
-    StoreHandleAt(offset, handle);
+    StoreStateHandle(offset, handle);
     return result;
 }
 
@@ -492,7 +486,7 @@ int16_t NewDocumentStorage()
         Handle handle = NewHandle(slot.initialSize, GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (handle == 0)
             return 1;
-        StoreHandleAt(slot.offset, handle);
+        StoreStateHandle(slot.offset, handle);
     }
     // The "Default" colour set is made from the table.
     LoadDefaultColorTable();
@@ -517,7 +511,7 @@ int16_t NewDocumentStorage()
 int16_t ResetDocumentStorage()
 {
     for (const StorageSlot& slot : kStorageSlots) {
-        SetHandleSize(LoadHandleAt(slot.offset), slot.initialSize);
+        SetHandleSize(LoadStateHandle(slot.offset), slot.initialSize);
         if (MemError() != 0)
             return 1;
     }
@@ -542,7 +536,7 @@ void ClearDocumentGlobals()
 {
     DocumentState& doc = TheDocumentState();
     for (const StorageSlot& slot : kStorageSlots)
-        StoreHandleAt(slot.offset, 0);
+        StoreStateHandle(slot.offset, 0);
     std::memset(doc.currentLayerRecord, 0, sizeof(Handle));
     doc.layerTable = 0;
     doc.textEditRecord = 0;
@@ -588,18 +582,18 @@ void DisposeDocumentData(HWND window)
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
 
-    DisposeSlot(offsetof(DocumentState, objectTable));
+    DisposeStateHandle(offsetof(DocumentState, objectTable));
     FreeDataBlocks(block.state.objectDataBlockCount);
-    DisposeSlot(offsetof(DocumentState, objectDataBlockTable));
-    DisposeSlot(offsetof(DocumentState, fillPatternList));
-    DisposeSlot(offsetof(DocumentState, viewTable));
+    DisposeStateHandle(offsetof(DocumentState, objectDataBlockTable));
+    DisposeStateHandle(offsetof(DocumentState, fillPatternList));
+    DisposeStateHandle(offsetof(DocumentState, viewTable));
     DisposeSlots(offsetof(DocumentState, undoBuffers), kUndoBufferSlots);
-    DisposeSlot(offsetof(DocumentState, objectDataScratch));
-    DisposeSlot(offsetof(DocumentState, textPasteScratch));
-    DisposeSlot(offsetof(DocumentState, handle2574));
-    DisposeSlot(offsetof(DocumentState, colorTable));
-    DisposeSlot(offsetof(DocumentState, documentBlock));
-    DisposeSlot(offsetof(DocumentState, arrowheadTable));
+    DisposeStateHandle(offsetof(DocumentState, objectDataScratch));
+    DisposeStateHandle(offsetof(DocumentState, textPasteScratch));
+    DisposeStateHandle(offsetof(DocumentState, handle2574));
+    DisposeStateHandle(offsetof(DocumentState, colorTable));
+    DisposeStateHandle(offsetof(DocumentState, documentBlock));
+    DisposeStateHandle(offsetof(DocumentState, arrowheadTable));
 
     FlushDocRecordHandles();
     DocRecordStore store = TheDocRecordStore();
@@ -608,14 +602,14 @@ void DisposeDocumentData(HWND window)
     if (store.heap != 0 && store.heap != store.index)
         DisposeHandle(store.heap);
     EmptyDocRecordStore();
-    DisposeSlot(offsetof(DocumentState, hiddenContainerTable));
-    DisposeSlot(offsetof(DocumentState, effectState));
+    DisposeStateHandle(offsetof(DocumentState, hiddenContainerTable));
+    DisposeStateHandle(offsetof(DocumentState, effectState));
 
     CloseDrawPort(DocumentDrawPort());
     DisposeDocumentColorSet();
 
     FreeLayerLists(block.state.layerCount, false);
-    DisposeSlot(offsetof(DocumentState, layerTable));
+    DisposeStateHandle(offsetof(DocumentState, layerTable));
 
     DisposeShapes();
 

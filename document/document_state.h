@@ -26,6 +26,7 @@
 
 #include "core/fixed.h"
 #include "core/long_geometry.h"
+#include "core/memory.h"
 #include "win/types.h"
 
 constexpr int32_t kDocumentStateBytes = 8716;
@@ -404,6 +405,13 @@ static_assert(offsetof(DocumentState, recordStore) == 8708);
 
 // The active document's record (the first member of the active block).
 DocumentState& TheDocumentState();
+
+// The handle in the slot at `offset` of the active record, read and written
+// by value (slots are not 4-byte aligned); DisposeStateHandle frees it, when
+// there is one, and empties the slot.
+Handle LoadStateHandle(size_t offset);
+void StoreStateHandle(size_t offset, Handle value);
+void DisposeStateHandle(size_t offset);
 
 // SetHandleSizeByRef on the handle slot at `offset` of the active record
 // (slots are not 4-byte aligned, so no Handle* to them may be formed).

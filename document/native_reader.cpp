@@ -62,26 +62,6 @@ uint8_t* StateBytes()
     return ActiveDocumentState();
 }
 
-Handle LoadHandle(size_t offset)
-{
-    Handle value;
-    std::memcpy(&value, StateBytes() + offset, sizeof value);
-    return value;
-}
-
-void StoreHandle(size_t offset, Handle value)
-{
-    std::memcpy(StateBytes() + offset, &value, sizeof value);
-}
-
-void FreeHandleAt(size_t offset)
-{
-    Handle handle = LoadHandle(offset);
-    if (handle != 0)
-        DisposeHandle(handle);
-    StoreHandle(offset, 0);
-}
-
 size_t BrushSlot(int32_t i)
 {
     return offsetof(DocumentState, brushShapes) + 4 * static_cast<size_t>(i);
@@ -228,7 +208,7 @@ void ReleaseNewDocumentContents()
 {
     DocumentState& doc = TheDocumentState();
     for (int32_t i = 0; i < kSprayShapeSlots; ++i)
-        FreeHandleAt(SpraySlot(i));
+        DisposeStateHandle(SpraySlot(i));
     for (int32_t i = 0; i < doc.objectDataBlockCount; ++i) {
         HandleTableEntry* entry = DataBlockEntry(i);
         if (entry != nullptr && entry->block != 0) {
@@ -273,8 +253,8 @@ int16_t ReadSettings(Reader& r)
     // The new document's handles that the block overlays stay the state's.
     std::memcpy(doc.currentLayerRecord, &firstList, sizeof firstList);
     for (int32_t i = 0; i < kSprayShapeSlots; ++i) {
-        r.spraySizes[i] = LoadHandle(SpraySlot(i));
-        StoreHandle(SpraySlot(i), 0);
+        r.spraySizes[i] = LoadStateHandle(SpraySlot(i));
+        StoreStateHandle(SpraySlot(i), 0);
     }
     r.blockCount = doc.objectDataBlockCount;
     r.layerCount = doc.layerCount;
@@ -664,8 +644,8 @@ int16_t ReadShape(const Reader& r, size_t slot, uint32_t size, int32_t prefix, H
         return kNativeFileTooShort;
     int16_t result = ReadNewHandle(r, static_cast<int32_t>(size), prefix, out);
     if (result == 0 && *out != 0) {
-        FreeHandleAt(slot);
-        StoreHandle(slot, *out);
+        DisposeStateHandle(slot);
+        StoreStateHandle(slot, *out);
     }
     return result == kNotNativeDocument ? kNativeFileTooShort : result;
 }
@@ -709,9 +689,9 @@ int16_t ReadSprays(const Reader& r)
         if (int16_t result = ReadShape(r, SpraySlot(i), r.spraySizes[i], 0, &shape); result != 0)
             return result;
         if (r.mac && ConvertMacSprayShape(&shape) != 0)
-            FreeHandleAt(SpraySlot(i));
+            DisposeStateHandle(SpraySlot(i));
         else if (r.mac)
-            StoreHandle(SpraySlot(i), shape);
+            StoreStateHandle(SpraySlot(i), shape);
     }
     return 0;
 }
@@ -756,9 +736,9 @@ int16_t ReadOptionalBlocks(Reader& r)
         r.optionalSizes[i] = size;
     }
     DocumentState& doc = TheDocumentState();
-    FreeHandleAt(offsetof(DocumentState, arrowheadTable));
+    DisposeStateHandle(offsetof(DocumentState, arrowheadTable));
     doc.arrowheadCount = 0;
-    FreeHandleAt(offsetof(DocumentState, hiddenContainerTable));
+    DisposeStateHandle(offsetof(DocumentState, hiddenContainerTable));
     for (int32_t i = 0; i < kOptionalBlocksUsed; ++i) {
         const uint32_t size = r.optionalSizes[i];
         if (size > static_cast<uint32_t>(INT32_MAX / 2) || CheckRoom(r, size, true) != 0)
@@ -982,14 +962,14 @@ void RecoverDamagedDocument(int16_t error)
             std::memset(HLock(doc.fillPatternList), 0, 10);
     }
     for (int32_t i = 0; i < kBrushShapeSlots; ++i)
-        FreeHandleAt(BrushSlot(i));
+        DisposeStateHandle(BrushSlot(i));
     for (int32_t i = 0; i < kSprayShapeSlots; ++i)
-        FreeHandleAt(SpraySlot(i));
+        DisposeStateHandle(SpraySlot(i));
     ResetRegistry(active.dashRegistry);
     ResetRegistry(active.namedColorRegistry);
     ResetRegistry(active.colorPairRegistry);
     ClearDocFontTable();
-    FreeHandleAt(offsetof(DocumentState, arrowheadTable));
+    DisposeStateHandle(offsetof(DocumentState, arrowheadTable));
     doc.arrowheadCount = 0;
     FlushDocRecordHandles();
     DocRecordStore& store = TheDocRecordStore();
