@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "paint/screen_palette.h"  // kColorTableBytes, the colour table section
+
 constexpr int32_t kNativeHeaderBytes = 56;
 constexpr uint8_t kNativeVersion = 107;
 constexpr uint8_t kLowestNativeVersion = 100;
@@ -43,7 +45,6 @@ constexpr int32_t kBlockTableEntryBytes = 16;
 constexpr int32_t kViewRecordBytes = 52;
 constexpr int32_t kOldViewRecordBytes = 26;
 constexpr int32_t kEmptyViewTableBytes = 10;
-constexpr int32_t kColorTableBytes = 1536;
 constexpr int32_t kDocumentBlockBytes = 96;
 constexpr int32_t kReservedBlockBytes = 486;
 constexpr int32_t kDashTableBytes = 350;

@@ -22,6 +22,7 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/palettes/color_sets.h"
@@ -952,8 +953,11 @@ void RecoverDamagedDocument(int16_t error)
     if (ResizeStateHandle(offsetof(DocumentState, viewTable), kEmptyViewTableBytes) == 0)
         std::memset(HLock(doc.viewTable), 0, kEmptyViewTableBytes);
     doc.viewCount = 0;
+    // A damaged document gets the default colours (black where the program's
+    // table cannot be had).
     if (doc.colorTable != 0 && GetHandleSize(doc.colorTable) >= kColorTableBytes)
         std::memset(HLock(doc.colorTable), 0, kColorTableBytes);
+    LoadDefaultColorTable();
     // A list whose count the file broke is cut to the one open slot.
     if (doc.fillPatternCount < 1 || doc.fillPatternList == 0
         || GetHandleSize(doc.fillPatternList) < doc.fillPatternCount * 8 + 2) {
