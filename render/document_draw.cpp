@@ -16,6 +16,8 @@
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
 #include "print/page_grid.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
@@ -422,8 +424,15 @@ void RedrawRect(RECT* area, int16_t flag)
             DrawDocumentLayers(&w, flag);
         }
         // The page frames of an empty update (variable 237 clear), the edited
-        // paint image, the effect and selection handles and the edited text
-        // are drawn on top here by their own subsystems.
+        // paint image, the effect handles and the edited text are drawn on
+        // top here by their own subsystems; the selection handles come back
+        // unless variable 225 holds them off.
+        constexpr int32_t kAppGlobalHandlesHeld = 225;
+        if (GetSelectionState() != kSelectionNone || GetAppGlobalShort(kAppGlobalMode) == kModePaintEditing) {
+            ClipToWindowRect(area);
+            if (!GetAppGlobalShort(kAppGlobalHandlesHeld))
+                RedrawSelectionHandles();
+        }
         if (paint > 0)
             GetObjectRecord(paint)->kind = static_cast<uint8_t>(GetObjectRecord(paint)->kind - kKindHiddenOffset);
         if (text > 0)

@@ -7,6 +7,7 @@
 
 #include "core/app_globals.h"
 #include "core/fixed.h"
+#include "document/guides_draw.h"
 #include "document/object_table.h"
 #include "paint/paint_object_kind.h"
 #include "paint/screen_palette.h"
@@ -125,8 +126,9 @@ void HookEndDrawRect(RECT*)
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         EndOutlineView();
     // Unless objects are drawn as drag feedback, the objects in point edit
-    // are outlined here once point-edit drawing exists; the guides are drawn here (unless variable 315 is set) once guides
-    // exist in this program.
+    // are outlined here once point-edit drawing exists.
+    if (!GetAppGlobalShort(kAppGlobalToolOutput))
+        DrawGuides();
     gLiveHooks.endSession();
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/app_globals.h"
+#include "document/guides.h"
+#include "document/selection.h"
 #include "render/document_draw.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
@@ -461,3 +463,34 @@ TEST_F(DocumentDraw, AnOutlineWithAZeroPortPenStillDrawsOnePixel)
 }
 
 } // namespace
+
+namespace {
+
+// A redraw ends with the guides over the objects and, while objects are
+// selected, their handles drawn again.
+TEST_F(DocumentDraw, RedrawRectEndsWithTheGuidesAndTheSelectionHandles)
+{
+    int16_t box = Make(kKindRectangle, 10, 10, 30, 30);
+    Style(box, kSolid, 0, 0);
+    TheDocumentState().guidesOn = 1;
+    SetGuidePosition(false, 1, Fx(50));  // a vertical guide at h = 50
+    RECT all = All();
+    RedrawRect(&all, 0);
+    EXPECT_NE(canvas().At(50, 40), kWhite) << "the guide";
+    const int handlesBefore = Count(kBlack, 0, 0, 64, 48);
+
+    AddToSelection(box);
+    RedrawRect(&all, 0);
+    EXPECT_NE(Count(kBlack, 0, 0, 64, 48), handlesBefore) << "handles drawn around the selection";
+
+    // Variable 225 holds the handles back.
+    SetAppGlobalShort(225, 1);
+    canvas().Clear(kWhite);
+    RedrawRect(&all, 0);
+    EXPECT_EQ(Count(kBlack, 0, 0, 64, 48), handlesBefore);
+    SetAppGlobalShort(225, 0);
+    TheDocumentState().guidesOn = 0;
+    SetGuidePosition(false, 1, 0);
+}
+
+}  // namespace
