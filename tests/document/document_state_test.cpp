@@ -559,7 +559,7 @@ TEST_F(DocumentStateTest, NewDocumentGetsTheDefaultColourTable)
     ASSERT_EQ(set.count, 256);
     RGBColor first, second;
     const uint8_t* specs = static_cast<const uint8_t*>(HLock(set.colors));
-    std::memcpy(&first, specs + 2, sizeof first);       // the spec's rgb at +2
+    std::memcpy(&first, specs + 2, sizeof first);       // rgb at +2 of each ColorSpec
     std::memcpy(&second, specs + 16 + 2, sizeof second);
     EXPECT_EQ(first.red, 0xFFFF);
     EXPECT_EQ(second.blue, 0xCCCC);
