@@ -67,6 +67,22 @@ bool SaveFlatSelectionCopy()
     return true;
 }
 
+// An exact copy of source, out of its layer, as undoCopyObject; false when
+// none was made.
+bool SaveExactCopy(int16_t source)
+{
+    int16_t copy;
+    {
+        CopyScope scope(true);
+        copy = DuplicateObject(source);
+    }
+    if (copy < 0)
+        return false;
+    RemoveObjectFromLayer(copy);
+    State().undoCopyObject = copy;
+    return true;
+}
+
 // Kind 3: a copy of the one object the step replaces, out of its layer.
 int16_t SaveReplace()
 {
@@ -76,15 +92,8 @@ int16_t SaveReplace()
     int16_t target = doc.undoTargetObject;
     if (!IsLiveObject(target))
         return Refuse(kUndoReplace);
-    int16_t copy;
-    {
-        CopyScope scope(true);
-        copy = DuplicateObject(target);
-    }
-    if (copy < 0)
+    if (!SaveExactCopy(target))
         return Refuse(kUndoReplace);
-    RemoveObjectFromLayer(copy);
-    doc.undoCopyObject = copy;
     doc.undoKind = kUndoReplace;
     return 0;
 }
@@ -100,15 +109,8 @@ int16_t SaveChange()
     if (count > kChangeObjectLimit)
         return -1;
     DocumentState& doc = State();
-    int16_t copy;
-    {
-        CopyScope scope(true);
-        copy = DuplicateObject(kSelectionObject);
-    }
-    if (copy < 0)
+    if (!SaveExactCopy(kSelectionObject))
         return Refuse(kUndoChange);
-    RemoveObjectFromLayer(copy);
-    doc.undoCopyObject = copy;
     if (CopySelectionList(kUndoSelectionBuffer) != 0 || CopyCurrentLayerList(kUndoListBuffer) != 0) {
         doc.undoRefusedKind = kUndoChange;
         ClearUndo();
