@@ -47,20 +47,11 @@ std::string ArtifactPath(const char* name)
 // A 30 x 50 blue thumbnail for the saved documents.
 HGLOBAL BlueThumbnail()
 {
-    const int width = 30, height = 50, row = (width * 3 + 3) / 4 * 4;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + row * height);
-    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    std::memcpy(bytes, &header, sizeof header);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            bytes[sizeof header + y * row + x * 3] = 255;
-    }
+    std::vector<uint8_t> dib = SolidDib(30, 50, RGB(0, 0, 255));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(dib.size()));
+    void* bytes = GlobalLock(block);
+    if (bytes != nullptr)
+        std::memcpy(bytes, dib.data(), dib.size());
     GlobalUnlock(block);
     return block;
 }

@@ -18,6 +18,7 @@
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
 #include "win/commdlg.h"
+#include "win/gdi.h"
 #include "win/module.h"
 #include "win/testing/dialog.h"
 #include "win/testing/display.h"
@@ -90,8 +91,9 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (!bytes.empty())
+    if (!bytes.empty()) {
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
     std::fclose(f);
 }
 
@@ -102,6 +104,25 @@ bool Exists(const std::string& path)
         return false;
     std::fclose(f);
     return true;
+}
+
+std::vector<uint8_t> SolidDib(int width, int height, COLORREF color)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<uint8_t> dib(sizeof header);
+    std::memcpy(dib.data(), &header, sizeof header);
+    const uint8_t pixel[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+    int row = (width * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < row; ++x)
+            dib.push_back(x < width * 3 ? pixel[x % 3] : 0);
+    }
+    return dib;
 }
 
 std::string LastMessageBoxText()

@@ -30,6 +30,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool Exists(const std::string& path);
 
+// A packed 24-bit DIB (header and bits) of one colour.
+std::vector<uint8_t> SolidDib(int width, int height, COLORREF color);
+
 // The text of the last message box, "" when none.
 std::string LastMessageBoxText();
 std::string WindowText(HWND window);

@@ -247,8 +247,9 @@ TEST_F(FileCommandsTest, ADamagedFileIsRefusedAndTheOpenDocumentStaysAsItWas)
         ChooseInFileDialog(Dos(c.path), {IDOK});
         EXPECT_EQ(OpenDocumentCommand(), 0) << c.path;
         EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "something was shown for " << c.path;
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(LastMessageBoxText(), c.message);
+        }
         EXPECT_EQ(OpenDocumentCount(), 1);
         EXPECT_EQ(GetActiveDocWindow(), window);
         EXPECT_EQ(CountObjects(), 1);
@@ -473,4 +474,31 @@ TEST_F(FileCommandsTest, TypeListsAndFiltersFollowTheFileTypes)
     index = 1;
     MapSaveTypeToOpenType(&index);
     EXPECT_EQ(index, FindImportTypeByExtension("mrp"));
+}
+
+TEST_F(FileCommandsTest, OpenByPathReadsIntoTheCurrentDocumentOrSaysWhyNot)
+{
+    AddRectangle(0, 0, 10, 10);
+    AddRectangle(0, 0, 20, 20);
+    const std::string path = Dos(folder.file("given.mrs"));
+    ASSERT_EQ(SaveInPlace(path), 0);
+    TheDocumentState().filePath[0] = '\0';
+    ASSERT_EQ(NewDocument(1), 0);
+    HWND window = GetActiveDocWindow();
+
+    // As the command line does it: into the untitled document just made.
+    EXPECT_EQ(OpenDocumentByPath(path.c_str(), 1, 0), 0);
+    EXPECT_EQ(GetActiveDocWindow(), window);
+    EXPECT_EQ(OpenDocumentCount(), 2);
+    EXPECT_EQ(CountObjects(), 2);
+    EXPECT_STREQ(TheDocumentState().filePath, path.c_str());
+    EXPECT_EQ(WindowText(window), "Mardel : " + path);
+    int32_t type = TheDocumentState().fileTypeIndex;
+    EXPECT_EQ(type, -1) << "its first Save asks where to";
+
+    // A path that names nothing: the command-line message, no new document.
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(OpenDocumentByPath(Dos(folder.file("nothing.mrs")).c_str(), 1, 0), 1);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(OpenDocumentCount(), 2);
 }

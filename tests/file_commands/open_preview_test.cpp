@@ -31,29 +31,6 @@ void PutU32(std::vector<uint8_t>& bytes, uint32_t value)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// A packed 24-bit DIB of one colour.
-std::vector<uint8_t> SolidDib(int width, int height, COLORREF color)
-{
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    std::vector<uint8_t> dib(sizeof header);
-    std::memcpy(dib.data(), &header, sizeof header);
-    int row = (width * 3 + 3) / 4 * 4;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < row; ++x) {
-            int channel = x % 3;
-            bool inside = x < width * 3;
-            uint8_t value = channel == 0 ? GetBValue(color) : channel == 1 ? GetGValue(color) : GetRValue(color);
-            dib.push_back(inside ? value : 0);
-        }
-    }
-    return dib;
-}
-
 // The start of a native document: its header, the thumbnail length and bytes.
 std::vector<uint8_t> NativeStart(uint8_t version, const std::vector<uint8_t>& thumbnail, uint32_t statedLength)
 {
@@ -103,25 +80,28 @@ protected:
 
 TEST_F(PreviewTest, AThumbnailFillsTheLongerSideOfTheBox)
 {
-    // Taller than wide: 20 x 40 in the 70 x 70 box becomes 35 x 70, centred.
-    std::vector<uint8_t> tall = SolidDib(20, 40, kRed);
-    DrawFilePreview(Write("tall.mrs", NativeStart(kNativeVersion, tall, static_cast<uint32_t>(tall.size()))).c_str(),
-                    frame);
-    EXPECT_EQ(At(40, 6), kRed);
-    EXPECT_EQ(At(40, 73), kRed);
-    EXPECT_EQ(At(23, 40), kRed);
-    EXPECT_EQ(At(20, 40), kWhite);
-    EXPECT_EQ(At(59, 40), kWhite);
-    EXPECT_EQ(At(0, 0), kBlack) << "the frame's border";
-
-    std::vector<uint8_t> wide = SolidDib(40, 20, kRed);
-    DrawFilePreview(Write("wide.mrs", NativeStart(kNativeVersion, wide, static_cast<uint32_t>(wide.size()))).c_str(),
-                    frame);
-    EXPECT_EQ(At(6, 40), kRed);
-    EXPECT_EQ(At(73, 40), kRed);
-    EXPECT_EQ(At(40, 23), kRed);
-    EXPECT_EQ(At(40, 20), kWhite);
-    EXPECT_EQ(At(40, 59), kWhite);
+    // The box is the 80 x 80 frame inset by 5: a 20 x 40 picture becomes
+    // 35 x 70 and a 40 x 20 one 70 x 35, centred.
+    struct Case {
+        const char* name;
+        int width, height;
+        POINT red[3];
+        POINT white[2];
+    };
+    const Case cases[] = {
+        {"tall.mrs", 20, 40, {{40, 6}, {40, 73}, {23, 40}}, {{20, 40}, {59, 40}}},
+        {"wide.mrs", 40, 20, {{6, 40}, {73, 40}, {40, 23}}, {{40, 20}, {40, 59}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dib = SolidDib(c.width, c.height, kRed);
+        DrawFilePreview(Write(c.name, NativeStart(kNativeVersion, dib, static_cast<uint32_t>(dib.size()))).c_str(),
+                        frame);
+        for (POINT p : c.red)
+            EXPECT_EQ(At(p.x, p.y), kRed) << c.name << " " << p.x << "," << p.y;
+        for (POINT p : c.white)
+            EXPECT_EQ(At(p.x, p.y), kWhite) << c.name << " " << p.x << "," << p.y;
+        EXPECT_EQ(At(0, 0), kBlack) << "the frame's border";
+    }
 }
 
 TEST_F(PreviewTest, FilesWithoutAUsableThumbnailShowTheMark)
