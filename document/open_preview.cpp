@@ -5,6 +5,7 @@
 
 #include "core/file_calls.h"
 #include "core/four_char_code.h"
+#include "core/number_parse.h"
 #include "core/memory.h"
 #include "core/tool_file_types.h"
 #include "core/tool_table.h"
@@ -459,4 +460,19 @@ int16_t DrawCdrPreview(const char* path, HWND frame)
     }
     FSClose(file);
     return drawn;
+}
+
+Fixed TextToFixed(char* text, int32_t* result)
+{
+    unsigned char counted[256];
+    size_t length = text != nullptr ? strnlen(text, 255) : 0;
+    counted[0] = static_cast<unsigned char>(length);
+    if (length > 0)
+        memcpy(counted + 1, text, length);
+    Fixed value = 0;
+    if (StringToFixed(counted, &value) != 0)
+        value = 0;
+    if (result != nullptr)
+        *result = value;
+    return value;
 }

@@ -165,3 +165,18 @@ TEST_F(PreviewTest, TypedNamesAreCompletedWithTheCurrentDirectory)
         EXPECT_EQ(std::string(path), c.expected) << c.typed;
     }
 }
+
+TEST(TextToFixed, ReadsTypedNumbersAndStoresThem)
+{
+    struct Case {
+        const char* text;
+        Fixed value;
+    };
+    const Case cases[] = {{"2.5", 0x28000}, {" -1 pt", -0x10000}, {"", 0}, {"abc", 0}, {"40000", 0}};
+    for (const Case& c : cases) {
+        int32_t stored = 12345;
+        std::string text = c.text;
+        EXPECT_EQ(TextToFixed(text.data(), &stored), c.value) << c.text;
+        EXPECT_EQ(stored, c.value) << c.text;
+    }
+}
