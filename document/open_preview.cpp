@@ -200,7 +200,19 @@ void PreviewSelectedFile(HWND dialog)
     PreviewPath(dialog, path);
 }
 
-// The type warning of the Save dialog, asked once per dialog.
+// A save type that is neither the native nor the preferences document.
+bool IsForeignSaveType(LRESULT index)
+{
+    FileTypeEntry entry;
+    if (index < 0 || index > INT16_MAX
+        || !GetFileTypeEntry(SaveTypeList(), SaveTypeCount(), static_cast<int16_t>(index), &entry))
+        return false;
+    return entry.number != kNativeTypeNumber && entry.number != kPrefsTypeNumber;
+}
+
+// The type warning of the Save dialog, asked once per dialog: only a warning
+// the user saw and accepted counts, so picking the program's own types first
+// does not let a foreign type through unasked.
 void OnTypeCombo(HWND dialog, int notification)
 {
     if (gHook.ofn == nullptr || gHook.ofn->lCustData == 0 || gHook.warned)
@@ -215,6 +227,8 @@ void OnTypeCombo(HWND dialog, int notification)
             return;
         LRESULT chosen = SendMessage(combo, CB_GETCURSEL, 0, 0);
         if (chosen == gHook.droppedSelection || chosen < 0)
+            return;
+        if (!IsForeignSaveType(chosen))
             return;
         if (ConfirmSaveAsType(dialog, static_cast<int16_t>(chosen)))
             SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(gHook.droppedSelection), 0);

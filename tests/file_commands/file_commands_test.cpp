@@ -394,6 +394,11 @@ TEST_F(FileCommandsTest, NewFromPrefsReadsThePreferencesDocument)
     // A preferences file that has gone: the chooser is offered, and No Prefs
     // gives an empty document.
     std::filesystem::remove(folder.file("start.mrp"));
+    Steps().push_back([] {
+        HWND dialog = GetActiveWindow();
+        EXPECT_EQ(WindowText(dialog), "Choose a Mardel Prefs File");
+        EXPECT_EQ(WindowText(GetDlgItem(dialog, IDCANCEL)), "No Prefs");
+    });
     CancelFileDialog();
     EXPECT_EQ(NewDocumentFromPrefs(), 0);
     EXPECT_EQ(OpenDocumentCount(), 3);
@@ -501,4 +506,72 @@ TEST_F(FileCommandsTest, OpenByPathReadsIntoTheCurrentDocumentOrSaysWhyNot)
     EXPECT_EQ(OpenDocumentByPath(Dos(folder.file("nothing.mrs")).c_str(), 1, 0), 1);
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
     EXPECT_EQ(OpenDocumentCount(), 2);
+}
+
+TEST_F(FileCommandsTest, TheSaveDialogWarnsOnceAboutAForeignType)
+{
+    ASSERT_EQ(BuildFileTypeLists(), 0);
+    uint8_t published[518] = {};
+    std::memcpy(published, "ZETA", 4);
+    std::strcpy(reinterpret_cast<char*>(published + 4), "Zeta Picture");
+    std::strcpy(reinterpret_cast<char*>(published + 260), "zet");
+    ASSERT_EQ(AppendExportType(published, 0, 500), 0);
+    const int zeta = SaveTypeCount() - 1;
+    AddRectangle(0, 0, 10, 10);
+
+    struct Pick {
+        int from, to;
+        int press;      // the answer to the warning, 0 when none may come
+        int selected;   // the type selected afterwards
+    };
+    const Pick picks[] = {
+        {0, 1, 0, 1},         // the preferences type never warns
+        {1, zeta, IDNO, 1},   // refused: the previous type comes back
+        {1, zeta, IDYES, zeta},
+        {0, zeta, 0, zeta},   // asked once per dialog
+    };
+    std::vector<std::string> boxes;
+    Steps().push_back([&picks, &boxes] {
+        HWND dialog = GetActiveWindow();
+        HWND combo = GetDlgItem(dialog, cmb1);
+        for (const Pick& pick : picks) {
+            SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(pick.from), 0);
+            SendMessage(dialog, WM_COMMAND, cmb1, MAKELPARAM(combo, CBN_DROPDOWN));
+            SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(pick.to), 0);
+            if (pick.press != 0)
+                WinplatTestPressInNextDialog(pick.press);
+            SendMessage(dialog, WM_COMMAND, cmb1, MAKELPARAM(combo, CBN_CLOSEUP));
+            EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << pick.from << " to " << pick.to;
+            EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), pick.selected) << pick.from << " to " << pick.to;
+            boxes.push_back(LastMessageBoxText());
+        }
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(SaveDocumentCommand(1), 1);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0], "");
+    EXPECT_EQ(boxes[1].rfind("Saving files in formats other than\nMardel", 0), 0u) << boxes[1];
+}
+
+TEST_F(FileCommandsTest, ExitIsStoppedByACancelledPromptAndASecondStartsPathIsOpened)
+{
+    AddRectangle(0, 0, 10, 10);
+    const std::string path = Dos(folder.file("handed.mrs"));
+    ASSERT_EQ(SaveInPlace(path), 0);
+    TheDocumentState().filePath[0] = '\0';
+    AddRectangle(0, 0, 30, 30);
+
+    WinplatTestPressInNextDialog(IDCANCEL);
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame));
+    EXPECT_EQ(OpenDocumentCount(), 1);
+
+    // The path a second start hands over: a new document reads it.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(path.size() + 1));
+    std::memcpy(GlobalLock(block), path.c_str(), path.size() + 1);
+    GlobalUnlock(block);
+    SendMessage(frame, kMessageOpenPath, 0, MAKELPARAM(block, 0));
+    ASSERT_EQ(OpenDocumentCount(), 2);
+    EXPECT_EQ(CountObjects(), 1);
+    EXPECT_STREQ(TheDocumentState().filePath, path.c_str());
 }
