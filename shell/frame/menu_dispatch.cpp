@@ -15,6 +15,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/resource.h"
@@ -156,8 +157,13 @@ void DoMenuCommand(uint16_t command, const EventRecord* state)
     int16_t menu = static_cast<int16_t>(command >> 8);
     int16_t item = static_cast<int16_t>(command & 0xFF);
     // "More..." of a long menu names its real item through the More dialog.
-    if (item == kMoreItem)
-        return;
+    if (item == kMoreItem) {
+        int32_t chosen = ChooseFromMoreList(command);
+        if (chosen == 0)
+            return;
+        menu = static_cast<int16_t>(chosen >> 16);
+        item = static_cast<int16_t>(chosen & 0xFFFF);
+    }
     if (DispatchMenuHook(menu, item, state) == 0) {
         CommandHandler handler = FindCommandHandler(menu);
         if (handler != nullptr) {

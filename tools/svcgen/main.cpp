@@ -156,7 +156,7 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
         "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
         "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc", "LayerProc", "PageTileProc",
-        "PathMemberProc", "LeafUntilProc"};
+        "PathMemberProc", "LeafUntilProc", "HOOKPROC", "HHOOK"};
     std::set<std::string> undeclared;
     for (const Service& service : services) {
         std::vector<std::string> types = service.parameters;
