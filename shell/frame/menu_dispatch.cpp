@@ -11,6 +11,8 @@
 #include "document/undo_perform.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "document/file_commands.h"
+#include "document/file_commands_ole.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
@@ -33,6 +35,7 @@ constexpr int32_t kVarGridShown = 148;
 constexpr int32_t kVarPageBreaks = 237;
 constexpr int32_t kVarInfoBar = 238;
 constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarEmbedded = 270;
 
 constexpr int kMenuTextLength = 50;
 constexpr int32_t kToolMessageMenuCommand = 19;
@@ -181,6 +184,26 @@ void DoFileCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
     switch (MenuCommandId(kMenuFile, item)) {
+    case 257:
+        if (GetAppGlobalShort(kVarEmbedded) != 0)
+            OleEndEmbedded();
+        NewDocumentFromPrefs();
+        break;
+    case 258:
+        OpenDocumentCommand();
+        break;
+    case 262:
+        if (GetAppGlobalShort(kVarEmbedded) != 0)
+            UpdateEmbeddedDocument();
+        else
+            SaveDocumentCommand(0);
+        break;
+    case 263:
+        SaveDocumentCommand(1);
+        break;
+    case 265:
+        RevertDocumentCommand();
+        break;
     case 261: {
         HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
         if (document != 0)
