@@ -340,9 +340,13 @@ TEST_F(ToolTable, NoToolsChosenWhenTheDirectoryIsMissing)
     char help[64];
     GetProfileString(kProfileSection, "HelpFile", "", help, sizeof help);
     EXPECT_STREQ(help, "mardel.hlp");
+    // A headless start has no user to answer: it asks nothing and runs
+    // without tools.
     WinplatTestPressInNextDialog(2);
     StartTools();
     EXPECT_EQ(ToolCount(), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 1);
+    WinplatTestResetUser();
 }
 
 } // namespace
