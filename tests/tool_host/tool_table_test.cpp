@@ -350,3 +350,35 @@ TEST_F(ToolTable, NoToolsChosenWhenTheDirectoryIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+// Service 845 reaches the Open dialog with a tool's hook: the hook sees the
+// dialog, the template comes back filled, and a cancel answers 0.
+UINT gHookMessages = 0;
+UINT CountingHook(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        ++gHookMessages;
+    return 0;
+}
+
+TEST_F(ToolTable, OpenDialogServiceTakesAHook)
+{
+    ServiceCaller services(GetServiceEntry());
+    OPENFILENAME ofn = {};
+    char file[256] = "stale";
+    char title[256] = "Pick";
+    const char filter[] = "Tools\0*.mrt\0";
+    gHookMessages = 0;
+    WinplatTestPressInNextDialog(IDCANCEL);
+    EXPECT_EQ(services.ShowOpenFileDialog(&ofn, toolDir_.c_str(), file, title, filter, &CountingHook), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(gHookMessages, 1u);
+    EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAME));
+    EXPECT_EQ(ofn.Flags & OFN_ENABLEHOOK, static_cast<DWORD>(OFN_ENABLEHOOK));
+    EXPECT_STREQ(file, "");
+    WinplatTestResetUser();
+}
+
+} // namespace
