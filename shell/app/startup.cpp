@@ -168,6 +168,7 @@ void DestroyClassIcon(LPCSTR className)
 
 void NoteCursorPosition(const MSG& msg)
 {
+    NoteWindowMessage(msg.message, msg.pt);
     POINT point = msg.pt;
     HWND under = WindowFromPoint(point);
     if (under != 0)
