@@ -722,6 +722,7 @@ void UpdateMenuState(HMENU popup, WORD second, const EventRecord* state)
 {
     if (popup == 0 || !IsMenu(popup))
         return;
+    LoadToolsForMenu(popup, 0);
     int16_t menu = CachedMenuNumber(popup);
     StateHandler handler = FindHandler(menu);
     if (handler != nullptr) {
