@@ -408,6 +408,7 @@ int RunMessageLoop()
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         NoteCursorPosition(msg);
+        RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
         SetTranslatingAccelerators(TRUE);
         ClampChangeCounter();
