@@ -131,7 +131,8 @@ void GetScreenDocumentExtent(LongRect* out)
 
 void RemovePageGaps(LongPt* point)
 {
-    if (!point)
+    // Without the page grid the view shows the document itself.
+    if (!point || !PageGridOn())
         return;
     int16_t column = -1, row = -1;
     LongRect screen;
@@ -161,7 +162,7 @@ void RemovePageGaps(LongPt* point)
 
 void AdjustPointForPageGaps(LongPt* point)
 {
-    if (!point)
+    if (!point || !PageGridOn())
         return;
     // The first column and row whose tile holds the point, as the grid finds
     // the tiles of a rectangle; 0 when none does.

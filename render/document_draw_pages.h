@@ -28,7 +28,8 @@ void GetScreenTileRect(LongRect* out, int16_t column, int16_t row);
 // The extent of the whole layout, for scrolling.
 void GetScreenDocumentExtent(LongRect* out);
 // A point of the gapped layout to document coordinates: a point in a gap
-// lands on the edge of the following page.
+// lands on the edge of the following page. Both leave the point alone while
+// the page grid is off (the view then shows the document itself).
 void RemovePageGaps(LongPt* point);
 // Document coordinates to a point of the gapped layout.
 void AdjustPointForPageGaps(LongPt* point);

@@ -106,6 +106,14 @@ TEST_F(PageFrames, PointsCrossTheGapsBothWays)
     AdjustPointForPageGaps(&back);
     EXPECT_EQ(back.h, Fx(83));
     EXPECT_EQ(back.v, Fx(63));
+
+    // Without the page grid the view shows the document itself.
+    SetAppGlobalByte(242, 0);
+    LongPt plain = {Fx(63), Fx(83)};
+    RemovePageGaps(&plain);
+    AdjustPointForPageGaps(&plain);
+    EXPECT_EQ(plain.h, Fx(83));
+    EXPECT_EQ(plain.v, Fx(63));
 }
 
 TEST_F(PageFrames, TheDeskSheetsAndShadowsOfAPageGrid)
