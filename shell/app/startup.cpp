@@ -446,6 +446,7 @@ int RunMessageLoop()
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         NoteCursorPosition(msg);
+        RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
             POINT taken = msg.pt;
