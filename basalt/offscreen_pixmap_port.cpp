@@ -285,6 +285,7 @@ int16_t COffscrnPixMap::BeginOffscreen()
     if (GetPixelDepth() == 1) {
         SetTextColor(offDC, RGB(255, 255, 255));
         SetBkColor(offDC, RGB(0, 0, 0));
+        SetOneBitDrawingTable(true);
     }
     port = CurrentDrawPort();
     SetCurrentDrawPort(own);
@@ -305,10 +306,25 @@ int16_t COffscrnPixMap::EndOffscreen()
         std::memcpy(&saved, maskProcs, sizeof saved);
         services.AccessAppGlobal(kPortProcTable, &saved, kAppGlobalSet);
     }
+    SetOneBitDrawingTable(false);
     SetCurrentDrawPort(static_cast<DrawPort*>(port));
     port = current;
     offscreenState = 0;
     return 0;
+}
+
+// While a 1-bit map is drawn into, its DC is a monochrome device: white sets
+// a bit and black clears it, which is what the port's 1-bit colours (ink kept
+// as white in the DC) and pattern brushes expect. The DC matches colours
+// against the image's own table, so the table reads black, white for the
+// drawing and the map's white, black again afterwards.
+void COffscrnPixMap::SetOneBitDrawingTable(bool drawing)
+{
+    PixelImage image;
+    if (bitmap != 0 || !Image(&image) || image.depth != 1 || image.colorCount < 2)
+        return;
+    image.colors[0] = drawing ? kBlackQuad : kWhiteQuad;
+    image.colors[1] = drawing ? kWhiteQuad : kBlackQuad;
 }
 
 int16_t COffscrnPixMap::PointFromPortSpace(Point* pt)

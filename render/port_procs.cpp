@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/basalt_services.h"
 #include "core/memory.h"
 #include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
@@ -169,6 +170,7 @@ void InitPortProcs()
     gLiveTable.link = nullptr;
     SetLivePortProcs(&gLiveTable);
     gLiveTable.setScale(kFixedOne, kFixedOne);
+    SetPixMapColorsProc(&PortOwnerPixMapColors);
     if (!gNullPen)
         gNullPen = CreatePen(PS_NULL, 0, 0);
     gNullBrush = GetStockObject(NULL_BRUSH);

@@ -12,6 +12,7 @@
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
 #include "shell/palettes/color_model.h"
+#include "shell/palettes/pattern_brushes.h"
 #include "tests/basalt/offscreen_pixmap_fixture.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "win/gdi.h"
@@ -54,6 +55,7 @@ protected:
         table_.Bind<svc::PointToLongPt>(&PointToLongPt);
         table_.Bind<svc::PortDrawBits>(&PortDrawBits);
         table_.Bind<svc::SectLongRect>(&SectLongRect);
+        ASSERT_TRUE(CreateGrayPatternBitmap()); // made at start-up for pattern brushes
         previousPort_ = CurrentPort();
         previousProcs_ = LivePortProcs();
         InitPortProcs();
@@ -68,6 +70,7 @@ protected:
         canvas_.reset();
         SetCurrentPort(previousPort_);
         SetLivePortProcs(previousProcs_);
+        DeleteGrayPatternBitmap();
         PixMapTest::TearDown();
     }
 
@@ -103,7 +106,7 @@ protected:
 
 TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
 {
-    for (int depth : {4, 8, 24}) {
+    for (int depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         COffscrnPixMap* map = HalfScaleMap(depth);
         ASSERT_NE(map, nullptr);
@@ -148,8 +151,45 @@ TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x)
                 ASSERT_EQ(Peek(map, x, y), shape.count({x, y}) ? ink : paper) << x << "," << y;
+        if (depth == 1) {
+            // The DC drew with its own table; the map keeps white, black.
+            EXPECT_TRUE(QuadsEqual(Table(map)[0], kWhiteQuad));
+            EXPECT_TRUE(QuadsEqual(Table(map)[1], kBlackQuad));
+        }
         map->Dispose();
     }
+}
+
+TEST_F(PixPortTest, OneBitMapDrawsInkAndPaperByTheMapsBackColour)
+{
+    COffscrnPixMap* map = HalfScaleMap(1);
+    ASSERT_NE(map, nullptr);
+    std::memset(Bits(map), 0xFF, static_cast<size_t>(Data(map)->rowBytes) * 16); // all ink
+    ASSERT_EQ(map->BeginOffscreen(), 0);
+    PortProcTable* procs = LivePortProcs();
+    // The map's back colour (white) paints paper; any other colour, ink.
+    ColorStruct white = ColourOf(255, 255, 255);
+    ColorStruct red = ColourOf(255, 0, 0);
+    procs->setColors(&white, &red);
+    LongRect left = {Pts(20), Pts(10), Pts(52), Pts(20)};   // pixel columns 0-4
+    procs->rect(kVerbPaint, &left);
+    procs->setColors(&red, &white);
+    LongRect inner = {Pts(24), Pts(12), Pts(28), Pts(16)}; // pixels (1, 2) to (3, 4)
+    procs->rect(kVerbPaint, &inner);
+    // A 3-pixel pen in the back colour clears a band too.
+    procs->setColors(&white, &red);
+    procs->setPenSize(Pts(6), Pts(6));
+    LongPt a = {Pts(40), Pts(36)}, b = {Pts(40), Pts(46)}; // row 10, columns 13-18
+    procs->line(&a, &b);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(Peek(map, 4, y), 0u) << y;
+        EXPECT_EQ(Peek(map, 8, y), 1u) << y;
+    }
+    EXPECT_EQ(Peek(map, 2, 3), 1u);
+    EXPECT_EQ(Peek(map, 15, 10), 0u);
+    EXPECT_EQ(Peek(map, 15, 14), 1u);
+    map->Dispose();
 }
 
 TEST_F(PixPortTest, BracketsRefuseOutOfOrderAndKeepTheCurrentPort)
