@@ -208,6 +208,9 @@ protected:
     DrawPort* OuterPort();
     // The own port's origin and scales from bounds and the pixel size.
     void SetPortView();
+    // A 24-bit DIB map's mask and private port procedures, when missing.
+    void MakeMask();
+    void FreeMask();
     // The 1-bit image's table as its DC draws with it (black, white) or as
     // the map keeps it (white, black); other maps are left alone.
     void SetOneBitDrawingTable(bool drawing);
