@@ -309,6 +309,13 @@ void* SharedOffscreenIndexBuffer()
     return gStartup.sharedIndexBuffer;
 }
 
+void DisposeSharedOffscreenIndexBuffer()
+{
+    if (gStartup.sharedIndexBuffer != nullptr)
+        DisposePtr(gStartup.sharedIndexBuffer);
+    gStartup.sharedIndexBuffer = nullptr;
+}
+
 void DisposeSharedOffscreenMap()
 {
     if (gStartup.sharedMap != nullptr)
