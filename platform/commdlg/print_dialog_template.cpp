@@ -41,16 +41,16 @@ std::vector<BYTE> CommdlgPrintSetupTemplate()
         .Item(kButton, "Specific &Printer:", rad4, BS_AUTORADIOBUTTON, 12, 38, 120, 12)
         .Item(kComboBox, "", cmb1, WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 24, 52,
               164, 80)
-        .Item(kButton, "Orientation", -1, BS_GROUPBOX, 6, 74, 84, 50)
-        .Item(kButton, "Po&rtrait", rad1, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 14, 88, 70, 12)
-        .Item(kButton, "&Landscape", rad2, BS_AUTORADIOBUTTON, 14, 104, 70, 12)
-        .Item(kButton, "Paper", -1, BS_GROUPBOX, 94, 74, 100, 50)
-        .Item(kStatic, "Si&ze:", -1, SS_LEFT, 100, 88, 26, 9)
-        .Item(kComboBox, "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 128, 86,
-              62, 60)
-        .Item(kStatic, "&Source:", -1, SS_LEFT, 100, 106, 26, 9)
-        .Item(kComboBox, "", cmb3, WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 128, 104,
-              62, 40)
+        .Item(kButton, "Orientation", -1, BS_GROUPBOX, 6, 74, 62, 50)
+        .Item(kButton, "Po&rtrait", rad1, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 12, 88, 52, 12)
+        .Item(kButton, "&Landscape", rad2, BS_AUTORADIOBUTTON, 12, 104, 52, 12)
+        .Item(kButton, "Paper", -1, BS_GROUPBOX, 72, 74, 122, 50)
+        .Item(kStatic, "Si&ze:", -1, SS_LEFT, 78, 88, 24, 9)
+        .Item(kComboBox, "", cmb2, WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 104, 86,
+              86, 60)
+        .Item(kStatic, "&Source:", -1, SS_LEFT, 78, 106, 24, 9)
+        .Item(kComboBox, "", cmb3, WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 104, 104,
+              86, 40)
         .Item(kButton, "OK", IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 206, 6, 50, 14)
         .Item(kButton, "Cancel", IDCANCEL, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 206, 24, 50, 14)
         .Item(kButton, "&Options...", psh1, WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 206, 46, 50, 14)

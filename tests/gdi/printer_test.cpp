@@ -338,12 +338,21 @@ TEST_F(PrinterTest, DevicePortsWriteIntoTheWindowsDirectory)
     DOCINFO info{sizeof(DOCINFO), "Job", nullptr};
     ASSERT_GT(StartDoc(dc, &info), 0);
     StartPage(dc);
+    // A page to look at: a frame round the printable area, a filled ellipse, text.
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    HBRUSH grey = CreateSolidBrush(RGB(0, 96, 192));
+    SelectObject(dc, grey);
+    Ellipse(dc, 100, 100, 400, 300);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    DeleteObject(grey);
+    TextOut(dc, 100, 40, "Printed at 75 dpi", 17);
     EndPage(dc);
     EndDoc(dc);
     DeleteDC(dc);
     std::string page = std::string(windows) + "/lpt2-1.png";
     EXPECT_TRUE(Exists(page));
-    std::remove(page.c_str());
+    std::rename(page.c_str(), "/tmp/platform_printed_page.png");
 }
 
 TEST_F(PrinterTest, DriverModulesOfferTheirSetUpEntries)
