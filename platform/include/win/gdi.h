@@ -440,3 +440,6 @@ BOOL RectVisible(HDC dc, const RECT* rect);
 
 // Metafiles.
 #include "win/gdi_metafile.h"
+
+// Printers and print jobs.
+#include "win/gdi_print.h"
