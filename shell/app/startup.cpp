@@ -32,7 +32,10 @@
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
+#include "core/tool_file_types.h"
+#include "core/tool_loading.h"
 #include "core/tool_menus.h"
+#include "core/tool_messages.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/pattern_brushes.h"
@@ -185,6 +188,7 @@ void DestroyClassIcon(LPCSTR className)
 
 void NoteCursorPosition(const MSG& msg)
 {
+    NoteWindowMessage(msg.message, msg.pt);
     POINT point = msg.pt;
     HWND under = WindowFromPoint(point);
     if (under != 0)
@@ -305,6 +309,13 @@ void* SharedOffscreenIndexBuffer()
     return gStartup.sharedIndexBuffer;
 }
 
+void DisposeSharedOffscreenIndexBuffer()
+{
+    if (gStartup.sharedIndexBuffer != nullptr)
+        DisposePtr(gStartup.sharedIndexBuffer);
+    gStartup.sharedIndexBuffer = nullptr;
+}
+
 void DisposeSharedOffscreenMap()
 {
     if (gStartup.sharedMap != nullptr)
@@ -344,16 +355,23 @@ void RunStartupSequence()
     ResetDocumentList();
     SpinBusyCursor();
 
-    if (CheckFreeMemory() == 0)
+    // CheckFreeMemory answers 0 while memory lasts.
+    if (CheckFreeMemory() != 0)
         return;
     SetAppGlobalLong(kVarTickStamp, static_cast<intptr_t>(GetTickCount()));
-    if (CheckFreeMemory() != 0) {
+    if (CheckFreeMemory() == 0) {
         Handle table = NewHandle(0, 0);
         if (table == 0)
             return;
         SetMenuHookTable(table);
         SpinBusyCursor();
+        StartTools();
+        SpinBusyCursor();
+        InitTools();
+        SpinBusyCursor();
     }
+    if (BuildFileTypeLists() != 0)
+        return;
 
     SetAppGlobalLong(kVarTickStamp, static_cast<intptr_t>(GetTickCount()));
     SetAppGlobalShort(kVarCurrentTool, kSelectionTool);
@@ -404,7 +422,9 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
 
 void FreeAppResources()
 {
+    DisposeFileTypeLists();
     DisposeMenuHookTable();
+    SetPendingMenuTable(0);
     DestroyClassIcon(kFrameClassName);
     DeleteAppPalette();
     DisposeSharedOffscreenMap();
@@ -433,7 +453,12 @@ int RunMessageLoop()
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         NoteCursorPosition(msg);
+        RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            POINT taken = msg.pt;
+            OfferMouseMoveToTools(&taken);
+        }
         SetTranslatingAccelerators(TRUE);
         ClampChangeCounter();
         bool translated = TranslateForFrame(&msg);
@@ -483,6 +508,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     DeleteSharedGdiObjects();
     DeletePaletteFont();
+    UnloadTools();
     SaveAppSettingsFile();
     FreeServiceThunk();
     return result;

@@ -6,9 +6,13 @@
 #include "core/input_state.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
+#include "core/tool_fastload.h"
+#include "core/tool_loading.h"
+#include "core/tool_messages.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/startup.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/frame/background_menu_load.h"
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
@@ -189,6 +193,12 @@ void OnDestroy(HWND hwnd)
     GetProfileString("Mardel", "HelpFile", "mardel.hlp", helpFile, sizeof helpFile);
     WinHelp(hwnd, helpFile, HELP_QUIT, 0);
     RemoveMessageFilter();
+    StopBackgroundMenuLoad();
+    EndSelvaner();
+    // Ctrl held at exit leaves no fast-load list: the next start scans.
+    if (SendToolsIdle() == 0 && (GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        SaveFastLoadList();
+    SendToolsQuit();
     FreeSeenPopupList();
     if (gFrame.mdiClient != 0 && gFrame.mdiClientProc != nullptr && IsWindow(gFrame.mdiClient))
         SetWindowLongPtr(gFrame.mdiClient, GWL_WNDPROC, reinterpret_cast<intptr_t>(gFrame.mdiClientProc));
@@ -291,6 +301,11 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_WININICHANGE:
         InitMouseButtons();
+        return 0;
+    case WM_ENTERIDLE:
+        // (F1 on a menu item asks for help here.)
+        if (BackgroundMenuLoadRunning() && BackgroundMenuLoadCounter() >= kBackgroundMenuCount)
+            StopBackgroundMenuLoad();
         return 0;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
