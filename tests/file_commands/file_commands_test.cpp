@@ -575,3 +575,41 @@ TEST_F(FileCommandsTest, ExitIsStoppedByACancelledPromptAndASecondStartsPathIsOp
     EXPECT_EQ(CountObjects(), 1);
     EXPECT_STREQ(TheDocumentState().filePath, path.c_str());
 }
+
+TEST_F(FileCommandsTest, AFileWhoseBackupCannotBeMadeIsNotReplaced)
+{
+    AddRectangle(0, 0, 10, 10);
+    const std::string path = folder.file("locked.mrs");
+    ASSERT_EQ(SaveInPlace(Dos(path)), 0);
+    const std::vector<uint8_t> before = ReadBytes(path);
+    // A folder holds the backup's name, so the file cannot move there.
+    std::filesystem::create_directories(folder.file("locked.bak/inside"));
+    AddRectangle(0, 0, 20, 20);
+
+    // In place: the backup box, then the failed save's alert.
+    WinplatTestPressInNextDialog(IDOK);
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(SaveDocumentCommand(0), 1);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(ReadBytes(path), before);
+
+    // Through Save As: overwrite Yes, the backup box, then the alert.
+    ChooseInFileDialog(Dos(path), {IDYES, IDOK, IDOK});
+    EXPECT_EQ(SaveDocumentCommand(1), 1);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(FileCommandsTest, TheDocumentPathServiceFillsAPathSizedBuffer)
+{
+    const std::string path = "C:\\" + std::string(70, 'D') + "\\PLAN.MRS";
+    std::snprintf(TheDocumentState().filePath, sizeof TheDocumentState().filePath, "%s", path.c_str());
+    char buffer[80];
+    std::memset(buffer, '#', sizeof buffer);
+    GetDocPathAt(buffer, 0);
+    EXPECT_EQ(std::string(buffer), path.substr(0, 63));
+    EXPECT_EQ(buffer[64], '#') << "nothing past the 64 bytes";
+    char whole[kDocumentPathBytes];
+    CopyDocPathAt(whole, sizeof whole, 0);
+    EXPECT_EQ(std::string(whole), path);
+}
