@@ -278,7 +278,9 @@ int16_t ReadIntoActiveDocument(const char* path, int16_t file, int32_t* type, in
     int16_t read = ReadDocument(file);
     if (read == 0)
         return 0;
-    if (read != kNotNativeDocument) {
+    // A file that ends before a native document could is offered to the
+    // import tools as well.
+    if (read != kNotNativeDocument && read != kNativeFileTooShort) {
         SetPendingFileAlertString(kNativeOpenFailedString, kErrorOpen);
         return 1;
     }

@@ -1,0 +1,114 @@
+// Import and export through a tool module that publishes a file type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/tool_file_types.h"
+#include "core/tool_loading.h"
+#include "core/tool_table.h"
+#include "document/document_state.h"
+#include "document/document_windows.h"
+#include "document/file_commands.h"
+#include "shell/document/document_window.h"
+#include "tests/file_commands/file_commands_fixture.h"
+#include "win/commdlg.h"
+#include "win/profile.h"
+#include "win/testing/dialog.h"
+#include "win/user.h"
+
+using namespace file_test;
+
+namespace {
+
+class ToolFileTest : public FileCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        const std::string tools = folder.file("tools");
+        std::filesystem::create_directories(tools);
+        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/iotool.mrt", tools + "/IOTOOL.MRT");
+        WriteProfileString(kProfileSection, kToolDirKey, tools.c_str());
+        {
+            DirectoryKeeper keeper;
+            ASSERT_EQ(LocateToolDir(0), 1);
+            ASSERT_TRUE(CreateToolTable());
+            ScanToolModules();
+        }
+        ASSERT_EQ(BuildFileTypeLists(), 0);
+        iota = FindExportTypeByExtension("iot");
+        ASSERT_LT(iota, SaveTypeCount());
+    }
+    void TearDown() override
+    {
+        FileCommandsTest::TearDown();
+        UnloadTools();
+        DisposeFileTypeLists();
+        WriteProfileString(kProfileSection, kToolDirKey, nullptr);
+    }
+    // Picks the type `index` in the file dialog, then the name.
+    void ChooseWithType(int index, const std::string& name, std::vector<int> then = {})
+    {
+        Steps().push_back([index, name, then] {
+            HWND dialog = GetActiveWindow();
+            SendDlgItemMessage(dialog, cmb1, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SetDlgItemText(dialog, edt1, name.c_str());
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+            for (int id : then)
+                WinplatTestPressInNextDialog(id);
+        });
+    }
+
+    int16_t iota = 0;
+};
+
+} // namespace
+
+TEST_F(ToolFileTest, AFileTheToolTakesOpensAsAnImportedDocument)
+{
+    AddRectangle(0, 0, 10, 10);
+    WriteBytes(folder.file("note.iot"), {'I', 'O', 'T', 'A', 1, 2, 3});
+    ChooseInFileDialog(Dos(folder.file("note.iot")));
+    EXPECT_EQ(OpenDocumentCommand(), 0) << "an import counts as not saved";
+    ASSERT_EQ(OpenDocumentCount(), 2);
+    std::string path = TheDocumentState().filePath;
+    EXPECT_EQ(WindowText(GetActiveDocWindow()), "Iota Text : " + path);
+    int32_t type = TheDocumentState().fileTypeIndex;
+    EXPECT_EQ(type, iota);
+
+    // STOP: the tool refuses; nothing opens and nothing is said.
+    WriteBytes(folder.file("stop.iot"), {'S', 'T', 'O', 'P'});
+    ChooseInFileDialog(Dos(folder.file("stop.iot")));
+    EXPECT_EQ(OpenDocumentCommand(), 0);
+    EXPECT_EQ(OpenDocumentCount(), 2);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+
+    // A file no one takes: "Unable To Open Document."
+    WriteBytes(folder.file("other.iot"), {'x', 'y', 'z', 'w', 'v'});
+    ChooseInFileDialog(Dos(folder.file("other.iot")), {IDOK});
+    EXPECT_EQ(OpenDocumentCommand(), 0);
+    EXPECT_EQ(OpenDocumentCount(), 2);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "the alert was shown";
+}
+
+TEST_F(ToolFileTest, SaveAsTheToolsTypeExportsAndARefusalLeavesNoFile)
+{
+    AddRectangle(0, 0, 10, 10);
+    ChooseWithType(iota, Dos(folder.file("out.txt")));
+    EXPECT_EQ(SaveDocumentCommand(1), 0);
+    std::vector<uint8_t> written = ReadBytes(folder.file("OUT.IOT"));
+    EXPECT_EQ(written, (std::vector<uint8_t>{'I', 'O', 'T', 'A'}));
+    EXPECT_EQ(TheDocumentState().changeCount, 2) << "exported, not saved natively";
+    EXPECT_STREQ(TheDocumentState().filePath, "") << "an export does not name the document";
+
+    // The tool refuses with 2: the file goes, the old one comes back, no alert.
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteBytes(folder.file("REFUSE.IOT"), old);
+    ChooseWithType(iota, Dos(folder.file("REFUSE.IOT")), {IDYES});
+    EXPECT_EQ(SaveDocumentCommand(1), 1);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(ReadBytes(folder.file("REFUSE.IOT")), old);
+    EXPECT_FALSE(Exists(folder.file("REFUSE.bak")));
+    EXPECT_FALSE(Exists(folder.file("REFUSE.BAK")));
+}
