@@ -10,6 +10,7 @@
 #include "document/open_preview.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
+#include "shell/frame/background_menu_load.h"
 #include "shell/frame/frame_window.h"
 #include "win/commdlg.h"
 #include "win/dos.h"
@@ -312,6 +313,8 @@ int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t k
     ofn.lpfnHook = MARDELFILEOPENPROC;
     ofn.lpTemplateName = save ? "MardelSaveFile" : "MardelOpenFile";
 
+    // The menus' background loading must not run inside the dialog.
+    StopBackgroundMenuLoad();
     gDialogs.lastChosen = lastChosen;
     BOOL chosen = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
     int16_t result = kChooseCancelled;
