@@ -155,14 +155,20 @@ void SetBounds(int16_t object, const LongRect* rect)
 }
 
 // Degrees of the arc slots' radians: 0 radians at 3 o'clock counter-clockwise
-// becomes 90 degrees measured clockwise from 12 o'clock; truncated.
-void ArcDegrees(Fixed start, Fixed extent, int16_t* startDegrees, int16_t* extentDegrees)
+// becomes 90 degrees measured clockwise from 12 o'clock; truncated. A negative
+// extent is turned round (true when it was).
+bool ArcDegrees(Fixed start, Fixed extent, int16_t* startDegrees, int16_t* extentDegrees)
 {
     const long double perRadian = 180.0L / 3.14159265358979323846264338327950288L;
     long double s = 90.0L - static_cast<long double>(start) / 65536.0L * perRadian;
     long double e = -static_cast<long double>(extent) / 65536.0L * perRadian;
     *startDegrees = static_cast<int16_t>(std::trunc(s));
     *extentDegrees = static_cast<int16_t>(std::trunc(e));
+    if (*extentDegrees >= 0)
+        return false;
+    *startDegrees = static_cast<int16_t>(*startDegrees + *extentDegrees);
+    *extentDegrees = static_cast<int16_t>(-*extentDegrees);
+    return true;
 }
 
 // The points of a path slot copied into the new object's data as a block.
@@ -628,11 +634,8 @@ void RecordArc(int16_t verb, const LongRect* rect, Fixed start, Fixed extent)
     if (!object)
         return;
     int16_t s, e;
-    ArcDegrees(start, extent, &s, &e);
     DrawPort* port = CurrentPort();
-    if (e < 0) {
-        s = static_cast<int16_t>(s + e);
-        e = static_cast<int16_t>(-e);
+    if (ArcDegrees(start, extent, &s, &e)) {
         int16_t ends = port->arrowEnds;
         // Start and end change places.
         if (port->arrowsOn && ((ends & 3) == 1 || (ends & 3) == 2))
@@ -650,10 +653,6 @@ void RecordArcOfOval(int16_t verb, const LongRect* oval, Fixed start, Fixed exte
         return;
     int16_t s, e;
     ArcDegrees(start, extent, &s, &e);
-    if (e < 0) {
-        s = static_cast<int16_t>(s + e);
-        e = static_cast<int16_t>(-e);
-    }
     LongRect copy = *oval;
     ArcBounds(s, e, &copy, kShrinkToArc);
     RecordArc(verb, &copy, start, extent);
