@@ -9,6 +9,7 @@
 #include "core/services.h"
 #include "render/bit_cache.h"
 #include "render/document_draw.h"
+#include "render/mac_primitives_input.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/testing/display.h"
 #include "win/user_message.h"
@@ -163,6 +164,13 @@ TEST_F(ViewStoreTest, PrepareAnswersFromTheStoreOnlyWhileItHoldsTheArea)
          },
          {10, 10, 20, 20}, 0, {10, 10, 20, 20}},
         {"the flag is clear again", nullptr, {10, 10, 20, 20}, 1, {10, 10, 20, 20}},
+        {"after InvalRect",
+         [](HWND) {
+             RECT r{50, 50, 60, 60};
+             InvalRect(&r);
+         },
+         {10, 10, 20, 20}, 0, {10, 10, 20, 20}},
+        {"and clear after it", nullptr, {10, 10, 20, 20}, 1, {10, 10, 20, 20}},
         {"after the store went stale", [](HWND) { InvalidateBackingStore(); }, {10, 10, 20, 20}, 0, {0, 0, 100, 80}},
         {"after the view grew", [](HWND view) { MoveWindow(view, 0, 0, 110, 85, FALSE); }, {10, 10, 20, 20}, 0,
          {0, 0, 110, 85}},
