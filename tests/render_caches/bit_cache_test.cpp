@@ -274,6 +274,15 @@ TEST_F(WindowBitsTest, FiveWindowsAreCachedRestoredAndForgotten)
     RestoreAllCachedWindowBits(cache);
     EXPECT_EQ(At(3, 29, 19), RGB(120, 0, 135));
 
+    // A window whose bits cannot be grabbed (it has no pixels) leaves the
+    // entry free.
+    ForgetCachedWindowBits(cache, windows_[4]);
+    HWND empty = CreateWindow("CacheTestWindow", "", WS_POPUP, 0, 0, 0, 0, 0, 0, kInstance, nullptr);
+    EXPECT_EQ(CacheWindowBits(cache, empty), 0);
+    EXPECT_EQ(FindWindowBitsEntry(cache, 0), 4);
+    DestroyWindow(empty);
+    EXPECT_EQ(CacheWindowBits(cache, windows_[4]), 1);
+
     EXPECT_EQ(ForgetCachedWindowBits(cache, windows_[1]), 1);
     EXPECT_EQ(RestoreCachedWindowBits(cache, windows_[1]), 0);
     EXPECT_EQ(CacheWindowBits(cache, windows_[5]), 1) << "the freed entry is taken";
