@@ -7,6 +7,8 @@
 #include "basalt/offscreen_pixmap.h"
 #include "core/app_globals.h"
 #include "core/services.h"
+#include "document/document_state.h"
+#include "document/guides.h"
 #include "render/bit_cache.h"
 #include "render/document_draw.h"
 #include "render/mac_primitives_input.h"
@@ -131,6 +133,16 @@ TEST_F(ViewStoreTest, CachedRepaintGivesThePixelsOfAFullRedraw)
     Redraw(RECT{5, 5, 45, 35});
     EXPECT_EQ(ViewPixels(), direct);
     EXPECT_EQ(GetAppGlobalByte(242) & 1, 0) << "the served-from-store flag is given back";
+
+    // Guides lie over the copy as over a drawn area.
+    TheDocumentState().guidesOn = 1;
+    SetGuidePosition(false, 1, Fx(50)); // a vertical guide at h = 50
+    Blank();
+    Redraw(RECT{5, 5, 45, 35});
+    EXPECT_NE(GetPixel(viewDC_, 50, 5), kWhite) << "the guide is drawn after the copy";
+    EXPECT_EQ(GetPixel(viewDC_, 12, 12), kRed);
+    TheDocumentState().guidesOn = 0;
+    SetGuidePosition(false, 1, 0);
 
     // Announced, the area is drawn again.
     RECT area{5, 5, 45, 35};
