@@ -22,6 +22,8 @@
 #include "document/selection_handles.h"
 #include "print/page_grid.h"
 #include "render/bit_cache.h"
+#include "document/drawing_area.h"
+#include "render/document_draw_frames.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
 #include "render/drawing_session.h"
@@ -45,6 +47,7 @@ constexpr int32_t kAppGlobalTextEdited = 46;
 constexpr int32_t kAppGlobalCurrentLayerRecord = 64;
 constexpr int32_t kAppGlobalPaintDrawing = 103;
 constexpr int32_t kAppGlobalRedrawing = 218;
+constexpr int32_t kAppGlobalPageBreaksShown = 237;
 constexpr int32_t kAppGlobalViewFlags = 242;
 constexpr uint8_t kViewFlagServedFromStore = 0x01;
 constexpr int32_t kAppGlobalToolOutputMode = 315;
@@ -441,11 +444,13 @@ void RedrawRect(RECT* area, int16_t flag)
         if (GetRgnBox(a, &box) != NULLREGION) {
             ClipToWindowRect(area);
             DrawDocumentLayers(&w, flag);
+        } else if (GetAppGlobalByte(kAppGlobalPageBreaksShown) == 0) {
+            ClipToWindowRect(area);
+            DrawPageFrames(&d);
         }
-        // The page frames of an empty update (variable 237 clear), the edited
-        // paint image, the effect handles and the edited text are drawn on
-        // top here by their own subsystems; the selection handles come back
-        // unless variable 225 holds them off.
+        // The edited paint image, the effect handles and the edited text are
+        // drawn on top here by their own subsystems; the selection handles
+        // come back unless variable 225 holds them off.
         constexpr int32_t kAppGlobalHandlesHeld = 225;
         if (GetSelectionState() != kSelectionNone || GetAppGlobalShort(kAppGlobalMode) == kModePaintEditing) {
             ClipToWindowRect(area);
@@ -464,6 +469,15 @@ void RedrawRect(RECT* area, int16_t flag)
         DeleteObject(part);
     Procs().setClipRgn(savedClip);
     Hooks().endSession();
+}
+
+void RedrawPendingArea()
+{
+    RECT area;
+    GetDrawingAreaRect(&area);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    RedrawRect(&area, 1);
 }
 
 int16_t RedrawObject(int16_t object)

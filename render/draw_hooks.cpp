@@ -13,6 +13,7 @@
 #include "paint/screen_palette.h"
 #include "render/bit_cache.h"
 #include "render/document_draw.h"
+#include "render/document_draw_frames.h"
 #include "print/page_grid.h"
 #include "render/document_draw_pages.h"
 #include "render/outline_view.h"
@@ -116,9 +117,8 @@ void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
             Procs().resetState();
             Procs().rect(4, &r);
         }
-        // With pageFrames (and variable 315 clear) the desk and page frames
-        // are drawn here once the page view draws them.
-        (void)pageFrames;
+        if (pageFrames && GetAppGlobalShort(kAppGlobalToolOutput) == 0)
+            DrawPageFrames(&r);
     }
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         BeginOutlineView();
