@@ -11,6 +11,7 @@
 #include "core/cursors.h"
 #include "core/events.h"
 #include "core/services.h"
+#include "document/guides_draw.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
@@ -49,6 +50,7 @@ constexpr int32_t kAppGlobalRedrawing = 218;
 constexpr int32_t kAppGlobalPageBreaksShown = 237;
 constexpr int32_t kAppGlobalViewFlags = 242;
 constexpr uint8_t kViewFlagServedFromStore = 0x01;
+constexpr int32_t kAppGlobalToolOutputMode = 315;
 constexpr int32_t kAppGlobalTextDrawing = 246;
 constexpr int32_t kAppGlobalExactArea = 247;
 constexpr int16_t kModePaintEditing = 30;
@@ -350,8 +352,13 @@ void DrawDocumentLayers(RECT* area, int16_t flag)
         RemoveFilter(installed);
         Hooks().endArea(area);
     }
-    if (fromStore && ViewBackingStore())
+    if (fromStore && ViewBackingStore()) {
         ViewBackingStore()->DrawAll(1);
+        // The store holds no guides (the end-area hook draws them over the
+        // window), so they go over the copy again.
+        if (!GetAppGlobalShort(kAppGlobalToolOutputMode))
+            DrawGuides();
+    }
     Hooks().endSession();
     SetAppGlobalShort(kAppGlobalLayerRange, 0);
     SetAppGlobalByte(kAppGlobalViewFlags, viewFlags);
