@@ -5,6 +5,7 @@
 #include "tests/tool_host/tool_host_fixture.h"
 
 #include "shell/app/winmain.h"
+#include "shell/frame/background_menu_load.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/user.h"
@@ -23,6 +24,7 @@ struct RunNotes {
     uint32_t countingEntry = 1;
     int32_t countingInstance = -1;
     int16_t currentTool = 0;
+    BOOL backgroundLoad = FALSE;
     std::string listPath;
 };
 
@@ -52,6 +54,7 @@ BOOL DriveProgram()
     gRun.fastLoaded = ToolListFastLoaded();
     gRun.listFileLeft = std::filesystem::exists(gRun.listPath);
     gRun.currentTool = GetAppGlobalShort(kVarCurrentTool);
+    gRun.backgroundLoad = BackgroundMenuLoadRunning();
     HMENU managers = CachedMenuHandle(kMenuManagers);
     gRun.managerItemBefore = MenuHasItem(managers, "Answer Manager...");
     gRun.countingEntry = ToolRecordAt(FindToolIndex(FourCharCodeOf("MLT1")))->entry;
@@ -99,6 +102,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     Run();
     EXPECT_EQ(gRun.toolCount, 3);
     EXPECT_FALSE(gRun.fastLoaded);
+    EXPECT_FALSE(gRun.backgroundLoad);
     EXPECT_TRUE(gRun.managerItemBefore) << "the manager's item was added when its tool registered";
     EXPECT_NE(gRun.countingEntry, 0u);
     EXPECT_EQ(gRun.currentTool, 1);
@@ -112,6 +116,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
 
     Run();
     EXPECT_TRUE(gRun.fastLoaded);
+    EXPECT_TRUE(gRun.backgroundLoad) << "owed menu items load in the background";
     EXPECT_FALSE(gRun.listFileLeft) << "the list is deleted once read";
     EXPECT_EQ(gRun.toolCount, 3);
     EXPECT_EQ(gRun.countingEntry, 0u) << "no module was loaded for the table";
@@ -126,6 +131,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     EXPECT_EQ(Received("MLT3"), "7,68");
     EXPECT_EQ(Received("MLT1"), "7,8");
     EXPECT_EQ(GetModuleHandle("MULTI.MRT"), 0);
+    EXPECT_FALSE(BackgroundMenuLoadRunning()) << "stopped when the frame went";
     WinplatTestResetUser();
 }
 
