@@ -13,6 +13,7 @@
 #include "shell/palettes/tool_selection.h"
 #include "tests/document/object_fixture.h"
 #include "tests/fixtures/tools/tool_log.h"
+#include "tests/tool_host/multitool_scan.h"
 #include "tests/support/temp_dir.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -28,16 +29,7 @@ protected:
     void SetUp() override
     {
         ObjectDocument::SetUp();
-        std::string tools = dirs_.file("tools");
-        std::filesystem::create_directories(tools);
-        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/multitool.mrt", tools + "/MULTI.MRT");
-        WriteProfileString(kProfileSection, kToolDirKey, tools.c_str());
-        MakeServiceThunk();
-        DirectoryKeeper keeper;
-        LocateToolDir(0);
-        ASSERT_TRUE(CreateToolTable());
-        ScanToolModules();
-        ASSERT_EQ(ToolCount(), 3);
+        ScanMultitool(dirs_.file("tools"));
         SetAppGlobalShort(kVarCurrentTool, 4);
         SetAppGlobalLong(kAppGlobalCurrentToolCode, 0);
     }
@@ -52,11 +44,10 @@ protected:
 
     static std::vector<std::pair<int32_t, intptr_t>> Received(const char (&code)[5])
     {
-        auto read = WinplatProcCast<ReadToolLogProc>(
-            GetProcAddress(GetModuleHandle("MULTI.MRT"), MAKEINTRESOURCE(kToolLogOrdinal)));
+        const ToolLog* log = MultitoolLog();
         std::vector<std::pair<int32_t, intptr_t>> messages;
-        for (int i = 0; read && i < read()->count; ++i) {
-            const ToolLogEntry& entry = read()->entries[i];
+        for (int i = 0; log && i < log->count; ++i) {
+            const ToolLogEntry& entry = log->entries[i];
             if (entry.code == FourCharCodeOf(code) && entry.message == 21)
                 messages.emplace_back(static_cast<int32_t>(reinterpret_cast<uintptr_t>(entry.data)), entry.argument);
         }
