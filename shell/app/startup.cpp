@@ -14,6 +14,8 @@
 #include "core/services.h"
 #include "core/settings_file.h"
 #include "document/document_windows.h"
+#include "document/file_commands.h"
+#include "document/file_dialogs.h"
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
@@ -103,6 +105,24 @@ void SendPathToInstance(HWND frame, LPCSTR commandLine)
     memcpy(bytes, commandLine, length + 1);
     GlobalUnlock(block);
     SendMessage(frame, kMessageOpenPath, 0, MAKELPARAM(block, 0));
+}
+
+// The document named on the command line replaces the untitled one (the
+// command line is the path, blanks around it dropped).
+void OpenCommandLineDocument(LPCSTR commandLine, int showCommand)
+{
+    if (commandLine == nullptr)
+        return;
+    char path[260];
+    while (*commandLine == ' ' || *commandLine == '\t')
+        ++commandLine;
+    size_t length = strnlen(commandLine, sizeof path - 1);
+    memcpy(path, commandLine, length);
+    while (length > 0 && (path[length - 1] == ' ' || path[length - 1] == '\t'))
+        --length;
+    path[length] = '\0';
+    if (path[0] != '\0')
+        OpenDocumentByPath(path, static_cast<int16_t>(showCommand), 0);
 }
 
 // --- stale modules ---
@@ -289,6 +309,13 @@ void* SharedOffscreenIndexBuffer()
     return gStartup.sharedIndexBuffer;
 }
 
+void DisposeSharedOffscreenIndexBuffer()
+{
+    if (gStartup.sharedIndexBuffer != nullptr)
+        DisposePtr(gStartup.sharedIndexBuffer);
+    gStartup.sharedIndexBuffer = nullptr;
+}
+
 void DisposeSharedOffscreenMap()
 {
     if (gStartup.sharedMap != nullptr)
@@ -357,6 +384,8 @@ void RunStartupSequence()
 BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
 {
     (void)commandLine;
+    if (GetKeyState(VK_SHIFT) < 0)
+        ChoosePrefsFile();
     char title[kTitleLength + 1] = "";
     LoadString(ProgramResourceInstance(), kTitleString, title, sizeof title);
     HWND frame = CreateWindow(kFrameClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, CW_USEDEFAULT,
@@ -376,15 +405,18 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
     InitObjectDrawProcs();
     InitDrawHooks();
     RunStartupSequence();
+    LoadFileDirSetting();
     HDC dc = GetDC(frame);
     if (dc != 0) {
         RealizeAppPalette(dc);
         ReleaseDC(frame, dc);
     }
     ShowWindow(frame, showCommand);
-    if (showCommand != 0)
-        UpdateWindow(frame);
     SetAppGlobalShort(kVarNextDocumentStyle, 0);
+    if (showCommand != 0) {
+        UpdateWindow(frame);
+        NewDocumentFromPrefs();
+    }
     return TRUE;
 }
 
@@ -421,6 +453,7 @@ int RunMessageLoop()
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         NoteCursorPosition(msg);
+        RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
             POINT taken = msg.pt;
@@ -467,9 +500,11 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 0;
     }
     HideSplashPanel();
+    OpenCommandLineDocument(commandLine, showCommand);
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    SaveFileDirSetting();
 
     DeleteSharedGdiObjects();
     DeletePaletteFont();

@@ -217,9 +217,10 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "LongPt", "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC",
         "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
+        "MetafileRecordProc",
         "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
         "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc", "LayerProc", "PageTileProc",
-        "PathMemberProc", "LeafUntilProc"};
+        "PathMemberProc", "LeafUntilProc", "HOOKPROC", "HHOOK"};
     std::set<std::string> undeclared;
     for (const std::string& word : UsedWords(services))
         if (!known.count(word) && !IsPlatformType(word))
