@@ -25,6 +25,8 @@ struct RunNotes {
     int32_t countingInstance = -1;
     int16_t currentTool = 0;
     BOOL backgroundLoad = FALSE;
+    std::vector<int16_t> ticks;  // the background menu counter after each tick
+    bool managerItemAfterTicks = false;
     std::string listPath;
 };
 
@@ -41,9 +43,10 @@ bool MenuHasItem(HMENU menu, const char* text)
     return false;
 }
 
-// First idle: note the started tool host, open the Managers pop-up (which
-// loads the tools that owe it items), make the answering tool idle-worthy,
-// then close the frame.
+// First idle: note the started tool host, let the background menu load tick
+// three times when it runs, open the Managers pop-up (which loads the tools
+// that still owe it items), make the answering tool idle-worthy, then close
+// the frame.
 BOOL DriveProgram()
 {
     ++gRun.idleCalls;
@@ -59,6 +62,13 @@ BOOL DriveProgram()
     gRun.managerItemBefore = MenuHasItem(managers, "Answer Manager...");
     gRun.countingEntry = ToolRecordAt(FindToolIndex(FourCharCodeOf("MLT1")))->entry;
     gRun.countingInstance = GetToolInstanceData(FourCharCodeOf("MLT1"));
+    if (gRun.backgroundLoad) {
+        for (int tick = 0; tick < 3; ++tick) {
+            BACKGROUNDMENULOADPROC(frame, WM_TIMER, kBackgroundMenuLoadTimer, 0);
+            gRun.ticks.push_back(BackgroundMenuLoadCounter());
+        }
+        gRun.managerItemAfterTicks = MenuHasItem(managers, "Answer Manager...");
+    }
     SendMessage(frame, WM_INITMENUPOPUP, managers, MAKELPARAM(6, 0));
     gRun.managerItemAfter = MenuHasItem(managers, "Answer Manager...");
     SetToolInstanceData(FourCharCodeOf("MLT3"), 1);
@@ -122,11 +132,15 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     EXPECT_EQ(gRun.countingEntry, 0u) << "no module was loaded for the table";
     // Its one call of the first run before the list was written, kept by the list.
     EXPECT_EQ(gRun.countingInstance, 1);
-    // The manager item is owed until the pop-up opens and loads its tool.
+    // The manager item is owed until the background load reaches the
+    // Managers menu (the second it serves, after Text): that tick loads its
+    // tool and stays on the menu, the next finds nothing owed there.
     EXPECT_FALSE(gRun.managerItemBefore);
+    EXPECT_EQ(gRun.ticks, (std::vector<int16_t>{1, 1, 2}));
+    EXPECT_TRUE(gRun.managerItemAfterTicks);
     EXPECT_TRUE(gRun.managerItemAfter);
-    // The manager's tool was loaded for its pop-up, initialised because it
-    // owed items, and idled; the counting tool was loaded only to be told to
+    // The manager's tool was loaded for its menu, initialised because it owed
+    // items, and idled; the counting tool was loaded only to be told to
     // quit, and got its initialisation first.
     EXPECT_EQ(Received("MLT3"), "7,68");
     EXPECT_EQ(Received("MLT1"), "7,8");
