@@ -1,4 +1,5 @@
 #include "document/document_state.h"
+#include "shapes/pointedit/point_edit_list.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -50,7 +51,7 @@ constexpr StorageSlot kStorageSlots[] = {
     {offsetof(DocumentState, documentBlock), 96},
 };
 
-constexpr int32_t kPointEditElementSize = 6;
+constexpr int32_t kPointEditElementSize = kPointEditRecordBytes;
 // The colour set's colour and name handles.
 constexpr size_t kColorSetHandles = offsetof(DocumentState, colorSet) + offsetof(ColorSet, colors);
 static_assert(sizeof(DrawPort) == kDrawPortBytes);
@@ -563,6 +564,7 @@ void ClearDocumentGlobals()
     block.dashRegistry = nullptr;
     block.pointEditList = nullptr;
     block.placePointer = nullptr;
+    block.undoPointSets = nullptr;
     EmptyDocRecordStore();
     // The object table's working address goes with its handle.
     MakeCurrentObjectTable();

@@ -15,6 +15,8 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
+#include "render/document_draw.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "paint/paint_object_data.h"
 #include "win/system.h"
 
@@ -27,6 +29,7 @@ constexpr int32_t kVarChangeCount = 58;
 constexpr int32_t kVarClickCount = 197;
 constexpr int32_t kVarEditFlags = 230;
 constexpr uint8_t kEditFlagAllLayers = 0x01;
+constexpr uint8_t kEditFlagPointEditMode = 0x08;
 
 constexpr int16_t kToolSelection = 1;
 constexpr int16_t kToolFreehand = 8;
@@ -167,6 +170,10 @@ void SelectAll()
     SetAppGlobalShort(kVarChangeCount, changes);
     if (CountSelected() > 0) {
         SetSelectionState(kSelectionObjects);
+        if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode) {
+            EnterPointEditAll();
+            RedrawObject(kSelectionObject);
+        }
         RedrawSelectionHandles();
     }
     TellToolsSelectionChanged();

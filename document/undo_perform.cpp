@@ -13,13 +13,20 @@
 #include "document/document_state.h"
 #include "document/groups.h"
 #include "document/guides.h"
+#include "document/invalidate_object.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
+#include "render/document_draw.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
+#include "shapes/pointedit/point_marks.h"
 #include "win/system.h"
 
 namespace {
@@ -27,6 +34,8 @@ namespace {
 constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarAlignmentObject = 244;
+constexpr int32_t kVarEditFlags = 230;
+constexpr uint8_t kEditFlagPointEditMode = 0x08;
 constexpr int32_t kAlertNoUndoMemory = 33;
 constexpr int32_t kMessageUndoStarts = 159;
 constexpr int32_t kMessageUndoEnds = 160;
@@ -139,6 +148,24 @@ bool ExchangeAllLayerLists(int32_t which)
     return true;
 }
 
+// The selection's area is recorded and repainted, its bounds recomputed and
+// its handles shown: the end of every undo that leaves objects selected.
+void ShowChangedSelection()
+{
+    RecalcGroupBounds(kSelectionObject);
+    if (GetChildObject(kSelectionObject, -1) > 0)
+        SetAppGlobalShort(kVarSelectionState, 1);
+    InvalidateObject(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
+}
+
+// The handles of the selection as it is before an undo changes it.
+void HideSelectionHandles()
+{
+    RedrawSelectionHandles();
+}
+
 void SelectListedObjects(int16_t container)
 {
     for (int16_t id : ListedObjects(container))
@@ -159,6 +186,7 @@ void UndoDeleteAllLayers(int16_t kind)
     if (kind == kUndoDelete)
         ListedObjects(copy);
     bool saved = ExchangeAllLayerLists(kUndoSelectionBuffer);
+    HideSelectionHandles();
     EmptySelection();
     // Emptying the selection ends a multi-layer one: the step's flag returns.
     doc.var174 = doc.undoAllLayersFlag;
@@ -176,6 +204,7 @@ void UndoDeleteAllLayers(int16_t kind)
         doc.undoAllLayersFlag = 0;
         ClearUndo();
     }
+    ShowChangedSelection();
     BroadcastSelectionChanged();
 }
 
@@ -199,11 +228,13 @@ void UndoDelete(int16_t kind)
     int16_t count = doc.undoSavedState;
     ExchangeCurrentList(&count);
     doc.undoSavedState = count;
+    HideSelectionHandles();
     EmptySelection();
     for (int16_t id : objects)
         AddObjectToSelection(id);
     SetKindByte(copy, kKindRectangle);
     doc.undoKind = kUndoCreate;
+    ShowChangedSelection();
     BroadcastSelectionChanged();
 }
 
@@ -228,7 +259,13 @@ void UndoCreate()
     ExchangeCurrentList(&count);
     doc.undoSavedState = count;
     SetKindByte(copy, kKindContainer);
+    RecalcGroupBounds(copy);
+    HideSelectionHandles();
     EmptySelection();
+    if (IsLiveObject(copy)) {
+        InvalidateObject(copy);
+        RedrawObject(copy);
+    }
     doc.undoKind = kUndoDelete;
 }
 
@@ -236,12 +273,14 @@ void UndoCreate()
 void UndoMove(int16_t kind)
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(copy))
         return;
     SelectListedObjects(copy);
+    RecalcGroupBounds(kSelectionObject);
     LongRect before;
     GetObjectLongRect(&before, copy);
     // The copy keeps where the selection is now, for the redo.
@@ -253,14 +292,19 @@ void UndoMove(int16_t kind)
     ObjectRecord* saved = GetObjectRecord(copy);
     std::memcpy(saved->bounds, bounds, sizeof bounds);
     std::memcpy(saved->boundsFrac, fractions, sizeof fractions);
+    InvalidateObject(kSelectionObject);
     LongRect now;
     GetObjectLongRect(&now, kSelectionObject);
     if (GetChildObject(kSelectionObject, -1) > 0)
         OffsetObject(kSelectionObject, before.left - now.left, before.top - now.top);
     if (kind == kUndoNudge)
         doc.undoKind = kUndoDrag;
-    if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0)
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0) {
         SetAppGlobalShort(kVarSelectionState, 1);
+        RedrawSelectionHandles();
+    }
     BroadcastSelectionChanged();
 }
 
@@ -278,8 +322,13 @@ void UndoReorder()
         ClearUndo();
         return;
     }
+    HideSelectionHandles();
     ExchangeCurrentList(nullptr);
     doc.undoKind = kUndoReordered;
+    // The stacking changed under the selection: its area is drawn again.
+    InvalidateObject(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
 }
 
 void UndoColors()
@@ -330,6 +379,7 @@ void UndoReplace()
     if (!IsLiveObject(target) || !IsLiveObject(copy) || target == copy)
         return;
     // An external object's attached record stays with the record it serves.
+    HideSelectionHandles();
     ObjectRecord* t = GetObjectRecord(target);
     ObjectRecord* c = GetObjectRecord(copy);
     if (IsLiveObject(c->nextAttached) && GetObjectRecord(c->nextAttached)->kind == kKindExternal)
@@ -339,6 +389,11 @@ void UndoReplace()
         c->nextAttached = attached;
     }
     ExchangeRecords(target, copy);
+    InvalidateObject(copy);
+    if (GetAppGlobalShort(kVarSelectionState) != -1)
+        RecalcGroupBounds(kSelectionObject);
+    RedrawObject(target);
+    RedrawSelectionHandles();
     BroadcastSelectionChanged();
 }
 
@@ -364,6 +419,7 @@ void SwapSelectionUndoData()
         for (int32_t i = 0; i < n; ++i)
             std::swap(a[i], b[i]);
     }
+    SetUndoPointSets(SwapPointEditList(UndoPointSets()));
     int16_t state = GetAppGlobalShort(kVarSelectionState);
     SetAppGlobalShort(kVarSelectionState, doc.undoSavedState);
     doc.undoSavedState = state;
@@ -387,6 +443,7 @@ void UndoChange()
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(copy))
         return;
+    HideSelectionHandles();
     SwapSelectionUndoData();
     std::vector<int16_t> copies = ListedIds(copy);
     Handle list = UndoBuffer(kUndoSelectionBuffer);
@@ -394,8 +451,11 @@ void UndoChange()
     const auto* saved = static_cast<const uint16_t*>(list != 0 ? HLock(list) : nullptr);
     for (size_t i = 0; i < copies.size() && saved != nullptr && static_cast<int32_t>(i + 1) < held; ++i) {
         auto object = static_cast<int16_t>(saved[i + 1]);
-        if (IsLiveObject(object) && IsLiveObject(copies[i]) && object != copies[i])
-            ExchangeRecords(object, copies[i]);
+        if (!IsLiveObject(object) || !IsLiveObject(copies[i]) || object == copies[i])
+            continue;
+        ExchangeRecords(object, copies[i]);
+        if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)
+            EnterPointEdit(object);
     }
     if (doc.undoSavedCount != static_cast<int16_t>(CurrentLayerLiveEntries()) || doc.undoNewGroup != 0
         || doc.undoDissolvedGroup != 0) {
@@ -411,8 +471,19 @@ void UndoChange()
         doc.undoNewGroup = doc.undoDissolvedGroup;
         doc.undoDissolvedGroup = group;
     }
+    // The scratch record covers the objects before and after the exchange.
+    InvalidateObject(copy);
     RecalcGroupBounds(copy);
+    LongRect before;
+    GetObjectLongRect(&before, kScratchObject);
+    LongRect after;
+    GetObjectLongRect(&after, copy);
+    UnionLongRect(&before, &after, &before);
+    SetObjectLongRect(&before, kScratchObject);
     RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawAllPointHandles();
+    RedrawSelectionHandles();
     BroadcastSelectionChanged();
 }
 
@@ -458,6 +529,7 @@ void UndoOwnerToggle()
 void UndoGroup(int16_t kind)
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     bool saved = true;
@@ -505,8 +577,7 @@ void UndoGroup(int16_t kind)
         doc.undoDissolvedGroup = 0;
         doc.undoKind = kUndoGroup;
     }
-    if (GetChildObject(kSelectionObject, -1) > 0)
-        SetAppGlobalShort(kVarSelectionState, 1);
+    ShowChangedSelection();
     if (!saved)
         ClearUndo();
     BroadcastSelectionChanged();

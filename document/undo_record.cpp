@@ -14,6 +14,7 @@
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "document/undo_internal.h"
+#include "shapes/pointedit/point_edit_list.h"
 #include "win/system.h"
 
 namespace {
@@ -161,6 +162,8 @@ int16_t ClearUndo()
     DocumentState& doc = State();
     if (doc.undoKind == kUndoTool)
         SendUndoToolMessage(kMessageToolUndoDropped);
+    DisposeSavedPointSets(UndoPointSets());
+    SetUndoPointSets(nullptr);
     int16_t copy = doc.undoCopyObject;
     if (copy != -1)
         DisposeUndoCopy(copy);
