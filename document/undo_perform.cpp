@@ -13,6 +13,7 @@
 #include "document/document_state.h"
 #include "document/groups.h"
 #include "document/guides.h"
+#include "document/guides_view.h"
 #include "document/invalidate_object.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
@@ -497,11 +498,18 @@ void UndoContainer()
     int16_t selected = GetChildObject(kSelectionObject, -1);
     if (selected <= 0 || selected != static_cast<int16_t>(copies.size()))
         return;
+    HideSelectionHandles();
+    InvalidateObject(kSelectionObject);
     for (int16_t i = 0; i < selected; ++i) {
         int16_t object = GetChildObject(kSelectionObject, i);
         if (IsLiveObject(object) && object != copies[static_cast<size_t>(i)])
             ExchangeRecords(object, copies[static_cast<size_t>(i)]);
     }
+    if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)
+        EnterPointEditAll();
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
 }
 
 // Kind 26: the layer's list and count change places with the saved ones and
@@ -522,7 +530,12 @@ void UndoOwnerToggle()
         uint8_t kind = GetObjectRecord(copy)->kind;
         SetKindByte(copy, kind == kKindContainer ? kKindRectangle : kKindContainer);
     }
+    HideSelectionHandles();
     EmptySelection();
+    if (IsLiveObject(copy)) {
+        InvalidateObject(copy);
+        RedrawObject(copy);
+    }
 }
 
 // Kinds 50 and 51: the group is taken apart or made again.
@@ -587,11 +600,13 @@ void UndoGroup(int16_t kind)
 void UndoLayer()
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     if (doc.undoAllLayersFlag != 0) {
         if (!ExchangeAllLayerLists(kUndoListBuffer))
             ClearUndo();
+        InvalidateDrawingArea();
         return;
     }
     int16_t current = CurrentLayer();
@@ -630,6 +645,7 @@ void UndoLayer()
     SetCurrentLayer(-1);
     SelectLayer(current);
     RenumberCurrentLayer();
+    InvalidateDrawingArea();
 }
 
 } // namespace

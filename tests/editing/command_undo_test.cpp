@@ -14,6 +14,7 @@
 #include "document/undo_perform.h"
 #include "document/undo_record.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/undo/undo_reset.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ protected:
     void SetUp() override
     {
         EditingDocument::SetUp();
-        TheDocumentState().undoKind = kUndoNone;
-        TheDocumentState().undoCopyObject = -1;
+        StartWithoutUndo();
         SetAppGlobalShort(46, -1);
         SetAppGlobalLong(130, Pts(10));
         SetAppGlobalLong(131, Pts(10));
@@ -33,13 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        ClearUndo();
-        DocumentState& doc = TheDocumentState();
-        for (int32_t which = 0; which < kUndoBufferSlots; ++which) {
-            if (doc.undoBuffers[which] != 0)
-                DisposeHandle(doc.undoBuffers[which]);
-            doc.undoBuffers[which] = 0;
-        }
+        FreeUndoRecord();
         EditingDocument::TearDown();
     }
 

@@ -31,6 +31,7 @@
 #include "shapes/pointedit/point_marks.h"
 #include "shapes/pointedit/segment_feedback.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/undo/undo_reset.h"
 #include "win/testing/gdi.h"
 
 namespace {
@@ -45,21 +46,14 @@ protected:
         ActiveDocument().undoPointSets = nullptr;
         CreatePointEditList();
         ASSERT_NE(ThePointEditList(), nullptr);
-        TheDocumentState().undoKind = kUndoNone;
-        TheDocumentState().undoCopyObject = -1;
+        StartWithoutUndo();
         SetAppGlobalShort(46, -1);
         SetAppGlobalByte(230, 0);
         LivePortProcs()->setDC(canvas().dc());
     }
     void TearDown() override
     {
-        ClearUndo();
-        DocumentState& doc = TheDocumentState();
-        for (int32_t which = 0; which < kUndoBufferSlots; ++which) {
-            if (doc.undoBuffers[which] != 0)
-                DisposeHandle(doc.undoBuffers[which]);
-            doc.undoBuffers[which] = 0;
-        }
+        FreeUndoRecord();
         ClearPointEditList();
         ClusterDispose(ThePointEditList());
         ActiveDocument().pointEditList = nullptr;
