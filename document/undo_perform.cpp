@@ -196,16 +196,23 @@ void UndoDeleteAllLayers(int16_t kind)
         SelectListedObjects(copy);
         doc.undoKind = kUndoDeleteAllLayers;
     } else {
-        // The objects left the layers again: the record owns them.
+        // The objects left the layers again: the record owns them, and the
+        // area they covered is drawn without them.
         SetKindByte(copy, kKindContainer);
         doc.undoKind = kUndoDelete;
+        if (IsLiveObject(copy)) {
+            RecalcGroupBounds(copy);
+            InvalidateObject(copy);
+            RedrawObject(copy);
+        }
     }
     if (!saved) {
         doc.var174 = 0;
         doc.undoAllLayersFlag = 0;
         ClearUndo();
     }
-    ShowChangedSelection();
+    if (kind == kUndoDelete)
+        ShowChangedSelection();
     BroadcastSelectionChanged();
 }
 

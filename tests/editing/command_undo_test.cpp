@@ -199,4 +199,22 @@ TEST_F(CommandUndoTest, ARunOfNudgesIsOneStepAndItsUndoRepaintsTheOldPlace)
     EXPECT_TRUE(Black(65, 30));
 }
 
+TEST_F(CommandUndoTest, UndoAndRedoOfADeletionRepaintTheObjectsArea)
+{
+    int16_t r = MakeFilled(20, 20, 40, 40);
+    Select({r});
+    ASSERT_EQ(BeginUndo(kUndoDelete), 0);
+    DeselectAll();
+    EXPECT_FALSE(Black(30, 30)) << "nothing drew the rectangle yet";
+
+    PerformUndo();
+    EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{r}));
+    EXPECT_TRUE(Black(30, 30));
+    EXPECT_EQ(BoundsOf(kSelectionObject).left, Pts(20)) << "the selection's bounds follow its members";
+
+    PerformUndo();
+    EXPECT_TRUE(SelectedIds().empty());
+    EXPECT_FALSE(Black(30, 30));
+}
+
 } // namespace
