@@ -6,15 +6,16 @@
 
 #include "core/app_globals.h"
 #include "core/cursors.h"
-#include "core/tool_table.h"
 #include "core/memory.h"
-#include "document/invalidate_object.h"
+#include "core/tool_objects.h"
+#include "core/tool_table.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
 #include "document/object_helpers.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
@@ -456,6 +457,7 @@ void GroupCommand()
         RedrawObject(kSelectionObject);
     }
     ClearSelection();
+    NotifyGroupAttachedTools(group);
     AddToSelection(group);
     RedrawSelectionHandles();
 }

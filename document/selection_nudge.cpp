@@ -4,7 +4,7 @@
 #include "core/app_globals.h"
 #include "document/document_state.h"
 #include "document/groups.h"
-#include "document/invalidate_object.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"

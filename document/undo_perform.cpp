@@ -13,11 +13,10 @@
 #include "document/document_state.h"
 #include "document/groups.h"
 #include "document/guides.h"
-#include "document/guides_view.h"
-#include "document/invalidate_object.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
@@ -330,13 +329,9 @@ void UndoReorder()
         ClearUndo();
         return;
     }
-    HideSelectionHandles();
     ExchangeCurrentList(nullptr);
     doc.undoKind = kUndoReordered;
-    // The stacking changed under the selection: its area is drawn again.
-    InvalidateObject(kSelectionObject);
-    RedrawObject(kSelectionObject);
-    RedrawSelectionHandles();
+    RedrawPendingArea();
 }
 
 void UndoColors()
@@ -613,7 +608,7 @@ void UndoLayer()
     if (doc.undoAllLayersFlag != 0) {
         if (!ExchangeAllLayerLists(kUndoListBuffer))
             ClearUndo();
-        InvalidateDrawingArea();
+        RedrawPendingArea();
         return;
     }
     int16_t current = CurrentLayer();
@@ -652,7 +647,7 @@ void UndoLayer()
     SetCurrentLayer(-1);
     SelectLayer(current);
     RenumberCurrentLayer();
-    InvalidateDrawingArea();
+    RedrawPendingArea();
 }
 
 } // namespace
