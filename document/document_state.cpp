@@ -80,6 +80,13 @@ void DisposeCluster(void*& slot)
     slot = nullptr;
 }
 
+// The point-edit list owns a set per record: they go with it.
+void DisposePointEditSets(void*& slot)
+{
+    DisposeSavedPointSets(static_cast<DCluster*>(slot));
+    slot = nullptr;
+}
+
 void EmptyDocRecordStore()
 {
     TheDocRecordStore() = DocRecordStore{};
@@ -580,7 +587,7 @@ void DisposeDocumentData(HWND window)
     ClearUndo();
 
     DisposeCluster(block.fontTable);
-    DisposeCluster(block.pointEditList);
+    DisposePointEditSets(block.pointEditList);
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
@@ -657,7 +664,7 @@ int16_t InitDocumentDefaults(int16_t mode)
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
-    DisposeCluster(block.pointEditList);
+    DisposePointEditSets(block.pointEditList);
     if (NewDashRegistry() != 0 || NewColorRegistries() != 0)
         return 1;
     DCluster* pointEdits = NewCluster(kPointEditElementSize, 1);
