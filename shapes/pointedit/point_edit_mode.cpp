@@ -37,11 +37,6 @@ int16_t PathEditMode()
     return gPathEditMode;
 }
 
-void SetPathEditMode(int16_t mode)
-{
-    gPathEditMode = mode;
-}
-
 void ReturnToObjectSelection()
 {
     int16_t state = GetSelectionState();

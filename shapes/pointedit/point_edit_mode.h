@@ -11,7 +11,6 @@ int16_t EnterPointEdit(int16_t object);
 void EnterPointEditAll();
 // 1 once the selection entered point editing.
 int16_t PathEditMode();
-void SetPathEditMode(int16_t mode);
 
 // In a selection state other than -1 and 1: the first selected object (its
 // points deselected when it is a curve) becomes the only selected object in

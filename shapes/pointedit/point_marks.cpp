@@ -343,11 +343,6 @@ void ResumeHandleFeedback()
     RedrawAllPointHandles();
 }
 
-bool HandleFeedbackOn()
-{
-    return gFeedbackOn;
-}
-
 int16_t GetEditedPointsBounds(int16_t object, LongRect* out)
 {
     std::pair<bool, LongRect> bounds{false, {}};

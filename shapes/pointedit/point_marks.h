@@ -48,7 +48,6 @@ int16_t DrawControlLine(const LongPt* a, const LongPt* b);
 void SuspendHandleFeedback();
 // Also shows the control lines again.
 void ResumeHandleFeedback();
-bool HandleFeedbackOn();
 
 // Bounds of the control handles of the object's selected anchors; 1 when
 // there were any.

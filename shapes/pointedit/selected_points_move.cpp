@@ -2,6 +2,7 @@
 #include "shapes/pointedit/selected_points_move.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "basalt/dcluster.h"
 #include "core/app_globals.h"
@@ -85,8 +86,8 @@ Fixed PixelsToDocV(int16_t pixels)
     return pixels < 0 ? -WindowLengthToDocV(static_cast<int16_t>(-pixels)) : WindowLengthToDocV(pixels);
 }
 
-} // namespace
-
+// The point indexes (ascending) that moving the object's selected points
+// moves; keepCoincident leaves points lying on a moved point in place.
 std::vector<int16_t> MovedPointIndexes(int16_t object, bool keepCoincident)
 {
     std::vector<int16_t> indexes;
@@ -118,6 +119,8 @@ std::vector<int16_t> MovedPointIndexes(int16_t object, bool keepCoincident)
     }
     return indexes;
 }
+
+} // namespace
 
 void MoveSelectedPointsBy(Fixed dh, Fixed dv)
 {

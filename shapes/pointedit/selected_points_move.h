@@ -6,13 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/fixed.h"
-
-// The point indexes (ascending) that moving the object's selected points
-// moves; keepCoincident leaves points lying on a moved point in place.
-std::vector<int16_t> MovedPointIndexes(int16_t object, bool keepCoincident);
 
 // Moves every selected point of every object of the point-edit list by a
 // document distance; the objects' bounds follow.

@@ -132,6 +132,16 @@ TEST_F(PointEditTest, SelectedPointSetsStaySortedAndVanishWhenEmpty)
     RenumberSelectedPointsReversed(poly, 9);
     EXPECT_EQ(SelectedPoints(poly), (std::vector<int16_t>{5, 8}));
 
+    std::vector<int16_t> walked;
+    ForEachSelectedPoint(
+        poly,
+        [](int16_t, int16_t index, LongPt point, intptr_t out) {
+            EXPECT_EQ(point.h, Pts(10 * index));
+            reinterpret_cast<std::vector<int16_t>*>(out)->push_back(index);
+        },
+        reinterpret_cast<intptr_t>(&walked));
+    EXPECT_EQ(walked, (std::vector<int16_t>{5})) << "index 8 names no point of the five";
+
     DeselectPoint(poly, 5);
     DeselectPoint(poly, 8);
     EXPECT_EQ(FindPointEditIndex(poly), 0);
