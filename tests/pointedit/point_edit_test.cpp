@@ -14,6 +14,8 @@
 #include "core/services.h"
 #include "document/document_state.h"
 #include "document/hit_test.h"
+#include "document/object_attributes.h"
+#include "document/layer_lists.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/selection.h"
@@ -335,6 +337,72 @@ TEST_F(PointEditTest, ReturningToObjectSelectionKeepsTheFirstObjectOnly)
     EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{curve}));
     EXPECT_EQ(GetSelectionState(), kSelectionObjects);
     EXPECT_EQ(AnyPointEdit(), 0) << "a curve's points are deselected";
+}
+
+TEST_F(PointEditTest, EditCurveEntersPathsAndALockedOneStaysOut)
+{
+    int16_t poly = MakePath(kKindPolygon, {P(10, 10), P(20, 10), P(30, 20)});
+    LeavePointEdit(poly);
+    int16_t locked = MakePath(kKindPolygon, {P(40, 40), P(50, 40), P(60, 50)});
+    LeavePointEdit(locked);
+    GetObjectRecord(locked)->flags |= kObjectLocked;
+    SetSelectionState(kSelectionObjects);
+    ExpectLockWarning();
+    EXPECT_EQ(EnterPointEditForSelection(), 0);
+    CheckLockWarningShown();
+    EXPECT_EQ(IsObjectInPointEdit(poly), 1);
+    EXPECT_EQ(IsObjectInPointEdit(locked), 0);
+    EXPECT_EQ(PathEditMode(), 1);
+    GetObjectRecord(locked)->flags &= static_cast<uint16_t>(~kObjectLocked);
+    EnterPointEdit(locked);
+    EXPECT_EQ(EnterPointEditForSelection(), 1) << "every path is in point editing already";
+}
+
+TEST_F(PointEditTest, LeavingPointEditingIsOneUndoStepAndTheKeepToolSettingClearsTheSelection)
+{
+    for (int16_t keepTool : {0, 1}) {
+        SCOPED_TRACE(keepTool);
+        int16_t poly = MakePath(kKindPolygon, {P(10, 10), P(20, 10), P(30, 20)});
+        SetSelectionState(kSelectionObjects);
+        SelectPoint(poly, 2);
+        SetAppGlobalShort(126, keepTool);
+        SetAppGlobalShort(6, 9);
+        LeavePointEditAll();
+        EXPECT_EQ(IsObjectInPointEdit(poly), 0);
+        EXPECT_EQ(AnyPointEdit(), 0);
+        EXPECT_EQ(TheDocumentState().undoKind, kUndoChange);
+        EXPECT_EQ(GetAppGlobalShort(6), keepTool ? 9 : 1);
+        EXPECT_EQ(SelectedIds(), keepTool ? std::vector<int16_t>{} : std::vector<int16_t>{poly});
+        if (!keepTool) {
+            PerformUndo();
+            EXPECT_EQ(IsObjectInPointEdit(poly), 1) << "undo puts the path back into point editing";
+            EXPECT_EQ(SelectedPoints(poly), (std::vector<int16_t>{2}));
+        }
+        ClearUndo();
+        DeselectAll();
+    }
+    SetAppGlobalShort(126, 0);
+}
+
+TEST_F(PointEditTest, AnObjectUnderAnotherNeedsAFullRedraw)
+{
+    int16_t poly = MakePath(kKindPolygon, {P(10, 10), P(40, 10), P(40, 40), P(10, 40)});
+    LeavePointEdit(poly);
+    ObjectRecord* r = GetObjectRecord(poly);
+    r->penPattern = 254;
+    r->penWidth = 1;
+    r->penHeight = 1;
+    EXPECT_EQ(IsOnTop(poly), 1);
+    EXPECT_EQ(NeedsFullRedraw(poly), 0) << "drawn again over itself";
+    int16_t apart = MakeShape(kKindRectangle, 80, 80, 90, 90);
+    EXPECT_EQ(IsOnTop(poly), 1) << "what lies above does not touch it";
+    int16_t over = MakeShape(kKindRectangle, 30, 30, 60, 60);
+    EXPECT_EQ(IsOnTop(poly), 0);
+    EXPECT_EQ(NeedsFullRedraw(poly), 1);
+    RemoveObjectFromLayer(over);
+    RemoveObjectFromLayer(apart);
+    EnterPointEdit(poly);
+    EXPECT_EQ(NeedsFullRedraw(poly), 1) << "still in point editing";
 }
 
 TEST_F(PointEditTest, SegmentFeedbackIsRemovedByASecondDrawing)
