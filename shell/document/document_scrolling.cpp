@@ -297,6 +297,19 @@ void AutoScrollView(POINT point, int16_t jump)
     ScrollViewTo(window, &target, 1);
 }
 
+void ScrollToShowRect(const RECT* rect)
+{
+    if (rect == nullptr)
+        return;
+    POINT centre{static_cast<int16_t>((rect->left + rect->right) / 2),
+                 static_cast<int16_t>((rect->top + rect->bottom) / 2)};
+    RECT area;
+    GetDrawingAreaRect(&area);
+    if (centre.x >= area.left && centre.x < area.right && centre.y >= area.top && centre.y < area.bottom)
+        return;
+    AutoScrollView(centre, 1);
+}
+
 void AutoScrollAtCursor()
 {
     HWND view = GetActiveView();
