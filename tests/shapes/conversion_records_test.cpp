@@ -15,24 +15,19 @@
 #include "shapes/kinds/conversion_records.h"
 #include "shapes/kinds/line_objects.h"
 #include "shell/app/about_panel.h"
-#include "tests/document/object_fixture.h"
 #include "tests/shapes/blocks.h"
+#include "tests/shapes/port_document.h"
 #include "win/module.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
 namespace {
 
-class ConversionRecordTest : public ObjectDocument {
+class ConversionRecordTest : public PortDocument {
 protected:
     void SetUp() override
     {
-        ObjectDocument::SetUp();
-        InitPortProcs();
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, 0);
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
+        PortDocument::SetUp();
         SetObjectDataScratchHandle(NewHandle(0, GMEM_MOVEABLE));
     }
     void TearDown() override
@@ -40,25 +35,7 @@ protected:
         WinplatResetMemoryTesting();
         DisposeHandle(ObjectDataScratchHandle());
         SetObjectDataScratchHandle(0);
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
-        ObjectDocument::TearDown();
-    }
-    int16_t MakeShape(uint8_t kind, double left, double top, double right, double bottom)
-    {
-        int16_t id = MakeObject(kind);
-        LongRect r = {F(top), F(left), F(bottom), F(right)};
-        SetObjectLongRect(&r, id);
-        return id;
-    }
-    int16_t MakePath(uint8_t kind, const std::vector<LongPt>& points, uint16_t flags = 0)
-    {
-        int16_t id = MakeObject(kind);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        GetObjectRecord(id)->flags |= flags;
-        return id;
+        PortDocument::TearDown();
     }
     // The packed record's frame, read by copy.
     static LongRect FrameOf(const ConversionRecord& c)
@@ -72,11 +49,6 @@ protected:
         PointBlock* block = LockCheckedPointBlock(list);
         return block ? BlockCount(block) : -1;
     }
-
-    DrawPort port_;
-
-private:
-    DrawPort* previous_ = nullptr;
 };
 
 TEST(ConversionKindCodes, AreTheKindLessOneSaveFour)

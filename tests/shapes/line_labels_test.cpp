@@ -25,9 +25,9 @@
 #include "shapes/kinds/line_objects.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/segment_readout.h"
-#include "tests/document/object_fixture.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "tests/shapes/blocks.h"
+#include "tests/shapes/port_document.h"
 #include "win/testing/gdi.h"
 
 namespace {
@@ -36,30 +36,22 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The document of ObjectDocument drawn through a port over a white memory
 // surface at scale 1.0, so document points are pixels.
-class LineLabelTest : public ObjectDocument {
+class LineLabelTest : public PortDocument {
 protected:
     void SetUp() override
     {
-        ObjectDocument::SetUp();
-        InitPortProcs();
+        canvas_ = std::make_unique<Canvas>(200, 120);
+        portDC_ = canvas_->dc();
+        PortDocument::SetUp();
         InitDrawHooks();
         InitArrowStyles();
         InitDocumentArrowTable();
-        canvas_ = std::make_unique<Canvas>(200, 120);
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, canvas_->dc());
-        port_.dcBorrowed = 1;
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
         LivePortProcs()->setPenSize(F(1), F(1));
     }
     void TearDown() override
     {
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
-        DisposeHandle(TheDocumentState().arrowheadTable);
+        PortDocument::TearDown();
         canvas_.reset();
-        ObjectDocument::TearDown();
     }
 
     // A line from a to b with the given flags (word +28) and label size.
@@ -79,20 +71,6 @@ protected:
         r->penPattern = 1;
         return id;
     }
-    int16_t MakePolygon(const std::vector<LongPt>& points)
-    {
-        int16_t id = MakeObject(kKindPolygon);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        return id;
-    }
-    static LongRect BoundsOf(int16_t id)
-    {
-        LongRect r;
-        GetObjectLongRect(&r, id);
-        return r;
-    }
     void Save(const char* name)
     {
         RECT all = {0, 0, 200, 120};
@@ -100,12 +78,10 @@ protected:
         EXPECT_TRUE(WinplatSaveDCPng(canvas_->dc(), &all, path.c_str()));
     }
     Canvas& canvas() { return *canvas_; }
-
-    DrawPort port_;
+    int16_t MakePolygon(const std::vector<LongPt>& points) { return MakePath(kKindPolygon, points); }
 
 private:
     std::unique_ptr<Canvas> canvas_;
-    DrawPort* previous_ = nullptr;
 };
 
 TEST_F(LineLabelTest, BoundsAreTheEndsUntilFlagsAskForMore)
