@@ -3,15 +3,14 @@
 #include <vector>
 
 #include "core/tool_messages.h"
-#include "core/tool_table.h"
 #include "document/duplicate.h"
 #include "document/groups.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_disposal.h"
-#include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "shapes/geometry/object_point_lists.h"
 
 namespace {
 
@@ -42,12 +41,10 @@ bool IsContainerKind(int16_t object)
 // An external object converted by its tool, or -1.
 int16_t ConvertToolObject(int16_t object)
 {
-    uint32_t code = GetObjectToolCode(object);
-    int16_t tool = code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
-    const ToolRecord* record = tool >= 0 ? ToolRecordAt(tool) : nullptr;
-    if (!record)
+    uint32_t capability;
+    int16_t tool = ExternalObjectTool(object, &capability);
+    if (tool < 0)
         return -1;
-    uint32_t capability = record->descriptor.capability[1];
     if (capability & kCapConvertsItsObjects) {
         ObjectsRequest request = {static_cast<uint16_t>(object), 0};
         if (SendToolMessage(tool, &request, kToolMsgConvertToObjects, 0) == 0) {
