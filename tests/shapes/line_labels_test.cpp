@@ -321,4 +321,31 @@ TEST_F(LineLabelTest, DimensionLabelDrawnOnlyWhenTheShaftIsLongerThanIt)
     EXPECT_TRUE(canvas().NotWhite().empty());
 }
 
+TEST_F(LineLabelTest, PortLineWritesTheLengthOnItsMiddle)
+{
+    auto inkOffShaft = [this] {
+        int n = 0;
+        for (int y = 40; y < 58; ++y)
+            for (int x = 80; x < 120; ++x)
+                n += canvas().At(x, y) != kWhite;
+        return n;
+    };
+    ArcArrowSetting setting = {kBuiltInArrowStyles[0], 0};
+    setting.arrows.labelSize = 12;
+    LongPt a = P(20, 60), b = P(180, 60);
+    for (int16_t ends : {int16_t{kArrowAtEnd}, static_cast<int16_t>(kArrowAtEnd | kLineLabel)}) {
+        canvas().Clear(kWhite);
+        setting.ends = ends;
+        LivePortProcs()->setArcArrows(&setting);
+        LivePortProcs()->line(&a, &b);
+        if (ends & kLineLabel) {
+            Save("/line_label.png");
+            EXPECT_GT(inkOffShaft(), 10);
+        } else {
+            EXPECT_EQ(inkOffShaft(), 0);
+        }
+        EXPECT_NE(canvas().At(30, 60), kWhite);  // the shaft
+    }
+}
+
 }  // namespace
