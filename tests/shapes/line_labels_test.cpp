@@ -29,6 +29,7 @@
 #include "tests/shapes/blocks.h"
 #include "tests/shapes/port_document.h"
 #include "win/testing/gdi.h"
+#include "win/user_window.h"
 
 namespace {
 
@@ -346,6 +347,40 @@ TEST_F(LineLabelTest, PortLineWritesTheLengthOnItsMiddle)
         }
         EXPECT_NE(canvas().At(30, 60), kWhite);  // the shaft
     }
+}
+
+// A port with no device context measures labels in the active document
+// window's context and gives it back.
+class LabelWithoutContextTest : public PortDocument {};
+
+TEST_F(LabelWithoutContextTest, LabelIsMeasuredInABorrowedContext)
+{
+    InitDrawHooks();
+    int16_t line = MakeObject(kKindLine);
+    LineData data = {};
+    LongPt a = P(20, 60), b = P(180, 60);
+    SetLineDataPoints(&data, &a, &b);
+    data.arrows = kBuiltInArrowStyles[0];
+    data.arrows.labelSize = 12;
+    uint8_t bytes[46];
+    WriteLineData(&data, bytes);
+    ASSERT_EQ(SetObjectData(line, bytes, sizeof bytes), 1);
+
+    LongRect none = {F(60), F(100), F(60), F(100)};
+    AddLineLabelBounds(line, &none);
+    EXPECT_EQ(none.left, F(100));  // no window to measure in: an empty box
+
+    HWND window = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0);
+    SetAppGlobalShort(258, static_cast<int16_t>(window));
+    LongRect box = {F(60), F(100), F(60), F(100)};
+    AddLineLabelBounds(line, &box);
+    SetAppGlobalShort(258, 0);
+    DestroyWindow(window);
+    EXPECT_LT(box.left, F(90));
+    EXPECT_EQ(box.left + box.right, 2 * F(100));
+    EXPECT_EQ(HDC{port_.dc}, HDC{0});
+    EXPECT_EQ(+port_.sessionDepth, 0);
 }
 
 }  // namespace
