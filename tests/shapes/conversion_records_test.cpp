@@ -25,25 +25,6 @@ namespace {
 
 class ConversionRecordTest : public PortDocument {
 protected:
-    void SetUp() override
-    {
-        PortDocument::SetUp();
-        SetObjectDataScratchHandle(NewHandle(0, GMEM_MOVEABLE));
-    }
-    void TearDown() override
-    {
-        WinplatResetMemoryTesting();
-        DisposeHandle(ObjectDataScratchHandle());
-        SetObjectDataScratchHandle(0);
-        PortDocument::TearDown();
-    }
-    // The packed record's frame, read by copy.
-    static LongRect FrameOf(const ConversionRecord& c)
-    {
-        LongRect r;
-        std::memcpy(&r, reinterpret_cast<const uint8_t*>(&c) + offsetof(ConversionRecord, frame), sizeof r);
-        return r;
-    }
     static int32_t Count(Handle list)
     {
         PointBlock* block = LockCheckedPointBlock(list);
@@ -81,7 +62,7 @@ TEST_F(ConversionRecordTest, FilledRecordsDescribeEachKind)
     EXPECT_EQ(+c.kindCode, kCodeRoundRect);
     EXPECT_EQ(+c.penWidth, F(2.5));
     EXPECT_EQ(+c.penHeight, F(1));
-    LongRect frame = FrameOf(c);
+    LongRect frame = ConversionFrame(&c);
     EXPECT_EQ(frame.top, F(20));
     EXPECT_EQ(frame.left, F(10));
     EXPECT_EQ(frame.bottom, F(60));  // the height
@@ -117,7 +98,7 @@ TEST_F(ConversionRecordTest, FilledRecordsDescribeEachKind)
     WriteLineData(&data, bytes);
     ASSERT_EQ(SetObjectData(line, bytes, sizeof bytes), 1);
     ASSERT_EQ(FillConversionRecord(&c, line), 0);
-    frame = FrameOf(c);
+    frame = ConversionFrame(&c);
     EXPECT_EQ(frame.top, F(40));
     EXPECT_EQ(frame.left, F(50));
     EXPECT_EQ(frame.bottom, F(-25));

@@ -1,4 +1,5 @@
-// The minimal document of ObjectDocument with a drawing port made current:
+// The minimal document of ObjectDocument, with its data scratch handle and a
+// drawing port made current:
 // over no device context (measuring only), or over a test's own surface. Shape
 // and path objects are made with given bounds or points.
 #pragma once
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document_state.h"
+#include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "render/draw_port.h"
@@ -26,9 +28,13 @@ protected:
         port_.dcBorrowed = portDC_ ? 1 : 0;
         SetCurrentPort(&port_);
         LivePortProcs()->resetState();
+        SetObjectDataScratchHandle(NewHandle(0, GMEM_MOVEABLE));
     }
     void TearDown() override
     {
+        WinplatResetMemoryTesting();
+        DisposeHandle(ObjectDataScratchHandle());
+        SetObjectDataScratchHandle(0);
         CloseDrawPort(&port_);
         SetCurrentPort(previous_);
         DisposeHandle(TheDocumentState().arrowheadTable);
