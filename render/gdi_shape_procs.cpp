@@ -7,14 +7,14 @@
 
 #include "core/app_globals.h"
 #include "render/arrowheads_draw.h"
-#include "shapes/kinds/dimension_labels.h"
-#include "shapes/kinds/line_objects.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/port_procs.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/geometry/shapes_to_curves.h"
+#include "shapes/kinds/dimension_labels.h"
+#include "shapes/kinds/line_objects.h"
 #include "win/gdi.h"
 
 namespace {
