@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
+#include "core/basalt_services.h"
 #include "core/memory.h"
 #include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
@@ -169,6 +171,7 @@ void InitPortProcs()
     gLiveTable.link = nullptr;
     SetLivePortProcs(&gLiveTable);
     gLiveTable.setScale(kFixedOne, kFixedOne);
+    SetPixMapColorsProc(&PortOwnerPixMapColors);
     if (!gNullPen)
         gNullPen = CreatePen(PS_NULL, 0, 0);
     gNullBrush = GetStockObject(NULL_BRUSH);
@@ -189,8 +192,10 @@ void* SaveProcTable(void* table, int32_t size)
     if (!table || size < static_cast<int32_t>(sizeof(void*)))
         return nullptr;
     void* copy = NewPtr(size);
-    if (!copy)
+    if (!copy) {
+        AlertOutOfMemory();
         return nullptr;
+    }
     std::memcpy(copy, table, static_cast<size_t>(size));
     std::memcpy(table, &copy, sizeof copy);
     return table;
