@@ -208,6 +208,12 @@ protected:
     DrawPort* OuterPort();
     // The own port's origin and scales from bounds and the pixel size.
     void SetPortView();
+    // A 24-bit DIB map's mask and private port procedures, when missing.
+    void MakeMask();
+    void FreeMask();
+    // The 1-bit image's table as its DC draws with it (black, white) or as
+    // the map keeps it (white, black); other maps are left alone.
+    void SetOneBitDrawingTable(bool drawing);
     // Closes and frees the own port (not current) and its owner reference.
     void FreePort(DrawPort* own);
     // Source pixels clipped to the image and their document rectangle; false

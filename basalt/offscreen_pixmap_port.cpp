@@ -150,9 +150,45 @@ void COffscrnPixMap::SetPortView()
     own->baseFactorV = scaleV != 0 ? BasaltServices().FixDiv(0x10000, scaleV) : 0;
 }
 
+// A 24-bit DIB map draws through a 1-bit mask of its size and a private copy
+// of the live port procedures whose drawing slots colour the marked pixels.
+// Without the table the mask goes too, and the map's DC draws into its own
+// image.
+void COffscrnPixMap::MakeMask()
+{
+    if (maskMap != nullptr || bitmap != 0 || GetPixelDepth() != 24)
+        return;
+    COffscrnPixMap* mask = MakeOffscrnPixMap();
+    if (mask == nullptr)
+        return;
+    POINT size = GetPixelCount();
+    if (mask->IOffPixMap(&bounds, 1, static_cast<int16_t>(size.x), static_cast<int16_t>(size.y), nullptr,
+                         ColorTableRequest(1, 0)) != 0) {
+        mask->Dispose();
+        return;
+    }
+    mask->ClearImage();
+    const ServiceCaller& services = BasaltServices();
+    void* table = services.NewPtr(sizeof(PortProcTable));
+    if (table == nullptr) {
+        mask->Dispose();
+        return;
+    }
+    PortProcTable* live = nullptr;
+    services.AccessAppGlobal(kPortProcTable, &live, kAppGlobalGet);
+    if (live != nullptr)
+        std::memcpy(table, live, sizeof(PortProcTable));
+    else
+        std::memset(table, 0, sizeof(PortProcTable));
+    services.InstallMaskedDrawProcs(static_cast<PortProcTable*>(table));
+    maskMap = mask;
+    maskProcs = table;
+}
+
 int16_t COffscrnPixMap::MakeOffDC()
 {
     const ServiceCaller& services = BasaltServices();
+    MakeMask();
     if (port == nullptr) {
         DrawPort* made = static_cast<DrawPort*>(services.NewPtr(kDrawPortSize));
         if (made == nullptr)
@@ -179,6 +215,9 @@ int16_t COffscrnPixMap::MakeOffDC()
         PixelImage image;
         if (!Image(&image))
             return -1;
+        PixelImage mask;
+        if (maskMap != nullptr && maskMap->Image(&mask))
+            image = mask;
         offDC = CreateDC("DIB", nullptr, nullptr, &image.data->info);
         if (offDC == 0)
             return -1;
@@ -206,9 +245,10 @@ int16_t COffscrnPixMap::DeleteOffDC()
     DrawPort* own = static_cast<DrawPort*>(port);
     if (offDC == 0) {
         // A port whose DC could not be made goes too, so no reference to
-        // this map outlives it.
+        // this map outlives it, and so does a mask made for it.
         if (own != nullptr)
             FreePort(own);
+        FreeMask();
         return 0;
     }
     if (own != nullptr) {
@@ -222,6 +262,12 @@ int16_t COffscrnPixMap::DeleteOffDC()
     savedBitmap = 0;
     BOOL deleted = DeleteDC(offDC);
     offDC = 0;
+    FreeMask();
+    return deleted ? 0 : -1;
+}
+
+void COffscrnPixMap::FreeMask()
+{
     if (maskMap != nullptr) {
         maskMap->Dispose();
         maskMap = nullptr;
@@ -230,7 +276,6 @@ int16_t COffscrnPixMap::DeleteOffDC()
         BasaltServices().DisposePtr(maskProcs);
         maskProcs = nullptr;
     }
-    return deleted ? 0 : -1;
 }
 
 int16_t COffscrnPixMap::BeginBitModify()
@@ -285,6 +330,7 @@ int16_t COffscrnPixMap::BeginOffscreen()
     if (GetPixelDepth() == 1) {
         SetTextColor(offDC, RGB(255, 255, 255));
         SetBkColor(offDC, RGB(0, 0, 0));
+        SetOneBitDrawingTable(true);
     }
     port = CurrentDrawPort();
     SetCurrentDrawPort(own);
@@ -305,10 +351,25 @@ int16_t COffscrnPixMap::EndOffscreen()
         std::memcpy(&saved, maskProcs, sizeof saved);
         services.AccessAppGlobal(kPortProcTable, &saved, kAppGlobalSet);
     }
+    SetOneBitDrawingTable(false);
     SetCurrentDrawPort(static_cast<DrawPort*>(port));
     port = current;
     offscreenState = 0;
     return 0;
+}
+
+// While a 1-bit map is drawn into, its DC is a monochrome device: white sets
+// a bit and black clears it, which is what the port's 1-bit colours (ink kept
+// as white in the DC) and pattern brushes expect. The DC matches colours
+// against the image's own table, so the table reads black, white for the
+// drawing and the map's white, black again afterwards.
+void COffscrnPixMap::SetOneBitDrawingTable(bool drawing)
+{
+    PixelImage image;
+    if (bitmap != 0 || !Image(&image) || image.depth != 1 || image.colorCount < 2)
+        return;
+    image.colors[0] = drawing ? kBlackQuad : kWhiteQuad;
+    image.colors[1] = drawing ? kWhiteQuad : kBlackQuad;
 }
 
 int16_t COffscrnPixMap::PointFromPortSpace(Point* pt)

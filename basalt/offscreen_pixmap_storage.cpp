@@ -309,6 +309,8 @@ void COffscrnPixMap::Dispose()
     }
     if (offscreenState == 1)
         EndOffscreen();
+    // A map still drawn into (its port not current) keeps its image's table.
+    SetOneBitDrawingTable(false);
     DeleteOffDC();
     if (bitmap != 0)
         DeleteObject(bitmap);

@@ -23,6 +23,19 @@ COffscrnPixMap* NewOffscrnPixMap()
     return new (block) COffscrnPixMap();
 }
 
+int16_t PortOwnerPixMapColors(uint32_t ownerPixMap, uint32_t* back, uint32_t* fill)
+{
+    COffscrnPixMap* map = PixMapOfPortOwner(ownerPixMap);
+    if (map == nullptr || back == nullptr || fill == nullptr)
+        return 0;
+    const RGBQUAD& quad = map->backQuad;
+    *back = static_cast<uint32_t>(quad.rgbRed) << 16 | static_cast<uint32_t>(quad.rgbGreen) << 8 | quad.rgbBlue;
+    const RGBColor& colour = map->fillColor;
+    *fill = static_cast<uint32_t>(colour.red >> 8) << 16 | static_cast<uint32_t>(colour.green >> 8) << 8
+        | static_cast<uint32_t>(colour.blue >> 8);
+    return 1;
+}
+
 DCluster* NewCluster(int16_t elementSize, int16_t inHandle)
 {
     void* block = NewPtrClear(sizeof(DCluster));

@@ -19,6 +19,11 @@ CStorageObject* NewStorageObject();
 // fails.
 COffscrnPixMap* NewOffscrnPixMap();
 
+// The colours a port over a 1-bit pixel map compares its colours with: the
+// owning map's back colour and fill colour as 0x00RRGGBB; 0 when the port's
+// owner reference names no map.
+int16_t PortOwnerPixMapColors(uint32_t ownerPixMap, uint32_t* back, uint32_t* fill);
+
 // A DCluster initialised by ICluster (elementSize, inHandle); a cluster whose
 // initialiser fails is disposed and 0 answered.
 DCluster* NewCluster(int16_t elementSize, int16_t inHandle);

@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "document/object_table.h"
+#include "paint/screen_palette.h"
 #include "win/global_memory.h"
 #include "win/user_window.h"
 
@@ -76,6 +77,7 @@ void ResetDocumentList()
     for (DocumentWindowEntry& entry : gDocumentWindows)
         entry = DocumentWindowEntry{};
     TheDocumentState().documentListWord = kDocumentListWordDefault;
+    CreateAppPalette();
 }
 
 DocumentWindowEntry* GetDocumentWindowEntry(int32_t index)

@@ -1,5 +1,6 @@
 #include "paint/screen_palette.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "paint/inverse_color_table.h"
+#include "render/interface_services_system.h"
+#include "shell/app/startup.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
 #include "win/resource.h"
@@ -19,6 +22,8 @@
 namespace {
 
 HPALETTE gAppPalette = 0;
+constexpr uint16_t kWindows310 = 0x030A;
+constexpr int kIndexHeaderSize = 40;
 uint8_t* gScreenInverseTable = nullptr;
 
 // The colours a 16-colour display without palette shows (red, green, blue).
@@ -79,9 +84,11 @@ bool GetTrueColorDefaultEntries(PALETTEENTRY* entries)
 }
 
 // Steps shared by both applications: the entries the screen now shows, in
-// RGBQUAD order, and how many are valid.
-int ScreenEntries(PALETTEENTRY* entries)
+// RGBQUAD order, and how many are valid. `nearest` says whether the bitmap
+// port reaches them through nearest palette indexes (false: plain positions).
+int ScreenEntries(PALETTEENTRY* entries, bool* nearest)
 {
+    *nearest = true;
     if (!ColorTableToEntries(entries))
         return -1;
     if (gAppPalette != 0)
@@ -98,6 +105,7 @@ int ScreenEntries(PALETTEENTRY* entries)
             GetTrueColorDefaultEntries(entries);
         } else {
             count = 16;
+            *nearest = false;
             for (int i = 0; i < 16; ++i)
                 entries[i] = {kStandardColors[i][0], kStandardColors[i][1], kStandardColors[i][2], 0};
             if (gAppPalette != 0)
@@ -109,12 +117,42 @@ int ScreenEntries(PALETTEENTRY* entries)
     return count;
 }
 
+// The shared offscreen map takes the screen's colours, and the bitmap port's
+// palette-index table the application palette index of each of them.
+void UpdateScreenColorMaps(PALETTEENTRY* quads, int count, bool nearest)
+{
+    COffscrnPixMap* map = SharedOffscreenMap();
+    if (map == nullptr || count <= 0)
+        return;
+    map->SetCTableEntries(quads, 0, static_cast<uint16_t>(count), 0);
+    auto* header = static_cast<uint8_t*>(SharedOffscreenIndexBuffer());
+    if (header == nullptr)
+        return;
+    if (!nearest && KeptWindowsVersion() < kWindows310) {
+        // Older systems draw plain positions wrongly: the port uses RGB colours.
+        DisposeSharedOffscreenIndexBuffer();
+        return;
+    }
+    // The table holds one index for each entry of the map's own table.
+    int slots = std::min(count, static_cast<int>(map->GetCTableSize()));
+    for (int i = 0; i < slots; ++i) {
+        uint16_t index = static_cast<uint16_t>(i);
+        if (nearest && gAppPalette != 0)
+            index = static_cast<uint16_t>(GetNearestPaletteIndex(
+                gAppPalette, RGB(quads[i].peBlue, quads[i].peGreen, quads[i].peRed)));
+        std::memcpy(header + kIndexHeaderSize + 2 * i, &index, sizeof index);
+    }
+}
+
 void ApplyPalette(bool rebuildInverse)
 {
     PALETTEENTRY* entries = static_cast<PALETTEENTRY*>(NewPtrClear(4 * kAppPaletteEntries));
     if (entries == nullptr)
         return;
-    int count = ScreenEntries(entries);
+    bool nearest = true;
+    int count = ScreenEntries(entries, &nearest);
+    if (count >= 0)
+        UpdateScreenColorMaps(entries, count, nearest);
     if (count >= 0 && rebuildInverse) {
         DisposeScreenInverseTable();
         gScreenInverseTable = MakeInverseColorTable(reinterpret_cast<uint8_t*>(entries), static_cast<int16_t>(count));

@@ -11,6 +11,7 @@
 #include "document/object_table.h"
 #include "paint/paint_object_kind.h"
 #include "paint/screen_palette.h"
+#include "render/bit_cache.h"
 #include "render/document_draw.h"
 #include "render/document_draw_frames.h"
 #include "print/page_grid.h"
@@ -102,6 +103,8 @@ void RestoreDrawHooks()
 void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
 {
     gLiveHooks.beginSession();
+    if (area)
+        BeginBackingStoreDrawing(area);
     DrawPort* port = CurrentPort();
     if (!port)
         return;
@@ -121,8 +124,10 @@ void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
         BeginOutlineView();
 }
 
-void HookEndDrawRect(RECT*)
+void HookEndDrawRect(RECT* area)
 {
+    if (area)
+        EndBackingStoreDrawing();
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         EndOutlineView();
     // Unless objects are drawn as drag feedback, the objects in point edit

@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
+#include "core/basalt_services.h"
 #include "core/memory.h"
 #include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
@@ -170,6 +171,7 @@ void InitPortProcs()
     gLiveTable.link = nullptr;
     SetLivePortProcs(&gLiveTable);
     gLiveTable.setScale(kFixedOne, kFixedOne);
+    SetPixMapColorsProc(&PortOwnerPixMapColors);
     if (!gNullPen)
         gNullPen = CreatePen(PS_NULL, 0, 0);
     gNullBrush = GetStockObject(NULL_BRUSH);

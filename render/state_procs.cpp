@@ -631,9 +631,13 @@ void PortMakePen(PortPattern* pattern, const Fixed* width, const Fixed* height, 
         colour = MixTint(fore->rgb, back->rgb, pattern->index - kFirstTint);
     } else {
         bool useBack = (pattern->kind & kPatternSolidBack) != 0;
-        if (port->portType == 2 && n != 1)
-            useBack = !useBack;
         colour = useBack ? back->rgb : fore->rgb;
+        // A 1-bit map's DC sets a bit where white is drawn, while the port
+        // keeps its colours as the map shows them (ink black): pens of every
+        // width draw the complement.
+        if (port->portType == 2)
+            colour = {static_cast<uint16_t>(~colour.red), static_cast<uint16_t>(~colour.green),
+                      static_cast<uint16_t>(~colour.blue)};
     }
 
     HPEN pen = CreatePen(style, n, ColorRefOf(colour));

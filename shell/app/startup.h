@@ -39,6 +39,8 @@ int16_t CreateSharedOffscreenMap();
 COffscrnPixMap* SharedOffscreenMap();
 void* SharedOffscreenIndexBuffer();
 void DisposeSharedOffscreenMap();
+// Drops the palette-index header alone; the bitmap port then uses RGB colours.
+void DisposeSharedOffscreenIndexBuffer();
 
 // The clean-up at the end of the frame's WM_DESTROY.
 void FreeAppResources();

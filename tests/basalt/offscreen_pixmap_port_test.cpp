@@ -2,108 +2,13 @@
 // procedures lands in the map's pixels, the brackets keep the current port
 // straight, the conversions follow the map's bounds, and the map draws back
 // into an outer port.
-#include <memory>
-
-#include "core/app_globals.h"
-#include "core/long_geometry.h"
-#include "render/draw_port.h"
-#include "render/gdi_shape_procs.h"
-#include "render/port_procs.h"
-#include "render/state_procs.h"
-#include "render/view_mapping.h"
-#include "shell/palettes/color_model.h"
-#include "tests/basalt/offscreen_pixmap_fixture.h"
-#include "tests/gdi/gdi_canvas.h"
-#include "win/gdi.h"
+#include "tests/basalt/pixmap_port_fixture.h"
 
 namespace {
 
-constexpr Fixed Pts(int n)
-{
-    return static_cast<Fixed>(n) * 65536;
-}
-
-ColorStruct ColourOf(uint8_t r, uint8_t g, uint8_t b)
-{
-    RGBColor rgb = {static_cast<uint16_t>(r * 257), static_cast<uint16_t>(g * 257),
-                    static_cast<uint16_t>(b * 257)};
-    ColorStruct out;
-    ColorSpecFromRGB(&rgb, &out);
-    return out;
-}
-
-class PixPortTest : public PixMapTest {
-protected:
-    void SetUp() override
-    {
-        PixMapTest::SetUp();
-        table_.Bind<svc::AccessAppGlobal>([](int32_t index, void* buffer, int16_t direction) {
-            if (index == kAppGlobalDocumentState) {
-                void* address = documentState_.data();
-                std::memcpy(buffer, &address, sizeof address);
-                return;
-            }
-            AccessAppGlobal(index, buffer, direction);
-        });
-        table_.Bind<svc::GetAppGlobalShort>(&GetAppGlobalShort);
-        table_.Bind<svc::OpenDrawPort>(&OpenDrawPort);
-        table_.Bind<svc::CloseDrawPort>(&CloseDrawPort);
-        table_.Bind<svc::LongRectToRect>(&LongRectToRect);
-        table_.Bind<svc::RectToLongRect>(&RectToLongRect);
-        table_.Bind<svc::LongPtToPoint>(&LongPtToPoint);
-        table_.Bind<svc::PointToLongPt>(&PointToLongPt);
-        table_.Bind<svc::PortDrawBits>(&PortDrawBits);
-        table_.Bind<svc::SectLongRect>(&SectLongRect);
-        previousPort_ = CurrentPort();
-        previousProcs_ = LivePortProcs();
-        InitPortProcs();
-        canvas_ = std::make_unique<Canvas>(60, 50);
-        OpenDrawPort(&outer_, canvas_->dc());
-        SetCurrentPort(&outer_);
-    }
-
-    void TearDown() override
-    {
-        CloseDrawPort(&outer_);
-        canvas_.reset();
-        SetCurrentPort(previousPort_);
-        SetLivePortProcs(previousProcs_);
-        PixMapTest::TearDown();
-    }
-
-    // A map of 20 x 16 pixels over 40 x 32 points from (10, 20): half a pixel
-    // per point. Its table starts white, black, red; the rest white; every
-    // pixel white.
-    static COffscrnPixMap* HalfScaleMap(int depth)
-    {
-        COffscrnPixMap* map = MakeMap(20, 16, depth);
-        if (map == nullptr)
-            return nullptr;
-        LongRect area = {Pts(20), Pts(10), Pts(52), Pts(50)};
-        map->SetBound(&area);
-        if (depth <= 8) {
-            RGBQUAD* table = Table(map);
-            for (int i = 0; i < (1 << depth); ++i)
-                table[i] = kWhiteQuad;
-            table[1] = kBlackQuad;
-            if (depth > 1)
-                table[2] = {0, 0, 255, 0};
-            std::memset(Bits(map), 0, static_cast<size_t>(Data(map)->rowBytes) * 16);
-        } else {
-            std::memset(Bits(map), 0xFF, static_cast<size_t>(Data(map)->rowBytes) * 16);
-        }
-        return map;
-    }
-
-    std::unique_ptr<Canvas> canvas_;
-    DrawPort outer_ = {};
-    DrawPort* previousPort_ = nullptr;
-    PortProcTable* previousProcs_ = nullptr;
-};
-
 TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
 {
-    for (int depth : {4, 8, 24}) {
+    for (int depth : {1, 4, 8, 24}) {
         SCOPED_TRACE(depth);
         COffscrnPixMap* map = HalfScaleMap(depth);
         ASSERT_NE(map, nullptr);
@@ -133,6 +38,8 @@ TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
         plain.viewScaleH = plain.viewScaleV = Pts(1) / 2;
         plain.baseFactorH = plain.baseFactorV = Pts(2);
         SetCurrentPort(&plain);
+        // A 24-bit map drew through its private table; the plain port uses the live one.
+        procs = LivePortProcs();
         ColorStruct black = ColourOf(0, 0, 0);
         procs->setColors(&black, &back);
         procs->rect(kVerbPaint, &box);
@@ -148,8 +55,45 @@ TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x)
                 ASSERT_EQ(Peek(map, x, y), shape.count({x, y}) ? ink : paper) << x << "," << y;
+        if (depth == 1) {
+            // The DC drew with its own table; the map keeps white, black.
+            EXPECT_TRUE(QuadsEqual(Table(map)[0], kWhiteQuad));
+            EXPECT_TRUE(QuadsEqual(Table(map)[1], kBlackQuad));
+        }
         map->Dispose();
     }
+}
+
+TEST_F(PixPortTest, OneBitMapDrawsInkAndPaperByTheMapsBackColour)
+{
+    COffscrnPixMap* map = HalfScaleMap(1);
+    ASSERT_NE(map, nullptr);
+    std::memset(Bits(map), 0xFF, static_cast<size_t>(Data(map)->rowBytes) * 16); // all ink
+    ASSERT_EQ(map->BeginOffscreen(), 0);
+    PortProcTable* procs = LivePortProcs();
+    // The map's back colour (white) paints paper; any other colour, ink.
+    ColorStruct white = ColourOf(255, 255, 255);
+    ColorStruct red = ColourOf(255, 0, 0);
+    procs->setColors(&white, &red);
+    LongRect left = {Pts(20), Pts(10), Pts(52), Pts(20)};   // pixel columns 0-4
+    procs->rect(kVerbPaint, &left);
+    procs->setColors(&red, &white);
+    LongRect inner = {Pts(24), Pts(12), Pts(28), Pts(16)}; // pixels (1, 2) to (3, 4)
+    procs->rect(kVerbPaint, &inner);
+    // A 3-pixel pen in the back colour clears a band too.
+    procs->setColors(&white, &red);
+    procs->setPenSize(Pts(6), Pts(6));
+    LongPt a = {Pts(40), Pts(36)}, b = {Pts(40), Pts(46)}; // row 10, columns 13-18
+    procs->line(&a, &b);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(Peek(map, 4, y), 0u) << y;
+        EXPECT_EQ(Peek(map, 8, y), 1u) << y;
+    }
+    EXPECT_EQ(Peek(map, 2, 3), 1u);
+    EXPECT_EQ(Peek(map, 15, 10), 0u);
+    EXPECT_EQ(Peek(map, 15, 14), 1u);
+    map->Dispose();
 }
 
 TEST_F(PixPortTest, BracketsRefuseOutOfOrderAndKeepTheCurrentPort)

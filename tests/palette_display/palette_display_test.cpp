@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "basalt/basalt.h"
+#include "basalt/offscreen_pixmap.h"
+#include "core/services.h"
+#include "shell/app/startup.h"
 
 #include "core/active_document.h"
 #include "core/app_globals.h"
@@ -169,6 +175,9 @@ TEST(PaletteDisplay, ScreenInverseTableFollowsTheSystemPalette)
     // One colour besides black, at the centre of its inverse-table cell.
     channels[9] = 0x4848, channels[10] = 0xC8C8, channels[11] = 0x8888;
     state->colorTable = table;
+    // The pixel maps live in the library, which reaches the program through its services.
+    ASSERT_NE(MakeServiceThunk(), nullptr);
+    ASSERT_EQ(CreateSharedOffscreenMap(), 0);
     ApplyColorTablePalette();
     state->colorTable = saved;
     DisposeHandle(table);
@@ -185,6 +194,22 @@ TEST(PaletteDisplay, ScreenInverseTableFollowsTheSystemPalette)
     EXPECT_EQ(shown.peBlue, 0x88);
     EXPECT_GE(index, 10);
     EXPECT_LT(index, 246);
+
+    // The shared map shows the screen's entries, and the bitmap port's index
+    // table leads each screen entry back to the palette entry it came from.
+    COffscrnPixMap* map = SharedOffscreenMap();
+    ASSERT_EQ(map->GetPixelDepth(), 8);
+    RGBQUAD quad = {};
+    map->GetCTableEntries(&quad, static_cast<uint16_t>(index), 1, 0);
+    EXPECT_TRUE(quad.rgbRed == 0x48 && quad.rgbGreen == 0xC8 && quad.rgbBlue == 0x88);
+    const uint8_t* header = static_cast<const uint8_t*>(SharedOffscreenIndexBuffer());
+    ASSERT_NE(header, nullptr);
+    uint16_t paletteIndex = 0;
+    std::memcpy(&paletteIndex, header + 40 + 2 * index, sizeof paletteIndex);
+    EXPECT_EQ(paletteIndex, 3);
+    DisposeSharedOffscreenMap();
+    InitBasalt(nullptr);
+    FreeServiceThunk();
     DisposeScreenInverseTable();
     DeleteAppPalette();
 }

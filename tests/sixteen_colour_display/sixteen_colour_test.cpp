@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "basalt/basalt.h"
+#include "basalt/offscreen_pixmap.h"
+#include "core/services.h"
+#include "shell/app/startup.h"
 
 #include "core/active_document.h"
 #include "core/memory.h"
@@ -32,6 +38,9 @@ TEST(SixteenColourDisplay, ScreenColoursAreTheStandardSixteen)
     for (int i = 0; i < 3 * kColorTableEntries; ++i)
         channels[i] = 0x3C3C;
     state->colorTable = table;
+    // The pixel maps live in the library, which reaches the program through its services.
+    ASSERT_NE(MakeServiceThunk(), nullptr);
+    ASSERT_EQ(CreateSharedOffscreenMap(), 0);
     ApplyColorTablePalette();
     state->colorTable = saved;
     DisposeHandle(table);
@@ -51,6 +60,25 @@ TEST(SixteenColourDisplay, ScreenColoursAreTheStandardSixteen)
     ASSERT_EQ(GetPaletteEntries(AppPalette(), 0, 256, entries), 256u);
     EXPECT_TRUE(entries[9].peRed == 255 && entries[9].peGreen == 0 && entries[9].peBlue == 0);
     EXPECT_TRUE(entries[16].peRed == 0x3C && entries[255].peBlue == 0x3C);
+
+    // The shared 4-bit map holds the sixteen, and the bitmap port's index table
+    // names plain positions.
+    COffscrnPixMap* map = SharedOffscreenMap();
+    ASSERT_EQ(map->GetPixelDepth(), 4);
+    RGBQUAD quads[16] = {};
+    map->GetCTableEntries(quads, 0, 16, 0);
+    EXPECT_TRUE(quads[9].rgbRed == 255 && quads[9].rgbGreen == 0 && quads[9].rgbBlue == 0);
+    EXPECT_TRUE(quads[7].rgbRed == 128 && quads[7].rgbBlue == 128);
+    const uint8_t* header = static_cast<const uint8_t*>(SharedOffscreenIndexBuffer());
+    ASSERT_NE(header, nullptr);
+    for (uint16_t i = 0; i < 16; ++i) {
+        uint16_t position = 0xFFFF;
+        std::memcpy(&position, header + 40 + 2 * i, sizeof position);
+        EXPECT_EQ(position, i);
+    }
+    DisposeSharedOffscreenMap();
+    InitBasalt(nullptr);
+    FreeServiceThunk();
     DisposeScreenInverseTable();
     DeleteAppPalette();
 }
