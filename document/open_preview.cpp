@@ -12,7 +12,7 @@
 #include "document/native_format.h"
 #include "render/interface_services_system.h"
 #include "shell/app/interface_drawing.h"
-#include "shell/controls/center_window.h"
+#include "shell/dialogs/dialog_geometry.h"
 #include "shell/frame/frame_window.h"
 #include "win/commdlg.h"
 #include "win/dos.h"
