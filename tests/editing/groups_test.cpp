@@ -11,6 +11,7 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/support/alert_answer.h"
 #include "win/testing/memory.h"
 
 namespace {
@@ -77,6 +78,7 @@ TEST_F(GroupsTest, AGroupThatRunsOutOfMemoryLeavesLayerAndSelectionAsTheyWere)
     int16_t live = static_cast<int16_t>(ObjectCount() - FreeObjectCount());
     bool grouped = false;
     DWORD nthGrouped = 0;
+    alert_answer::Start(); // "No memory to group object!"
     for (DWORD nth = 1; nth < 10 && !grouped; ++nth) {
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
         GroupCommand();
@@ -90,6 +92,7 @@ TEST_F(GroupsTest, AGroupThatRunsOutOfMemoryLeavesLayerAndSelectionAsTheyWere)
         EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{s[1], s[3]})) << nth;
         EXPECT_EQ(ObjectCount() - FreeObjectCount(), live) << "the half-made group is disposed";
     }
+    alert_answer::Stop();
     EXPECT_TRUE(grouped);
     EXPECT_GT(nthGrouped, 1u) << "building a group allocates";
 }
