@@ -100,10 +100,12 @@ TEST_F(MaskedDrawTest, GreyPatternTakesForeOnSetBitsAndBackOnClearBits)
             uint32_t v = Peek(map, x, y);
             ASSERT_TRUE(v == red || v == blue) << x << "," << y << " " << std::hex << v;
             // A checkerboard: each neighbour has the other colour.
-            if (x > 2)
+            if (x > 2) {
                 ASSERT_NE(v, Peek(map, x - 1, y)) << x << "," << y;
-            if (y > 2)
+            }
+            if (y > 2) {
                 ASSERT_NE(v, Peek(map, x, y - 1)) << x << "," << y;
+            }
         }
     EXPECT_EQ(Peek(map, 1, 5), kWhite);
     EXPECT_EQ(Peek(map, 12, 5), kWhite);
