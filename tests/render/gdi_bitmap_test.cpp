@@ -8,6 +8,8 @@
 #include "core/basalt_services.h"
 #include "core/memory.h"
 #include "core/services.h"
+#include "core/app_globals.h"
+#include "paint/dithered_brush.h"
 #include "render/gdi_bitmap_procs.h"
 #include "render/gdi_shape_procs.h"
 #include "shell/app/startup.h"
@@ -275,6 +277,36 @@ TEST_F(GdiBitmapMapTest, SourceOrKeepsTheGroundUnderWhiteDirectlyAndThroughTheSh
         EXPECT_EQ(GetPixel(dc(), 10, 10), kWhite);
         EXPECT_EQ(GetPixel(dc(), 12, 10), kRed);
     }
+}
+
+TEST_F(GdiBitmapMapTest, DitheredColoursPreferenceDiffusesTheError)
+{
+    // Mid grey into a 1-bit map: one colour without dithering, a mix with it.
+    const std::vector<RGBQUAD> grey = {{128, 128, 128, 0}};
+    Image image(8, 8, 8, grey, [](int, int) { return 0; });
+    RECT source = {0, 0, 8, 8};
+    RECT dest = {0, 0, 8, 8};
+    uint8_t saved = GetAppGlobalByte(293);
+    int counts[2] = {};
+    for (int dither : {0, 1}) {
+        SetAppGlobalByte(293, static_cast<uint8_t>(dither ? saved | kDitherColorsPreference
+                                                          : saved & ~kDitherColorsPreference));
+        COffscrnPixMap* map = NewOffscrnPixMap();
+        ASSERT_NE(map, nullptr);
+        LongRect bounds = {0, 0, Fx(8), Fx(8)};
+        ASSERT_EQ(map->IOffPixMap(&bounds, 1, 8, 8, nullptr, 0), 0);
+        ASSERT_EQ(map->BeginOffscreen(), 0);
+        procs()->drawBitmap(image.data(), &source, &dest, 0);
+        ASSERT_EQ(map->EndOffscreen(), 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                counts[dither] += map->GetPixelValue(x, y) == 1;
+        map->Dispose();
+    }
+    SetAppGlobalByte(293, saved);
+    EXPECT_TRUE(counts[0] == 0 || counts[0] == 64) << counts[0];
+    EXPECT_GT(counts[1], 16);
+    EXPECT_LT(counts[1], 48);
 }
 
 } // namespace
