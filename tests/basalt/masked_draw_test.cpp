@@ -155,6 +155,26 @@ TEST_F(MaskedDrawTest, ClipIntersectionTouchesNeitherMaskNorImage)
     map->Dispose();
 }
 
+TEST_F(MaskedDrawTest, AnotherPortDrawnMeanwhileIsDrawnAsUsual)
+{
+    COffscrnPixMap* map = BeginMap();
+    ASSERT_NE(map, nullptr);
+    DrawPort* own = CurrentPort();
+    PortProcTable* procs = LivePortProcs();
+    std::vector<uint32_t> before = Pixels(map);
+    SetCurrentPort(&outer_);
+    ColorStruct black = ColourOf(0, 0, 0);
+    ColorStruct white = ColourOf(255, 255, 255);
+    procs->setColors(&black, &white);
+    LongRect box = {Pts(2), Pts(2), Pts(6), Pts(6)};
+    procs->rect(kVerbPaint, &box);
+    SetCurrentPort(own);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    EXPECT_EQ(canvas_->NotWhite().size(), 16u);
+    EXPECT_EQ(Pixels(map), before);
+    map->Dispose();
+}
+
 TEST_F(MaskedDrawTest, TextTakesTheForeColourAndMovesTheImageDCsPosition)
 {
     COffscrnPixMap* map = BeginMap();
