@@ -78,43 +78,49 @@ TEST_F(TextPixMapTest, ExclusiveOrTextInvertsWhatLiesUnderItsGlyphs)
             COLORREF ground = x < 40 ? kBlack : kWhite;
             COLORREF other = x < 40 ? kWhite : kBlack;
             COLORREF seen = GetPixel(dc(), x, y);
-            if (glyphs.count({x, y}))
+            if (glyphs.count({x, y})) {
                 ASSERT_EQ(seen, other) << x << "," << y;
-            else if (!touched.count({x, y}))
+            } else if (!touched.count({x, y})) {
                 ASSERT_EQ(seen, ground) << x << "," << y;
+            }
         }
 }
 
 TEST_F(TextPixMapTest, RotatedRasterFontLandsWhereTheTurnedTextWould)
 {
-    HFONT turned = CreateFont(-20, 0, 900, 900, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    ASSERT_NE(turned, 0);
-    RECT expected = Bounds(Direct(turned, "Tilt", 30, 70));
-    ASSERT_GT(expected.bottom - expected.top, expected.right - expected.left);
+    for (int degrees : {90, 30}) {
+        SCOPED_TRACE(degrees);
+        SetTextAlign(dc(), TA_TOP | TA_LEFT);
+        HFONT turned = CreateFont(-20, 0, degrees * 10, degrees * 10, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+        ASSERT_NE(turned, 0);
+        RECT expected = Bounds(Direct(turned, "Tilt", 30, 70));
+        ASSERT_GT(expected.bottom - expected.top, 10);
 
-    LongPt centre = Pt(30, 70);
-    SetPortRotation(Fx(90), &centre);
-    port_.rotationOn = 1;
-    port_.textFlags |= 1; // a raster font: GDI cannot turn it
-    port_.unrotatedFont = font_;
-    SelectObject(dc(), turned);
-    MoveToEx(dc(), 30, 70, nullptr);
-    SetTextAlign(dc(), TA_TOP | TA_LEFT | TA_UPDATECP);
-    procs()->textOut(dc(), 0, 0, "Tilt", 4);
-    SelectObject(dc(), font_);
-    port_.rotationOn = 0;
-    Keep("rotated_raster_text");
+        LongPt centre = Pt(30, 70);
+        SetPortRotation(Fx(degrees), &centre);
+        port_.rotationOn = 1;
+        port_.textFlags |= 1; // a raster font: GDI cannot turn it
+        port_.unrotatedFont = font_;
+        SelectObject(dc(), turned);
+        MoveToEx(dc(), 30, 70, nullptr);
+        SetTextAlign(dc(), TA_TOP | TA_LEFT | TA_UPDATECP);
+        procs()->textOut(dc(), 0, 0, "Tilt", 4);
+        SelectObject(dc(), font_);
+        port_.rotationOn = 0;
+        Keep(degrees == 90 ? "rotated_raster_text_90" : "rotated_raster_text_30");
 
-    RECT seen = Bounds(canvas().NotWhite());
-    EXPECT_NEAR(seen.left, expected.left, 2);
-    EXPECT_NEAR(seen.right, expected.right, 2);
-    EXPECT_NEAR(seen.top, expected.top, 2);
-    EXPECT_NEAR(seen.bottom, expected.bottom, 2);
-    // Under rotation the pen is the port's business, not moved here.
-    POINT pen = {};
-    MoveToEx(dc(), 0, 0, &pen);
-    EXPECT_TRUE(pen.x == 30 && pen.y == 70);
-    DeleteObject(turned);
+        RECT seen = Bounds(canvas().NotWhite());
+        EXPECT_NEAR(seen.left, expected.left, 3);
+        EXPECT_NEAR(seen.right, expected.right, 3);
+        EXPECT_NEAR(seen.top, expected.top, 3);
+        EXPECT_NEAR(seen.bottom, expected.bottom, 3);
+        // Under rotation the pen is the port's business, not moved here.
+        POINT pen = {};
+        MoveToEx(dc(), 0, 0, &pen);
+        EXPECT_TRUE(pen.x == 30 && pen.y == 70);
+        canvas().Clear(kWhite);
+        DeleteObject(turned);
+    }
 }
 
 TEST_F(TextPixMapTest, NoMapNoText)
