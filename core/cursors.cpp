@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "shell/document/document_window.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/system.h"
@@ -24,6 +25,7 @@ constexpr uint16_t kWindows310 = 0x030A;
 int16_t gSuspendCount = 0;
 int16_t gBusyFrame = kFirstBusyCursor;
 bool gBusyShown = false;
+bool gObscured = false;
 HCURSOR gCurrentCursor = 0;
 
 DWORD LastBusyStep()
@@ -110,6 +112,30 @@ HCURSOR GetCurrentCursor()
 void InitCursor()
 {
     SetCursor(LoadCursor(0, IDC_ARROW));
+}
+
+void ObscureCursor()
+{
+    if (gObscured)
+        return;
+    HWND view = GetActiveView();
+    if (view == 0 || GetFocus() != view)
+        return;
+    ShowCursor(FALSE);
+    gObscured = true;
+}
+
+bool CursorObscured()
+{
+    return gObscured;
+}
+
+void RevealObscuredCursor(UINT message)
+{
+    if (!gObscured || message != WM_MOUSEMOVE)
+        return;
+    ShowCursor(TRUE);
+    gObscured = false;
 }
 
 bool BusyCursorShown()

@@ -29,6 +29,14 @@ HCURSOR GetCurrentCursor();
 // Sets the system arrow.
 void InitCursor();
 
+// Hides the pointer while the user types in the active document view; the
+// message loop shows it again at the next mouse move.
+void ObscureCursor();
+// True while ObscureCursor keeps the pointer hidden.
+bool CursorObscured();
+// The message loop's step: a mouse move shows an obscured pointer again.
+void RevealObscuredCursor(UINT message);
+
 // Set when a busy frame was shown: the message loop then has the window under
 // the pointer choose its cursor again at the next message, and clears it.
 bool BusyCursorShown();

@@ -38,3 +38,11 @@ struct LongRect;
 typedef int16_t (*LayerProc)(LayerRecord* layer, int32_t data);
 typedef int16_t (*PageTileProc)(LongRect* tile, int16_t column, int16_t row, int32_t data);
 typedef int16_t (*PathMemberProc)(int16_t member, int32_t data);
+
+// The metafile player's record callback (render/metafile_player.h): a record,
+// the handle table of the metafile's objects, the object counter, the table's
+// slot count and the caller's data; a nonzero answer stops playing.
+struct tagMETARECORD;
+struct tagHANDLETABLE;
+typedef int16_t (*MetafileRecordProc)(tagMETARECORD* record, tagHANDLETABLE* table, int16_t* counter,
+                                      int16_t objects, int32_t data);

@@ -10,8 +10,10 @@
 #include "core/tool_loading.h"
 #include "core/tool_menus.h"
 #include "core/tool_table.h"
+#include "render/interface_services_system.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/frame/background_menu_load.h"
 #include "win/dos.h"
 #include "win/file.h"
 #include "win/gdi.h"
@@ -590,6 +592,9 @@ int16_t LoadFastLoadList()
         return error;
     }
     SetToolListFastLoaded(TRUE);
+    // Windows 3.10 and later: the owed menu items are loaded in the background.
+    if (KeptWindowsVersion() > 777)
+        StartBackgroundMenuLoad();
     return 0;
 }
 

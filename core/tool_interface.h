@@ -119,6 +119,11 @@ constexpr uint32_t kCap1CurrentMouseMoves = 0x400;
 constexpr uint32_t kCap1ViewPaint = 0x800;
 constexpr uint32_t kCap1SkipObjectLookup = 0x8000000;
 constexpr uint32_t kCap1Type8Events = 0x800000;
+// Capability long 2.
+constexpr uint32_t kCap2UngroupedBounds = 0x400;
+constexpr uint32_t kCap2DocumentRead = 0x1000;
+// Capability long 3.
+constexpr uint32_t kCap3AttachedChanged = 0x4000;
 
 // Messages the host itself sends.
 constexpr int32_t kToolMsgEvent = 6;
@@ -140,6 +145,11 @@ constexpr int32_t kToolMsgCodeObjectDisposed = 150;
 constexpr int32_t kToolMsgReshape = 4;
 constexpr int32_t kToolMsgScale = 3;
 constexpr int32_t kToolMsgCursor = 5;
+constexpr int32_t kToolMsgAttachedText = 94;
+constexpr int32_t kToolMsgObjectRead = 147;
+constexpr int32_t kToolMsgDocumentRead = 184;
+constexpr int32_t kToolMsgAttachedChanged = 193;
+constexpr int32_t kToolMsgToolDataRead = 196;
 // Added to a message for the copy the paired tool receives.
 constexpr int32_t kToolMsgPairedOffset = 6000;
 

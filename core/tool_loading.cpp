@@ -79,6 +79,14 @@ bool KeyHeld(int key)
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
+// The start-up asks for the tool directory only where someone can answer: a
+// display without a pointing device (a headless run) has no user, and a
+// dialog there would wait for ever.
+int16_t UserCanAnswer()
+{
+    return GetSystemMetrics(SM_MOUSEPRESENT) != 0 ? 1 : 0;
+}
+
 // Loads a listed module by its name from the current (tool) directory; the
 // OLE library is loaded through its loaded module's file.
 HINSTANCE LoadListedModule(const char* name)
@@ -444,7 +452,7 @@ void ScanToolModules()
     }
 
     bool any = AnyToolFile();
-    if (!any && gPicker == 0) {
+    if (!any && gPicker == 0 && UserCanAnswer()) {
         char remembered[kToolDirSize];
         GetToolDir(remembered, sizeof remembered);
         WriteProfileString(kProfileSection, kToolDirKey, nullptr);
@@ -591,7 +599,7 @@ void AppendEllipsis(char* text)
 void StartTools()
 {
     DirectoryKeeper keeper;
-    if (LocateToolDir(1) == 0)
+    if (LocateToolDir(UserCanAnswer()) == 0)
         return;
     if (KeyHeld(VK_SPACE) || KeyHeld(VK_CONTROL) || LoadFastLoadList() != 0) {
         CreateToolTable();

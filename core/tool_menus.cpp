@@ -9,6 +9,7 @@
 #include "core/app_globals.h"
 #include "core/four_char_code.h"
 #include "core/tool_hooks.h"
+#include "core/tool_loading.h"
 #include "core/tool_table.h"
 #include "render/interface_services_menus.h"
 #include "shell/app/interface_drawing.h"
@@ -321,6 +322,33 @@ int16_t ClearPendingMenuEntries(uint32_t code)
         }
     }
     return cleared;
+}
+
+int16_t LoadToolsForMenu(HMENU popup, int16_t stopAfterFirst)
+{
+    if (gPendingMenuTable == 0)
+        return 1;
+    int16_t menu = GetMenuNumber(popup, 0);
+    if (menu == 0)
+        return 0;
+    // Loading a tool spends its entries and may add items (or grow the
+    // table): each entry is read afresh.
+    for (int16_t i = 0; i < EntriesIn(gPendingMenuTable); ++i) {
+        MenuHookEntry entry;
+        memcpy(&entry, static_cast<uint8_t*>(HLock(gPendingMenuTable)) + i * sizeof entry, sizeof entry);
+        if (entry.code == 0 || (entry.numberFlags & kMenuNumberMask) != static_cast<uint16_t>(menu))
+            continue;
+        int16_t index = FindToolIndex(entry.code);
+        if (index >= 0)
+            LoadToolModule(index);
+        // The load spent the entries (and sent message 7); a tool that is
+        // absent, already loaded or whose module fails to load would owe
+        // them for ever.
+        ClearPendingMenuEntries(entry.code);
+        if (index >= 0 && stopAfterFirst)
+            return 1;
+    }
+    return 0;
 }
 
 int16_t ToolCommandIdCounter()

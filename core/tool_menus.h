@@ -56,6 +56,10 @@ Handle PendingMenuTable();
 void SetPendingMenuTable(Handle table);
 // Marks every pending entry of `code` spent; answers how many were.
 int16_t ClearPendingMenuEntries(uint32_t code);
+// Loads every tool that still owes items to the pop-up's menu (a load spends
+// the tool's pending entries), or only the first when stopAfterFirst. 1 when
+// there is no pending table or it stopped after one load, else 0.
+int16_t LoadToolsForMenu(HMENU popup, int16_t stopAfterFirst);
 
 // The counter of pop-up command ids (70 at start-up), the number the menu
 // primitives renumber the next pop-up with.

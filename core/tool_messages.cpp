@@ -46,15 +46,6 @@ void NoteToolCallTime()
         memcpy(place, &now, sizeof now);
 }
 
-// The index of the tool that owns objects with `code`, -1 when none.
-int16_t ToolOfObject(int16_t object)
-{
-    if (!IsObjectIdInUse(object))
-        return -1;
-    uint32_t code = GetObjectToolCode(object);
-    return code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
-}
-
 constexpr int32_t kToolMsgDrawFrame = 0;
 constexpr int32_t kToolMsgDrawFill = 1;
 constexpr uint16_t kObjectHasToolRecord = 0x0008;
@@ -93,6 +84,35 @@ void DrawToolObject(const LongRect* bounds, int16_t object, bool frame)
 }
 
 } // namespace
+
+int16_t ToolIndexOfObject(int16_t object)
+{
+    if (!IsObjectIdInUse(object))
+        return -1;
+    uint32_t code = GetObjectToolCode(object);
+    return code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
+}
+
+ToolEvent* DefaultToolData()
+{
+    return reinterpret_cast<ToolEvent*>(AppGlobalAddress(kAppGlobalDefaultToolData));
+}
+
+void NoteWindowMessage(UINT message, POINT screen)
+{
+    ToolEvent* event = DefaultToolData();
+    if (!event)
+        return;
+    event->message = message;
+    event->x = static_cast<int16_t>(screen.x);
+    event->y = static_cast<int16_t>(screen.y);
+}
+
+uint32_t CurrentWindowMessage()
+{
+    const ToolEvent* event = DefaultToolData();
+    return event ? event->message : 0;
+}
 
 void DrawToolObjectFrame(const LongRect* bounds, int16_t object)
 {
@@ -341,7 +361,7 @@ BOOL ToolObjectOwnsHandles(int16_t object)
 {
     if (!IsObjectIdInUse(object) || GetObjectKind(object) != kKindExternal)
         return FALSE;
-    const ToolRecord* record = ToolRecordAt(ToolOfObject(object));
+    const ToolRecord* record = ToolRecordAt(ToolIndexOfObject(object));
     return record && (Capability(record, 0) & kCap0OwnHandles) ? TRUE : FALSE;
 }
 
@@ -351,7 +371,7 @@ int32_t HitToolObjectHandle(int16_t object, POINT point, BOOL secondForm)
         return -1;
     ToolHandleHit hit = {object, point};
     int32_t message = secondForm ? kToolMsgHitHandles2 : kToolMsgHitHandles;
-    int32_t answer = SendToolMessage(ToolOfObject(object), nullptr, message, reinterpret_cast<intptr_t>(&hit));
+    int32_t answer = SendToolMessage(ToolIndexOfObject(object), nullptr, message, reinterpret_cast<intptr_t>(&hit));
     if (secondForm)
         answer = static_cast<int32_t>((static_cast<uint32_t>(answer) & 0xFFFF0000u) | 0xFFFFu);
     return answer;
@@ -360,13 +380,13 @@ int32_t HitToolObjectHandle(int16_t object, POINT point, BOOL secondForm)
 int32_t SendToolObjectMessage57(int16_t object, int16_t value)
 {
     ToolHandleDragDone done = {value, object};
-    return SendToolMessage(ToolOfObject(object), nullptr, kToolMsgHandleDragDone,
+    return SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgHandleDragDone,
                            reinterpret_cast<intptr_t>(&done));
 }
 
 void NotifyToolObjectDisposed(int16_t object)
 {
-    int16_t tool = ToolOfObject(object);
+    int16_t tool = ToolIndexOfObject(object);
     if (tool < 0)
         return;
     int32_t message = GetObjectKind(object) == kKindExternal ? kToolMsgObjectDisposed : kToolMsgCodeObjectDisposed;
@@ -375,7 +395,7 @@ void NotifyToolObjectDisposed(int16_t object)
 
 int32_t ReshapeToolObject(int16_t object)
 {
-    int16_t tool = ToolOfObject(object);
+    int16_t tool = ToolIndexOfObject(object);
     const ToolRecord* record = ToolRecordAt(tool);
     if (!record || !(Capability(record, 0) & kCap0Reshape))
         return 0;
@@ -385,5 +405,5 @@ int32_t ReshapeToolObject(int16_t object)
 int32_t ScaleToolObject(int16_t object, LongRect* bounds)
 {
     ToolScaleRequest request = {object, bounds};
-    return SendToolMessage(ToolOfObject(object), nullptr, kToolMsgScale, reinterpret_cast<intptr_t>(&request));
+    return SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgScale, reinterpret_cast<intptr_t>(&request));
 }

@@ -44,6 +44,16 @@ int16_t ActivateToolModule(int16_t index);
 // Service 573: message 10 (open the manager) to a tool that has one.
 int32_t RunToolEditor(int16_t index);
 
+// The index of the tool named in the object's tool code, -1 when none.
+int16_t ToolIndexOfObject(int16_t object);
+
+// The default message data (program variable 17): the message loop keeps in
+// it the number and screen position of the window message being handled.
+ToolEvent* DefaultToolData();
+void NoteWindowMessage(UINT message, POINT screen);
+// The number of the window message being handled (0 before the loop).
+uint32_t CurrentWindowMessage();
+
 // External objects and objects carrying a tool's code.
 BOOL ToolObjectOwnsHandles(int16_t object);
 int32_t HitToolObjectHandle(int16_t object, POINT point, BOOL secondForm);
@@ -87,8 +97,14 @@ struct ToolObjectRequest {  // SendObjectToolMessage
     uint32_t code;
     uint32_t value;
 };
+struct ToolCursorBlock {    // message 5
+    int32_t point;          // x low, y high, window coordinates
+    uint8_t record[86];     // the object's ObjectRecord, zeros for none
+    int16_t object;         // 0 for none
+};
 #pragma pack(pop)
-static_assert(sizeof(ToolObjectBlock) == 104 && sizeof(ToolObjectRequest) == 20, "object blocks");
+static_assert(sizeof(ToolObjectBlock) == 104 && sizeof(ToolObjectRequest) == 20 && sizeof(ToolCursorBlock) == 92,
+              "object blocks");
 struct ToolScaleRequest {   // message 3
     int16_t object;
     LongRect* bounds;

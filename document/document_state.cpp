@@ -16,6 +16,7 @@
 #include "document/object_table.h"
 #include "document/undo_record.h"
 #include "paint/screen_palette.h"
+#include "render/bit_cache.h"
 #include "render/draw_port.h"
 #include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
@@ -581,6 +582,7 @@ void DisposeDocumentData(HWND window)
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
+    DropViewBackingStore();
 
     DisposeStateHandle(offsetof(DocumentState, objectTable));
     FreeDataBlocks(block.state.objectDataBlockCount);

@@ -208,7 +208,7 @@ struct DocumentState {
     uint8_t reserved2154[4];        // +2154
     uint32_t colorTable;            // +2158 256 x three 16-bit channels
     uint32_t documentBlock;         // +2162 96 bytes
-    uint8_t reserved2166[4];        // +2166
+    int32_t fileTypeIndex;          // +2166 index in the save-type list, -1 none
     char filePath[kDocumentPathBytes]; // +2170 NUL-terminated (var 77)
     uint8_t pageGeometry[24];       // +2430 print/page_grid.h
     uint8_t reserved2454[60];       // +2454

@@ -7,6 +7,7 @@
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/memory.h"
+#include "core/tool_objects.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
@@ -429,6 +430,7 @@ void GroupCommand()
         CompactSelectedOut(selected, group, slot);
     }
     ClearSelection();
+    NotifyGroupAttachedTools(group);
     AddToSelection(group);
     RedrawSelectionHandles();
 }

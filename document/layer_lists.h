@@ -38,6 +38,9 @@ void AppendToCurrentLayer(int16_t object);
 int16_t FindLayerOfObject(int16_t object);
 void SaveLayerObjectList(int16_t layer);
 void SelectLayer(int16_t layer);
+// The user's switch to another visible layer: keeps the selection (marked as
+// spanning layers) or clears it, and throws the undo step away.
+void SwitchToLayer(int16_t layer);
 int16_t GetLayerDepth(int16_t layer);
 
 // The record of layer `index` in the layer table (null when there is none).

@@ -16,6 +16,7 @@
 #include "document/mac_charset.h"
 #include "document/native_format.h"
 #include "document/native_reader.h"
+#include "document/native_reader_tools.h"
 #include "document/object_data.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
@@ -467,8 +468,7 @@ int16_t ConvertMacObjectData()
             break;
         case kKindExternal:
         case kKindToolPrivate:
-            // No tool module reads its objects here yet: every one is parked.
-            if (ParkToolObject(id) == 0)
+            if (OfferReadToolObject(id) != 0)
                 return -1;
             break;
         default:

@@ -19,6 +19,7 @@
 #include "document/mac_charset.h"
 #include "document/native_format.h"
 #include "document/native_macintosh.h"
+#include "document/native_reader_tools.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
@@ -929,9 +930,11 @@ int16_t ReadDocumentWith(Reader& r)
     FreeOptionalHandles(r);
     if (r.version <= kOldPortVersion)
         RebuildOldPort();
+    ReattachParkedToolObjects();
     if (r.mac)
         TheDocumentState().pageLayoutFlags |= 1;
     SizeHiddenContainerTable();
+    AnnounceReadToolObjects();
     return 0;
 }
 

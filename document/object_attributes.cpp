@@ -5,6 +5,7 @@
 
 #include "core/app_globals.h"
 #include "document/object_table.h"
+#include "paint/paint_object_kind.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ constexpr int32_t kVarEditMode = 29;
 constexpr int32_t kVarPaintObject = 35;
 constexpr int16_t kPaintEditing = 30;
 constexpr int16_t kFirstSpecialPattern = 154;
+constexpr int32_t kVarLayerDepths = 2;
+constexpr int32_t kVar24BitPaint = 219;
+constexpr int16_t kDeepestWithout24Bit = 8;
 
 // Pen as a signed 8.8 value.
 int32_t PenValue(int8_t whole, uint8_t fraction)
@@ -88,6 +92,17 @@ void ScalePenToPaintZoom(int16_t object)
     r->penWidth = static_cast<int8_t>(width / 256);
     r->penHeightFrac = static_cast<uint8_t>(height % 256);
     r->penHeight = static_cast<int8_t>(height / 256);
+}
+
+int16_t CanEditPaintObject(int16_t object)
+{
+    if (!IsColorPaintObject(object))
+        return 1;
+    if (GetAppGlobalShort(kVarLayerDepths) == 0 || GetObjectRecord(object)->dataSize == 0)
+        return 0;
+    if (GetAppGlobalShort(kVar24BitPaint) != 0)
+        return 1;
+    return GetObjectRecord(object)->param1 <= kDeepestWithout24Bit ? 1 : 0;
 }
 
 int16_t PowerOfTwoFloor(int16_t v)

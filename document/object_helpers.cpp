@@ -7,6 +7,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "render/mac_primitives_inert.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -73,4 +74,10 @@ int16_t AbsShort(int16_t v)
 Fixed MakeFixed(int16_t integer, uint16_t fraction)
 {
     return static_cast<Fixed>(static_cast<uint32_t>(static_cast<uint16_t>(integer)) << 16 | fraction);
+}
+
+void SetWideOpenClip()
+{
+    RECT wide = {-30000, -30000, 32766, 32766};
+    ClipRectStub(&wide);
 }

@@ -14,3 +14,6 @@ void CenterOfRect(POINT* out, RECT* r);
 int16_t MaxShort(int16_t a, int16_t b);
 int16_t AbsShort(int16_t v);
 Fixed MakeFixed(int16_t integer, uint16_t fraction);
+// Hands the widest clip rectangle to the clip service, which leaves the
+// port's clip alone.
+void SetWideOpenClip();

@@ -8,6 +8,7 @@
 #include "core/tool_messages.h"
 #include "document/guides.h"
 #include "document/guides_view.h"
+#include "render/document_draw_pages.h"
 #include "render/view_mapping.h"
 #include "win/user_message.h"
 
@@ -138,6 +139,7 @@ void TrackSnappedPoint(LongPt* point, int16_t mode)
     } else {
         GetViewMouse(&window);
         PointToLongPt(window.x, window.y, point);
+        RemovePageGaps(point);
     }
     if (mode != kTrackNoSnap && IsSnapActive())
         SnapToGuidesAndGrid(point);

@@ -2,6 +2,7 @@
 // small services tools use. The save step of each kind is in undo_steps.cpp.
 #include "document/undo_record.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/app_globals.h"
@@ -14,6 +15,8 @@
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "document/undo_internal.h"
+#include "shell/app/interface_drawing.h"
+#include "win/resource.h"
 #include "win/system.h"
 
 namespace {
@@ -23,6 +26,9 @@ constexpr int32_t kVarUndoTime = 100;
 constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarUndoToolCode = 249;
 constexpr int32_t kVarClearingUndo = 306;
+
+constexpr UINT kUndoPrefixString = 210;  // "&Undo "
+constexpr UINT kUndoSuffixString = 211;  // "\tCtrl+Z"
 
 constexpr int32_t kMessageUndoCleared = 156;
 constexpr int32_t kMessageUndoBegins = 157;
@@ -108,8 +114,15 @@ void SetUndoItemText(const char* text)
     std::memset(gUndoMenuText, 0, sizeof gUndoMenuText);
     if (text == nullptr)
         return;
-    size_t length = strnlen(text, kUndoMenuTextBytes - 1);
-    std::memcpy(gUndoMenuText, text, length);
+    // The whole item text: "&Undo " + text + "\tCtrl+Z", cut to fit.
+    char prefix[kUndoMenuTextBytes] = {};
+    char suffix[kUndoMenuTextBytes] = {};
+    HINSTANCE resources = ProgramResourceInstance();
+    if (LoadString(resources, kUndoPrefixString, prefix, sizeof prefix) <= 0)
+        prefix[0] = '\0';
+    if (LoadString(resources, kUndoSuffixString, suffix, sizeof suffix) <= 0)
+        suffix[0] = '\0';
+    std::snprintf(gUndoMenuText, sizeof gUndoMenuText, "%s%s%s", prefix, text, suffix);
 }
 
 const char* GetUndoItemText()

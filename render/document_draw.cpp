@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "basalt/offscreen_pixmap.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/events.h"
@@ -19,6 +20,9 @@
 #include "document/selection.h"
 #include "document/selection_handles.h"
 #include "print/page_grid.h"
+#include "render/bit_cache.h"
+#include "document/drawing_area.h"
+#include "render/document_draw_frames.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
 #include "render/drawing_session.h"
@@ -42,7 +46,9 @@ constexpr int32_t kAppGlobalTextEdited = 46;
 constexpr int32_t kAppGlobalCurrentLayerRecord = 64;
 constexpr int32_t kAppGlobalPaintDrawing = 103;
 constexpr int32_t kAppGlobalRedrawing = 218;
+constexpr int32_t kAppGlobalPageBreaksShown = 237;
 constexpr int32_t kAppGlobalViewFlags = 242;
+constexpr uint8_t kViewFlagServedFromStore = 0x01;
 constexpr int32_t kAppGlobalTextDrawing = 246;
 constexpr int32_t kAppGlobalExactArea = 247;
 constexpr int16_t kModePaintEditing = 30;
@@ -322,8 +328,15 @@ void DrawDocumentLayers(RECT* area, int16_t flag)
     SaveLayerObjectList(entryLayer);
     PreOperationHook();
     Hooks().beginSession();
-    // The view's bit cache would be asked for the area here; without one
-    // every redraw draws the objects.
+    // On the screen the view's backing store may hold the area already.
+    bool fromStore = false;
+    if (LivePortProcs()->getDeviceKind() != 0) {
+        DropViewBackingStore();
+    } else if (!(viewFlags & kViewFlagServedFromStore) && PrepareViewBackingStore(area)) {
+        fromStore = true;
+        first = LayerCount();
+        SetAppGlobalByte(kAppGlobalViewFlags, static_cast<uint8_t>(viewFlags | kViewFlagServedFromStore));
+    }
     if (first < LayerCount()) {
         RectToLongRect(area, &gDrawingArea);
         Hooks().beginArea(area, flag, flag);
@@ -337,6 +350,8 @@ void DrawDocumentLayers(RECT* area, int16_t flag)
         RemoveFilter(installed);
         Hooks().endArea(area);
     }
+    if (fromStore && ViewBackingStore())
+        ViewBackingStore()->DrawAll(1);
     Hooks().endSession();
     SetAppGlobalShort(kAppGlobalLayerRange, 0);
     SetAppGlobalByte(kAppGlobalViewFlags, viewFlags);
@@ -422,11 +437,13 @@ void RedrawRect(RECT* area, int16_t flag)
         if (GetRgnBox(a, &box) != NULLREGION) {
             ClipToWindowRect(area);
             DrawDocumentLayers(&w, flag);
+        } else if (GetAppGlobalByte(kAppGlobalPageBreaksShown) == 0) {
+            ClipToWindowRect(area);
+            DrawPageFrames(&d);
         }
-        // The page frames of an empty update (variable 237 clear), the edited
-        // paint image, the effect handles and the edited text are drawn on
-        // top here by their own subsystems; the selection handles come back
-        // unless variable 225 holds them off.
+        // The edited paint image, the effect handles and the edited text are
+        // drawn on top here by their own subsystems; the selection handles
+        // come back unless variable 225 holds them off.
         constexpr int32_t kAppGlobalHandlesHeld = 225;
         if (GetSelectionState() != kSelectionNone || GetAppGlobalShort(kAppGlobalMode) == kModePaintEditing) {
             ClipToWindowRect(area);
@@ -447,12 +464,21 @@ void RedrawRect(RECT* area, int16_t flag)
     Hooks().endSession();
 }
 
+void RedrawPendingArea()
+{
+    RECT area;
+    GetDrawingAreaRect(&area);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    RedrawRect(&area, 1);
+}
+
 int16_t RedrawObject(int16_t object)
 {
     DrawPort* port = CurrentPort();
     if (!port || !LivePortProcs() || !CurrentObjectTableBase() || !IsObjectIdInUse(object))
         return 0;
-    // The view's bit cache would be marked stale here.
+    InvalidateBackingStore();
     if (CheckFreeMemory() != 0)
         return -1;
     Hooks().beginSession();

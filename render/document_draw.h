@@ -27,6 +27,8 @@ void DrawLayersInRect(LongRect* area, int16_t ignored);
 // Redraws a window rectangle of the view; the objects being edited are left
 // out of the layer pass and drawn on top.
 void RedrawRect(RECT* area, int16_t flag);
+// RedrawRect of the whole drawing area, unless there is none.
+void RedrawPendingArea();
 // Redraws what lies around an object that changed: its new area and the area
 // of its previous state in scratch record 0. -1 when memory is short (nothing
 // is drawn), else 0.

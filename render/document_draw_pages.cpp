@@ -11,6 +11,7 @@
 #include "document/object_table.h"
 #include "print/page_grid.h"
 #include "render/draw_hooks.h"
+#include "render/view_mapping.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr int32_t kAppGlobalPageColumns = 33;
 constexpr int32_t kAppGlobalPageRows = 34;
 constexpr int32_t kAppGlobalPageOrder = 111;
 constexpr uint8_t kViewPageGrid = 0x80;
+constexpr int32_t kAppGlobalLayoutFlags = 293;
+constexpr uint8_t kLayoutAlternatePages = 0x04;
+constexpr int16_t kPageGapPixels = 11;
 
 int16_t Columns()
 {
@@ -62,9 +66,126 @@ bool PageGridOn()
     return (GetAppGlobalByte(kAppGlobalViewFlags) & kViewPageGrid) != 0;
 }
 
+Fixed PageGapH()
+{
+    return WindowLengthToDocH(kPageGapPixels);
+}
+
+Fixed PageGapV()
+{
+    return WindowLengthToDocV(kPageGapPixels);
+}
+
+int16_t IsAlternatePage(int16_t column, int16_t row)
+{
+    if ((GetAppGlobalByte(kAppGlobalLayoutFlags) & kLayoutAlternatePages) == 0)
+        return 0;
+    return GetPageIndex(column, row) % 2 == 0 ? 1 : 0;
+}
+
+void GetScreenPageFrame(LongRect* out, int16_t column, int16_t row)
+{
+    if (!out)
+        return;
+    PageGeometry page = ActivePageGeometry();
+    out->left = column * (page.paperWidth + PageGapH());
+    out->top = row * (page.paperHeight + PageGapV());
+    out->right = out->left + page.paperWidth;
+    out->bottom = out->top + page.paperHeight;
+}
+
 void GetScreenTileRect(LongRect* out, int16_t column, int16_t row)
 {
-    GetPageTileRect(out, column, row);
+    if (!out)
+        return;
+    GetScreenPageFrame(out, column, row);
+    PageGeometry page = ActivePageGeometry();
+    LongRect imageable, tile;
+    GetImageableRect(&page, &imageable);
+    GetPageTileRect(&tile, column, row);
+    out->left += IsAlternatePage(column, row) ? page.paperWidth - imageable.right : imageable.left;
+    out->top += imageable.top;
+    out->right = out->left + (tile.right - tile.left);
+    out->bottom = out->top + (tile.bottom - tile.top);
+}
+
+void GetScreenDocumentExtent(LongRect* out)
+{
+    if (!out)
+        return;
+    GetDocumentRect(out);
+    Fixed dh = PageGapH(), dv = PageGapV();
+    if (PageGridOn()) {
+        PageGeometry page = ActivePageGeometry();
+        LongRect imageable;
+        GetImageableRect(&page, &imageable);
+        Fixed w = imageable.right - imageable.left, h = imageable.bottom - imageable.top;
+        out->right = out->left + Columns() * w;
+        out->bottom = out->top + Rows() * h;
+        dh = Columns() * (dh + page.paperWidth - w);
+        dv = Rows() * (dv + page.paperHeight - h);
+    }
+    out->right += dh;
+    out->bottom += dv;
+}
+
+void RemovePageGaps(LongPt* point)
+{
+    // Without the page grid the view shows the document itself.
+    if (!point || !PageGridOn())
+        return;
+    int16_t column = -1, row = -1;
+    LongRect screen;
+    for (int16_t c = 0; c < Columns() && (column < 0 || row < 0); ++c) {
+        for (int16_t r = 0; r < Rows() && (column < 0 || row < 0); ++r) {
+            GetScreenTileRect(&screen, c, r);
+            if (column < 0 && screen.right >= point->h) {
+                column = c;
+                point->h = std::max(point->h, screen.left);
+            }
+            if (row < 0 && screen.bottom >= point->v) {
+                row = r;
+                point->v = std::max(point->v, screen.top);
+            }
+        }
+    }
+    if (column < 0)
+        column = static_cast<int16_t>(Columns() - 1);
+    if (row < 0)
+        row = static_cast<int16_t>(Rows() - 1);
+    LongRect tile;
+    GetPageTileRect(&tile, column, row);
+    GetScreenTileRect(&screen, column, row);
+    point->h += tile.left - screen.left;
+    point->v += tile.top - screen.top;
+}
+
+void AdjustPointForPageGaps(LongPt* point)
+{
+    if (!point || !PageGridOn())
+        return;
+    // The first column and row whose tile holds the point, as the grid finds
+    // the tiles of a rectangle; 0 when none does.
+    int16_t column = 0, row = 0;
+    LongRect tile, screen;
+    for (int16_t c = 0; c < Columns(); ++c) {
+        GetPageTileRect(&tile, c, 0);
+        if (tile.left <= point->h && point->h <= tile.right) {
+            column = c;
+            break;
+        }
+    }
+    for (int16_t r = 0; r < Rows(); ++r) {
+        GetPageTileRect(&tile, 0, r);
+        if (tile.top <= point->v && point->v <= tile.bottom) {
+            row = r;
+            break;
+        }
+    }
+    GetPageTileRect(&tile, column, row);
+    GetScreenTileRect(&screen, column, row);
+    point->h += screen.left - tile.left;
+    point->v += screen.top - tile.top;
 }
 
 int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRow, int16_t* lastColumn,

@@ -12,9 +12,27 @@
 
 #include "core/long_geometry.h"
 
-// The tile's rectangle in the view's layout. The view lays its pages out
-// without gaps, so this is the page tile itself (GetPageTileRect).
+// The view's page layout: with the page grid on, every tile sits on its own
+// sheet of paper, sheets side by side with a gap of 11 window pixels, the
+// tile's printable area placed inside the sheet at the margins.
+Fixed PageGapH();
+Fixed PageGapV();
+// 1 when alternate pages are on (variable 293 bit 0x04) and the page number
+// is even: such pages take the right margin on their left.
+int16_t IsAlternatePage(int16_t column, int16_t row);
+// The sheet of the tile in the view's layout.
+void GetScreenPageFrame(LongRect* out, int16_t column, int16_t row);
+// The tile's printable area inside its sheet (narrower or shorter where the
+// tile is cut at the document's edge).
 void GetScreenTileRect(LongRect* out, int16_t column, int16_t row);
+// The extent of the whole layout, for scrolling.
+void GetScreenDocumentExtent(LongRect* out);
+// A point of the gapped layout to document coordinates: a point in a gap
+// lands on the edge of the following page. Both leave the point alone while
+// the page grid is off (the view then shows the document itself).
+void RemovePageGaps(LongPt* point);
+// Document coordinates to a point of the gapped layout.
+void AdjustPointForPageGaps(LongPt* point);
 // The range of tiles the rectangle touches; 0 when it touches none.
 int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRow, int16_t* lastColumn,
                        int16_t* lastRow);

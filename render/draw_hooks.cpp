@@ -11,7 +11,9 @@
 #include "document/object_table.h"
 #include "paint/paint_object_kind.h"
 #include "paint/screen_palette.h"
+#include "render/bit_cache.h"
 #include "render/document_draw.h"
+#include "render/document_draw_frames.h"
 #include "print/page_grid.h"
 #include "render/document_draw_pages.h"
 #include "render/outline_view.h"
@@ -101,6 +103,8 @@ void RestoreDrawHooks()
 void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
 {
     gLiveHooks.beginSession();
+    if (area)
+        BeginBackingStoreDrawing(area);
     DrawPort* port = CurrentPort();
     if (!port)
         return;
@@ -113,16 +117,17 @@ void HookBeginDrawRect(RECT* area, int16_t pageFrames, int16_t erase)
             Procs().resetState();
             Procs().rect(4, &r);
         }
-        // With pageFrames (and variable 315 clear) the desk and page frames
-        // are drawn here once the page view draws them.
-        (void)pageFrames;
+        if (pageFrames && GetAppGlobalShort(kAppGlobalToolOutput) == 0)
+            DrawPageFrames(&r);
     }
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         BeginOutlineView();
 }
 
-void HookEndDrawRect(RECT*)
+void HookEndDrawRect(RECT* area)
 {
+    if (area)
+        EndBackingStoreDrawing();
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         EndOutlineView();
     // Unless objects are drawn as drag feedback, the objects in point edit

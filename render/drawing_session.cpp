@@ -152,6 +152,12 @@ void FinishDrawing(int16_t endSession)
         Procs().popState();
 }
 
+void BeginDrawingNewFontCache(Handle* out)
+{
+    NewFontCache(out);
+    LiveDrawHooks()->beginSession();
+}
+
 void EndDrawingFreeFontCache(Handle cache)
 {
     DisposeFontCache(cache);

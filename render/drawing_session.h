@@ -24,6 +24,8 @@ void FinishDrawing(int16_t endSession);
 // the pen and brush the port made.
 void DeletePortGdiObjects();
 
+// A new font cache in *out, then hook 11 (a drawing session begins).
+void BeginDrawingNewFontCache(Handle* out);
 // The cache disposed, then hook 12.
 void EndDrawingFreeFontCache(Handle cache);
 

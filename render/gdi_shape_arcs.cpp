@@ -5,6 +5,7 @@
 #include "core/cordic.h"
 #include "core/fract.h"
 #include "render/arc_sector.h"
+#include "render/arrowheads_draw.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/gdi_shape_procs.h"
@@ -12,7 +13,10 @@
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/geometry/shapes_to_curves.h"
+#include "shapes/kinds/arc_dimensions.h"
 #include "shapes/kinds/arc_geometry.h"
+#include "shapes/kinds/arrowheads.h"
+#include "shapes/kinds/dimension_labels.h"
 #include "win/gdi.h"
 
 Fixed SnapArcAngle(Fixed angle)
@@ -92,6 +96,27 @@ void PortArc(int16_t verb, const LongRect* oval, Fixed start, Fixed extent)
         PieFill(&frame, s, e);
     if (verb & kVerbFrame) {
         DrawPort* port = CurrentPort();
+        // With arrows on the arc is a dimension: its stroke stops short of
+        // the heads drawn after it.
+        bool dimension = port->arrowsOn != 0;
+        ArcDimensionRecord dim = {};
+        const Fixed givenStart = start, givenExtent = extent;
+        if (dimension) {
+            ArrowRecord style = LoadPortField<ArrowRecord>(&port->arrows);
+            dim.ends = port->arrowEnds;
+            LongPt centre, radii;
+            GetLongRectCenter(&centre, &frame.doc);
+            ArcRadii(&frame.doc, &radii);
+            dim.centre = centre;
+            dim.radii = radii;
+            dim.arrowLength = ArrowSizeForPen(&style, LargerPenDimension());
+            dim.start = start;
+            dim.extent = extent;
+            dim.oval = frame.doc;
+            MeasureArcDimensionLines(&dim, &start, &extent);
+            ArcEndPoints(&frame, start, extent, &s, &e);
+            port = CurrentPort();
+        }
         Fixed scale = port->scaleH < port->scaleV ? port->scaleH : port->scaleV;
         bool polygonStroke = NeedsPolygonStroke(verb) != 0;
         if (polygonStroke || scale > 4 * kFixedOne) {
@@ -99,6 +124,14 @@ void PortArc(int16_t verb, const LongRect* oval, Fixed start, Fixed extent)
         } else {
             const RECT& r = frame.rect;
             LivePortProcs()->gdiArc(r.left, r.top, r.right, r.bottom, s.x, s.y, e.x, e.y);
+        }
+        if (dimension) {
+            Fixed headStart = givenStart, headExtent = givenExtent;
+            DrawArcDimensionLines(&dim, &headStart, &headExtent);
+            if (dim.ends & 4) {
+                LongRect oval = frame.doc;
+                DrawArcAngleLabel(&oval, givenStart, givenExtent, nullptr);
+            }
         }
     }
     EndShapeFrame(&frame);

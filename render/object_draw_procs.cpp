@@ -17,6 +17,7 @@
 #include "paint/paint_object_data.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
+#include "render/metafile_player.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
@@ -311,8 +312,8 @@ int32_t ObjDrawMetafile(int16_t verb, int16_t object)
 {
     if (!IsObjectIdInUse(object))
         return 0;
-    // The metafile body belongs to the metafile player, which this program
-    // does not have yet; the fill pass draws nothing until it does.
+    if ((verb & 2) && DataSizeOf(object) > 0)
+        DrawMetafileObject(object);
     if (verb & 1) {
         LongRect b = BoundsOf(object);
         Procs().rect(1, &b);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/basalt_services.h"
 #include "core/memory.h"
@@ -191,8 +192,10 @@ void* SaveProcTable(void* table, int32_t size)
     if (!table || size < static_cast<int32_t>(sizeof(void*)))
         return nullptr;
     void* copy = NewPtr(size);
-    if (!copy)
+    if (!copy) {
+        AlertOutOfMemory();
         return nullptr;
+    }
     std::memcpy(copy, table, static_cast<size_t>(size));
     std::memcpy(table, &copy, sizeof copy);
     return table;

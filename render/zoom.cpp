@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "core/fixed.h"
 #include "core/input_state.h"
+#include "render/bit_cache.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
@@ -62,6 +63,7 @@ void RefreshView()
 {
     if (HWND window = ActiveDocWindow())
         InvalidateRect(window, nullptr, TRUE);
+    DropViewBackingStore();
 }
 
 POINT CursorIn(HWND window)

@@ -25,7 +25,7 @@ scripts/deps.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMARDEL_FUZZ=ON -DMARDEL_TESTS=OFF
-targets=(settings_reader record_store stream_decoder metafile color_set read_document)
+targets=(settings_reader record_store stream_decoder metafile metafile_player color_set read_document)
 cmake --build build-fuzz -j 6 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

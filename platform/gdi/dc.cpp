@@ -8,6 +8,7 @@
 #include "platform/gdi/display_dc.h"
 #include "platform/gdi/palette_internal.h"
 #include "platform/gdi/metafile_dc.h"
+#include "platform/gdi/printer.h"
 
 namespace {
 
@@ -138,8 +139,9 @@ HDC DCCreate(std::unique_ptr<DCObject> dc)
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData)
 {
-    (void)device;
-    (void)output;
+    PrinterKind printer;
+    if (PrinterDriverKind(driver, &printer))
+        return CreatePrinterDC(printer, device, output, static_cast<const DEVMODE*>(initData), false);
     if (NameIs(driver, "DIB"))
         return CreateDibDevice(initData);
     if (!NameIs(driver, "DISPLAY"))
@@ -156,9 +158,9 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData)
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData)
 {
-    (void)device;
-    (void)output;
-    (void)initData;
+    PrinterKind printer;
+    if (PrinterDriverKind(driver, &printer))
+        return CreatePrinterDC(printer, device, output, static_cast<const DEVMODE*>(initData), true);
     if (!NameIs(driver, "DISPLAY"))
         return 0;
     auto dc = std::make_unique<DCObject>();
@@ -250,6 +252,8 @@ int GetDeviceCaps(HDC dc, int index)
     const DCObject* object = FindDC(dc);
     if (!object)
         return 0;
+    if (object->printer)
+        return PrinterDeviceCaps(*object->printer, index);
     const bool dib = object->type == DCType::Dib;
     const int bits = object->deviceBitsPerPixel;
     const bool palette = bits == 8 && !dib;

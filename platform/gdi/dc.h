@@ -6,6 +6,7 @@
 // of a display DC and the effective clip in surface coordinates.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/brush.h"
@@ -19,6 +20,12 @@ enum class DCType : uint8_t {
     Memory,      // CreateCompatibleDC: draws into the selected bitmap
     Information, // CreateIC: answers queries, draws nothing
     Dib,         // CreateDC("DIB"): draws into a caller's packed DIB in place
+    Printer,     // CreateDC of a printer driver: draws into its page surface
+};
+
+struct PrinterDevice;
+struct PrinterDeviceDelete {
+    void operator()(PrinterDevice* printer) const; // printer_dc.cpp
 };
 
 // What SaveDC saves and RestoreDC brings back.
@@ -65,6 +72,7 @@ struct DCObject : GdiObject {
     Surface dibSurface;          // the DIB device's surface over the caller's bits
     uint16_t deviceBitsPerPixel = 24; // the device format (compatible bitmaps, caps)
     POINT origin{0, 0};          // surface position of device (0, 0)
+    std::unique_ptr<PrinterDevice, PrinterDeviceDelete> printer; // printer DCs and printer information DCs
     bool hasVisible = false;     // display DCs: the window's visible region
     Region visible;              // surface coordinates
 

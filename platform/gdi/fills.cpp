@@ -8,6 +8,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/metafile_dc.h"
+#include "win/gdi_transfer.h"
 
 namespace {
 
@@ -167,4 +168,37 @@ BOOL PaintRgn(HDC dc, HRGN region)
         return FALSE;
     PaintWith(*object, RegionToSurface(*object, shape->region), SelectedBrush(*object), object->state.rop2);
     return TRUE;
+}
+
+void DrawFocusRect(HDC dc, const RECT* rect)
+{
+    if (!rect || rect->right <= rect->left || rect->bottom <= rect->top)
+        return;
+    // Rows of a 1-bit bitmap are whole 16-bit words.
+    static const WORD kCheckerboard[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kCheckerboard);
+    HBRUSH brush = pattern ? CreatePatternBrush(pattern) : 0;
+    if (!brush) {
+        if (pattern)
+            DeleteObject(pattern);
+        return;
+    }
+    COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+    COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, brush);
+    int width = rect->right - rect->left;
+    int height = rect->bottom - rect->top;
+    PatBlt(dc, rect->left, rect->top, width, 1, PATINVERT);
+    if (height > 1)
+        PatBlt(dc, rect->left, rect->bottom - 1, width, 1, PATINVERT);
+    if (height > 2) {
+        PatBlt(dc, rect->left, rect->top + 1, 1, height - 2, PATINVERT);
+        if (width > 1)
+            PatBlt(dc, rect->right - 1, rect->top + 1, 1, height - 2, PATINVERT);
+    }
+    SelectObject(dc, old);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    DeleteObject(brush);
+    DeleteObject(pattern);
 }

@@ -2,6 +2,8 @@
 // with its ordinal table and resource directory (win/module.h).
 #include "platform/kernel/module_table.h"
 #include "platform/kernel/dos_path.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/windows_directory.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -303,6 +305,38 @@ HINSTANCE WinplatRegisterProgram(const char* path, const WinplatOrdinalTable* or
     return modules.front().handle;
 }
 
+// The built-in printer drivers load by file name ("PSCRIPT.DRV", any folder
+// before it) when no file of that name is found: a module of their entries,
+// with no resources, named as though it lay in the system folder.
+static HINSTANCE LoadBuiltinDriver(const char* name, HINSTANCE failure)
+{
+    std::string base = BaseNameOf(WithSlashes(name));
+    const WinplatOrdinalTable* ordinals = PrinterDriverModule(base.c_str());
+    std::string folder;
+    if (!ordinals || !SystemDirectoryPath(&folder))
+        return failure;
+    static const WinplatResourceDirectory kNoResources = {WINPLAT_RESOURCE_DIRECTORY_MAGIC, WINPLAT_MODULE_ABI, 0,
+                                                          nullptr};
+    std::string path = folder + "/" + ordinals->moduleName + ".DRV";
+    for (ModuleRecord& record : Table().modules) {
+        if (record.path != path)
+            continue;
+        if (record.usage < 0xFFFF)
+            ++record.usage;
+        return record.handle;
+    }
+    ModuleRecord record;
+    record.handle = TakeHandle();
+    if (record.handle == 0)
+        return kOutOfMemory;
+    record.usage = 1;
+    record.path = path;
+    record.ordinals = ordinals;
+    record.resources = &kNoResources;
+    Table().modules.push_back(std::move(record));
+    return Table().modules.back().handle;
+}
+
 HINSTANCE LoadLibrary(LPCSTR name)
 {
     if (!name || name[0] == '\0')
@@ -310,7 +344,7 @@ HINSTANCE LoadLibrary(LPCSTR name)
     std::string path;
     HINSTANCE failure = kFileNotFound;
     if (!ResolveLibraryPath(name, &path, &failure))
-        return failure;
+        return LoadBuiltinDriver(name, failure);
 
     for (ModuleRecord& record : Table().modules) {
         if (record.path != path)

@@ -18,6 +18,7 @@
 #include "platform/user/startup.h"
 #include "platform/user/timer.h"
 #include "platform/user/window_dc.h"
+#include "win/system.h"
 
 static Window* desktop = nullptr;
 static bool starting = false;
@@ -26,6 +27,11 @@ static bool starting = false;
 static constexpr HTASK kProgramTask = 0x0010;
 
 HTASK UserCurrentTask()
+{
+    return kProgramTask;
+}
+
+HTASK GetCurrentTask()
 {
     return kProgramTask;
 }

@@ -1,4 +1,6 @@
 // GetSystemMetrics, the system colours (Windows 3.1 defaults) and MessageBeep.
+#include <cstring>
+
 #include "platform/display/display.h"
 #include "platform/user/input_state.h"
 #include "platform/user/screen.h"
@@ -31,7 +33,7 @@ int GetSystemMetrics(int index)
     case SM_CXFULLSCREEN: return width;
     case SM_CYFULLSCREEN: return height - 20;
     case SM_CYKANJIWINDOW: return 0;
-    case SM_MOUSEPRESENT: return 1;
+    case SM_MOUSEPRESENT: return strcmp(DisplayName(), "headless") != 0 ? 1 : 0;
     case SM_CYVSCROLL: return 17;
     case SM_CXHSCROLL: return 17;
     case SM_DEBUG: return 0;

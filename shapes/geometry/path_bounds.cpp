@@ -17,27 +17,6 @@
 
 namespace {
 
-// An aligned copy of the object's point block, its count bounded by the data;
-// 0 when there is none. The caller disposes it.
-Handle CopyPointBlock(int16_t object)
-{
-    uint32_t size = GetObjectRecord(object)->dataSize;
-    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
-    if (!data || size < sizeof(PointBlock) || size > 0x7FFFFFF0u)
-        return 0;
-    Handle copy = NewHandle(static_cast<int32_t>(size), GMEM_MOVEABLE);
-    auto* block = copy ? static_cast<PointBlock*>(HLock(copy)) : nullptr;
-    if (!block) {
-        DisposeHandle(copy);
-        return 0;
-    }
-    std::memcpy(block, GetObjectDataPtr(object), size);
-    uint32_t room = (size - sizeof(PointBlock)) / sizeof(LongPt);
-    if (static_cast<int32_t>(block->count) < 0 || block->count > room)
-        block->count = room;
-    return copy;
-}
-
 void UniteInto(LongRect* into, const LongRect& r)
 {
     if (r.left < into->left)
@@ -107,7 +86,7 @@ void AddArrowheadBounds(int16_t object, int16_t perPiece, LongRect* rect)
     uint8_t arrows[32];
     if (!GetObjectArrows(object, arrows))
         return;
-    Handle copy = CopyPointBlock(object);
+    Handle copy = CopyObjectPointBlock(object);
     if (!copy)
         return;
     auto* block = static_cast<PointBlock*>(HLock(copy));
@@ -139,7 +118,7 @@ void RecalcPathBounds(int16_t object)
 {
     if (!IsObjectIdInUse(object))
         return;
-    Handle copy = CopyPointBlock(object);
+    Handle copy = CopyObjectPointBlock(object);
     if (!copy)
         return;
     LongRect r = {};
@@ -153,7 +132,7 @@ void RecalcBezierBounds(int16_t object)
 {
     if (!IsObjectIdInUse(object))
         return;
-    Handle copy = CopyPointBlock(object);
+    Handle copy = CopyObjectPointBlock(object);
     if (!copy)
         return;
     LongRect r = {};

@@ -10,13 +10,17 @@
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/object_disposal.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "shapes/geometry/area_length.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_reduction.h"
+#include "shapes/kinds/arrow_styles.h"
+#include "shapes/kinds/line_bounds.h"
 #include "shapes/kinds/line_objects.h"
 #include "shapes/pointedit/point_geometry.h"
+#include "win/global_memory.h"
 
 namespace {
 
@@ -47,16 +51,6 @@ int32_t ObjectPointCount(int16_t object)
     std::memcpy(&count, data + offsetof(PointBlock, count), sizeof count);
     uint32_t room = (size - sizeof(PointBlock)) / sizeof(LongPt);
     return static_cast<int32_t>(count < room ? count : room);
-}
-
-// The line's data copied out; false when it has no whole line data.
-bool ReadObjectLine(int16_t line, LineData* out)
-{
-    const ObjectRecord* r = Record(line);
-    if (r == nullptr || r->kind != kKindLine)
-        return false;
-    const uint8_t* data = static_cast<const uint8_t*>(GetObjectDataPtr(line));
-    return data != nullptr && ReadLineData(data, static_cast<int32_t>(r->dataSize), out) != 0;
 }
 
 void ApplySmooth(int16_t object, int16_t mode)
@@ -140,6 +134,36 @@ int16_t HasFewPoints(int16_t object)
     return ObjectPointCount(object) <= 3 ? 1 : 0;
 }
 
+Handle CopyObjectPointBlock(int16_t object)
+{
+    if (!IsObjectIdInUse(object))
+        return 0;
+    uint32_t size = GetObjectRecord(object)->dataSize;
+    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
+    if (!data || size < sizeof(PointBlock) || size > 0x7FFFFFF0u)
+        return 0;
+    Handle copy = NewHandle(static_cast<int32_t>(size), GMEM_MOVEABLE);
+    auto* block = copy ? static_cast<PointBlock*>(HLock(copy)) : nullptr;
+    if (!block) {
+        DisposeHandle(copy);
+        return 0;
+    }
+    std::memcpy(block, GetObjectDataPtr(object), size);
+    uint32_t room = (size - sizeof(PointBlock)) / sizeof(LongPt);
+    if (static_cast<int32_t>(block->count) < 0 || block->count > room)
+        block->count = room;
+    return copy;
+}
+
+bool ReadObjectLine(int16_t line, LineData* out)
+{
+    const ObjectRecord* r = Record(line);
+    if (r == nullptr || r->kind != kKindLine)
+        return false;
+    const uint8_t* data = static_cast<const uint8_t*>(GetObjectDataPtr(line));
+    return data != nullptr && ReadLineData(data, static_cast<int32_t>(r->dataSize), out) != 0;
+}
+
 void GetLineEnds(int16_t line, LongRect* out)
 {
     LineData data;
@@ -196,6 +220,43 @@ int16_t ReduceAndSmoothPolygon(int16_t object)
     if (stored != 1)
         return kReduceNotStored;
     SetPolygonSmooth(object, kSmooth);
+    return 0;
+}
+
+int16_t ConvertPolygonToLine(int16_t object)
+{
+    const ObjectRecord* r = Record(object);
+    if (r == nullptr || (r->kind != kKindPolygon && r->kind != kKindPolygonVariant))
+        return 0;
+    int32_t count = ObjectPointCount(object);
+    if (count < 1)
+        return 0;
+    const uint8_t* points = static_cast<const uint8_t*>(GetObjectDataPtr(object)) + sizeof(PointBlock);
+    LongPt first, last;
+    std::memcpy(&first, points, sizeof first);
+    std::memcpy(&last, points + (count - 1) * sizeof(LongPt), sizeof last);
+    LineData line = {};
+    SetLineDataPoints(&line, &first, &last);
+    line.arrows = CurrentArrowStyle();
+    uint8_t bytes[kLineDashOffset];
+    WriteLineData(&line, bytes);
+    // The data is replaced before the record changes kind, so a failure
+    // leaves a whole polygon rather than a line without line data.
+    int16_t stored = ResizeObjectData(object, kLineDashOffset);
+    uint8_t* data = stored == 1 ? static_cast<uint8_t*>(GetObjectDataPtr(object)) : nullptr;
+    if (data == nullptr)
+        return stored == 1 ? memFullErr : stored;
+    std::memcpy(data, bytes, sizeof bytes);
+    ObjectRecord* record = GetObjectRecord(object);
+    record->flags &= static_cast<uint16_t>(~kObjectSmoothed);
+    int16_t companion = record->companion;
+    record->companion = 0;
+    record->kind = kKindLine;
+    record->param1 = 0;
+    record->param2 = 0;
+    if (companion > kSelectionObject && companion != object && IsObjectIdInUse(companion))
+        DisposeObject(companion);
+    RecalcLineBounds(object);
     return 0;
 }
 

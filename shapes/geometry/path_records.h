@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "core/long_geometry.h"
+#include "core/memory.h"
+#include "shapes/kinds/line_objects.h"
 
 // Half the pen (h = width, v = height) as Fixed: one raw unit each in an
 // outline view, the larger of the two for both in the PostScript display mode,
@@ -18,6 +20,14 @@ int16_t GetPenHalfWidth(int16_t object, LongPt* out);
 
 // 1 when the object's point block holds 3 points or fewer (or no block).
 int16_t HasFewPoints(int16_t object);
+
+// An aligned copy of the object's point block in a new handle, its count
+// bounded by the data; 0 when there is none. The caller disposes it.
+Handle CopyObjectPointBlock(int16_t object);
+
+// A line's data copied out; false when the object is not a line with whole
+// line data.
+bool ReadObjectLine(int16_t line, LineData* out);
 
 // The rect spanned by a line's ends, smaller coordinates first; the record's
 // word +26 receives the orientation code (1 h exchanged, 2 v exchanged). Without
@@ -43,6 +53,12 @@ constexpr int16_t kReduceNotStored = -16003;
 // step, program variable 13) and marks it smoothed. 0, or one of the codes
 // above (the caller tells the user: problem 24, error -108).
 int16_t ReduceAndSmoothPolygon(int16_t object);
+
+// The polygon becomes a line from its first to its last point, with the
+// current arrowhead style; its smoothing and its linked object (word +42) go.
+// 0, or the memory error when the line data could not be stored (the polygon
+// is then unchanged).
+int16_t ConvertPolygonToLine(int16_t object);
 
 // Area (never negative) and length of an object by kind, from its bounds, its
 // corner or arc words, or a copy of its points; 0 for kinds without one.

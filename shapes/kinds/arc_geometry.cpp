@@ -27,6 +27,21 @@ int16_t AngleQuadrant(int16_t degrees)
     return 3;
 }
 
+int16_t ScreenToMacAngle(int16_t degrees)
+{
+    int32_t b = degrees - 90;
+    if (b < 0)
+        b = degrees + 270;
+    return static_cast<int16_t>(b == 0 ? 0 : 360 - b);
+}
+
+int16_t MacToScreenAngle(int16_t degrees)
+{
+    if (degrees == 0)
+        return 90;
+    return static_cast<int16_t>((450 - degrees) % 360);
+}
+
 namespace {
 
 int16_t Mod360(int32_t a)

@@ -20,6 +20,10 @@ constexpr Fixed kDegreesPerRadian = 3754936;  // 180 / pi as a Fixed
 int16_t RadiansToDegrees(Fixed radians);
 // Fixed radians of (90 - degrees): an arc angle as a screen angle.
 Fixed MacDegreesToRadians(int16_t degrees);
+// Between the two conventions: (450 - degrees) mod 360, for degrees of
+// -180 .. 359.
+int16_t ScreenToMacAngle(int16_t degrees);
+int16_t MacToScreenAngle(int16_t degrees);
 // 2 below 90, 1 below 180, 4 below 270, else 3.
 int16_t AngleQuadrant(int16_t degrees);
 

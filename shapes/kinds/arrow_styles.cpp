@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int32_t kAppGlobalTextStyle = 8;
+constexpr int32_t kAppGlobalCurrentArrowStyle = 95;
 
 ArrowRecord gWorkingStyles[kBuiltInArrowStyleCount];
 } // namespace
@@ -47,4 +48,12 @@ ArrowRecord* GetArrowStyleTable()
 const ArrowRecord* WorkingArrowStyles()
 {
     return gWorkingStyles;
+}
+
+ArrowRecord CurrentArrowStyle()
+{
+    int16_t index = GetAppGlobalShort(kAppGlobalCurrentArrowStyle);
+    if (index < 0 || index >= kArrowStyleTableCount)
+        index = 0;
+    return GetArrowStyleTable()[index];
 }

@@ -22,3 +22,6 @@ extern uint8_t gArrowStyleTableBytes[];
 ArrowRecord* GetArrowStyleTable();
 // The five styles of the working copy.
 const ArrowRecord* WorkingArrowStyles();
+// The current style: the table entry that program variable 95 names (the
+// first when it names none).
+ArrowRecord CurrentArrowStyle();

@@ -7,6 +7,9 @@
 #include "document/object_attributes.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "shapes/geometry/path_bounds.h"
+#include "shapes/kinds/arc_geometry.h"
+#include "shapes/kinds/line_bounds.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -184,4 +187,17 @@ void StoreObjectArrows(int16_t object, void* arrows)
     path->flags |= kObjectSharedArrowhead;
     uint32_t stored = static_cast<uint32_t>(index);
     std::memcpy(&path->toolCode, &stored, sizeof stored);
+}
+
+void SetObjectArrows(int16_t object, void* arrows)
+{
+    if (!arrows || !IsPathObject(object))
+        return;
+    StoreObjectArrows(object, arrows);
+    switch (GetObjectRecord(object)->kind) {
+    case kKindLine: RecalcLineBounds(object); break;
+    case kKindArc: ArcBoundsHook(object); break;
+    case kKindBezier: RecalcBezierBounds(object); break;
+    default: RecalcPathBounds(object); break;
+    }
 }

@@ -21,3 +21,5 @@ int32_t FindOrAddArrow(const void* arrows);
 // Stores the 32 bytes on a path object (see the file comment); a polygon or
 // curve whose table cannot grow keeps its previous arrows.
 void StoreObjectArrows(int16_t object, void* arrows);
+// StoreObjectArrows, then the bounds of the kind recomputed: heads widen them.
+void SetObjectArrows(int16_t object, void* arrows);

@@ -14,6 +14,8 @@
 #include "core/services.h"
 #include "core/settings_file.h"
 #include "document/document_windows.h"
+#include "document/file_commands.h"
+#include "document/file_dialogs.h"
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
@@ -30,7 +32,11 @@
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/long_menus.h"
+#include "core/tool_file_types.h"
+#include "core/tool_loading.h"
 #include "core/tool_menus.h"
+#include "core/tool_messages.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/pattern_brushes.h"
@@ -102,6 +108,24 @@ void SendPathToInstance(HWND frame, LPCSTR commandLine)
     SendMessage(frame, kMessageOpenPath, 0, MAKELPARAM(block, 0));
 }
 
+// The document named on the command line replaces the untitled one (the
+// command line is the path, blanks around it dropped).
+void OpenCommandLineDocument(LPCSTR commandLine, int showCommand)
+{
+    if (commandLine == nullptr)
+        return;
+    char path[260];
+    while (*commandLine == ' ' || *commandLine == '\t')
+        ++commandLine;
+    size_t length = strnlen(commandLine, sizeof path - 1);
+    memcpy(path, commandLine, length);
+    while (length > 0 && (path[length - 1] == ' ' || path[length - 1] == '\t'))
+        --length;
+    path[length] = '\0';
+    if (path[0] != '\0')
+        OpenDocumentByPath(path, static_cast<int16_t>(showCommand), 0);
+}
+
 // --- stale modules ---
 
 bool HasToolList(HMODULE module)
@@ -165,6 +189,7 @@ void DestroyClassIcon(LPCSTR className)
 
 void NoteCursorPosition(const MSG& msg)
 {
+    NoteWindowMessage(msg.message, msg.pt);
     POINT point = msg.pt;
     HWND under = WindowFromPoint(point);
     if (under != 0)
@@ -331,16 +356,23 @@ void RunStartupSequence()
     ResetDocumentList();
     SpinBusyCursor();
 
-    if (CheckFreeMemory() == 0)
+    // CheckFreeMemory answers 0 while memory lasts.
+    if (CheckFreeMemory() != 0)
         return;
     SetAppGlobalLong(kVarTickStamp, static_cast<intptr_t>(GetTickCount()));
-    if (CheckFreeMemory() != 0) {
+    if (CheckFreeMemory() == 0) {
         Handle table = NewHandle(0, 0);
         if (table == 0)
             return;
         SetMenuHookTable(table);
         SpinBusyCursor();
+        StartTools();
+        SpinBusyCursor();
+        InitTools();
+        SpinBusyCursor();
     }
+    if (BuildFileTypeLists() != 0)
+        return;
 
     SetAppGlobalLong(kVarTickStamp, static_cast<intptr_t>(GetTickCount()));
     SetAppGlobalShort(kVarCurrentTool, kSelectionTool);
@@ -353,6 +385,8 @@ void RunStartupSequence()
 BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
 {
     (void)commandLine;
+    if (GetKeyState(VK_SHIFT) < 0)
+        ChoosePrefsFile();
     char title[kTitleLength + 1] = "";
     LoadString(ProgramResourceInstance(), kTitleString, title, sizeof title);
     HWND frame = CreateWindow(kFrameClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, CW_USEDEFAULT,
@@ -372,22 +406,28 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
     InitObjectDrawProcs();
     InitDrawHooks();
     RunStartupSequence();
+    LoadFileDirSetting();
     HDC dc = GetDC(frame);
     if (dc != 0) {
         RealizeAppPalette(dc);
         ReleaseDC(frame, dc);
     }
     ShowWindow(frame, showCommand);
-    if (showCommand != 0)
-        UpdateWindow(frame);
     SetAppGlobalShort(kVarNextDocumentStyle, 0);
+    if (showCommand != 0) {
+        UpdateWindow(frame);
+        NewDocumentFromPrefs();
+    }
     return TRUE;
 }
 
 void FreeAppResources()
 {
+    DisposeFileTypeLists();
     DisposeMenuHookTable();
+    SetPendingMenuTable(0);
     DestroyClassIcon(kFrameClassName);
+    FreeLongMenus();
     DeleteAppPalette();
     DisposeSharedOffscreenMap();
     ForgetMenuHandles();
@@ -415,7 +455,12 @@ int RunMessageLoop()
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         NoteCursorPosition(msg);
+        RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            POINT taken = msg.pt;
+            OfferMouseMoveToTools(&taken);
+        }
         SetTranslatingAccelerators(TRUE);
         ClampChangeCounter();
         bool translated = TranslateForFrame(&msg);
@@ -457,12 +502,15 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 0;
     }
     HideSplashPanel();
+    OpenCommandLineDocument(commandLine, showCommand);
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    SaveFileDirSetting();
 
     DeleteSharedGdiObjects();
     DeletePaletteFont();
+    UnloadTools();
     SaveAppSettingsFile();
     FreeServiceThunk();
     return result;

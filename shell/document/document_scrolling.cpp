@@ -46,6 +46,10 @@ bool HasState(HWND window)
         return false;
     if (window == GetActiveDocWindow())
         return true;
+    // Window lengths are measured with the active document's view; while a
+    // closed document's window goes, none is active.
+    if (GetActiveDocWindow() == 0)
+        return false;
     Handle copy = static_cast<Handle>(GetWindowLong(window, 0));
     return copy != 0 && GetHandleSize(copy) >= DocumentStateCopySize();
 }

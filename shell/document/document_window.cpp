@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/document_windows.h"
+#include "document/file_commands.h"
 #include "paint/screen_palette.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
@@ -315,10 +316,17 @@ LRESULT DOCWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnSetFocus(hwnd, wParam, lParam);
         return 0;
     case WM_CLOSE: {
+        if (CloseDocumentWindow(hwnd) != 0) {
+            gCloseRefused = 1;
+            return 0;
+        }
         int16_t previous = gClosing;
         gClosing = 1;
         LRESULT result = DefMDIChildProc(hwnd, message, wParam, lParam);
         gClosing = previous;
+        // The document that came forward was laid out while none was active.
+        if (HWND next = GetActiveDocWindow())
+            UpdateDocumentScrollBars(next);
         return result;
     }
     case WM_SETCURSOR:

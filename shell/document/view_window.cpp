@@ -7,6 +7,7 @@
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
+#include "core/tool_messages.h"
 #include "document/document_state.h"
 #include "document/document_windows.h"
 #include "document/object_table.h"
@@ -104,6 +105,7 @@ void PaintView(HWND hwnd)
         AccumulatePaint(hwnd);
         return;
     }
+    NotifyToolsViewPaint(0);
     HCURSOR cursor = GetCurrentCursor();
     Handle saved = 0;
     if (parent != GetActiveDocWindow()) {

@@ -4,9 +4,15 @@
 
 #include "core/app_globals.h"
 #include "core/input_state.h"
+#include "document/file_commands.h"
+#include "document/file_commands_ole.h"
+#include "core/tool_fastload.h"
+#include "core/tool_loading.h"
+#include "core/tool_messages.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/startup.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/frame/background_menu_load.h"
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
@@ -19,6 +25,8 @@
 namespace {
 
 constexpr UINT kFormatNameString = 186;
+constexpr int32_t kVarMdiClient = 255;
+constexpr int32_t kVarProgramInstance = 256;
 constexpr int32_t kVarActiveDocWindow = 258;
 
 struct FrameState {
@@ -82,6 +90,9 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
     if (bar != 0)
         SetMenu(hwnd, bar);
     gFrame.mdiClient = CreateMdiClient(hwnd, instance);
+    // The document windows are made through these.
+    SetAppGlobalShort(kVarMdiClient, static_cast<int16_t>(gFrame.mdiClient));
+    SetAppGlobalShort(kVarProgramInstance, static_cast<int16_t>(instance));
     return 0;
 }
 
@@ -141,7 +152,39 @@ void OnOpenPath(LPARAM lParam)
     HGLOBAL block = LOWORD(lParam);
     if (block == 0)
         return;
+    const char* bytes = static_cast<const char*>(GlobalLock(block));
+    if (bytes == nullptr) {
+        GlobalFree(block);
+        return;
+    }
+    // The block came from another program: only its own bytes are read.
+    DWORD size = GlobalSize(block);
+    char path[260] = "";
+    size_t length = strnlen(bytes, size < sizeof path ? size : sizeof path - 1);
+    memcpy(path, bytes, length);
+    path[length] = '\0';
+    GlobalUnlock(block);
     GlobalFree(block);
+    int16_t duplicate = 0;
+    if (IsDocumentPathOpen(path)) {
+        if (!AskOpenDuplicateDocument())
+            return;
+        duplicate = 1;
+    }
+    if (NewDocument(1) == 0)
+        OpenDocumentByPath(path, 1, duplicate);
+}
+
+LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Closing the frame (or the session) closes every document first; a
+// cancelled save prompt keeps the program running.
+LRESULT OnClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OleRenderAllFormats();
+    if (CloseAllDocuments() != 0)
+        return 0;
+    return PassOn(hwnd, message, wParam, lParam);
 }
 
 void OnDestroy(HWND hwnd)
@@ -150,6 +193,12 @@ void OnDestroy(HWND hwnd)
     GetProfileString("Mardel", "HelpFile", "mardel.hlp", helpFile, sizeof helpFile);
     WinHelp(hwnd, helpFile, HELP_QUIT, 0);
     RemoveMessageFilter();
+    StopBackgroundMenuLoad();
+    EndSelvaner();
+    // Ctrl held at exit leaves no fast-load list: the next start scans.
+    if (SendToolsIdle() == 0 && (GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        SaveFastLoadList();
+    SendToolsQuit();
     FreeSeenPopupList();
     if (gFrame.mdiClient != 0 && gFrame.mdiClientProc != nullptr && IsWindow(gFrame.mdiClient))
         SetWindowLongPtr(gFrame.mdiClient, GWL_WNDPROC, reinterpret_cast<intptr_t>(gFrame.mdiClientProc));
@@ -159,6 +208,7 @@ void OnDestroy(HWND hwnd)
     gFrame.frame = 0;
     SetAppGlobalShort(kAppGlobalFrameWindow, 0);
     gFrame.mdiClient = 0;
+    SetAppGlobalShort(kVarMdiClient, 0);
     gFrame.toolbox = 0;
 }
 
@@ -252,9 +302,14 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WININICHANGE:
         InitMouseButtons();
         return 0;
+    case WM_ENTERIDLE:
+        // (F1 on a menu item asks for help here.)
+        if (BackgroundMenuLoadRunning() && BackgroundMenuLoadCounter() >= kBackgroundMenuCount)
+            StopBackgroundMenuLoad();
+        return 0;
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
-        return PassOn(hwnd, message, wParam, lParam);
+        return OnClose(hwnd, message, wParam, lParam);
     case WM_DESTROY:
         OnDestroy(hwnd);
         return 0;

@@ -4,11 +4,23 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "document/duplicate.h"
+#include "document/groups.h"
+#include "document/object_helpers.h"
+#include "document/select_all.h"
+#include "document/undo_perform.h"
+#include "render/bit_cache.h"
+#include "render/outline_view.h"
+#include "shell/document/document_window.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "document/file_commands.h"
+#include "document/file_commands_ole.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/frame/again_command.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/resource.h"
@@ -17,6 +29,11 @@
 namespace {
 
 constexpr int32_t kVarChangeCounter = 58;
+constexpr int32_t kVarUndoTime = 100;
+constexpr int32_t kVarDisplayPostScript = 53;
+constexpr int32_t kVarViewFlags = 242;
+constexpr uint8_t kViewFlagErase = 0x01;
+constexpr int32_t kVarHitTestStamp = 244;
 constexpr int32_t kVarRulersShown = 104;
 constexpr int32_t kVarGridStep = 140;
 constexpr int32_t kVarGridSubdivisions = 141;
@@ -25,6 +42,7 @@ constexpr int32_t kVarGridShown = 148;
 constexpr int32_t kVarPageBreaks = 237;
 constexpr int32_t kVarInfoBar = 238;
 constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarEmbedded = 270;
 
 constexpr int kMenuTextLength = 50;
 constexpr int32_t kToolMessageMenuCommand = 19;
@@ -38,8 +56,13 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
+    {kMenuEdit, DoEditCommand},
+    {kMenuManagers, DoManagersCommand},
+    {kMenuObject, DoObjectCommand},
+    {kMenuArrange, DoArrangeCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
+    {kMenuDisplay, DoDisplayCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
 };
@@ -115,6 +138,14 @@ int16_t VariantFromMenuText(UINT command, UINT prefixId, const UINT* candidates,
     return 0;
 }
 
+// Most commands first make sure some memory is left; the check reports a
+// shortage itself and the command then does nothing.
+bool MemoryGuardPasses()
+{
+    SetAppGlobalLong(kVarUndoTime, 0);
+    return CheckFreeMemory() == 0;
+}
+
 } // namespace
 
 int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state)
@@ -137,24 +168,50 @@ void DoMenuCommand(uint16_t command, const EventRecord* state)
     int16_t menu = static_cast<int16_t>(command >> 8);
     int16_t item = static_cast<int16_t>(command & 0xFF);
     // "More..." of a long menu names its real item through the More dialog.
-    if (item == kMoreItem)
-        return;
-    if (DispatchMenuHook(menu, item, state) != 0)
-        return;
-    CommandHandler handler = FindCommandHandler(menu);
-    if (handler != nullptr) {
-        handler(item, state);
-        return;
+    if (item == kMoreItem) {
+        int32_t chosen = ChooseFromMoreList(command);
+        if (chosen == 0)
+            return;
+        menu = static_cast<int16_t>(chosen >> 16);
+        item = static_cast<int16_t>(chosen & 0xFFFF);
     }
-    HWND frame = FrameWindow();
-    if (frame != 0)
-        DefFrameProc(frame, MdiClientWindow(), WM_COMMAND, command, 0);
+    if (DispatchMenuHook(menu, item, state) == 0) {
+        CommandHandler handler = FindCommandHandler(menu);
+        if (handler != nullptr) {
+            handler(item, state);
+        } else if (HWND frame = FrameWindow(); frame != 0) {
+            DefFrameProc(frame, MdiClientWindow(), WM_COMMAND, command, 0);
+        }
+    }
+    // Managers items remember themselves.
+    if (menu != kMenuManagers)
+        RememberLastCommand(menu, item, state);
 }
 
 void DoFileCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
     switch (MenuCommandId(kMenuFile, item)) {
+    case 257:
+        if (GetAppGlobalShort(kVarEmbedded) != 0)
+            OleEndEmbedded();
+        NewDocumentFromPrefs();
+        break;
+    case 258:
+        OpenDocumentCommand();
+        break;
+    case 262:
+        if (GetAppGlobalShort(kVarEmbedded) != 0)
+            UpdateEmbeddedDocument();
+        else
+            SaveDocumentCommand(0);
+        break;
+    case 263:
+        SaveDocumentCommand(1);
+        break;
+    case 265:
+        RevertDocumentCommand();
+        break;
     case 261: {
         HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
         if (document != 0)
@@ -164,6 +221,92 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 273:
         if (FrameWindow() != 0)
             SendMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoEditCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    uint16_t command = MenuCommandId(kMenuEdit, item);
+    // Undo runs even when memory is short: it is how the user gets some back.
+    if (command == 769) {
+        PerformUndo();
+        return;
+    }
+    if (!MemoryGuardPasses())
+        return;
+    switch (command) {
+    case 770:
+        DoAgainCommand();
+        break;
+    case 784:
+        // Select All of paint editing comes with the paint subsystem.
+        SelectAll();
+        break;
+    case 787:
+        DuplicateSelection();
+        break;
+    default:
+        // Cut, Copy, Paste, Paste Special, Links, Object and Insert Object go
+        // to the OLE and clipboard library, Clear to the editing commands.
+        break;
+    }
+}
+
+void DoManagersCommand(int16_t item, const EventRecord* state)
+{
+    int16_t count = MenuHookCount();
+    for (int16_t index = 0; index < count; ++index) {
+        MenuHookEntry entry;
+        if (!GetMenuHookEntry(index, &entry))
+            continue;
+        if ((entry.numberFlags & kMenuNumberMask) != kMenuManagers || entry.item != item)
+            continue;
+        RunToolEditor(FindToolIndex(entry.code));
+        break;
+    }
+    RememberManagerCommand(kMenuManagers, item, state);
+}
+
+void DoObjectCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryGuardPasses())
+        return;
+    switch (MenuCommandId(kMenuObject, item)) {
+    case 3335:
+        GroupCommand();
+        break;
+    case 3336:
+        UngroupCommand();
+        break;
+    default:
+        // Composite paths, Lock and Edit Curve come with their commands;
+        // Align, Object Specs and Scale belong to tools.
+        break;
+    }
+}
+
+void DoArrangeCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryGuardPasses())
+        return;
+    switch (MenuCommandId(kMenuArrange, item)) {
+    case 3585:
+        BringToFront();
+        break;
+    case 3586:
+        SendToBack();
+        break;
+    case 3587:
+        ArrangeSelection(kArrangeStepUp);
+        break;
+    case 3588:
+        ArrangeSelection(kArrangeStepDown);
         break;
     default:
         break;
@@ -199,6 +342,43 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    // The grid and the page breaks are drawn in the view.
+    if (variable == kVarGridShown || variable == kVarPageBreaks)
+        InvalidateActiveView();
+}
+
+// Redraws the active view from the drawing itself: erased first, hit tests
+// and the backing store forgotten.
+static void RefreshActiveView()
+{
+    uint8_t flags = GetAppGlobalByte(kVarViewFlags);
+    SetAppGlobalByte(kVarViewFlags, static_cast<uint8_t>(flags | kViewFlagErase));
+    InvalidateActiveView();
+    SetAppGlobalByte(kVarViewFlags, flags);
+    if (HWND view = GetActiveView())
+        UpdateWindow(view);
+    SetAppGlobalShort(kVarHitTestStamp, -1);
+    InvalidateBackingStore();
+}
+
+void DoDisplayCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    uint16_t command = MenuCommandId(kMenuDisplay, item);
+    switch (command) {
+    case 5121:
+    case 5122:
+    case 5123:
+        SetOutlineViewFlag(command == 5121);
+        SetAppGlobalShort(kVarDisplayPostScript, command == 5122 ? 1 : 0);
+        RefreshActiveView();
+        break;
+    case 5125:
+        RefreshActiveView();
+        break;
+    default:
+        break;
+    }
 }
 
 void DoWindowCommand(int16_t item, const EventRecord* state)

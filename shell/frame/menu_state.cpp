@@ -11,6 +11,7 @@
 #include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "shell/frame/again_command.h"
 #include "shell/frame/frame_window.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
@@ -218,6 +219,8 @@ void UpdateEditMenu(HMENU popup, const EventRecord* state)
         return;
     uint16_t modifiers = state != nullptr ? state->modifiers : 0;
     EnableItem(popup, 782, true);
+    UpdateUndoItem(popup);
+    UpdateAgainItem(popup);
     UpdateEditTexts(popup, modifiers);
     if (modifiers & kModifierShiftBits)
         EnableItem(popup, 773, true);
@@ -719,6 +722,7 @@ void UpdateMenuState(HMENU popup, WORD second, const EventRecord* state)
 {
     if (popup == 0 || !IsMenu(popup))
         return;
+    LoadToolsForMenu(popup, 0);
     int16_t menu = CachedMenuNumber(popup);
     StateHandler handler = FindHandler(menu);
     if (handler != nullptr) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/commdlg/dialog_steps.h"
 #include "tests/support/temp_dir.h"
 #include "tests/user/dialog_template_writer.h"
 #include "win/commdlg.h"
@@ -19,38 +20,6 @@
 #include "win/user.h"
 
 namespace {
-
-// What the user does while a dialog waits, one step each time it waits.
-std::deque<std::function<void()>> steps;
-
-BOOL RunNextStep()
-{
-    if (steps.empty())
-        return FALSE;
-    std::function<void()> step = std::move(steps.front());
-    steps.pop_front();
-    step();
-    return TRUE;
-}
-
-void Key(BYTE key)
-{
-    WinplatTestKey(key, TRUE, 0);
-    WinplatTestKey(key, FALSE, 0);
-}
-
-void Type(const char* text)
-{
-    for (; *text; text++) {
-        char c = *text;
-        if (c >= 'a' && c <= 'z')
-            Key(static_cast<BYTE>(c - 'a' + 'A'));
-        else if (c == '.')
-            Key(VK_OEM_PERIOD);
-        else
-            Key(static_cast<BYTE>(c));
-    }
-}
 
 // The dialog the hook last saw, and what it saw at WM_INITDIALOG.
 HWND dialogWindow = 0;
@@ -101,16 +70,6 @@ void DoubleClickItem(HWND hwnd, int id, int index)
         WinplatTestMouseButton(0, TRUE, 0);
         WinplatTestMouseButton(0, FALSE, 0);
     }
-}
-
-std::string LastMessageBox()
-{
-    char text[512] = "";
-    char caption[64];
-    UINT type;
-    if (!WinplatTestLastMessageBox(text, sizeof(text), caption, sizeof(caption), &type))
-        return "";
-    return text;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/alerts.h"
 #include "core/memory.h"
 #include "port_fixture.h"
+#include "tests/render/alert_answer.h"
 #include "render/state_procs.h"
 #include "win/testing/memory.h"
 
@@ -146,10 +148,18 @@ TEST_F(PortTest, TableSavesNestAndRestoreExactly)
 TEST_F(PortTest, FailedSaveLeavesTheTableAndRestoreAlone)
 {
     PortProcTable before = Procs();
+    alert_answer::Start();
+    ClearAlertShown();
     WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(SavePortProcs(), nullptr);
+    WinplatResetMemoryTesting();
+    EXPECT_TRUE(AlertWasShown()) << "the out-of-memory alert";
+    ClearAlertShown();
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(SaveNullPortProcs(), nullptr);
     WinplatResetMemoryTesting();
+    EXPECT_TRUE(AlertWasShown());
+    alert_answer::Stop();
     EXPECT_EQ(std::memcmp(&Procs(), &before, sizeof before), 0);
 }
 

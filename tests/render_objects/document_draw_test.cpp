@@ -19,6 +19,7 @@
 #include "win/testing/clock.h"
 #include "win/user_input.h"
 #include "win/user_message.h"
+#include "win/user_window.h"
 
 namespace {
 
@@ -293,8 +294,10 @@ TEST_F(DocumentDraw, PageTilesDrawEachPagesPartAndSkipEmptyPages)
     DrawDocumentLayers(&all, 0);
     RestoreDrawHooks();
     EXPECT_EQ(tiles, 2);
+    // The second page's part lies on its own sheet, 11 pixels further right.
     EXPECT_EQ(canvas().At(25, 10), kBlack);
-    EXPECT_EQ(canvas().At(40, 10), kBlack);
+    EXPECT_EQ(canvas().At(37, 10), kWhite) << "the gap between the sheets";
+    EXPECT_EQ(canvas().At(50, 10), kBlack);
     EXPECT_EQ(Count(kBlack, 0, 0, 64, 48), 25 * 13);
 }
 
@@ -324,6 +327,28 @@ TEST_F(DocumentDraw, RedrawObjectRepaintsTheOldAndTheNewAreaOnly)
     WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(RedrawObject(box), -1);
     WinplatResetMemoryTesting();
+}
+
+TEST_F(DocumentDraw, ThePendingAreaIsTheViewsClientArea)
+{
+    Make(kKindRectangle, 4, 4, 14, 14);
+    RedrawPendingArea();
+    EXPECT_FALSE(Ink(8, 8)) << "no view: nothing to redraw";
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    constexpr HINSTANCE kInstance = 0x0042;
+    wc.hInstance = kInstance;
+    wc.lpszClassName = "PendingAreaView";
+    RegisterClass(&wc);
+    HWND view = CreateWindow("PendingAreaView", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, 0, 0, kInstance, nullptr);
+    ASSERT_NE(view, 0);
+    SetAppGlobalShort(258, static_cast<int16_t>(view));
+    RedrawPendingArea();
+    SetAppGlobalShort(258, 0);
+    DestroyWindow(view);
+    EXPECT_TRUE(Ink(8, 8)) << "inside the view's 10 x 10 client area";
+    EXPECT_FALSE(Ink(13, 13)) << "outside it";
 }
 
 TEST_F(DocumentDraw, ARedrawNeverStartsInsideAnother)

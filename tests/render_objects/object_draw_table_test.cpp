@@ -3,10 +3,12 @@
 // call of one port procedure.
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
 #include "render/document_draw.h"
 #include "render/object_draw_table.h"
 #include "shapes/geometry/point_block.h"
+#include "tests/render/alert_answer.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/testing/memory.h"
 
@@ -56,9 +58,13 @@ TEST_F(ObjectDrawTableTest, SavesNestAndEachRestoreUndoesOneSave)
 
 TEST_F(ObjectDrawTableTest, ASaveWithoutMemoryAnswersNullAndLeavesTheTable)
 {
+    alert_answer::Start();
+    ClearAlertShown();
     WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(SaveObjectDrawProcs(), nullptr);
     WinplatResetMemoryTesting();
+    alert_answer::Stop();
+    EXPECT_TRUE(AlertWasShown()) << "the out-of-memory alert";
     EXPECT_EQ(LiveObjectDrawProcs()->link, nullptr);
     EXPECT_EQ(ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotText), &ObjDrawText);
 }

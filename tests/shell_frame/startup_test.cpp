@@ -8,10 +8,12 @@
 
 #include "core/app_globals.h"
 #include "core/services.h"
+#include "document/file_commands.h"
 #include "shell/app/startup.h"
 #include "shell/app/three_d_objects.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
+#include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/menu_numbers.h"
 #include "tests/shell_frame/frame_fixture.h"
@@ -20,6 +22,7 @@
 #include "win/file.h"
 #include "win/global_memory.h"
 #include "win/profile.h"
+#include "win/testing/dialog.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -52,6 +55,8 @@ struct RunNotes {
     uint8_t gridAfter = 0;
     int16_t counterAfter = -1;
     uint16_t menuModifiers = 0xFFFF;
+    int16_t documentsAtStart = 0;
+    std::string documentTitle;
 };
 
 RunNotes gNotes;
@@ -76,7 +81,10 @@ BOOL DriveRunningProgram()
             gNotes.mdiClient.top = static_cast<int16_t>(gNotes.mdiClient.top - origin.y);
         }
         gNotes.screenSaved = WinplatTestSaveScreen(ArtifactPath("shell_frame_startup.png").c_str());
-        SetAppGlobalShort(kVarOpenDocuments, 1);
+        gNotes.documentsAtStart = GetAppGlobalShort(kVarOpenDocuments);
+        char title[64] = "";
+        GetWindowText(GetActiveDocWindow(), title, sizeof title);
+        gNotes.documentTitle = title;
         SetAppGlobalShort(kVarChangeCounter, 11);
         gNotes.gridBefore = GetAppGlobalByte(kVarGridShown);
         WinplatTestKey(kVkShift, TRUE, 0);
@@ -89,7 +97,6 @@ BOOL DriveRunningProgram()
         gNotes.gridAfter = GetAppGlobalByte(kVarGridShown);
         gNotes.counterAfter = GetAppGlobalShort(kVarChangeCounter);
         gNotes.menuModifiers = MenuEventState()->modifiers;
-        SetAppGlobalShort(kVarOpenDocuments, 0);
         PostMessage(frame, WM_CLOSE, 0, 0);
         return TRUE;
     }
@@ -109,7 +116,11 @@ TEST(Startup, RunsTheFrameAndShutsDownCleanly)
     ASSERT_NE(gNotes.frame, 0);
     EXPECT_EQ(gNotes.toolAtStart, 1);
     EXPECT_EQ(gNotes.counterAtStart, 0);
-    EXPECT_EQ(gNotes.menuBarItems, 9);
+    // The untitled document comes maximised: its system menu and restore
+    // button join the nine pop-ups.
+    EXPECT_EQ(gNotes.documentsAtStart, 1);
+    EXPECT_EQ(gNotes.documentTitle, "Mardel : NEW_1");
+    EXPECT_EQ(gNotes.menuBarItems, 11);
     EXPECT_EQ(gNotes.mdiClient.left, kToolboxWidth) << "the MDI client leaves the toolbox its strip";
     EXPECT_EQ(gNotes.mdiClient.top, 0);
     EXPECT_TRUE(gNotes.screenSaved);
@@ -170,6 +181,10 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsPathOverAndEnds)
     previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(frame, GWL_WNDPROC));
     SetWindowLongPtr(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(&Capture));
 
+    // Each path is opened in a new document; these files do not exist, which
+    // the running instance says.
+    WinplatTestPressInNextDialog(IDOK);
+    WinplatTestPressInNextDialog(IDOK);
     EXPECT_TRUE(ActivateRunningInstance("C:\\DRAWINGS\\PLAN.MRS"));
     EXPECT_EQ(received, 1);
     EXPECT_EQ(path, "C:\\DRAWINGS\\PLAN.MRS");
@@ -184,7 +199,11 @@ TEST_F(RunningInstanceTest, ASecondStartHandsItsPathOverAndEnds)
     EXPECT_EQ(path, "C:\\B.MRS");
     EXPECT_EQ(FrameWindow(), frame);
     EXPECT_TRUE(IsWindow(frame));
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(GetAppGlobalShort(kVarOpenDocuments), 2);
     SetWindowLongPtr(frame, GWL_WNDPROC, reinterpret_cast<intptr_t>(previous));
+    EXPECT_EQ(CloseAllDocuments(), 0);
+    EXPECT_EQ(GetAppGlobalShort(kVarOpenDocuments), 0);
 }
 
 TEST(RunningInstance, NoneRunningAnswersZero)

@@ -88,6 +88,34 @@ TEST_F(FastLoad, RoundTripRebuildsTheTableWithoutLoadingModules)
     EXPECT_EQ(Value(ToolRecordAt(IndexOf("MLT1"))->icon), 0u);
 }
 
+// The OLE library's tool is one more record whose module file is matched: a
+// list saved while the library is loaded is accepted at the next start, and
+// its tool is loaded from the library on first use.
+TEST_F(FastLoad, ListWithTheOleLibraryIsAccepted)
+{
+    HINSTANCE ole = LoadLibrary(MrsolePath().c_str());
+    ASSERT_GE(ole, 32);
+    AddTool("multitool", "MULTI.MRT");
+    Scan();
+    ASSERT_GE(IndexOf("MOLE"), 0);
+    std::vector<std::string> codes = Codes();
+    SaveFastLoadList();
+    ResetHost();
+
+    EXPECT_EQ(LoadFastLoadList(), 0);
+    EXPECT_EQ(Codes(), codes);
+    int16_t mole = IndexOf("MOLE");
+    ASSERT_GE(mole, 0);
+    EXPECT_EQ(Value(ToolRecordAt(mole)->entry), 0u);
+    // Message 7 zeroes the instance long; the library answers 0.
+    SetToolInstanceData(FourCharCodeOf("MOLE"), 5);
+    EXPECT_EQ(SendToolMessage(mole, nullptr, kToolMsgInit, 0), 0);
+    EXPECT_NE(Value(ToolRecordAt(mole)->entry), 0u);
+    EXPECT_EQ(GetToolInstanceData(FourCharCodeOf("MOLE")), 0);
+    ResetHost();
+    FreeLibrary(ole);
+}
+
 // A fast-loaded tool's module is loaded on its first message; a tool that
 // asks for initialisation gets message 7 first.
 TEST_F(FastLoad, FirstMessageLoadsTheModuleAndInitialisesFirst)

@@ -139,6 +139,15 @@ protected:
     std::string userDir_;
 };
 
+// The built OLE library, which registers its tool as the tool modules do.
+inline std::string MrsolePath()
+{
+    std::ifstream in(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/mrsole_path.txt");
+    std::string path;
+    std::getline(in, path);
+    return path;
+}
+
 // A copy of a field of a packed record, for the test macros (which would
 // bind a reference to it).
 template <typename T>

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string MrsolePath()
-{
-    std::ifstream in(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/mrsole_path.txt");
-    std::string path;
-    std::getline(in, path);
-    return path;
-}
-
 using ToolTable = ToolHostTest;
 
 // The OLE library is listed under its DOS name and sorted among the tool
@@ -44,14 +36,19 @@ TEST_F(ToolTable, ScanListsModulesByNameAndGroupsTheTools)
     FreeLibrary(ole);
 
     // A.MRT: MLT1 kind 0 (group 4), MLT2 kind 1 (group 2), MLT3 kind 2 (group
-    // 3); Z.MRT: three kind-0x10/0x18 tools (group 4), after MLT1.
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"MLT2", "MLT3", "MLT1", "IMPT", "EXPT", "NOPB"}));
+    // 3); the OLE library's MOLE (kind 0) next; Z.MRT: three kind-0x10/0x18
+    // tools (group 4) last.
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"MLT2", "MLT3", "MLT1", "MOLE", "IMPT", "EXPT", "NOPB"}));
     ToolGroupEnds ends = GetToolGroupEnds();
     EXPECT_EQ(ends.group1, 0);
     EXPECT_EQ(ends.group2, 1);
     EXPECT_EQ(ends.group3, 2);
-    EXPECT_EQ(ToolCount(), 6);
+    EXPECT_EQ(ToolCount(), 7);
     EXPECT_EQ(FindTool(FourCharCodeOf("MLT1")), 3);
+    const ToolRecord* oleTool = ToolRecordAt(IndexOf("MOLE"));
+    EXPECT_STREQ(oleTool->fileName, "MRSOLE.DLL");
+    EXPECT_EQ(Value(oleTool->ordinal), 1);
+    EXPECT_EQ(Value(oleTool->descriptor.capability[1]), 0x4080Eu);
     EXPECT_EQ(FindTool(FourCharCodeOf("NONE")), 0);
     EXPECT_EQ(FindToolIndex(FourCharCodeOf("NONE")), -1);
 
@@ -64,8 +61,8 @@ TEST_F(ToolTable, ScanListsModulesByNameAndGroupsTheTools)
     EXPECT_EQ(Value(ToolRecordAt(IndexOf("MLT1"))->icon), 0u);
     EXPECT_NE(Value(mouse->entry), 0u);
     EXPECT_GE(Value(mouse->module), 32);
-    EXPECT_EQ(ToolCapabilityMaskLong(0), 0x30000000u | 0x3000u | 0x400u | 0x20000000u);
-    EXPECT_EQ(ToolCapabilityMaskLong(1), 0x4u | 0x20u | 0x8u);
+    EXPECT_EQ(ToolCapabilityMaskLong(0), 0x30000000u | 0x3000u | 0x400u | 0x20000000u | 0x10444102u);
+    EXPECT_EQ(ToolCapabilityMaskLong(1), 0x4u | 0x20u | 0x8u | 0x4080Eu);
     // The paint-type tool (kind 2) takes a toolbox mode.
     EXPECT_TRUE(ToolboxToolLoaded());
 }
@@ -343,9 +340,45 @@ TEST_F(ToolTable, NoToolsChosenWhenTheDirectoryIsMissing)
     char help[64];
     GetProfileString(kProfileSection, "HelpFile", "", help, sizeof help);
     EXPECT_STREQ(help, "mardel.hlp");
+    // A headless start has no user to answer: it asks nothing and runs
+    // without tools.
     WinplatTestPressInNextDialog(2);
     StartTools();
     EXPECT_EQ(ToolCount(), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 1);
+    WinplatTestResetUser();
+}
+
+} // namespace
+
+namespace {
+
+// Service 845 reaches the Open dialog with a tool's hook: the hook sees the
+// dialog, the template comes back filled, and a cancel answers 0.
+UINT gHookMessages = 0;
+UINT CountingHook(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        ++gHookMessages;
+    return 0;
+}
+
+TEST_F(ToolTable, OpenDialogServiceTakesAHook)
+{
+    ServiceCaller services(GetServiceEntry());
+    OPENFILENAME ofn = {};
+    char file[256] = "stale";
+    char title[256] = "Pick";
+    const char filter[] = "Tools\0*.mrt\0";
+    gHookMessages = 0;
+    WinplatTestPressInNextDialog(IDCANCEL);
+    EXPECT_EQ(services.ShowOpenFileDialog(&ofn, toolDir_.c_str(), file, title, filter, &CountingHook), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(gHookMessages, 1u);
+    EXPECT_EQ(ofn.lStructSize, sizeof(OPENFILENAME));
+    EXPECT_EQ(ofn.Flags & OFN_ENABLEHOOK, static_cast<DWORD>(OFN_ENABLEHOOK));
+    EXPECT_STREQ(file, "");
+    WinplatTestResetUser();
 }
 
 } // namespace

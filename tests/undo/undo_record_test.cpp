@@ -89,7 +89,7 @@ TEST_F(UndoRecord, ToolStepsRecordTheToolAndTheMenuText)
     const FourCharCode code = FourCharCodeOf("TEST");
     EXPECT_EQ(BeginNamedToolUndo(code, "Blur"), 0);
     EXPECT_EQ(UndoKind(), kUndoTool);
-    EXPECT_STREQ(GetUndoItemText(), "Blur");
+    EXPECT_STREQ(GetUndoItemText(), "&Undo Blur\tCtrl+Z");
     uint32_t stored = 0;
     AccessAppGlobal(249, &stored, kAppGlobalGet);
     EXPECT_EQ(stored, code);

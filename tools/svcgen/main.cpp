@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +144,68 @@ std::string ArgumentList(const Service& service)
     return list;
 }
 
+// Platform types that cannot be forward-declared (typedefs of records and of
+// procedure pointers), with the platform header that declares each; the stubs
+// include a header only when some signature uses one of its types.
+const std::vector<std::pair<std::string, std::string>> kPlatformTypes = {
+    {"OPENFILENAME", "win/commdlg.h"},
+    {"LPOPENFILENAME", "win/commdlg.h"},
+    {"LPOFNHOOKPROC", "win/commdlg.h"},
+};
+
+// Every word of a type that can name a type.
+std::vector<std::string> TypeWords(const std::string& type)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : type + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            word += c;
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    }
+    return words;
+}
+
+std::set<std::string> UsedWords(const std::vector<Service>& services)
+{
+    std::set<std::string> used;
+    for (const Service& service : services) {
+        std::vector<std::string> types = service.parameters;
+        types.push_back(service.result);
+        for (const std::string& type : types)
+            for (const std::string& word : TypeWords(type))
+                used.insert(word);
+    }
+    return used;
+}
+
+// The platform headers the signatures need, in the order of kPlatformTypes.
+std::vector<std::string> PlatformHeaders(const std::vector<Service>& services)
+{
+    std::set<std::string> used = UsedWords(services);
+    std::vector<std::string> headers;
+    for (const auto& [type, header] : kPlatformTypes) {
+        bool listed = false;
+        for (const std::string& have : headers)
+            listed = listed || have == header;
+        if (used.count(type) && !listed)
+            headers.push_back(header);
+    }
+    return headers;
+}
+
+bool IsPlatformType(const std::string& word)
+{
+    for (const auto& entry : kPlatformTypes)
+        if (entry.first == word)
+            return true;
+    return false;
+}
+
 // Type names the signatures use that no included header declares: each becomes
 // a forward declaration (basalt's classes as class, everything else as struct).
 std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
@@ -154,26 +217,14 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "LongPt", "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC",
         "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
         "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
+        "MetafileRecordProc",
         "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
         "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc", "LayerProc", "PageTileProc",
-        "PathMemberProc", "LeafUntilProc"};
+        "PathMemberProc", "LeafUntilProc", "HOOKPROC", "HHOOK"};
     std::set<std::string> undeclared;
-    for (const Service& service : services) {
-        std::vector<std::string> types = service.parameters;
-        types.push_back(service.result);
-        for (const std::string& type : types) {
-            std::string word;
-            for (char c : type + " ") {
-                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-                    word += c;
-                    continue;
-                }
-                if (!word.empty() && !known.count(word))
-                    undeclared.insert(word);
-                word.clear();
-            }
-        }
-    }
+    for (const std::string& word : UsedWords(services))
+        if (!known.count(word) && !IsPlatformType(word))
+            undeclared.insert(word);
     return undeclared;
 }
 
@@ -190,7 +241,10 @@ void WriteDeclarations(std::ostream& out, const std::vector<Service>& services)
     out << "#include <cstdint>\n\n"
            "#include \"core/fixed.h\"\n#include \"core/four_char_code.h\"\n#include \"core/fract.h\"\n"
            "#include \"core/long_geometry.h\"\n#include \"core/memory.h\"\n"
-           "#include \"core/service_types.h\"\n#include \"win/types.h\"\n#include \"win/user_message.h\"\n\n";
+           "#include \"core/service_types.h\"\n#include \"win/types.h\"\n#include \"win/user_message.h\"\n";
+    for (const std::string& header : PlatformHeaders(services))
+        out << "#include \"" << header << "\"\n";
+    out << "\n";
     for (const std::string& type : UndeclaredTypes(services))
         out << (IsBasaltClass(type) ? "class " : "struct ") << type << ";\n";
     out << "\n// One tag per service with a known signature: its number and its procedure type.\n"

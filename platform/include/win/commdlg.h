@@ -99,3 +99,100 @@ DWORD CommDlgExtendedError();
 #define cmb1 0x0470  // the file types
 #define cmb2 0x0471  // the drives
 #define edt1 0x0480  // the file name
+
+// ---------------------------------------------------------------------------
+// The Print and Print Setup dialogs.
+
+typedef UINT (*LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT (*LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct tagPD {
+    DWORD lStructSize;          // sizeof(PRINTDLG)
+    HWND hwndOwner;
+    HGLOBAL hDevMode;           // in: the DEVMODE to start from, or 0; out: the one chosen
+    HGLOBAL hDevNames;          // in: the printer to start from, or 0 (the default); out: the one chosen
+    HDC hDC;                    // out: with PD_RETURNDC or PD_RETURNIC
+    DWORD Flags;
+    UINT nFromPage;
+    UINT nToPage;
+    UINT nMinPage;
+    UINT nMaxPage;
+    UINT nCopies;
+    HINSTANCE hInstance;        // the templates' module (..TEMPLATE flags)
+    LPARAM lCustData;
+    LPPRINTHOOKPROC lpfnPrintHook;
+    LPSETUPHOOKPROC lpfnSetupHook;
+    LPCSTR lpPrintTemplateName;
+    LPCSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;     // ..TEMPLATEHANDLE: the template itself
+    HGLOBAL hSetupTemplate;
+};
+typedef tagPD PRINTDLG;
+typedef PRINTDLG* LPPRINTDLG;
+
+// A DEVNAMES block: three offsets from the block's start to the driver
+// (without extension), device and port texts, then the flags.
+struct tagDEVNAMES {
+    WORD wDriverOffset;
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+typedef tagDEVNAMES DEVNAMES;
+typedef DEVNAMES* LPDEVNAMES;
+static_assert(sizeof(DEVNAMES) == 8, "DEVNAMES is four words");
+#define DN_DEFAULTPRN 0x0001
+
+#define PD_ALLPAGES 0x00000000L
+#define PD_SELECTION 0x00000001L
+#define PD_PAGENUMS 0x00000002L
+#define PD_NOSELECTION 0x00000004L
+#define PD_NOPAGENUMS 0x00000008L
+#define PD_COLLATE 0x00000010L
+#define PD_PRINTTOFILE 0x00000020L
+#define PD_PRINTSETUP 0x00000040L
+#define PD_NOWARNING 0x00000080L
+#define PD_RETURNDC 0x00000100L
+#define PD_RETURNIC 0x00000200L
+#define PD_RETURNDEFAULT 0x00000400L
+#define PD_SHOWHELP 0x00000800L
+#define PD_ENABLEPRINTHOOK 0x00001000L
+#define PD_ENABLESETUPHOOK 0x00002000L
+#define PD_ENABLEPRINTTEMPLATE 0x00004000L
+#define PD_ENABLESETUPTEMPLATE 0x00008000L
+#define PD_ENABLEPRINTTEMPLATEHANDLE 0x00010000L
+#define PD_ENABLESETUPTEMPLATEHANDLE 0x00020000L
+#define PD_USEDEVMODECOPIES 0x00040000L
+#define PD_DISABLEPRINTTOFILE 0x00080000L
+#define PD_HIDEPRINTTOFILE 0x00100000L
+
+// Answers TRUE on OK (or with PD_RETURNDEFAULT when there is a default
+// printer), FALSE on Cancel or an error; CommDlgExtendedError tells them apart.
+BOOL PrintDlg(PRINTDLG* pd);
+
+#define PDERR_PRINTERCODES 0x1000
+#define PDERR_SETUPFAILURE 0x1001
+#define PDERR_PARSEFAILURE 0x1002
+#define PDERR_RETDEFFAILURE 0x1003
+#define PDERR_LOADDRVFAILURE 0x1004
+#define PDERR_GETDEVMODEFAIL 0x1005
+#define PDERR_INITFAILURE 0x1006
+#define PDERR_NODEVICES 0x1007
+#define PDERR_NODEFAULTPRN 0x1008
+#define PDERR_DNDMMISMATCH 0x1009
+#define PDERR_CREATEICFAILURE 0x100A
+#define PDERR_PRINTERNOTFOUND 0x100B
+
+// The Print and Print Setup dialogs' control ids, which templates of their
+// own keep (chx1, cmb1, edt1, pshHelp and stc1 above serve here too).
+#define chx2 0x0411  // Collate Copies
+#define psh1 0x0400  // Setup... in Print, Options... in Print Setup
+#define rad1 0x0420  // All / Portrait
+#define rad2 0x0421  // Selection / Landscape
+#define rad3 0x0422  // Pages / Default Printer
+#define rad4 0x0423  // Specific Printer
+#define edt2 0x0481  // To
+#define edt3 0x0482  // Copies
+#define cmb3 0x0472  // paper source
+#define stc5 0x0444  // "From:"
+#define stc6 0x0445  // "To:"

@@ -393,6 +393,9 @@ BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int ySt
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 void InvertRect(HDC dc, const RECT* rect);
+// The focus frame: the rectangle's one-pixel edges inverted through a
+// checkerboard, so that a second call takes it away again.
+void DrawFocusRect(HDC dc, const RECT* rect);
 BOOL FloodFill(HDC dc, int x, int y, COLORREF colour);
 BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT fillType);
 
@@ -437,3 +440,6 @@ BOOL RectVisible(HDC dc, const RECT* rect);
 
 // Metafiles.
 #include "win/gdi_metafile.h"
+
+// Printers and print jobs.
+#include "win/gdi_print.h"

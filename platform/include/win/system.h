@@ -13,6 +13,9 @@ DWORD GetTickCount();
 // in its high byte, minor in its low byte).
 DWORD GetVersion();
 
+// The task of the running program (the one task of this process).
+HTASK GetCurrentTask();
+
 #define GFSR_SYSTEMRESOURCES 0x0000
 #define GFSR_GDIRESOURCES 0x0001
 #define GFSR_USERRESOURCES 0x0002

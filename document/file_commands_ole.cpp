@@ -1,0 +1,104 @@
+#include "document/file_commands_ole.h"
+
+#include "win/module.h"
+#include "win/resource.h"
+
+namespace {
+
+// Export ordinals of the OLE library.
+constexpr int kRenderAllFormats = 17;
+constexpr int kGetDocClosedByClient = 27;
+constexpr int kEndEmbedded = 43;
+constexpr int kDirty = 51;
+constexpr int kSaveServerDoc = 54;
+constexpr int kRegisterServerDoc = 56;
+constexpr int kCloseCompoundDocument = 89;
+constexpr int kSaveClientDoc = 90;
+constexpr int kRegisterClientDoc = 91;
+constexpr int kLoadAllOLEObjects = 93;
+
+template <typename Proc>
+Proc OleEntry(int ordinal)
+{
+    HMODULE library = GetModuleHandle("MRSOLE");
+    if (library == 0)
+        return nullptr;
+    FARPROC proc = GetProcAddress(library, MAKEINTRESOURCE(ordinal));
+    return proc != nullptr ? WinplatProcCast<Proc>(proc) : nullptr;
+}
+
+typedef int16_t (*PathProc)(const char*);
+typedef void (*VoidProc)();
+typedef void (*FlagProc)(int16_t);
+typedef int16_t (*QueryProc)();
+
+int16_t CallPath(int ordinal, const char* path)
+{
+    PathProc proc = OleEntry<PathProc>(ordinal);
+    return proc != nullptr ? proc(path != nullptr ? path : "") : 0;
+}
+
+void CallVoid(int ordinal)
+{
+    if (VoidProc proc = OleEntry<VoidProc>(ordinal))
+        proc();
+}
+
+void CallFlag(int ordinal, int16_t flag)
+{
+    if (FlagProc proc = OleEntry<FlagProc>(ordinal))
+        proc(flag);
+}
+
+} // namespace
+
+int16_t OleRegisterClientDoc(const char* path)
+{
+    return CallPath(kRegisterClientDoc, path);
+}
+
+int16_t OleRegisterServerDoc(const char* path)
+{
+    return CallPath(kRegisterServerDoc, path);
+}
+
+void OleLoadAllObjects()
+{
+    CallVoid(kLoadAllOLEObjects);
+}
+
+void OleDirty()
+{
+    CallVoid(kDirty);
+}
+
+void OleEndEmbedded()
+{
+    CallVoid(kEndEmbedded);
+}
+
+void OleCloseCompoundDocument()
+{
+    CallVoid(kCloseCompoundDocument);
+}
+
+void OleRenderAllFormats()
+{
+    CallVoid(kRenderAllFormats);
+}
+
+void OleSaveClientDoc(int16_t newName)
+{
+    CallFlag(kSaveClientDoc, newName);
+}
+
+void OleSaveServerDoc(int16_t newName)
+{
+    CallFlag(kSaveServerDoc, newName);
+}
+
+int16_t OleDocClosedByClient()
+{
+    QueryProc proc = OleEntry<QueryProc>(kGetDocClosedByClient);
+    return proc != nullptr ? proc() : 0;
+}

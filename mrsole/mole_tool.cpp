@@ -1,0 +1,101 @@
+// 'MOLE', the OLE-object tool. The library reaches the program only through
+// the service entry each message brings.
+#include "mrsole/mole_tool.h"
+
+#include <cstring>
+
+#include "core/tool_menus.h"
+#include "render/port_procs.h"
+#include "win/user.h"
+
+namespace mrsole {
+
+namespace {
+
+constexpr int32_t kMsgFrame = 0;
+constexpr int32_t kMsgMenuState = 18;
+
+// Program variables the tool reads.
+constexpr int32_t kVarOpenDocuments = 28;
+constexpr int32_t kVarSpecialRendering = 171;
+constexpr int32_t kVarLivePortProcs = 260;
+constexpr int32_t kVarOleDrawing = 312;
+
+constexpr int16_t kVerbFrame = 1;
+
+// The record of messages 0 and 1: the tool reads only the id at its end.
+#pragma pack(push, 1)
+struct DrawRecord {
+    LongRect bounds;
+    uint8_t record[86];
+    int16_t object;
+};
+#pragma pack(pop)
+static_assert(sizeof(DrawRecord) == 104, "external-object draw record");
+
+// Inside a special rendering the object's rectangle is framed so that it can
+// be seen; otherwise the presentation itself is what shows.
+void FrameObject(const ServiceCaller& services, intptr_t argument)
+{
+    const auto* draw = reinterpret_cast<const DrawRecord*>(argument);
+    if (draw == nullptr)
+        return;
+    if (services.GetAppGlobalShort(kVarSpecialRendering) == 0 && services.GetAppGlobalShort(kVarOleDrawing) == 0)
+        return;
+    auto* procs = reinterpret_cast<PortProcTable*>(services.GetAppGlobalLong(kVarLivePortProcs));
+    if (procs == nullptr || procs->rect == nullptr)
+        return;
+    LongRect rect{};
+    services.GetObjectLongRect(&rect, draw->object);
+    procs->rect(kVerbFrame, &rect);
+}
+
+// The tool's one menu item is usable while a document is open.
+void UpdateMenuItem(const ServiceCaller& services, void* data, intptr_t argument)
+{
+    Handle table = static_cast<Handle>(reinterpret_cast<uintptr_t>(data));
+    if (table == 0 || argument < 0)
+        return;
+    int32_t size = services.GetHandleSize(table);
+    size_t offset = static_cast<size_t>(argument) * sizeof(MenuHookEntry);
+    if (size < 0 || offset + sizeof(MenuHookEntry) > static_cast<size_t>(size))
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(services.HLock(table));
+    if (bytes == nullptr)
+        return;
+    MenuHookEntry entry;
+    memcpy(&entry, bytes + offset, sizeof entry);
+    if (services.GetAppGlobalShort(kVarOpenDocuments) < 1 || entry.item < 1)
+        return;
+    EnableMenuItem(static_cast<HMENU>(entry.menu), static_cast<UINT>(entry.item - 1), MF_BYPOSITION | MF_ENABLED);
+}
+
+} // namespace
+
+void _toolmain(int32_t message, ToolParamBlock* block, int32_t* result)
+{
+    if (result == nullptr)
+        return;
+    *result = 0;
+    if (block == nullptr || block->service == nullptr)
+        return;
+    ServiceCaller services(block->service);
+    switch (message) {
+    case kMsgFrame:
+        FrameObject(services, block->argument);
+        break;
+    case kToolMsgInit:
+        // The clipboard exchange state it also resets comes with Copy and Paste.
+        block->instance = 0;
+        break;
+    case kMsgMenuState:
+        UpdateMenuItem(services, block->data, block->argument);
+        break;
+    // Message 1 (draw the presentation with OleDraw) and 4 (activate) come
+    // with the OLE client objects.
+    default:
+        break;
+    }
+}
+
+} // namespace mrsole
