@@ -134,6 +134,19 @@ void UserListBoxKeyDown(HWND hwnd, ListBoxState& state, WPARAM key)
     // With nothing selected the first arrow selects the caret item itself.
     bool fresh = !UserListBoxIsMulti(hwnd) && state.selected < 0;
     int caret = state.caret;
+    // In columns, Left and Right move a column and the page keys a screenful.
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int screen = UserListBoxVisibleCount(hwnd, state, state.top);
+        switch (key) {
+        case VK_LEFT: MoveTo(hwnd, state, fresh ? caret : std::max(0, caret - rows), shift, ctrl); return;
+        case VK_RIGHT:
+            MoveTo(hwnd, state, fresh ? caret : std::min(Count(state) - 1, caret + rows), shift, ctrl);
+            return;
+        case VK_PRIOR: MoveTo(hwnd, state, std::max(0, caret - screen), shift, ctrl); return;
+        case VK_NEXT: MoveTo(hwnd, state, std::min(Count(state) - 1, caret + screen), shift, ctrl); return;
+        default: break;
+        }
+    }
     switch (key) {
     case VK_UP:
     case VK_LEFT:
@@ -273,6 +286,23 @@ void UserListBoxScroll(HWND hwnd, ListBoxState& state, bool vertical, WPARAM cod
         default: return;
         }
         UserListBoxSetTop(hwnd, state, top);
+        return;
+    }
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int column = state.top / rows;
+        int page = UserListBoxVisibleColumns(hwnd, state);
+        switch (code) {
+        case SB_LINELEFT: column--; break;
+        case SB_LINERIGHT: column++; break;
+        case SB_PAGELEFT: column -= page; break;
+        case SB_PAGERIGHT: column += page; break;
+        case SB_LEFT: column = 0; break;
+        case SB_RIGHT: column = Count(state); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: column = pos; break;
+        default: return;
+        }
+        UserListBoxSetTop(hwnd, state, std::max(0, column) * rows);
         return;
     }
     RECT client;
