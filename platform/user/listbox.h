@@ -27,6 +27,8 @@ struct ListBoxState {
     bool tracking = false;      // the mouse button is down in the list
     bool trackChanged = false;  // the selection changed while tracking
     bool toggling = false;      // a Ctrl+click toggles items as the mouse moves
+    std::vector<int> trackStart; // the selection when the button went down (Esc puts it back)
+    int trackStartCaret = 0;
     bool wantsVScroll = false;  // created with WS_VSCROLL / WS_HSCROLL: the bars
     bool wantsHScroll = false;  // come and go as the contents need them
     bool adjusting = false;     // resizing itself to a whole number of items

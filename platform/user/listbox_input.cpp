@@ -118,8 +118,37 @@ int FromPoint(HWND hwnd, ListBoxState& state, LPARAM point, bool dragging)
 
 }  // namespace
 
+namespace {
+
+// Esc while the button is down: the selection goes back to what it was
+// when the button went down and the owner hears LBN_SELCANCEL.
+void CancelTracking(HWND hwnd, ListBoxState& state)
+{
+    state.tracking = false;
+    state.trackChanged = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (!UserListBoxIsMulti(hwnd)) {
+        UserListBoxSelectSingle(hwnd, state, state.trackStart.empty() ? -1 : state.trackStart[0]);
+    } else {
+        for (int index = 0; index < Count(state); index++) {
+            bool was = std::find(state.trackStart.begin(), state.trackStart.end(), index) != state.trackStart.end();
+            UserListBoxSelectItem(hwnd, state, index, was);
+        }
+    }
+    UserListBoxSetCaret(hwnd, state, state.trackStartCaret);
+    if (UserListBoxStyle(hwnd) & LBS_NOTIFY)
+        UserListBoxNotify(hwnd, LBN_SELCANCEL);
+}
+
+}  // namespace
+
 void UserListBoxKeyDown(HWND hwnd, ListBoxState& state, WPARAM key)
 {
+    if (state.tracking && key == VK_ESCAPE && !state.combo) {
+        CancelTracking(hwnd, state);
+        return;
+    }
     if (UserListBoxStyle(hwnd) & LBS_WANTKEYBOARDINPUT) {
         int answer = AskOwner(hwnd, state, WM_VKEYTOITEM, key);
         if (answer == -2)
@@ -213,6 +242,8 @@ void UserListBoxMouseDown(HWND hwnd, ListBoxState& state, WPARAM keys, LPARAM po
     state.tracking = true;
     state.trackChanged = false;
     state.toggling = false;
+    state.trackStart = Snapshot(hwnd, state);
+    state.trackStartCaret = state.caret;
     int index = FromPoint(hwnd, state, point, false);
     if (index < 0)
         return;

@@ -217,6 +217,44 @@ TEST_F(ListBoxTest, SingleSelectionByMouseAndKeys)
     EXPECT_EQ(Notifications(), std::vector<int>{LBN_KILLFOCUS});
 }
 
+TEST_F(ListBoxTest, EscapeDuringAPressPutsTheSelectionBack)
+{
+    for (DWORD style : {DWORD(0), DWORD(LBS_EXTENDEDSEL)}) {
+        HWND list = Make(LBS_NOTIFY | style);
+        Add(list, {"Ant", "Bee", "Cat", "Cow", "Dog"});
+        if (style)
+            SendMessage(list, LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 1));
+        else
+            SendMessage(list, LB_SETCURSEL, 3, 0);
+        std::vector<int> before = style ? SelItems(list) : std::vector<int>{3};
+        auto pointOf = [&](int index) {
+            RECT item;
+            SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+            POINT point{static_cast<int16_t>(item.left + 5), static_cast<int16_t>((item.top + item.bottom) / 2)};
+            ClientToScreen(list, &point);
+            return point;
+        };
+        POINT press = pointOf(2), drag = pointOf(4);
+        now += 1000;
+        WinplatTestMouseMove(press.x, press.y, now);
+        WinplatTestMouseButton(0, TRUE, now);
+        WinplatTestMouseMove(drag.x, drag.y, now);
+        WinplatTestRunUntilIdle();
+        EXPECT_NE(SendMessage(list, LB_GETSEL, 4, 0), 0) << style;  // the drag selects as it goes
+        log.Clear();
+        Press(VK_ESCAPE);
+        WinplatTestMouseButton(0, FALSE, now);
+        WinplatTestRunUntilIdle();
+        EXPECT_EQ(Notifications(), std::vector<int>{LBN_SELCANCEL}) << style;
+        if (style)
+            EXPECT_EQ(SelItems(list), before);
+        else
+            EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+        EXPECT_NE(GetCapture(), list);
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListBoxTest, MultipleSelectionToggles)
 {
     HWND list = Make(LBS_MULTIPLESEL | LBS_NOTIFY);
