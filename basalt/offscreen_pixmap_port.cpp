@@ -12,6 +12,7 @@
 
 #include "basalt/basalt.h"
 #include "core/app_globals.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "win/gdi.h"
@@ -26,6 +27,7 @@ constexpr size_t kRecordDrawMode = 13;
 constexpr int32_t kActiveDocumentWindow = 258;
 constexpr int32_t kCurrentPort = 259;
 constexpr int32_t kPortProcTable = 260;
+constexpr int32_t kDrawHookTable = 261;
 constexpr int32_t kMaskedDrawingDC = 315;
 constexpr int32_t kProgramPalette = 307;
 constexpr int16_t kMemFull = -108;
@@ -69,6 +71,39 @@ private:
     DrawPort* previous_;
     bool changed_ = false;
 };
+
+// Hooks 11 and 12 of the live drawing-hook table: a drawing session on the
+// current port (its font cache, its GDI objects). Without a table the port's
+// nesting count alone is kept.
+DrawHookTable* LiveHooks()
+{
+    DrawHookTable* hooks = nullptr;
+    BasaltServices().AccessAppGlobal(kDrawHookTable, &hooks, kAppGlobalGet);
+    return hooks;
+}
+
+void BeginSession(DrawPort* port)
+{
+    DrawHookTable* hooks = LiveHooks();
+    if (hooks == nullptr || hooks->beginSession == nullptr) {
+        ++port->sessionDepth;
+        return;
+    }
+    PortScope scope(port);
+    hooks->beginSession();
+}
+
+void EndSession(DrawPort* port)
+{
+    DrawHookTable* hooks = LiveHooks();
+    if (hooks == nullptr || hooks->endSession == nullptr) {
+        if (port->sessionDepth > 0)
+            --port->sessionDepth;
+        return;
+    }
+    PortScope scope(port);
+    hooks->endSession();
+}
 
 // The 32-bit references handed out in the ports' ownerPixMap: the slot of the
 // map in this table, plus one. Zero is none.
@@ -223,9 +258,9 @@ int16_t COffscrnPixMap::MakeOffDC()
             return -1;
     }
     own->dc = offDC;
-    // The DC is lent to the port for good, so its drawing session is only
-    // the nesting count that DeleteOffDC checks.
-    own->sessionDepth = 1;
+    // The DC is lent to the port for good; the session gives the port its
+    // font cache, and DeleteOffDC ends it.
+    BeginSession(own);
     return 0;
 }
 
@@ -254,7 +289,7 @@ int16_t COffscrnPixMap::DeleteOffDC()
     if (own != nullptr) {
         if (own->sessionDepth != 1)
             return -1;
-        own->sessionDepth = 0;
+        EndSession(own);
         FreePort(own);
     }
     if (bitmap != 0)
@@ -567,7 +602,12 @@ void COffscrnPixMap::DumpToScreen(LongRect* r)
     } else if (r != nullptr) {
         dest = *r;
     }
+    DrawPort* current = CurrentDrawPort();
+    if (current != nullptr)
+        BeginSession(current);
     procs->drawPixMap(3, &dest, image.data);
+    if (current != nullptr)
+        EndSession(current);
 }
 
 int16_t COffscrnPixMap::GetBitsFromScreen(HDC dc, RECT* r)

@@ -51,13 +51,23 @@ bool FindTarget(MaskTarget* target)
     return true;
 }
 
+void MaskedRect(int16_t verb, const LongRect* rect);
+
 // The table a nested or foreign call goes to: the one the remembered table
-// links; null when no masked call is in progress.
+// links. Outside a masked call, a port that draws into no masked map while a
+// private table is live (another port made current meanwhile) is drawn
+// through the table that private one links, so it is drawn as usual.
 const PortProcTable* ForwardTable()
 {
-    if (gRemembered == nullptr || gRemembered->link == gRemembered)
+    const PortProcTable* table = gRemembered;
+    if (table == nullptr) {
+        table = LivePortProcs();
+        if (table == nullptr || table->rect != MaskedRect)
+            return nullptr;
+    }
+    if (table->link == nullptr || table->link == table)
         return nullptr;
-    return gRemembered->link;
+    return table->link;
 }
 
 // The image port's drawing state, taken before a masked call and given to the

@@ -7,12 +7,18 @@
 
 #include <cstring>
 
+#include "basalt/offscreen_pixmap.h"
 #include "core/app_globals.h"
+#include "paint/dithered_brush.h"
+#include "paint/pixel_stretch.h"
+#include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_frame.h"
 #include "render/gdi_shape_procs.h"
+#include "render/gdi_text_procs.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
+#include "shell/app/startup.h"
 #include "shell/palettes/color_model.h"
 #include "win/gdi.h"
 #include "win/gdi_transfer.h"
@@ -23,6 +29,8 @@ namespace {
 
 constexpr uint32_t kImageHeaderSize = 52;
 constexpr uint32_t kInfoOffset = 12;
+// Program variable 293: the display preference bits (dithered colours).
+constexpr int32_t kAppGlobalDisplayPreferences = 293;
 
 template <typename T>
 T ReadField(const uint8_t* bytes, uint32_t offset)
@@ -121,19 +129,97 @@ static void DrawTransparentOneBit(HDC dc, const RECT& d, const RECT& s, int32_t 
                   reinterpret_cast<const BITMAPINFO*>(info), DIB_RGB_COLORS, SRCPAINT);
 }
 
-void PortDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT* dest, int16_t mode)
+namespace {
+
+// The 1-bit table of the image block itself takes the port's colours for an
+// engine transfer, which reads the block's own table; put back afterwards.
+class OneBitColours {
+public:
+    OneBitColours(const PaintObjectData* image, const PaintImageInfo& facts, const DrawPort* port)
+    {
+        if (facts.depth != 1 || facts.colors < 2)
+            return;
+        table_ = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(const_cast<PaintObjectData*>(image))
+                                            + kImageHeaderSize);
+        ColorStruct fore = port->foreColor, back = port->backColor;
+        table_[0] = QuadOf(back);
+        table_[1] = QuadOf(fore);
+    }
+    ~OneBitColours()
+    {
+        if (table_ == nullptr)
+            return;
+        table_[0] = RGBQUAD{255, 255, 255, 0};
+        table_[1] = RGBQUAD{0, 0, 0, 0};
+    }
+    OneBitColours(const OneBitColours&) = delete;
+    OneBitColours& operator=(const OneBitColours&) = delete;
+
+private:
+    RGBQUAD* table_ = nullptr;
+};
+
+// The transfer mode the stretch engine takes: the table's flag, with error
+// diffusion when the document asks for dithered colours.
+int16_t EngineMode(int16_t flag)
 {
-    DrawPort* port = CurrentPort();
-    if (!port || !port->dc || !source || !dest)
+    if (GetAppGlobalByte(kAppGlobalDisplayPreferences) & kDitherColorsPreference)
+        flag = static_cast<int16_t>(flag | kStretchDither);
+    return flag;
+}
+
+// Through the shared offscreen map: the source stretched into it (over the
+// pixels already under the destination when white is transparent), then the
+// whole map to the destination. False when the map cannot take the image.
+bool DrawThroughSharedMap(const DrawPort* port, const PaintObjectData* image, const PaintImageInfo& facts,
+                          RECT s, const RECT& d, BitmapTransfer transfer)
+{
+    COffscrnPixMap* shared = SharedOffscreenMap();
+    int32_t w = d.right - d.left, h = d.bottom - d.top;
+    if (shared == nullptr || w <= 0 || h <= 0 || w > 0x7FFF || h > 0x7FFF)
+        return false;
+    LongRect area = {0, 0, h << 16, w << 16};
+    if (shared->ResizePixMap(static_cast<int16_t>(w), static_cast<int16_t>(h), &area) != 0)
+        return false;
+    RECT target = d;
+    bool grab = (transfer.flag & 1) != 0;
+    if (grab && shared->GetBitsFromScreen(port->dc, &target) != 0)
+        return false;
+    auto* data = static_cast<PaintObjectData*>(shared->DereferenceStorage());
+    if (data == nullptr)
+        return false;
+    OneBitColours colours(image, facts, port);
+    RECT whole = {0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    // The screen's inverse table serves while the map holds the screen's colours.
+    uint8_t* inverse = grab ? nullptr : ScreenInverseTable();
+    StretchPixMap(const_cast<PaintObjectData*>(image), data, &s, &whole, EngineMode(transfer.flag), inverse);
+    const uint8_t* bits = reinterpret_cast<const uint8_t*>(data) + data->bitsOffset;
+    auto* indexed = static_cast<uint8_t*>(SharedOffscreenIndexBuffer());
+    if (indexed != nullptr && port->portType == 0 && GetAppGlobalShort(kAppGlobalCopyDC) == 0) {
+        memcpy(indexed, &data->info, sizeof(BITMAPINFOHEADER));
+        StretchDIBits(port->dc, d.left, d.top, w, h, 0, 0, w, h, bits, reinterpret_cast<const BITMAPINFO*>(indexed),
+                      DIB_PAL_COLORS, transfer.rop);
+    } else {
+        StretchDIBits(port->dc, d.left, d.top, w, h, 0, 0, w, h, bits,
+                      reinterpret_cast<const BITMAPINFO*>(&data->info), DIB_RGB_COLORS, transfer.rop);
+    }
+    return true;
+}
+
+// Straight into the bits of the DIB pixel map the port draws into.
+void DrawIntoMapBits(COffscrnPixMap* map, const DrawPort* port, const PaintObjectData* image,
+                     const PaintImageInfo& facts, RECT s, RECT d, int16_t flag)
+{
+    auto* data = static_cast<PaintObjectData*>(map->DereferenceStorage());
+    if (data == nullptr)
         return;
-    PaintImageInfo facts;
-    if (!ReadPaintImageInfo(image, &facts))
-        return;
-    RECT s = *source;
-    if (s.left < 0 || s.top < 0 || s.right > facts.width || s.bottom > facts.height || s.right <= s.left
-        || s.bottom <= s.top)
-        return;
-    BitmapTransfer transfer = BitmapTransferForMode(mode);
+    OneBitColours colours(image, facts, port);
+    StretchPixMap(const_cast<PaintObjectData*>(image), data, &s, &d, EngineMode(flag), nullptr);
+}
+
+void DrawDirectly(const DrawPort* port, const PaintObjectData* image, const PaintImageInfo& facts, const RECT& s,
+                  const RECT& d, BitmapTransfer transfer)
+{
     auto* bytes = reinterpret_cast<const uint8_t*>(image);
     // The table is used from a copy: a one-bit image takes the port's colours
     // without its own table changing.
@@ -143,7 +229,6 @@ void PortDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT
     memcpy(info.colors, bytes + kImageHeaderSize, 4u * static_cast<uint32_t>(facts.colors));
     const void* bits = bytes + facts.bitsOffset;
     HDC dc = port->dc;
-    const RECT& d = *dest;
     if (facts.depth == 1) {
         ColorStruct fore = port->foreColor, back = port->backColor;
         RGBQUAD foreQuad = QuadOf(fore), backQuad = QuadOf(back);
@@ -162,9 +247,53 @@ void PortDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT
         SetBkColor(dc, oldBack);
         return;
     }
+    DWORD rop = transfer.rop;
+    if (transfer.flag == 1 && facts.colors > 0) {
+        // White stays transparent: the destination turns white where the
+        // image is not, and the image is ANDed in (a copy would paint the
+        // white ground over what is there).
+        RECT dest = d;
+        EraseForSrcOrMode(dc, &dest, static_cast<int16_t>(s.left), static_cast<int16_t>(s.top),
+                          static_cast<int16_t>(s.right - s.left), static_cast<int16_t>(s.bottom - s.top),
+                          const_cast<PaintObjectData*>(image));
+        rop = SRCAND;
+    }
     StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, facts.height - s.bottom,
                   s.right - s.left, s.bottom - s.top, bits, reinterpret_cast<const BITMAPINFO*>(&info),
-                  DIB_RGB_COLORS, transfer.rop);
+                  DIB_RGB_COLORS, rop);
+}
+
+} // namespace
+
+void PortDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT* dest, int16_t mode)
+{
+    DrawPort* port = CurrentPort();
+    if (!port || !port->dc || !source || !dest)
+        return;
+    PaintImageInfo facts;
+    if (!ReadPaintImageInfo(image, &facts))
+        return;
+    RECT s = *source;
+    if (s.left < 0 || s.top < 0 || s.right > facts.width || s.bottom > facts.height || s.right <= s.left
+        || s.bottom <= s.top)
+        return;
+    BitmapTransfer transfer = BitmapTransferForMode(mode);
+    const RECT& d = *dest;
+    bool shared = port->portType == 0 && port->deviceKind == 0;
+    if (port->portType == 1 || port->portType == 2) {
+        COffscrnPixMap* owner = PixMapOfPortOwner(port->ownerPixMap);
+        if (owner != nullptr && owner->bitmap != 0) {
+            shared = facts.depth == 24 || (transfer.flag & 1) != 0;
+        } else if (owner != nullptr && mode >= 0 && mode <= 256) {
+            DrawIntoMapBits(owner, port, image, facts, s, d, transfer.flag);
+            return;
+        } else {
+            shared = owner != nullptr;
+        }
+    }
+    if (shared && DrawThroughSharedMap(port, image, facts, s, d, transfer))
+        return;
+    DrawDirectly(port, image, facts, s, d, transfer);
 }
 
 // floor and ceiling of n * a / b for b > 0, in 64 bits.

@@ -329,8 +329,10 @@ void PortTextOut(HDC dc, int16_t x, int16_t y, const char* text, int16_t count)
         return;
     }
     // Rotated raster fonts, exclusive-or text and text handed to the effect
-    // tool are drawn through a rotating offscreen pixel map, which render
-    // cannot make yet: such text is not drawn.
+    // tool go through a rotating offscreen pixel map, from the pen.
+    POINT from = (GetTextAlign(dc) & TA_UPDATECP) ? CurrentPosition(dc) : POINT{x, y};
+    DrawTextThroughPixMap(dc, static_cast<int32_t>(static_cast<uint16_t>(from.x)) | static_cast<int32_t>(from.y) << 16,
+                          text, count);
 }
 
 // Widths.

@@ -48,6 +48,13 @@ int16_t CountBlanks(const char* text, int32_t offset, int32_t count);
 // TextOut, repeated into the presentation copy DC while one is recorded.
 int16_t TextOutWithCopy(HDC dc, int16_t x, int16_t y, const char* text, int16_t count);
 
+// Draws text through an offscreen pixel map at position (x in the low word,
+// y in the high word of the DC's pixels): turned to the port's rotation, with
+// white left transparent, or with exclusive-or for pen mode 10. Text with
+// neither (no rotation, another pen mode, not handed to the text-effect tool)
+// is drawn plainly. 0 when the map cannot be made or turned.
+int16_t DrawTextThroughPixMap(HDC dc, int32_t position, const char* text, int16_t count);
+
 // Port slots.
 void PortDrawText(Fixed angle, const LongPt* centre, const LongPt* at, int16_t count, const char* text);
 void PortDrawTextAtPen(int16_t count, const char* text);

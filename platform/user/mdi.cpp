@@ -308,6 +308,8 @@ static LRESULT SetMenus(HWND client, MdiClient* mdi, WPARAM refresh, LPARAM lPar
     return old;
 }
 
+static LRESULT MdiClientMessage(HWND hwnd, MdiClient* mdi, UINT message, WPARAM wParam, LPARAM lParam);
+
 static LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
@@ -315,6 +317,7 @@ static LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         auto* ccs = cs ? static_cast<LPCLIENTCREATESTRUCT>(cs->lpCreateParams) : nullptr;
         MdiClient& mdi = clients[hwnd];
         mdi.frame = GetParent(hwnd);
+        mdi.scrollBars = cs ? cs->style & (WS_HSCROLL | WS_VSCROLL) : 0;
         char title[256] = {};
         GetWindowText(mdi.frame, title, sizeof title);
         mdi.frameTitle = title;
@@ -327,7 +330,32 @@ static LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     MdiClient* mdi = UserMdiClientOf(hwnd);
     if (!mdi)
         return DefWindowProc(hwnd, message, wParam, lParam);
+    LRESULT result = MdiClientMessage(hwnd, mdi, message, wParam, lParam);
     switch (message) {
+    case WM_MDICREATE:
+    case WM_MDIDESTROY:
+    case WM_MDIMAXIMIZE:
+    case WM_MDIRESTORE:
+    case WM_MDICASCADE:
+    case WM_MDITILE:
+    case WM_MDIICONARRANGE:
+    case WM_SIZE:
+    case WM_PARENTNOTIFY:
+        UserMdiUpdateScrollBars(hwnd);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+static LRESULT MdiClientMessage(HWND hwnd, MdiClient* mdi, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        UserMdiScroll(hwnd, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam, LOWORD(lParam));
+        return 0;
     case WM_MDICREATE:
         return CreateChild(hwnd, mdi, reinterpret_cast<const MDICREATESTRUCT*>(lParam));
     case WM_MDIDESTROY:

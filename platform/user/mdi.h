@@ -12,6 +12,7 @@ struct MdiClient {
     UINT idFirstChild = 0;
     HWND active = 0;
     bool maximized = false;          // the active child is maximised
+    DWORD scrollBars = 0;            // WS_HSCROLL and WS_VSCROLL as created: hidden bars clear the style
     std::vector<HWND> children;      // creation order: the Window menu order
     // While the active child is maximised its system-menu box leads the
     // frame's menu bar and its restore button ends it; the frame's title
@@ -28,6 +29,10 @@ struct MdiClient {
 constexpr size_t kListedChildren = 9;
 
 void UserRegisterMdiClientClass();
+// Shows the client's scroll bars while a child lies partly outside it and sets
+// their ranges (mdi_scroll.cpp); a scroll request moves the children.
+void UserMdiUpdateScrollBars(HWND client);
+void UserMdiScroll(HWND client, int bar, WPARAM code, int thumb);
 // The record of an MDI client window, null for any other window.
 MdiClient* UserMdiClientOf(HWND client);
 // Places the children (mdi_arrange.cpp).

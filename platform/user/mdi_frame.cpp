@@ -109,6 +109,11 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (mdi->active != hwnd)
             SendMessage(client, WM_MDIACTIVATE, hwnd, 0);
         return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+        // The client's scroll bars follow where its children are.
+        UserMdiUpdateScrollBars(client);
+        return DefWindowProc(hwnd, message, wParam, lParam);
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

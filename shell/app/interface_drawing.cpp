@@ -2,7 +2,10 @@
 // font.
 #include "shell/app/interface_drawing.h"
 
+#include <initializer_list>
+
 #include "core/app_globals.h"
+#include "shell/document/document_window.h"
 #include "win/gdi.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -11,6 +14,10 @@
 namespace {
 
 constexpr int32_t kAppGlobalResourceInstance = 273;
+constexpr int32_t kAppGlobalActiveDocWindow = 258;
+constexpr int32_t kAppGlobalViewFlags = 242;
+constexpr uint8_t kViewFlagErase = 0x01;
+
 
 HFONT gPaletteFont = 0;
 
@@ -80,4 +87,19 @@ void DeletePaletteFont()
     if (gPaletteFont)
         DeleteObject(gPaletteFont);
     gPaletteFont = 0;
+}
+
+int16_t InvalidateActiveView()
+{
+    HWND document = static_cast<HWND>(GetAppGlobalShort(kAppGlobalActiveDocWindow));
+    if (document == 0 || !IsWindow(document))
+        return 0;
+    HWND view = GetActiveView();
+    if (view != 0)
+        InvalidateRect(view, nullptr, (GetAppGlobalByte(kAppGlobalViewFlags) & kViewFlagErase) != 0);
+    for (int ruler : {kHorizontalRulerId, kVerticalRulerId}) {
+        if (HWND child = GetDlgItem(document, ruler))
+            InvalidateRect(child, nullptr, FALSE);
+    }
+    return 0;
 }

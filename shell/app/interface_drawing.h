@@ -29,3 +29,7 @@ void SetPaletteFont(HFONT font);
 HFONT PaletteFontIfMade();
 // Deletes the palette font at the end of the program.
 void DeletePaletteFont();
+
+// With a document window active: its view is invalidated (erased when bit 0
+// of the display flags is set) and its two rulers without erasing. Answers 0.
+int16_t InvalidateActiveView();

@@ -32,6 +32,7 @@
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/long_menus.h"
 #include "core/tool_file_types.h"
 #include "core/tool_loading.h"
 #include "core/tool_menus.h"
@@ -426,6 +427,7 @@ void FreeAppResources()
     DisposeMenuHookTable();
     SetPendingMenuTable(0);
     DestroyClassIcon(kFrameClassName);
+    FreeLongMenus();
     DeleteAppPalette();
     DisposeSharedOffscreenMap();
     ForgetMenuHandles();

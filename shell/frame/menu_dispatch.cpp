@@ -9,6 +9,9 @@
 #include "document/object_helpers.h"
 #include "document/select_all.h"
 #include "document/undo_perform.h"
+#include "render/bit_cache.h"
+#include "render/outline_view.h"
+#include "shell/document/document_window.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/file_commands.h"
@@ -27,6 +30,10 @@ namespace {
 
 constexpr int32_t kVarChangeCounter = 58;
 constexpr int32_t kVarUndoTime = 100;
+constexpr int32_t kVarDisplayPostScript = 53;
+constexpr int32_t kVarViewFlags = 242;
+constexpr uint8_t kViewFlagErase = 0x01;
+constexpr int32_t kVarHitTestStamp = 244;
 constexpr int32_t kVarRulersShown = 104;
 constexpr int32_t kVarGridStep = 140;
 constexpr int32_t kVarGridSubdivisions = 141;
@@ -55,6 +62,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuArrange, DoArrangeCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
+    {kMenuDisplay, DoDisplayCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
 };
@@ -334,6 +342,43 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    // The grid and the page breaks are drawn in the view.
+    if (variable == kVarGridShown || variable == kVarPageBreaks)
+        InvalidateActiveView();
+}
+
+// Redraws the active view from the drawing itself: erased first, hit tests
+// and the backing store forgotten.
+static void RefreshActiveView()
+{
+    uint8_t flags = GetAppGlobalByte(kVarViewFlags);
+    SetAppGlobalByte(kVarViewFlags, static_cast<uint8_t>(flags | kViewFlagErase));
+    InvalidateActiveView();
+    SetAppGlobalByte(kVarViewFlags, flags);
+    if (HWND view = GetActiveView())
+        UpdateWindow(view);
+    SetAppGlobalShort(kVarHitTestStamp, -1);
+    InvalidateBackingStore();
+}
+
+void DoDisplayCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    uint16_t command = MenuCommandId(kMenuDisplay, item);
+    switch (command) {
+    case 5121:
+    case 5122:
+    case 5123:
+        SetOutlineViewFlag(command == 5121);
+        SetAppGlobalShort(kVarDisplayPostScript, command == 5122 ? 1 : 0);
+        RefreshActiveView();
+        break;
+    case 5125:
+        RefreshActiveView();
+        break;
+    default:
+        break;
+    }
 }
 
 void DoWindowCommand(int16_t item, const EventRecord* state)

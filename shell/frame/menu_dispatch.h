@@ -24,6 +24,7 @@ void DoObjectCommand(int16_t item, const EventRecord* state);
 void DoArrangeCommand(int16_t item, const EventRecord* state);
 void DoLayoutCommand(int16_t item, const EventRecord* state);
 void DoShowHideCommand(int16_t item, const EventRecord* state);
+void DoDisplayCommand(int16_t item, const EventRecord* state);
 void DoWindowCommand(int16_t item, const EventRecord* state);
 void DoHelpCommand(int16_t item, const EventRecord* state);
 

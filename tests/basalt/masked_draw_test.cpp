@@ -100,10 +100,12 @@ TEST_F(MaskedDrawTest, GreyPatternTakesForeOnSetBitsAndBackOnClearBits)
             uint32_t v = Peek(map, x, y);
             ASSERT_TRUE(v == red || v == blue) << x << "," << y << " " << std::hex << v;
             // A checkerboard: each neighbour has the other colour.
-            if (x > 2)
+            if (x > 2) {
                 ASSERT_NE(v, Peek(map, x - 1, y)) << x << "," << y;
-            if (y > 2)
+            }
+            if (y > 2) {
                 ASSERT_NE(v, Peek(map, x, y - 1)) << x << "," << y;
+            }
         }
     EXPECT_EQ(Peek(map, 1, 5), kWhite);
     EXPECT_EQ(Peek(map, 12, 5), kWhite);
@@ -150,6 +152,26 @@ TEST_F(MaskedDrawTest, ClipIntersectionTouchesNeitherMaskNorImage)
     ASSERT_EQ(map->EndOffscreen(), 0);
     EXPECT_EQ(Pixels(map), before);
     EXPECT_TRUE(MaskIsClear(map));
+    map->Dispose();
+}
+
+TEST_F(MaskedDrawTest, AnotherPortDrawnMeanwhileIsDrawnAsUsual)
+{
+    COffscrnPixMap* map = BeginMap();
+    ASSERT_NE(map, nullptr);
+    DrawPort* own = CurrentPort();
+    PortProcTable* procs = LivePortProcs();
+    std::vector<uint32_t> before = Pixels(map);
+    SetCurrentPort(&outer_);
+    ColorStruct black = ColourOf(0, 0, 0);
+    ColorStruct white = ColourOf(255, 255, 255);
+    procs->setColors(&black, &white);
+    LongRect box = {Pts(2), Pts(2), Pts(6), Pts(6)};
+    procs->rect(kVerbPaint, &box);
+    SetCurrentPort(own);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    EXPECT_EQ(canvas_->NotWhite().size(), 16u);
+    EXPECT_EQ(Pixels(map), before);
     map->Dispose();
 }
 

@@ -96,6 +96,24 @@ TEST_F(PixPortTest, OneBitMapDrawsInkAndPaperByTheMapsBackColour)
     map->Dispose();
 }
 
+TEST_F(PixPortTest, TheMapsPortHoldsADrawingSessionWhileItsDCLives)
+{
+    InitDrawHooks();
+    COffscrnPixMap* map = HalfScaleMap(8);
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->MakeOffDC(), 0);
+    auto* own = static_cast<DrawPort*>(map->port);
+    Handle cache = own->fontCache;
+    EXPECT_EQ(+own->sessionDepth, 1);
+    EXPECT_NE(cache, 0u); // the session's font cache
+    EXPECT_EQ(CurrentPort(), &outer_);
+    ASSERT_EQ(map->DeleteOffDC(), 0);
+    EXPECT_EQ(map->port, nullptr);
+    map->Dispose();
+    void* none = nullptr;
+    AccessAppGlobal(261, &none, kAppGlobalSet);
+}
+
 TEST_F(PixPortTest, BracketsRefuseOutOfOrderAndKeepTheCurrentPort)
 {
     COffscrnPixMap* map = HalfScaleMap(8);

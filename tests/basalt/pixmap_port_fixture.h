@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "core/long_geometry.h"
 #include "paint/masked_draw_procs.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"

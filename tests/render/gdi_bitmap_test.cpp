@@ -3,9 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "basalt/basalt.h"
+#include "basalt/offscreen_pixmap.h"
+#include "core/basalt_services.h"
 #include "core/memory.h"
+#include "core/services.h"
+#include "core/app_globals.h"
+#include "paint/dithered_brush.h"
 #include "render/gdi_bitmap_procs.h"
 #include "render/gdi_shape_procs.h"
+#include "shell/app/startup.h"
 #include "tests/render/gdi_port_fixture.h"
 #include "win/gdi_transfer.h"
 #include "win/global_memory.h"
@@ -185,3 +192,121 @@ TEST_F(GdiBitmapTest, BrokenImageBlocksDrawNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Images drawn into pixel maps and through the shared offscreen map; the maps
+// live in the library, which reaches the program through its services.
+class GdiBitmapMapTest : public GdiPortTest {
+protected:
+    void SetUp() override
+    {
+        GdiPortTest::SetUp();
+        ASSERT_NE(MakeServiceThunk(), nullptr);
+    }
+    void TearDown() override
+    {
+        DisposeSharedOffscreenMap();
+        InitBasalt(nullptr);
+        FreeServiceThunk();
+        GdiPortTest::TearDown();
+    }
+};
+
+const std::vector<RGBQUAD> kWhiteRedGreen = {{255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};
+
+int Quarters(int x, int y)
+{
+    return x == 0 && y == 0 ? 0 : (x + y) % 2 ? 1 : 2;
+}
+
+TEST_F(GdiBitmapMapTest, ImageInAPixelMapPortGoesStraightIntoItsPixels)
+{
+    // A 24-bit map's DC draws into its mask: only the engine writes exact
+    // colours into the image itself.
+    COffscrnPixMap* map = NewOffscrnPixMap();
+    ASSERT_NE(map, nullptr);
+    LongRect bounds = {0, 0, Fx(4), Fx(4)};
+    ASSERT_EQ(map->IOffPixMap(&bounds, 24, 4, 4, nullptr, 0), 0);
+    Image image(2, 2, 8, kWhiteRedGreen, Quarters);
+    ASSERT_EQ(map->BeginOffscreen(), 0);
+    RECT source = {0, 0, 2, 2};
+    RECT dest = {0, 0, 4, 4};
+    procs()->drawBitmap(image.data(), &source, &dest, 0);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    const int32_t red = 0x0000FF, green = 0x00FF00, white = 0xFFFFFF;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            int v = Quarters(x / 2, y / 2);
+            ASSERT_EQ(map->GetPixelValue(x, y), v == 0 ? white : v == 1 ? red : green) << x << "," << y;
+        }
+    // Source-or leaves the map's pixels under the image's white.
+    RGBColor blue = {0, 0, 65535};
+    map->FillWithPixel(&blue);
+    ASSERT_EQ(map->BeginOffscreen(), 0);
+    procs()->drawBitmap(image.data(), &source, &dest, 1);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    EXPECT_EQ(map->GetPixelValue(0, 0), 0xFF0000);
+    EXPECT_EQ(map->GetPixelValue(3, 3), green);
+    EXPECT_EQ(map->GetPixelValue(2, 0), red);
+    map->Dispose();
+}
+
+TEST_F(GdiBitmapMapTest, SourceOrKeepsTheGroundUnderWhiteDirectlyAndThroughTheSharedMap)
+{
+    Image image(4, 4, 8, kWhiteRedGreen, Checker); // 0 white, 1 red
+    RECT source = {0, 0, 4, 4};
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        if (shared) {
+            ASSERT_EQ(CreateSharedOffscreenMap(), 0);
+        }
+        canvas().Clear(kBlue);
+        RECT dest = {10, 10, 18, 18};
+        procs()->drawBitmap(image.data(), &source, &dest, 1);
+        for (int y = 10; y < 18; ++y)
+            for (int x = 10; x < 18; ++x)
+                ASSERT_EQ(GetPixel(dc(), x, y), Checker((x - 10) / 2, (y - 10) / 2) ? kRed : kBlue) << x << "," << y;
+        EXPECT_EQ(GetPixel(dc(), 9, 9), kBlue);
+        if (shared) {
+            POINT size = SharedOffscreenMap()->GetPixelCount();
+            EXPECT_TRUE(size.x == 8 && size.y == 8); // sized to the destination
+        }
+        // A copy paints the white too.
+        procs()->drawBitmap(image.data(), &source, &dest, 0);
+        EXPECT_EQ(GetPixel(dc(), 10, 10), kWhite);
+        EXPECT_EQ(GetPixel(dc(), 12, 10), kRed);
+    }
+}
+
+TEST_F(GdiBitmapMapTest, DitheredColoursPreferenceDiffusesTheError)
+{
+    // Mid grey into a 1-bit map: one colour without dithering, a mix with it.
+    const std::vector<RGBQUAD> grey = {{128, 128, 128, 0}};
+    Image image(8, 8, 8, grey, [](int, int) { return 0; });
+    RECT source = {0, 0, 8, 8};
+    RECT dest = {0, 0, 8, 8};
+    uint8_t saved = GetAppGlobalByte(293);
+    int counts[2] = {};
+    for (int dither : {0, 1}) {
+        SetAppGlobalByte(293, static_cast<uint8_t>(dither ? saved | kDitherColorsPreference
+                                                          : saved & ~kDitherColorsPreference));
+        COffscrnPixMap* map = NewOffscrnPixMap();
+        ASSERT_NE(map, nullptr);
+        LongRect bounds = {0, 0, Fx(8), Fx(8)};
+        ASSERT_EQ(map->IOffPixMap(&bounds, 1, 8, 8, nullptr, 0), 0);
+        ASSERT_EQ(map->BeginOffscreen(), 0);
+        procs()->drawBitmap(image.data(), &source, &dest, 0);
+        ASSERT_EQ(map->EndOffscreen(), 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                counts[dither] += map->GetPixelValue(x, y) == 1;
+        map->Dispose();
+    }
+    SetAppGlobalByte(293, saved);
+    EXPECT_TRUE(counts[0] == 0 || counts[0] == 64) << counts[0];
+    EXPECT_GT(counts[1], 16);
+    EXPECT_LT(counts[1], 48);
+}
+
+} // namespace
