@@ -25,6 +25,8 @@
 #include "render/view_mapping.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/kinds/arc_geometry.h"
+#include "shapes/kinds/line_bounds.h"
+#include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/object_styles.h"
 #include "shell/palettes/color_model.h"
 #include "win/global_memory.h"
@@ -525,10 +527,10 @@ void ApplyRecordedStrokeAndColors(int16_t verb, int16_t dash, int16_t arrows)
             DashRecord record = LoadPortField<DashRecord>(&port->dash);
             SetObjectDash(object, &record);
         }
-        // With arrows, the port's arrow record and ends are given to the object
-        // here (SetObjectArrows, which also refreshes its bounds) once object
-        // arrows can be set with their bounds.
-        (void)arrows;
+        if (arrows) {
+            ArcArrowSetting setting = {LoadPortField<ArrowRecord>(&port->arrows), port->arrowEnds};
+            SetObjectArrows(object, &setting);
+        }
     }
     ColorStruct fore = LoadPortField<ColorStruct>(&port->foreColor);
     ColorStruct back = LoadPortField<ColorStruct>(&port->backColor);
@@ -596,8 +598,7 @@ void RecordLine(const LongPt* a, const LongPt* b)
     std::memcpy(data + 8, &fraction, sizeof fraction);
     DrawPort* port = CurrentPort();
     ApplyRecordedStrokeAndColors(kVerbFrame, port->dashOn, port->arrowsOn);
-    // The bounds come from the ends, arrowheads and label (RecalcLineBounds)
-    // here once line bounds can be computed.
+    RecalcLineBounds(object);
     Collect(object);
 }
 

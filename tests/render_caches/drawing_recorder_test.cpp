@@ -13,6 +13,7 @@
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/drawing_recorder.h"
+#include "shapes/kinds/object_arrows.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/testing/memory.h"
 
@@ -117,6 +118,13 @@ TEST_F(RecorderTest, RecordedDocumentDrawsTheSamePixels)
     Style(bezier, 0, kSolid, 1);
     objects.push_back(bezier);
 
+    // A line from (5, 68) to (90, 44), its ends as (h, v) whole parts.
+    const int16_t ends[23] = {5, 68, 90, 44};
+    int16_t line = Make(kKindLine, 5, 44, 90, 68, sizeof ends);
+    std::memcpy(GetObjectDataPtr(line), ends, sizeof ends);
+    Style(line, 0, kSolid, 1);
+    objects.push_back(line);
+
     for (int16_t id : objects)
         DrawObject(id);
     std::vector<uint8_t> direct = canvas().Bits();
@@ -128,7 +136,8 @@ TEST_F(RecorderTest, RecordedDocumentDrawsTheSamePixels)
     EXPECT_EQ(GetObjectRecord(group)->kind, kKindContainer);
     std::vector<int16_t> members = ChildrenOf(group);
     ASSERT_EQ(members.size(), objects.size());
-    const uint8_t kinds[] = {kKindRectangle, kKindOval, kKindRoundRect, kKindArc, kKindPolygon, kKindBezier};
+    const uint8_t kinds[] = {kKindRectangle, kKindOval,   kKindRoundRect, kKindArc,
+                             kKindPolygon,   kKindBezier, kKindLine};
     for (size_t i = 0; i < members.size(); ++i)
         EXPECT_EQ(GetObjectRecord(members[i])->kind, kinds[i]) << "in recording order";
     EXPECT_EQ(canvas().NotWhite().size(), 0u) << "recording draws nothing";
@@ -378,6 +387,36 @@ TEST_F(RecorderTest, ABeginWithoutMemoryChangesNothing)
     EXPECT_FALSE(DrawingRecorderIsOn());
     ToggleDrawingRecorder(); // without a recorder: nothing
     EXPECT_FALSE(DrawingRecorderIsOn());
+}
+
+TEST_F(RecorderTest, RecordedLinesCarryThePortsArrowheadsInTheirBounds)
+{
+    Begin();
+    LongPt a = {Fx(30), Fx(10)}, b = {Fx(30), Fx(60)};
+    ToggleDrawingRecorder();
+    procs().line(&a, &b);
+    int16_t plain = GetLastRecordedObject();
+    port_.arrowsOn = 1;
+    port_.arrowEnds = 1;
+    StorePortField(&port_.arrows, kBuiltInArrowStyles[0]);
+    procs().line(&a, &b);
+    int16_t arrowed = GetLastRecordedObject();
+    ToggleDrawingRecorder();
+    End();
+
+    ASSERT_GT(plain, 1);
+    ASSERT_GT(arrowed, 1);
+    EXPECT_EQ(GetObjectRecord(arrowed)->kind, kKindLine);
+    LongRect p, q;
+    GetObjectLongRect(&p, plain);
+    GetObjectLongRect(&q, arrowed);
+    EXPECT_EQ(p.left, Fx(10));
+    EXPECT_EQ(p.right, Fx(60));
+    EXPECT_EQ(p.top, Fx(30));
+    EXPECT_EQ(GetObjectArrowEnds(plain), 0);
+    EXPECT_EQ(GetObjectArrowEnds(arrowed), 1) << "a head at the second end";
+    EXPECT_LT(q.top, p.top) << "the head widens the bounds";
+    EXPECT_GT(q.bottom, p.bottom);
 }
 
 TEST_F(RecorderTest, ArrowheadsThroughSlot74AreDrawnNotRecorded)
