@@ -9,6 +9,7 @@
 #include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/memory.h"
+#include "core/tool_messages.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
@@ -21,6 +22,8 @@ constexpr int32_t kVarUndoCopyObject = 75;
 // "No memory to group object!"
 constexpr int32_t kAlertNoGroupMemory = 11;
 constexpr int32_t kInsertObjectLocation = -6001;
+// Tool message 32: (object, chain root) for an external object on a chain.
+constexpr int32_t kToolMsgMovedWithChain = 32;
 constexpr int32_t kVarHiddenContainer = 97;
 constexpr int32_t kVarLinkedMovedByCaller = 178;
 
@@ -335,6 +338,12 @@ int16_t MoveObject(int16_t object, int32_t dh, int32_t dv)
         MoveObject(next, dh, dv);
         if (marks)
             gChainRoot = 0;
+    }
+    // An external object moved along a chain tells its tool who moved it.
+    if (gChainRoot != 0 && IsObjectIdInUse(object) && GetObjectRecord(object)->kind == kKindExternal) {
+        intptr_t pair = static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(object))
+                                              | static_cast<uint32_t>(static_cast<uint16_t>(gChainRoot)) << 16);
+        SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgMovedWithChain, pair);
     }
     --gMoveDepth;
     return 0;
