@@ -15,10 +15,13 @@
 #include "document/object_data.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "document/selection.h"
 
 namespace {
 
 constexpr int32_t kVarUndoCopyObject = 75;
+constexpr int32_t kVarEditFlags = 230;
+constexpr uint8_t kPointEditModeBit = 0x08;
 // "No memory to group object!"
 constexpr int32_t kAlertNoGroupMemory = 11;
 constexpr int32_t kInsertObjectLocation = -6001;
@@ -433,8 +436,14 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
     if (attached)
         UnionBoundsOf(container, attached);
     RaiseChangeCounter();
-    if (container == kSelectionObject)
+    if (container == kSelectionObject) {
+        // A newly selected object follows the document's point-edit mode: out
+        // of point editing while the mode is off. With the mode on it enters
+        // point editing here (EnterPointEdit) once point editing has it.
+        if (mode != kInsertAppend && !(GetAppGlobalByte(kVarEditFlags) & kPointEditModeBit))
+            LeavePointEdit(object);
         return;
+    }
     if (container == GetAppGlobalShort(kVarUndoCopyObject))
         return;
     UpdateLayerLists(container, object, mode);
