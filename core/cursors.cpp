@@ -132,7 +132,7 @@ bool CursorObscured()
 
 void RevealObscuredCursor(UINT message)
 {
-    if (!gObscured || message != WM_MOUSEMOVE)
+    if (!gObscured || (message != WM_MOUSEMOVE && message != WM_NCMOUSEMOVE))
         return;
     ShowCursor(TRUE);
     gObscured = false;

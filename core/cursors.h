@@ -39,7 +39,8 @@ void SetToolCursor(int32_t point);
 void ObscureCursor();
 // True while ObscureCursor keeps the pointer hidden.
 bool CursorObscured();
-// The message loop's step: a mouse move shows an obscured pointer again.
+// The message loop's step: a mouse move (in or outside a client area)
+// shows an obscured pointer again.
 void RevealObscuredCursor(UINT message);
 
 // Set when a busy frame was shown: the message loop then has the window under

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/object_table.h"
 #include "paint/paint_object_kind.h"
+#include "render/draw_port.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ constexpr int32_t kVarPaintObject = 35;
 constexpr int16_t kPaintEditing = 30;
 constexpr int16_t kFirstSpecialPattern = 154;
 constexpr int32_t kVarLayerDepths = 2;
+constexpr int16_t kPrinterDevice = 1;
+// Capability long 1 of a tool whose external objects take dashes.
+constexpr uint32_t kCap1AcceptsDash = 0x4000;
 constexpr int32_t kVar24BitPaint = 219;
 constexpr int16_t kDeepestWithout24Bit = 8;
 
@@ -34,6 +40,9 @@ int16_t IsObjectInPointEdit(int16_t object)
 {
     if (object < 2 || !IsObjectIdInUse(object))
         return 0;
+    // Printed objects never show their point-edit form.
+    if (const DrawPort* port = CurrentPort(); port && port->deviceKind == kPrinterDevice)
+        return 0;
     return (GetObjectRecord(object)->flags & kObjectPointEdit) != 0 ? 1 : 0;
 }
 
@@ -51,9 +60,12 @@ int16_t AcceptsDash(int16_t object)
     case kKindBezier:
     case kKindPolygonVariant:
         return 1;
+    case kKindExternal: {
+        // Only when the object's tool is loaded and takes dashes.
+        const ToolRecord* tool = ToolRecordAt(ToolIndexOfObject(object));
+        return tool && (tool->descriptor.capability[1] & kCap1AcceptsDash) ? 1 : 0;
+    }
     default:
-        // External objects accept a dash only when their tool says so; no
-        // tool module can answer yet, which counts as a tool not loaded.
         return 0;
     }
 }

@@ -7,6 +7,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "render/interface_services_system.h"
 #include "render/mac_primitives_inert.h"
 #include "win/global_memory.h"
 
@@ -19,6 +20,8 @@ constexpr DWORD kFreeMemoryProbe = 70000;
 
 int16_t CheckFreeMemory()
 {
+    if (!HasEnoughSystemResources())
+        return -1;
     HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, kFreeMemoryProbe);
     if (!probe)
         return -1;

@@ -9,18 +9,24 @@
 #include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/memory.h"
+#include "core/tool_messages.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "document/selection.h"
 
 namespace {
 
 constexpr int32_t kVarUndoCopyObject = 75;
+constexpr int32_t kVarEditFlags = 230;
+constexpr uint8_t kPointEditModeBit = 0x08;
 // "No memory to group object!"
 constexpr int32_t kAlertNoGroupMemory = 11;
 constexpr int32_t kInsertObjectLocation = -6001;
+// Tool message 32: (object, chain root) for an external object on a chain.
+constexpr int32_t kToolMsgMovedWithChain = 32;
 constexpr int32_t kVarHiddenContainer = 97;
 constexpr int32_t kVarLinkedMovedByCaller = 178;
 
@@ -336,6 +342,12 @@ int16_t MoveObject(int16_t object, int32_t dh, int32_t dv)
         if (marks)
             gChainRoot = 0;
     }
+    // An external object moved along a chain tells its tool who moved it.
+    if (gChainRoot != 0 && IsObjectIdInUse(object) && GetObjectRecord(object)->kind == kKindExternal) {
+        intptr_t pair = static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(object))
+                                              | static_cast<uint32_t>(static_cast<uint16_t>(gChainRoot)) << 16);
+        SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgMovedWithChain, pair);
+    }
     --gMoveDepth;
     return 0;
 }
@@ -424,8 +436,14 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
     if (attached)
         UnionBoundsOf(container, attached);
     RaiseChangeCounter();
-    if (container == kSelectionObject)
+    if (container == kSelectionObject) {
+        // A newly selected object follows the document's point-edit mode: out
+        // of point editing while the mode is off. With the mode on it enters
+        // point editing here (EnterPointEdit) once point editing has it.
+        if (mode != kInsertAppend && !(GetAppGlobalByte(kVarEditFlags) & kPointEditModeBit))
+            LeavePointEdit(object);
         return;
+    }
     if (container == GetAppGlobalShort(kVarUndoCopyObject))
         return;
     UpdateLayerLists(container, object, mode);

@@ -1,7 +1,5 @@
 #include "render/document_draw_frames.h"
 
-#include <algorithm>
-
 #include "core/app_globals.h"
 #include "core/fixed.h"
 #include "document/guides_draw.h"
@@ -17,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kAppGlobalColumns = 33;
-constexpr int32_t kAppGlobalRows = 34;
 constexpr int32_t kAppGlobalOverlapH = 109;
 constexpr int32_t kAppGlobalOverlapV = 110;
 constexpr int32_t kAppGlobalGridShown = 148;
@@ -29,16 +25,6 @@ constexpr uint16_t kFrameGrey = 0xC0C0;
 PortProcTable& Procs()
 {
     return *LivePortProcs();
-}
-
-int16_t Columns()
-{
-    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalColumns));
-}
-
-int16_t Rows()
-{
-    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalRows));
 }
 
 bool PageBreaksShown()
@@ -147,8 +133,8 @@ bool Meets(const LongRect& a, const LongRect& b)
 void DrawScreenPages(const LongRect* area)
 {
     Fixed margin = WindowLengthToDocH(4);
-    for (int16_t column = 0; column < Columns(); ++column) {
-        for (int16_t row = 0; row < Rows(); ++row) {
+    for (int16_t column = 0; column < PageColumns(); ++column) {
+        for (int16_t row = 0; row < PageRows(); ++row) {
             LongRect sheet;
             GetScreenPageFrame(&sheet, column, row);
             LongRect reach = sheet;
@@ -159,7 +145,7 @@ void DrawScreenPages(const LongRect* area)
             if (PageBreaksShown()) {
                 LongRect tile;
                 GetScreenTileRect(&tile, column, row);
-                DrawScreenTileFrame(tile, column < Columns() - 1, row < Rows() - 1);
+                DrawScreenTileFrame(tile, column < PageColumns() - 1, row < PageRows() - 1);
             }
         }
     }
@@ -181,12 +167,12 @@ void DrawPageBreaks()
     Procs().setPenSize(FixDiv(2 * kFixedOne, LoadPortField<Fixed>(&port->viewScaleH)),
                        FixDiv(2 * kFixedOne, LoadPortField<Fixed>(&port->viewScaleV)));
     GetDocumentRect(&d);
-    for (int16_t i = 0; i < Columns(); ++i) {
+    for (int16_t i = 0; i < PageColumns(); ++i) {
         Fixed x = i == 0 ? 0 : w + (i - 1) * (w - a);
         LongPt from = {d.top, x}, to = {d.bottom, x};
         Procs().line(&from, &to);
     }
-    for (int16_t j = 0; j < Rows(); ++j) {
+    for (int16_t j = 0; j < PageRows(); ++j) {
         Fixed y = j == 0 ? 0 : h + (j - 1) * (h - b);
         LongPt from = {y, d.left}, to = {y, d.right};
         Procs().line(&from, &to);

@@ -24,16 +24,6 @@ constexpr int32_t kAppGlobalLayoutFlags = 293;
 constexpr uint8_t kLayoutAlternatePages = 0x04;
 constexpr int16_t kPageGapPixels = 11;
 
-int16_t Columns()
-{
-    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageColumns));
-}
-
-int16_t Rows()
-{
-    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageRows));
-}
-
 bool Meets(const LongRect& a, const LongRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -60,6 +50,16 @@ bool LayerListMeets(uint32_t list, uint16_t entries, const LongRect& page)
 }
 
 } // namespace
+
+int16_t PageColumns()
+{
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageColumns));
+}
+
+int16_t PageRows()
+{
+    return std::max<int16_t>(1, GetAppGlobalShort(kAppGlobalPageRows));
+}
 
 bool PageGridOn()
 {
@@ -120,10 +120,10 @@ void GetScreenDocumentExtent(LongRect* out)
         LongRect imageable;
         GetImageableRect(&page, &imageable);
         Fixed w = imageable.right - imageable.left, h = imageable.bottom - imageable.top;
-        out->right = out->left + Columns() * w;
-        out->bottom = out->top + Rows() * h;
-        dh = Columns() * (dh + page.paperWidth - w);
-        dv = Rows() * (dv + page.paperHeight - h);
+        out->right = out->left + PageColumns() * w;
+        out->bottom = out->top + PageRows() * h;
+        dh = PageColumns() * (dh + page.paperWidth - w);
+        dv = PageRows() * (dv + page.paperHeight - h);
     }
     out->right += dh;
     out->bottom += dv;
@@ -136,8 +136,8 @@ void RemovePageGaps(LongPt* point)
         return;
     int16_t column = -1, row = -1;
     LongRect screen;
-    for (int16_t c = 0; c < Columns() && (column < 0 || row < 0); ++c) {
-        for (int16_t r = 0; r < Rows() && (column < 0 || row < 0); ++r) {
+    for (int16_t c = 0; c < PageColumns() && (column < 0 || row < 0); ++c) {
+        for (int16_t r = 0; r < PageRows() && (column < 0 || row < 0); ++r) {
             GetScreenTileRect(&screen, c, r);
             if (column < 0 && screen.right >= point->h) {
                 column = c;
@@ -150,9 +150,9 @@ void RemovePageGaps(LongPt* point)
         }
     }
     if (column < 0)
-        column = static_cast<int16_t>(Columns() - 1);
+        column = static_cast<int16_t>(PageColumns() - 1);
     if (row < 0)
-        row = static_cast<int16_t>(Rows() - 1);
+        row = static_cast<int16_t>(PageRows() - 1);
     LongRect tile;
     GetPageTileRect(&tile, column, row);
     GetScreenTileRect(&screen, column, row);
@@ -168,14 +168,14 @@ void AdjustPointForPageGaps(LongPt* point)
     // the tiles of a rectangle; 0 when none does.
     int16_t column = 0, row = 0;
     LongRect tile, screen;
-    for (int16_t c = 0; c < Columns(); ++c) {
+    for (int16_t c = 0; c < PageColumns(); ++c) {
         GetPageTileRect(&tile, c, 0);
         if (tile.left <= point->h && point->h <= tile.right) {
             column = c;
             break;
         }
     }
-    for (int16_t r = 0; r < Rows(); ++r) {
+    for (int16_t r = 0; r < PageRows(); ++r) {
         GetPageTileRect(&tile, 0, r);
         if (tile.top <= point->v && point->v <= tile.bottom) {
             row = r;
@@ -195,8 +195,8 @@ int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRo
         return 0;
     // Tiles may overlap, so each is tested rather than found by division.
     int16_t c0 = 32767, r0 = 32767, c1 = -1, r1 = -1;
-    for (int16_t row = 0; row < Rows(); ++row) {
-        for (int16_t column = 0; column < Columns(); ++column) {
+    for (int16_t row = 0; row < PageRows(); ++row) {
+        for (int16_t column = 0; column < PageColumns(); ++column) {
             LongRect tile;
             GetPageTileRect(&tile, column, row);
             if (!Meets(tile, *r))
@@ -246,8 +246,8 @@ int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t dat
         if (!GetTilesInRect(area, &c0, &r0, &c1, &r1))
             return 0;
     } else {
-        c1 = static_cast<int16_t>(Columns() - 1);
-        r1 = static_cast<int16_t>(Rows() - 1);
+        c1 = static_cast<int16_t>(PageColumns() - 1);
+        r1 = static_cast<int16_t>(PageRows() - 1);
     }
     bool columnsFirst = GetAppGlobalShort(kAppGlobalPageOrder) != 0;
     int16_t outerFirst = columnsFirst ? c0 : r0, outerLast = columnsFirst ? c1 : r1;

@@ -41,6 +41,9 @@ int16_t GetTilesInRect(const LongRect* r, int16_t* firstColumn, int16_t* firstRo
 int16_t PageHasObjects(const LongRect* page);
 // 1 when the view shows the page grid (view flag 0x80).
 bool PageGridOn();
+// The grid's columns and rows (program variables 33 and 34), at least 1.
+int16_t PageColumns();
+int16_t PageRows();
 
 // callback(tile, column, row, data) once for the document rectangle with the
 // grid off; with it on, for each tile meeting `area` (all tiles when null) in

@@ -199,9 +199,11 @@ void NoteCursorPosition(const MSG& msg)
 
 void RefreshCursorIfAsked()
 {
-    if (!gStartup.cursorRefresh)
+    // A busy frame shown since the last message asks for the refresh too.
+    if (!gStartup.cursorRefresh && !BusyCursorShown())
         return;
     gStartup.cursorRefresh = FALSE;
+    ClearBusyCursorShown();
     POINT cursor;
     GetCursorPos(&cursor);
     HWND target = GetCapture();

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "document/object_attributes.h"
+#include "render/draw_port.h"
 #include "tests/document/object_fixture.h"
 
 using ObjectAttributes = ObjectDocument;
@@ -41,6 +42,17 @@ TEST_F(ObjectAttributes, PointEditNeedsTheFlagAndADrawingObjectId)
     GetObjectRecord(kSelectionObject)->flags |= kObjectPointEdit;
     EXPECT_EQ(IsObjectInPointEdit(kSelectionObject), 0);
     EXPECT_EQ(IsObjectInPointEdit(ObjectCount()), 0);
+
+    // Never while printing.
+    alignas(8) uint8_t block[kDrawPortSize + 1] = {};
+    auto* printer = reinterpret_cast<DrawPort*>(block + 1);
+    OpenDrawPort(printer, 0);
+    printer->deviceKind = 1;
+    DrawPort* previous = CurrentPort();
+    SetCurrentPort(printer);
+    EXPECT_EQ(IsObjectInPointEdit(poly), 0);
+    SetCurrentPort(previous);
+    EXPECT_EQ(IsObjectInPointEdit(poly), 1);
 }
 
 TEST_F(ObjectAttributes, SpecialPatternsStartAt154)

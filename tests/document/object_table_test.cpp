@@ -1,9 +1,13 @@
 // The object table: addressing across 64 KB pieces, growth, the free chain,
 // new records and the split bounds.
 #include <cstring>
+#include <vector>
 
 #include "core/alerts.h"
 #include "document/object_fields.h"
+#include "document/object_helpers.h"
+#include "render/interface_services_system.h"
+#include "win/global_memory.h"
 #include "tests/document/object_fixture.h"
 #include "tests/support/alert_answer.h"
 
@@ -112,6 +116,24 @@ TEST_F(ObjectTable, FailedGrowthLeavesTableAndCountAlone)
     EXPECT_EQ(ObjectCapacity(), 52);
     EXPECT_EQ(ObjectCount(), 52);
     EXPECT_EQ(LayerIds().size(), 50u);
+}
+
+TEST_F(ObjectTable, NoNewObjectsWhileTheGlobalHeapIsNearlyOutOfHandles)
+{
+    ASSERT_EQ(CheckFreeMemory(), 0);
+    std::vector<HGLOBAL> held;
+    while (HasEnoughSystemResources() && held.size() < 9000) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2);
+        if (!block)
+            break;
+        held.push_back(block);
+    }
+    EXPECT_EQ(HasEnoughSystemResources(), 0) << "the heap's handles ran low first";
+    EXPECT_EQ(CheckFreeMemory(), -1);
+    EXPECT_EQ(NewObjectId(), -1);
+    for (HGLOBAL block : held)
+        GlobalFree(block);
+    EXPECT_EQ(CheckFreeMemory(), 0);
 }
 
 TEST_F(ObjectTable, FreedIdsChainInAscendingOrderAndAreReused)

@@ -218,6 +218,19 @@ TEST_F(ObjectTree, LeafWalksDescendDeepTreesWithoutRecursion)
     EXPECT_EQ(searched, (std::vector<int16_t>{leaves[0]}));
 }
 
+TEST_F(ObjectTree, ASelectedObjectLeavesPointEditingWhileTheModeIsOff)
+{
+    int16_t a = MakeObject(kKindPolygon);
+    int16_t b = MakeObject(kKindPolygon);
+    GetObjectRecord(a)->flags |= kObjectPointEdit;
+    GetObjectRecord(b)->flags |= kObjectPointEdit;
+    SetAppGlobalByte(230, 0);
+    InsertObject(kSelectionObject, a, 0);
+    EXPECT_EQ(GetObjectRecord(a)->flags & kObjectPointEdit, 0);
+    InsertObject(kSelectionObject, b, kInsertAppend);
+    EXPECT_NE(GetObjectRecord(b)->flags & kObjectPointEdit, 0) << "appending leaves it alone";
+}
+
 TEST_F(ObjectTree, AContainerThatCannotGrowAlertsAndTakesNothing)
 {
     int16_t group = MakeObject(kKindContainer);

@@ -46,6 +46,11 @@ TEST_F(ShellDocumentTest, ObscureCursorHidesThePointerOnceUntilTheMouseMoves)
     RevealObscuredCursor(WM_MOUSEMOVE);
     EXPECT_FALSE(CursorObscured());
     EXPECT_EQ(ShowCount(), shown);
+
+    ObscureCursor();
+    RevealObscuredCursor(WM_NCMOUSEMOVE);
+    EXPECT_FALSE(CursorObscured()) << "a move over the frame shows it too";
+    EXPECT_EQ(ShowCount(), shown);
 }
 
 } // namespace
