@@ -123,6 +123,30 @@ TEST_F(TextPixMapTest, RotatedRasterFontLandsWhereTheTurnedTextWould)
     }
 }
 
+TEST_F(TextPixMapTest, HandedOverTextIsDrawnFromItsMapAndKeepsItsFlag)
+{
+    PixelSet glyphs = Direct(font_, "HIM", 20, 30);
+    // No text-effect tool is loaded: the map, made device-independent for
+    // it, is drawn as it stands, white left transparent.
+    port_.extraSpacing[0] = kExtraSpacingThroughPixMap;
+    RECT left = {0, 0, 40, 80};
+    FillRect(dc(), &left, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    COLORREF grey = GetPixel(dc(), 1, 1);
+    procs()->textOut(dc(), 20, 30, "HIM", 3);
+    Fixed spacing = port_.extraSpacing[0];
+    EXPECT_EQ(spacing, kExtraSpacingThroughPixMap);
+    for (auto [x, y] : glyphs)
+        ASSERT_EQ(GetPixel(dc(), x, y), kBlack) << x << "," << y;
+    // Inside the text's box, off its glyphs, the ground shows.
+    int ground = 0;
+    for (int y = 30; y < 50; ++y)
+        for (int x = 20; x < 40; ++x)
+            ground += !glyphs.count({x, y}) && GetPixel(dc(), x, y) == grey;
+    EXPECT_GT(ground, 100);
+    EXPECT_EQ(GetPixel(dc(), 70, 70), kWhite);
+    port_.extraSpacing[0] = 0;
+}
+
 TEST_F(TextPixMapTest, NoMapNoText)
 {
     procs()->setPenMode(10);
