@@ -88,26 +88,33 @@ TEST_F(TextPixMapTest, ExclusiveOrTextInvertsWhatLiesUnderItsGlyphs)
 
 TEST_F(TextPixMapTest, RotatedRasterFontLandsWhereTheTurnedTextWould)
 {
-    for (int degrees : {90, 30}) {
-        SCOPED_TRACE(degrees);
-        SetTextAlign(dc(), TA_TOP | TA_LEFT);
-        HFONT turned = CreateFont(-20, 0, degrees * 10, degrees * 10, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    struct Case {
+        int degrees;
+        UINT vertical;
+    } cases[] = {{90, TA_TOP}, {30, TA_TOP}, {90, TA_BASELINE}, {30, TA_BASELINE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.vertical);
+        SetTextAlign(dc(), c.vertical | TA_LEFT);
+        HFONT turned = CreateFont(-20, 0, c.degrees * 10, c.degrees * 10, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                  "Arial");
         ASSERT_NE(turned, 0);
         RECT expected = Bounds(Direct(turned, "Tilt", 30, 70));
         ASSERT_GT(expected.bottom - expected.top, 10);
 
         LongPt centre = Pt(30, 70);
-        SetPortRotation(Fx(degrees), &centre);
+        SetPortRotation(Fx(c.degrees), &centre);
         port_.rotationOn = 1;
         port_.textFlags |= 1; // a raster font: GDI cannot turn it
         port_.unrotatedFont = font_;
         SelectObject(dc(), turned);
         MoveToEx(dc(), 30, 70, nullptr);
-        SetTextAlign(dc(), TA_TOP | TA_LEFT | TA_UPDATECP);
+        SetTextAlign(dc(), c.vertical | TA_LEFT | TA_UPDATECP);
         procs()->textOut(dc(), 0, 0, "Tilt", 4);
         SelectObject(dc(), font_);
         port_.rotationOn = 0;
-        Keep(degrees == 90 ? "rotated_raster_text_90" : "rotated_raster_text_30");
+        if (c.vertical == TA_TOP)
+            Keep(c.degrees == 90 ? "rotated_raster_text_90" : "rotated_raster_text_30");
 
         RECT seen = Bounds(canvas().NotWhite());
         EXPECT_NEAR(seen.left, expected.left, 3);
