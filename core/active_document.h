@@ -21,6 +21,7 @@ struct ActiveDocumentBlock {
     void* dashRegistry;       // the dash-pattern registry (state +7715)
     void* pointEditList;      // the point-edit list (state +7723)
     void* placePointer;       // the pointer read by Place (state +8350)
+    void* undoPointSets;      // the undo record's saved point-edit list
 };
 
 // The active block (its first byte is the DocumentState).

@@ -29,6 +29,11 @@ HCURSOR GetCurrentCursor();
 // Sets the system arrow.
 void InitCursor();
 
+// Sets the cursor of the current tool for the view point (x in the low
+// word, y in the high word); nothing while the cursor is suspended or when
+// the tool chooses none. A cursor that does not load changes nothing.
+void SetToolCursor(int32_t point);
+
 // Hides the pointer while the user types in the active document view; the
 // message loop shows it again at the next mouse move.
 void ObscureCursor();

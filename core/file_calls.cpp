@@ -1,5 +1,6 @@
 #include "core/file_calls.h"
 
+#include "core/cursors.h"
 #include "win/dos.h"
 #include "win/file.h"
 
@@ -29,10 +30,11 @@ int16_t OpenWithMode(LPCSTR path, int mode, int16_t* file)
 
 // Moves `wanted` bytes through `move` (_lread or _lwrite) in pieces of at most
 // kFilePieceSize; a short piece ends the transfer with `shortError`, a failed
-// system call with 1. *count receives the bytes moved.
+// system call with 1. *count receives the bytes moved. With `spin` the busy
+// cursor advances after every full piece of a transfer larger than one.
 template <typename Byte, typename Move>
 int16_t MoveInPieces(int16_t file, int32_t* count, Byte* at, int32_t wanted, Move move,
-                     int16_t shortError)
+                     int16_t shortError, bool spin)
 {
     int32_t total = 0;
     while (total < wanted) {
@@ -47,6 +49,8 @@ int16_t MoveInPieces(int16_t file, int32_t* count, Byte* at, int32_t wanted, Mov
             *count = total;
             return shortError;
         }
+        if (spin && wanted > kFilePieceSize && piece == kFilePieceSize)
+            SpinBusyCursor();
     }
     *count = total;
     return 0;
@@ -85,7 +89,7 @@ int16_t FSRead(int16_t file, int32_t* count, void* buffer)
     if (wanted < 0 || !buffer)
         return 1;
 
-    return MoveInPieces(file, count, static_cast<uint8_t*>(buffer), wanted, _lread, eofErr);
+    return MoveInPieces(file, count, static_cast<uint8_t*>(buffer), wanted, _lread, eofErr, true);
 }
 
 int16_t FSWrite(int16_t file, int32_t* count, const void* buffer)
@@ -100,7 +104,7 @@ int16_t FSWrite(int16_t file, int32_t* count, const void* buffer)
         return _lwrite(ToHfile(file), buffer, 0) == HFILE_ERROR ? 1 : 0;
 
     return MoveInPieces(file, count, static_cast<const uint8_t*>(buffer), wanted, _lwrite,
-                        dskFulErr);
+                        dskFulErr, false);
 }
 
 int16_t GetFPos(int16_t file, int32_t* position)

@@ -221,6 +221,8 @@ void NotifyToolsOfEvent(ToolEvent* event, int16_t type)
         made.y = cursor.y;
         event = &made;
     }
+    // (For type 7 the character before the insertion point of the text being
+    // edited goes into the message field here, with the text engine.)
     for (int16_t i = 0; i < ToolCount(); ++i) {
         const ToolRecord* record = ToolRecordAt(i);
         if (!record)
@@ -354,6 +356,7 @@ int32_t RunToolEditor(int16_t index)
     const ToolRecord* record = ToolRecordAt(index);
     if (!record || CheckFreeMemory() != 0 || !(Capability(record, 0) & kCap0Manager))
         return 0;
+    // (The rulers' position marks are redrawn here, with the rulers.)
     return SendToolMessage(index, nullptr, kToolMsgManager, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "document/document_state.h"
+#include "shapes/pointedit/point_edit_list.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -51,7 +52,7 @@ constexpr StorageSlot kStorageSlots[] = {
     {offsetof(DocumentState, documentBlock), 96},
 };
 
-constexpr int32_t kPointEditElementSize = 6;
+constexpr int32_t kPointEditElementSize = kPointEditRecordBytes;
 // The colour set's colour and name handles.
 constexpr size_t kColorSetHandles = offsetof(DocumentState, colorSet) + offsetof(ColorSet, colors);
 static_assert(sizeof(DrawPort) == kDrawPortBytes);
@@ -76,6 +77,13 @@ void DisposeCluster(void*& slot)
 {
     if (slot != nullptr)
         ClusterDispose(static_cast<DCluster*>(slot));
+    slot = nullptr;
+}
+
+// The point-edit list owns a set per record: they go with it.
+void DisposePointEditSets(void*& slot)
+{
+    DisposeSavedPointSets(static_cast<DCluster*>(slot));
     slot = nullptr;
 }
 
@@ -564,6 +572,7 @@ void ClearDocumentGlobals()
     block.dashRegistry = nullptr;
     block.pointEditList = nullptr;
     block.placePointer = nullptr;
+    block.undoPointSets = nullptr;
     EmptyDocRecordStore();
     // The object table's working address goes with its handle.
     MakeCurrentObjectTable();
@@ -578,7 +587,7 @@ void DisposeDocumentData(HWND window)
     ClearUndo();
 
     DisposeCluster(block.fontTable);
-    DisposeCluster(block.pointEditList);
+    DisposePointEditSets(block.pointEditList);
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
@@ -655,7 +664,7 @@ int16_t InitDocumentDefaults(int16_t mode)
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
     DisposeCluster(block.colorPairRegistry);
-    DisposeCluster(block.pointEditList);
+    DisposePointEditSets(block.pointEditList);
     if (NewDashRegistry() != 0 || NewColorRegistries() != 0)
         return 1;
     DCluster* pointEdits = NewCluster(kPointEditElementSize, 1);

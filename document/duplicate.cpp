@@ -11,15 +11,22 @@
 #include "core/services.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "document/document_state.h"
 #include "document/groups.h"
+#include "document/guides.h"
 #include "document/layer_lists.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
+#include "document/undo_record.h"
+#include "render/document_draw.h"
 #include "render/view_mapping.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "win/system.h"
 
 namespace {
@@ -34,7 +41,7 @@ constexpr int32_t kVarGridSpacing = 140;
 constexpr int32_t kVarTopSource = 181;
 constexpr int32_t kVarTopCopy = 182;
 constexpr int32_t kVarExactCopy = 226;
-constexpr int16_t kUndoDuplicate = 10;
+constexpr int32_t kVarRedrawFlags = 40;
 constexpr int32_t kUndoCopiesBeingMade = 56;
 constexpr int32_t kDuplicateFailedAlert = 81;
 constexpr int32_t kDuplicateFailedLocation = -20001;
@@ -295,6 +302,17 @@ void NoteCopiesForUndo(int16_t d, bool newSequence)
     GetObjectRecord(undoCopy)->kind = kKindRectangle;
 }
 
+// The copies snap to the grid (and not to the guides, whose display is off
+// for the moment); holding Tab skips it.
+void SnapDuplicateToGrid(int16_t d)
+{
+    DocumentState& doc = TheDocumentState();
+    int16_t guides = doc.guidesOn;
+    doc.guidesOn = 0;
+    SnapObjectToGuides(d);
+    TheDocumentState().guidesOn = guides;
+}
+
 } // namespace
 
 int16_t DuplicateObject(int16_t object)
@@ -327,6 +345,7 @@ int16_t IsNewDuplicateSequence()
 
 void DuplicateSelection()
 {
+    ReturnToObjectSelection();
     int32_t deadline = static_cast<int32_t>(GetTickCount() + 20);
     std::memcpy(AppGlobalAddress(kVarDrawingDeadline), &deadline, 4);
     if (GetSelectionState() == kSelectionNone || CountSelected() == 0)
@@ -341,7 +360,10 @@ void DuplicateSelection()
         TellDuplicateTools(kToolMsgDuplicateEnds, d);
         return;
     }
-    NoteCopiesForUndo(d, IsNewDuplicateSequence() == 1);
+    bool fresh = IsNewDuplicateSequence() == 1;
+    if (fresh)
+        BeginUndo(kUndoDuplicate);
+    NoteCopiesForUndo(d, fresh);
 
     int16_t previous = RememberedDuplicate();
     LongRect previousSource;
@@ -352,9 +374,17 @@ void DuplicateSelection()
     SetRememberedDuplicateSource(&source);
 
     OffsetDuplicate(d, previous, previousSource);
+    SnapDuplicateToGrid(d);
     int16_t first = GetChildObject(d, 0);
+    InvalidateObject(d);
     DissolveGroup(d);
     SetSelectionState(kSelectionObjects);
+    if (!AllSelectedInPointEdit()) {
+        // The copies lie on top: drawing them over the rest is enough.
+        DrawObjectOnPages(kSelectionObject);
+        SetAppGlobalShort(kVarRedrawFlags, static_cast<int16_t>(GetAppGlobalShort(kVarRedrawFlags) | 1));
+    }
+    RedrawObject(kSelectionObject);
     RedrawSelectionHandles();
     SetRememberedDuplicate(first);
     TellToolsSelectionChanged();

@@ -815,7 +815,7 @@ int16_t SaveDocumentCommand(int16_t saveAs)
             if (other == window)
                 continue;
             char otherPath[kDocumentPathBytes];
-            GetDocPathAt(otherPath, i);
+            CopyDocPathAt(otherPath, sizeof otherPath, i);
             if (strcasecmp(otherPath, path) != 0)
                 continue;
             SetDocPathAt("", i);

@@ -53,7 +53,10 @@ int16_t ImportWithTool(const char* path, int16_t file, int16_t type, int16_t fla
 int32_t ExportWithTool(const char* path, int16_t file, int16_t type);
 
 // Document-window table accessors.
-void GetDocPathAt(char* out, int16_t index);                   // service 285, 260 bytes
+// Service 285: the path cut to the 64 bytes a caller's buffer holds.
+void GetDocPathAt(char* out, int16_t index);
+// The whole path into `size` bytes.
+void CopyDocPathAt(char* out, size_t size, int16_t index);
 void SetDocPathAt(const char* path, int16_t index);
 HWND GetDocWindowAt(int16_t index);                            // service 286
 uint32_t GetDocWindowOleDoc(HWND window);                      // service 287

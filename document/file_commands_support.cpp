@@ -25,6 +25,8 @@
 namespace {
 
 constexpr size_t kAlertTextLimit = 80;
+// The path buffer callers of the service give: the 64 bytes paths once had.
+constexpr size_t kServicePathBytes = 64;
 constexpr int32_t kFilterEntryBytes = 512;
 constexpr UINT kDuplicateQuestion = 7007;
 constexpr UINT kUntitledString = 7010;
@@ -234,15 +236,23 @@ int32_t ExportWithTool(const char* path, int16_t file, int16_t type)
 
 void GetDocPathAt(char* out, int16_t index)
 {
-    if (out == nullptr)
+    CopyDocPathAt(out, kServicePathBytes, index);
+}
+
+void CopyDocPathAt(char* out, size_t size, int16_t index)
+{
+    if (out == nullptr || size == 0)
         return;
     out[0] = '\0';
     HWND window = GetDocWindowAt(index);
     if (window == 0)
         return;
     const DocumentState* state = GetDocumentStatePtr(window, 0);
-    memcpy(out, state->filePath, sizeof state->filePath);
-    out[sizeof state->filePath - 1] = '\0';
+    size_t length = strnlen(state->filePath, sizeof state->filePath - 1);
+    if (length >= size)
+        length = size - 1;
+    memcpy(out, state->filePath, length);
+    out[length] = '\0';
 }
 
 void SetDocPathAt(const char* path, int16_t index)
@@ -315,7 +325,7 @@ int16_t IsDocumentPathOpen(const char* path)
         return 0;
     for (int16_t i = 0; i < OpenDocumentCount(); ++i) {
         char open[kDocumentPathBytes];
-        GetDocPathAt(open, i);
+        CopyDocPathAt(open, sizeof open, i);
         if (SameText(open, path))
             return 1;
     }

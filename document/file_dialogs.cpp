@@ -169,8 +169,9 @@ int16_t AfterOpen(const OPENFILENAME& ofn, char* lastChosen)
 int16_t AfterSave(const OPENFILENAME& ofn, char* lastChosen)
 {
     CopyText(lastChosen, kFileDialogPathBytes, ofn.lpstrFile);
-    if (FileExistsAt(ofn.lpstrFile) && MakeBackup(ofn.lpstrFile))
-        gDialogs.backupFlag = 1;
+    // Without its backup an existing file would be lost if the write failed.
+    if (FileExistsAt(ofn.lpstrFile) && !MakeBackup(ofn.lpstrFile))
+        return kChooseFailed;
     return CreateChosenFile(ofn.lpstrFile);
 }
 
@@ -197,8 +198,8 @@ int16_t AfterSaveAs(HWND owner, OPENFILENAME& ofn, const char* filters, bool typ
                                            MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer != IDYES)
             return kChooseCancelled;
-        if (MakeBackup(rebuilt))
-            gDialogs.backupFlag = 1;
+        if (!MakeBackup(rebuilt))
+            return kChooseFailed;
     }
     return CreateChosenFile(rebuilt);
 }

@@ -51,7 +51,8 @@ int16_t ChooseFileService(HWND owner, char* path, const char* filters, int16_t k
 // The same path with the extension "bak".
 void MakeBackupPath(const char* path, char* backup, size_t size);
 // Moves `path` to its backup name (an old backup is deleted first): 1 moved
-// (the backup flag is set), 0 failed (a message box says so).
+// (the backup flag is set), 0 failed (a message box says so). The save
+// kinds do not replace a file whose backup failed.
 int16_t MakeBackup(const char* path);
 // Moves the backup back to `path`; the result is ignored.
 void RestoreBackup(const char* path);

@@ -8,18 +8,23 @@
 #include "core/cursors.h"
 #include "core/memory.h"
 #include "core/tool_objects.h"
+#include "core/tool_table.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
 #include "document/object_helpers.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
+#include "document/undo_record.h"
+#include "render/document_draw.h"
 #include "shapes/kinds/arc_geometry.h"
+#include "shapes/pointedit/point_edit_mode.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ constexpr int32_t kVarUndoNewGroup = 166;
 constexpr int32_t kVarEditFlags = 230;
 constexpr uint8_t kEditFlagPointEditMode = 0x08;
 constexpr int32_t kMaxTreeDepth = 512;
+constexpr uint32_t kCap2AttachedOutsideBounds = 0x400;
 
 bool IsContainer(int16_t id)
 {
@@ -65,6 +71,18 @@ void NormaliseArcBounds(int16_t object)
     SetObjectLongRect(&r, object);
 }
 
+// Objects of a tool that asks for it (capability long 2, bit 0x400) do not
+// count in a group's bounds when they are attached.
+bool AttachedOutsideBounds(int16_t object)
+{
+    uint32_t code = GetObjectRecord(object)->toolCode;
+    if (code == 0)
+        return false;
+    int16_t index = FindToolIndex(code);
+    const ToolRecord* tool = index >= 0 ? ToolRecordAt(index) : nullptr;
+    return tool != nullptr && (tool->descriptor.capability[2] & kCap2AttachedOutsideBounds) != 0;
+}
+
 void AddAttachedChain(int16_t container, int16_t object)
 {
     int16_t steps = ObjectCount();
@@ -72,7 +90,8 @@ void AddAttachedChain(int16_t container, int16_t object)
          next = GetObjectRecord(next)->nextAttached) {
         if (!IsObjectIdInUse(next) || next == container)
             break;
-        UnionObjectBounds(container, next);
+        if (!AttachedOutsideBounds(next))
+            UnionObjectBounds(container, next);
     }
 }
 
@@ -317,8 +336,10 @@ void SpliceChildrenIntoLayer(int16_t group, int16_t position)
 int16_t DissolveGroup(int16_t group)
 {
     int16_t result = DissolveInto(group, kSelectionObject, true);
-    if (result == 0 && (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode))
+    if (result == 0 && (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)) {
         SetSelectionState(kSelectionObjects);
+        EnterPointEditAll();
+    }
     return result;
 }
 
@@ -373,6 +394,7 @@ bool CompactSelectedOut(const std::vector<int16_t>& selected, int16_t group, int
 
 void GroupCommand()
 {
+    ClearUndo();
     int16_t count = CountSelected();
     if (count < 2)
         return;
@@ -382,9 +404,12 @@ void GroupCommand()
             return;
     }
     SpinBusyCursor();
+    BeginUndo(kUndoGroup);
     int16_t group = NewObjectId();
-    if (group < 0)
+    if (group < 0) {
+        ClearUndo();
         return;
+    }
     RedrawSelectionHandles();
     bool built = InitObjectRecord(kKindContainer, group) == 0;
     if (built) {
@@ -392,6 +417,7 @@ void GroupCommand()
         built = AllocObjectData(group, 2 * count + 10) == 1;
     }
     if (!built) {
+        ClearUndo();
         DisposeObject(group);
         RedrawSelectionHandles();
         return;
@@ -424,10 +450,11 @@ void GroupCommand()
             if (i % 10 == 0)
                 SpinBusyCursor();
         }
-    } else {
-        // When the members did not lie together, the objects between them
-        // now stack differently and the area needs redrawing.
-        CompactSelectedOut(selected, group, slot);
+    } else if (!CompactSelectedOut(selected, group, slot)) {
+        // The members did not lie together: the objects between them now
+        // stack differently.
+        InvalidateObject(kSelectionObject);
+        RedrawObject(kSelectionObject);
     }
     ClearSelection();
     NotifyGroupAttachedTools(group);
@@ -437,6 +464,7 @@ void GroupCommand()
 
 void UngroupCommand()
 {
+    ClearUndo();
     int16_t count = CountSelected();
     if (count == 0 || GetSelectionState() == kSelectionNone)
         return;

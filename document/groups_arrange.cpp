@@ -1,18 +1,29 @@
 // The Arrange menu's stacking commands.
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "core/app_globals.h"
 #include "core/memory.h"
+#include "document/document_state.h"
 #include "document/groups.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
+#include "document/object_data.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
+#include "document/undo_record.h"
+#include "render/document_draw.h"
 
 namespace {
+
+// A shuffle compares at most this much of the selection's list.
+constexpr int32_t kShuffleCompareLimit = 30000;
+constexpr int32_t kVarRedrawFlags = 40;
 
 uint16_t* CurrentSlots(int32_t* live)
 {
@@ -75,6 +86,28 @@ void StepDown(const std::vector<int16_t>& selected)
     }
 }
 
+// Repeated shuffles of one selection are one undo step: a new step begins
+// unless the last one was a shuffle of the same selection list.
+void BeginArrangeUndo(int16_t mode)
+{
+    bool shuffle = mode == kArrangeStepUp || mode == kArrangeStepDown;
+    if (shuffle && TheDocumentState().undoKind == kUndoShuffle) {
+        Handle saved = UndoBuffer(kUndoSelectionBuffer);
+        const auto* selection = static_cast<const uint8_t*>(GetObjectDataPtr(kSelectionObject));
+        int32_t size = static_cast<int32_t>(GetObjectRecord(kSelectionObject)->dataSize);
+        // The list proper: its count and ids, not the slack behind them.
+        int32_t listBytes = 2 + 2 * CountSelected();
+        if (size > listBytes)
+            size = listBytes;
+        if (size > kShuffleCompareLimit)
+            size = kShuffleCompareLimit;
+        if (saved != 0 && selection != nullptr && GetHandleSize(saved) >= size
+            && std::memcmp(HLock(saved), selection, static_cast<size_t>(size)) == 0)
+            return;
+    }
+    BeginUndo(shuffle ? kUndoShuffle : kUndoReorder);
+}
+
 } // namespace
 
 void ArrangeSelection(int16_t mode)
@@ -95,6 +128,7 @@ void ArrangeSelection(int16_t mode)
         if (id > 1 && IsObjectIdInUse(id))
             selected.push_back(id);
     }
+    BeginArrangeUndo(mode);
     RedrawSelectionHandles();
     switch (mode) {
     case kArrangeToBack:
@@ -117,6 +151,13 @@ void ArrangeSelection(int16_t mode)
         break;
     }
     RaiseChangeCounter();
+    if (mode == kArrangeToFront && !TreeHasDrawMode2(kSelectionObject)) {
+        // Brought to the front, the selection is simply drawn over the rest.
+        DrawObjectOnPages(kSelectionObject);
+        SetAppGlobalShort(kVarRedrawFlags, static_cast<int16_t>(GetAppGlobalShort(kVarRedrawFlags) | 1));
+    }
+    InvalidateObject(kSelectionObject);
+    RedrawObject(kSelectionObject);
     RedrawSelectionHandles();
 }
 

@@ -20,6 +20,9 @@
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "paint/paint_object_data.h"
+#include "shapes/pointedit/curve_hit.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_marks.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -234,17 +237,19 @@ int16_t HitTest(int16_t x, int16_t y, int16_t object, const LongPt& p, int32_t d
         }
         return 0;
     }
-    return HitTestByPixels(x, y, object) ? 1 : 0;
-}
-
-bool AnySelectedInPointEdit()
-{
-    int16_t count = CountSelected();
-    for (int16_t i = 0; i < count; ++i) {
-        if (IsObjectInPointEdit(GetSelectedObject(i)))
-            return true;
+    if (HitTestByPixels(x, y, object))
+        return 1;
+    // A curve in point editing is also hit on its selected anchors' control
+    // lines, which are not part of its drawing.
+    if ((kind == kKindBezier || composite) && IsObjectInPointEdit(object)) {
+        int16_t hit = 0;
+        int32_t t = 0;
+        const auto* block = static_cast<const PointBlock*>(GetObjectDataPtr(object));
+        int32_t size = static_cast<int32_t>(GetObjectRecord(object)->dataSize);
+        if (HitBezierCurve(x, y, object, block, size, &hit, &t) != 0)
+            return 1;
     }
-    return false;
+    return 0;
 }
 
 // The object tested for g: its companion instead when the companion test is
@@ -292,7 +297,7 @@ int32_t SearchLayerAtPoint(int16_t x, int16_t y, int16_t layer)
     int32_t start = GetAppGlobalShort(kVarStartPosition);
     if (start == 0 || start >= entries)
         start = entries - 1;
-    bool anyPointEdit = AnySelectedInPointEdit();
+    bool anyPointEdit = AnySelectedInPointEdit() != 0;
     LongPt p;
     PointToLongPt(x, y, &p);
     DrawPort* port = CurrentPort();
@@ -309,6 +314,12 @@ int32_t SearchLayerAtPoint(int16_t x, int16_t y, int16_t layer)
             continue;
         LongRect r;
         GetObjectLongRect(&r, g);
+        RECT handles;
+        if (IsObjectInPointEdit(g) && GetPointHandlesRect(g, &handles)) {
+            // The handles' window rectangle is taken as it stands.
+            LongRect h{handles.top * 65536, handles.left * 65536, handles.bottom * 65536, handles.right * 65536};
+            UnionLongRect(&r, &h, &r);
+        }
         const ObjectRecord* rec = GetObjectRecord(g);
         Fixed tolH = static_cast<Fixed>((static_cast<int64_t>(rec->penWidth + 1) * scaleH) / 2) + 65536;
         Fixed tolV = static_cast<Fixed>((static_cast<int64_t>(rec->penHeight + 1) * scaleV) / 2) + 65536;

@@ -12,6 +12,7 @@
 #include "render/view_mapping.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/kinds/object_styles.h"
+#include "shapes/pointedit/point_marks.h"
 
 namespace {
 
@@ -92,8 +93,15 @@ void InvalidateObject(int16_t object)
         scratch->bounds[2] = static_cast<int16_t>(scratch->bounds[2] + kContainerMargin);
         scratch->bounds[3] = static_cast<int16_t>(scratch->bounds[3] + kContainerMargin);
     }
-    // The point-edit handles' rectangle joins here once point editing draws
-    // its handles (GetPointHandlesRect).
+    // The control handles of a path in point editing are drawn around it.
+    RECT handles;
+    if (GetPointHandlesRect(object, &handles)) {
+        LongRect r;
+        RectToLongRect(&handles, &r);
+        int16_t around[4] = {static_cast<int16_t>(r.left >> 16), static_cast<int16_t>(r.top >> 16),
+                             static_cast<int16_t>((r.right >> 16) + 1), static_cast<int16_t>((r.bottom >> 16) + 1)};
+        UniteBounds(GetObjectRecord(kScratchObject)->bounds, around);
+    }
 
     // A damaged chain that loops ends after as many steps as there are objects.
     int32_t limit = ObjectCount();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/memory.h"
@@ -12,6 +13,9 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_helpers.h"
+#include "shapes/kinds/arrow_styles.h"
+#include "shapes/kinds/object_arrows.h"
+#include "shapes/kinds/object_styles.h"
 
 namespace {
 
@@ -24,6 +28,15 @@ constexpr int32_t kVarPenWidth = 37;
 constexpr int32_t kVarBackColor = 41;
 constexpr int32_t kVarForeColor = 42;
 constexpr int32_t kVarArrowEnds = 106;
+constexpr int32_t kVarCurrentArrowhead = 95;
+constexpr int32_t kVarCurrentDash = 123;
+constexpr size_t kArrowRecordSize = 30;
+constexpr size_t kArrowStateSize = 32;
+// "No memory for more or larger objects!" and "No memory for text object!"
+constexpr int32_t kAlertNoObjectMemory = 5;
+constexpr int32_t kGrowTableLocation = -5001;
+constexpr int32_t kAlertNoTextMemory = 6;
+constexpr int32_t kTextDataLocation = -5002;
 constexpr int32_t kVarPenWidthFrac = 121;
 constexpr int32_t kVarPenHeightFrac = 122;
 constexpr int32_t kVarFillIndex = 153;
@@ -80,6 +93,17 @@ void InitCommonFields(ObjectRecord* r, uint8_t kind)
     r->toolCode = 0;
 }
 
+// The document's current arrowhead style (30 bytes) into out; false when
+// the index names no entry of the table.
+bool CurrentArrowhead(uint8_t* out)
+{
+    int16_t index = GetAppGlobalShort(kVarCurrentArrowhead);
+    if (index < 0 || index >= kArrowStyleTableCount)
+        return false;
+    std::memcpy(out, GetArrowStyleTable() + index, kArrowRecordSize);
+    return true;
+}
+
 // A text object's data: the current text attributes with bytes 18 to 37
 // cleared. False when the data cannot be stored.
 bool InitTextData(int16_t id)
@@ -97,6 +121,8 @@ bool InitTextData(int16_t id)
 int16_t InitArcData(int16_t id)
 {
     uint8_t data[kArcDataSize] = {};
+    CurrentArrowhead(data);
+    data[24] = 0;
     const uint8_t* text = AppGlobalAddress(kVarTextAttributes);
     if (text) {
         std::memcpy(data + 22, text, 2);
@@ -170,12 +196,20 @@ int16_t GrowObjectTable()
     LayerRecord* layer = GetLayerRecord(CurrentLayer());
     if (layer && layer->objectList) {
         Handle list = layer->objectList;
-        if (SetHandleSizeByRef(&list, grown * 2) != 0)
+        int16_t error = SetHandleSizeByRef(&list, grown * 2);
+        if (error != 0) {
+            AlertByNumber(kAlertNoObjectMemory, error, kGrowTableLocation);
             return 1;
+        }
     }
     Handle table = ObjectTableHandle();
-    if (!table || SetHandleSizeByRef(&table, ObjectTableBytes(grown)) != 0)
+    if (!table)
         return 1;
+    int16_t error = SetHandleSizeByRef(&table, ObjectTableBytes(grown));
+    if (error != 0) {
+        AlertByNumber(kAlertNoObjectMemory, error, kGrowTableLocation);
+        return 1;
+    }
     SetObjectCapacity(grown);
     if (!MakeCurrentObjectTable())
         return 1;
@@ -280,6 +314,7 @@ int16_t InitObjectRecord(int16_t kind, int16_t id)
         SetColor(r->foreColor, 0);
         SetColor(r->backColor, 0xFFFF);
         if (!InitTextData(id)) {
+            AlertByNumber(kAlertNoTextMemory, memFullErr, kTextDataLocation);
             BecomeEmptyRectangle(id);
             return -1;
         }
@@ -310,6 +345,17 @@ int16_t InitObjectRecord(int16_t kind, int16_t id)
         }
         std::memset(data, 0, kContainerInitialData);
     }
+    int16_t ends = GetAppGlobalShort(kVarArrowEnds);
+    if (ends != 0 && (k == kKindPolygon || k == kKindBezier)) {
+        uint8_t arrows[kArrowStateSize] = {};
+        if (CurrentArrowhead(arrows)) {
+            std::memcpy(arrows + kArrowRecordSize, &ends, 2);
+            StoreObjectArrows(id, arrows);
+        }
+    }
+    int16_t dash = GetAppGlobalShort(kVarCurrentDash);
+    if (dash != 0 && AcceptsDash(id))
+        SetObjectDashByIndex(id, dash);
     if (k == kKindArc) {
         r = GetObjectRecord(id);
         r->param1 = 0;

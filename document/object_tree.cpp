@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/layer_lists.h"
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr int32_t kVarUndoCopyObject = 75;
+// "No memory to group object!"
+constexpr int32_t kAlertNoGroupMemory = 11;
+constexpr int32_t kInsertObjectLocation = -6001;
 constexpr int32_t kVarHiddenContainer = 97;
 constexpr int32_t kVarLinkedMovedByCaller = 178;
 
@@ -402,7 +406,11 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
     } else {
         result = ShrinkObjectData(container, needed);
     }
-    if (result != 1 || GetObjectRecord(container)->dataSize < static_cast<uint32_t>(needed))
+    if (result != 1) {
+        AlertByNumber(kAlertNoGroupMemory, memFullErr, kInsertObjectLocation);
+        return;
+    }
+    if (GetObjectRecord(container)->dataSize < static_cast<uint32_t>(needed))
         return;
     // The resize may have moved the list: PlaceChild fetches it again.
     PlaceChild(container, object, mode);

@@ -5,6 +5,7 @@
 
 #include "core/file_calls.h"
 #include "core/four_char_code.h"
+#include "core/number_parse.h"
 #include "core/memory.h"
 #include "core/tool_file_types.h"
 #include "core/tool_table.h"
@@ -199,7 +200,19 @@ void PreviewSelectedFile(HWND dialog)
     PreviewPath(dialog, path);
 }
 
-// The type warning of the Save dialog, asked once per dialog.
+// A save type that is neither the native nor the preferences document.
+bool IsForeignSaveType(LRESULT index)
+{
+    FileTypeEntry entry;
+    if (index < 0 || index > INT16_MAX
+        || !GetFileTypeEntry(SaveTypeList(), SaveTypeCount(), static_cast<int16_t>(index), &entry))
+        return false;
+    return entry.number != kNativeTypeNumber && entry.number != kPrefsTypeNumber;
+}
+
+// The type warning of the Save dialog, asked once per dialog: only a warning
+// the user saw and accepted counts, so picking the program's own types first
+// does not let a foreign type through unasked.
 void OnTypeCombo(HWND dialog, int notification)
 {
     if (gHook.ofn == nullptr || gHook.ofn->lCustData == 0 || gHook.warned)
@@ -214,6 +227,8 @@ void OnTypeCombo(HWND dialog, int notification)
             return;
         LRESULT chosen = SendMessage(combo, CB_GETCURSEL, 0, 0);
         if (chosen == gHook.droppedSelection || chosen < 0)
+            return;
+        if (!IsForeignSaveType(chosen))
             return;
         if (ConfirmSaveAsType(dialog, static_cast<int16_t>(chosen)))
             SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(gHook.droppedSelection), 0);
@@ -459,4 +474,19 @@ int16_t DrawCdrPreview(const char* path, HWND frame)
     }
     FSClose(file);
     return drawn;
+}
+
+Fixed TextToFixed(char* text, int32_t* result)
+{
+    unsigned char counted[256];
+    size_t length = text != nullptr ? strnlen(text, 255) : 0;
+    counted[0] = static_cast<unsigned char>(length);
+    if (length > 0)
+        memcpy(counted + 1, text, length);
+    Fixed value = 0;
+    if (StringToFixed(counted, &value) != 0)
+        value = 0;
+    if (result != nullptr)
+        *result = value;
+    return value;
 }

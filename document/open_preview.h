@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/fixed.h"
 #include "win/types.h"
 
 // Controls of the program's file dialog templates the hook uses.
@@ -35,6 +36,10 @@ int16_t ConfirmSaveAsType(HWND dialog, int16_t index);
 // frame's client area inset by 5 pixels, centred. 0 when the block does not
 // hold the image its header describes (nothing is drawn then).
 int16_t DrawPreviewDib(HWND frame, const void* dib, size_t size);
+
+// Service 12: a typed decimal number (the program's decimal separator) as a
+// Fixed, also stored at `result` (0 for text that is not a number).
+Fixed TextToFixed(char* text, int32_t* result);
 
 // The preview bitmap of a RIFF drawing file: 1 drawn, 0 nothing found.
 int16_t DrawCdrPreview(const char* path, HWND frame);

@@ -7,6 +7,8 @@
 #include "core/cursors.h"
 #include "core/input_state.h"
 #include "core/memory.h"
+#include "core/tool_table.h"
+#include "document/document_state.h"
 #include "document/groups.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
@@ -15,6 +17,8 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
+#include "render/document_draw.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "paint/paint_object_data.h"
 #include "win/system.h"
 
@@ -27,12 +31,15 @@ constexpr int32_t kVarChangeCount = 58;
 constexpr int32_t kVarClickCount = 197;
 constexpr int32_t kVarEditFlags = 230;
 constexpr uint8_t kEditFlagAllLayers = 0x01;
+constexpr uint8_t kEditFlagPointEditMode = 0x08;
 
 constexpr int16_t kToolSelection = 1;
 constexpr int16_t kToolFreehand = 8;
 constexpr int16_t kToolText = 2;
 constexpr int16_t kToolMonoPaint = 18;
 constexpr int16_t kToolPaint = 54;
+constexpr int16_t kToolExternal = 52;
+constexpr uint32_t kCap0SelectAllOwnKind = 0x80000000u;
 
 // The depth of a paint object's map, 0 for anything else.
 int PaintDepth(int16_t id)
@@ -48,10 +55,21 @@ int PaintDepth(int16_t id)
     return header.info.biBitCount;
 }
 
+// The current external tool asks Select All for its own objects only
+// (capability long 0, bit 0x80000000).
+bool ExternalToolFiltersSelectAll()
+{
+    int16_t index = FindToolIndex(TheDocumentState().toolModuleCode);
+    const ToolRecord* record = index >= 0 ? ToolRecordAt(index) : nullptr;
+    return record != nullptr && (record->descriptor.capability[0] & kCap0SelectAllOwnKind) != 0;
+}
+
 bool KindFilterApplies(int16_t tool)
 {
     if (tool < 11 && tool != kToolSelection && tool != kToolFreehand)
         return true;
+    if (tool == kToolExternal)
+        return ExternalToolFiltersSelectAll();
     return tool == kToolMonoPaint || tool == kToolPaint;
 }
 
@@ -72,7 +90,10 @@ bool MatchesTool(int16_t id, int16_t tool)
         return tool == kToolMonoPaint || (tool == kToolText && MonoPaintCountsAsText(id));
     if (depth > 1)
         return tool == kToolPaint;
-    return GetObjectRecord(id)->kind == tool;
+    const ObjectRecord* r = GetObjectRecord(id);
+    if (tool == kToolExternal)
+        return r->kind == kKindExternal && r->toolCode == TheDocumentState().toolModuleCode;
+    return r->kind == tool;
 }
 
 void SelectKindInLayers(int16_t tool, int16_t first, int16_t last)
@@ -167,6 +188,10 @@ void SelectAll()
     SetAppGlobalShort(kVarChangeCount, changes);
     if (CountSelected() > 0) {
         SetSelectionState(kSelectionObjects);
+        if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode) {
+            EnterPointEditAll();
+            RedrawObject(kSelectionObject);
+        }
         RedrawSelectionHandles();
     }
     TellToolsSelectionChanged();

@@ -16,6 +16,7 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection_handles.h"
+#include "shapes/pointedit/point_edit_list.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarEditedTool = 175;
 constexpr int32_t kToolMsgSelectionChanged = 91;
 constexpr int32_t kToolMsgEditEnded = 79;
+constexpr int32_t kToolMsgLeftPointEdit = 165;
 constexpr uint32_t kCap1FollowsSelection = 0x10000;
 
 bool gInteractiveEffect = false;
@@ -91,6 +93,10 @@ void LeavePointEdit(int16_t object)
         return;
     ObjectRecord* r = GetObjectRecord(object);
     r->flags = static_cast<uint16_t>(r->flags & ~kObjectPointEdit);
+    // Its selected points go with it, so that no record names a path that
+    // is not in point editing.
+    RemovePointEditRecord(object);
+    SendObjectToolMessage(object, kToolMsgLeftPointEdit, nullptr);
 }
 
 void TellToolsSelectionChanged()
@@ -135,6 +141,8 @@ void ClearSelection()
         if (data)
             std::memcpy(firstIds, data, size < sizeof firstIds ? size : sizeof firstIds);
     }
+    // Ending state 97 applies and closes the special-effect edit here once the
+    // effect editor exists.
     if (GetSelectionState() != kSelectionNone) {
         int16_t count = CountSelected();
         for (int16_t i = 0; i < count; ++i)

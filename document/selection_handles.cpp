@@ -18,6 +18,7 @@
 #include "render/view_mapping.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "shapes/kinds/line_objects.h"
+#include "shapes/pointedit/point_marks.h"
 #include "win/gdi.h"
 #include "win/system.h"
 
@@ -366,15 +367,18 @@ void DrawObjectHandles(int16_t object)
     ColorStruct back = LoadPortField<ColorStruct>(&port->backColor);
     bool locked = (GetObjectRecord(object)->flags & kObjectLocked) != 0;
     procs->setFillPatternAndColors(locked ? kLockedHandlePattern : kSolidHandlePattern, &fore, &back);
+    // A tool that draws its own handles is asked to (message 76).
+    if ((ToolCapabilityMaskLong(0) & kCap0ToolDrawsHandles) && ToolObjectOwnsHandles(object)) {
+        HitToolObjectHandle(object, POINT{0, 0}, TRUE);
+        return;
+    }
     uint8_t kind = GetObjectRecord(object)->kind;
     if (kind == kKindLine) {
         InvertLineHandles(object);
         return;
     }
     if (IsPathKind(object)) {
-        // Point handles of paths in point editing are drawn by point editing.
-        if (!IsObjectInPointEdit(object))
-            InvertObjectBoxHandles(object);
+        DrawPointOrBoxHandles(object);
         return;
     }
     InvertObjectBoxHandles(object);
@@ -400,10 +404,8 @@ int16_t HitSelectionHandle(int16_t object, POINT point)
     if (kind == kKindLine)
         return HitLineHandle(object, point);
     if (IsPathKind(object)) {
-        // A path in point editing offers its point handles, not box handles.
-        if (IsObjectInPointEdit(object))
-            return kHandleNone;
-        return HitObjectBoxHandle(object, point.x, point.y);
+        // A path in point editing offers its points, not box handles.
+        return HitObjectMark(object, point);
     }
     int16_t hit = HitObjectBoxHandle(object, point.x, point.y);
     if (hit != kHandleNone)

@@ -1,15 +1,26 @@
 // Arrow-key nudges of the selection.
 #include "document/selection_nudge.h"
 
+#include "core/app_globals.h"
+#include "document/document_state.h"
 #include "document/groups.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
+#include "document/undo_record.h"
+#include "render/document_draw.h"
 #include "render/view_mapping.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/selected_points_move.h"
+#include "shell/document/document_scrolling.h"
 
 namespace {
+
+constexpr int32_t kVarEditFlags = 230;
+constexpr uint8_t kEditFlagAutoScroll = 0x02;
 
 // A nudge that would leave the edge below 2 points is dropped on that axis.
 Fixed KeepEdgeOnPage(Fixed delta, Fixed edge)
@@ -18,11 +29,20 @@ Fixed KeepEdgeOnPage(Fixed delta, Fixed edge)
     return sum < 2 ? 0 : delta;
 }
 
+// The selection's window rectangle.
+void SelectionWindowRect(RECT* out)
+{
+    LongRect bounds;
+    GetObjectLongRect(&bounds, kSelectionObject);
+    LongRectToRect(&bounds, out);
+}
+
 } // namespace
 
 void RefreshSelectionAfterMove()
 {
     RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
     RedrawSelectionHandles();
 }
 
@@ -58,7 +78,14 @@ int16_t NudgeSelection(int16_t key, int16_t step)
     if (state == kSelectionEffectHandles)
         return 0;
     if (state == kSelectionObjects && selected) {
+        if (AnySelectedInPointEdit() && NudgeSelectedPoints(dx, dy) != 0)
+            return 1;
         RedrawSelectionHandles();
+        InvalidateObject(kSelectionObject);
+        // A run of nudges is one undo step.
+        if (TheDocumentState().undoKind != kUndoNudge)
+            BeginUndo(kUndoNudge);
+        InvalidateObject(kSelectionObject);
         Fixed dh = dx < 0 ? -WindowLengthToDocH(static_cast<int16_t>(-dx)) : WindowLengthToDocH(dx);
         Fixed dv = dy < 0 ? -WindowLengthToDocV(static_cast<int16_t>(-dy)) : WindowLengthToDocV(dy);
         LongRect bounds;
@@ -66,7 +93,13 @@ int16_t NudgeSelection(int16_t key, int16_t step)
         dh = KeepEdgeOnPage(dh, bounds.right);
         dv = KeepEdgeOnPage(dv, bounds.bottom);
         OffsetObject(kSelectionObject, dh, dv);
+        if (GetAppGlobalByte(kVarEditFlags) & kEditFlagAutoScroll) {
+            RECT r;
+            SelectionWindowRect(&r);
+            ScrollToShowRect(&r);
+        }
         RefreshSelectionAfterMove();
     }
+    // A floating paint selection is nudged here once paint editing exists.
     return 1;
 }

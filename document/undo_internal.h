@@ -61,3 +61,8 @@ void DisposeUndoCopy(int16_t copy);
 // The selection: emptied (state -1), an object added (state 1).
 void EmptySelection();
 void AddObjectToSelection(int16_t object);
+
+class DCluster;
+// The saved point-edit list of a kind-12 step (the active document's).
+DCluster* UndoPointSets();
+void SetUndoPointSets(DCluster* list);

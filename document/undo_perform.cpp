@@ -16,10 +16,17 @@
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
+#include "render/document_draw.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
+#include "shapes/pointedit/point_marks.h"
 #include "win/system.h"
 
 namespace {
@@ -27,6 +34,8 @@ namespace {
 constexpr int32_t kVarBusyReferenceTime = 31;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarAlignmentObject = 244;
+constexpr int32_t kVarEditFlags = 230;
+constexpr uint8_t kEditFlagPointEditMode = 0x08;
 constexpr int32_t kAlertNoUndoMemory = 33;
 constexpr int32_t kMessageUndoStarts = 159;
 constexpr int32_t kMessageUndoEnds = 160;
@@ -139,6 +148,24 @@ bool ExchangeAllLayerLists(int32_t which)
     return true;
 }
 
+// The selection's area is recorded and repainted, its bounds recomputed and
+// its handles shown: the end of every undo that leaves objects selected.
+void ShowChangedSelection()
+{
+    RecalcGroupBounds(kSelectionObject);
+    if (GetChildObject(kSelectionObject, -1) > 0)
+        SetAppGlobalShort(kVarSelectionState, 1);
+    InvalidateObject(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
+}
+
+// The handles of the selection as it is before an undo changes it.
+void HideSelectionHandles()
+{
+    RedrawSelectionHandles();
+}
+
 void SelectListedObjects(int16_t container)
 {
     for (int16_t id : ListedObjects(container))
@@ -159,6 +186,7 @@ void UndoDeleteAllLayers(int16_t kind)
     if (kind == kUndoDelete)
         ListedObjects(copy);
     bool saved = ExchangeAllLayerLists(kUndoSelectionBuffer);
+    HideSelectionHandles();
     EmptySelection();
     // Emptying the selection ends a multi-layer one: the step's flag returns.
     doc.var174 = doc.undoAllLayersFlag;
@@ -167,15 +195,23 @@ void UndoDeleteAllLayers(int16_t kind)
         SelectListedObjects(copy);
         doc.undoKind = kUndoDeleteAllLayers;
     } else {
-        // The objects left the layers again: the record owns them.
+        // The objects left the layers again: the record owns them, and the
+        // area they covered is drawn without them.
         SetKindByte(copy, kKindContainer);
         doc.undoKind = kUndoDelete;
+        if (IsLiveObject(copy)) {
+            RecalcGroupBounds(copy);
+            InvalidateObject(copy);
+            RedrawObject(copy);
+        }
     }
     if (!saved) {
         doc.var174 = 0;
         doc.undoAllLayersFlag = 0;
         ClearUndo();
     }
+    if (kind == kUndoDelete)
+        ShowChangedSelection();
     BroadcastSelectionChanged();
 }
 
@@ -199,11 +235,13 @@ void UndoDelete(int16_t kind)
     int16_t count = doc.undoSavedState;
     ExchangeCurrentList(&count);
     doc.undoSavedState = count;
+    HideSelectionHandles();
     EmptySelection();
     for (int16_t id : objects)
         AddObjectToSelection(id);
     SetKindByte(copy, kKindRectangle);
     doc.undoKind = kUndoCreate;
+    ShowChangedSelection();
     BroadcastSelectionChanged();
 }
 
@@ -228,7 +266,13 @@ void UndoCreate()
     ExchangeCurrentList(&count);
     doc.undoSavedState = count;
     SetKindByte(copy, kKindContainer);
+    RecalcGroupBounds(copy);
+    HideSelectionHandles();
     EmptySelection();
+    if (IsLiveObject(copy)) {
+        InvalidateObject(copy);
+        RedrawObject(copy);
+    }
     doc.undoKind = kUndoDelete;
 }
 
@@ -236,12 +280,14 @@ void UndoCreate()
 void UndoMove(int16_t kind)
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(copy))
         return;
     SelectListedObjects(copy);
+    RecalcGroupBounds(kSelectionObject);
     LongRect before;
     GetObjectLongRect(&before, copy);
     // The copy keeps where the selection is now, for the redo.
@@ -253,14 +299,19 @@ void UndoMove(int16_t kind)
     ObjectRecord* saved = GetObjectRecord(copy);
     std::memcpy(saved->bounds, bounds, sizeof bounds);
     std::memcpy(saved->boundsFrac, fractions, sizeof fractions);
+    InvalidateObject(kSelectionObject);
     LongRect now;
     GetObjectLongRect(&now, kSelectionObject);
     if (GetChildObject(kSelectionObject, -1) > 0)
         OffsetObject(kSelectionObject, before.left - now.left, before.top - now.top);
     if (kind == kUndoNudge)
         doc.undoKind = kUndoDrag;
-    if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0)
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    if (kind != kUndoDragSelectionOnly && GetChildObject(kSelectionObject, -1) > 0) {
         SetAppGlobalShort(kVarSelectionState, 1);
+        RedrawSelectionHandles();
+    }
     BroadcastSelectionChanged();
 }
 
@@ -280,6 +331,7 @@ void UndoReorder()
     }
     ExchangeCurrentList(nullptr);
     doc.undoKind = kUndoReordered;
+    RedrawPendingArea();
 }
 
 void UndoColors()
@@ -330,6 +382,7 @@ void UndoReplace()
     if (!IsLiveObject(target) || !IsLiveObject(copy) || target == copy)
         return;
     // An external object's attached record stays with the record it serves.
+    HideSelectionHandles();
     ObjectRecord* t = GetObjectRecord(target);
     ObjectRecord* c = GetObjectRecord(copy);
     if (IsLiveObject(c->nextAttached) && GetObjectRecord(c->nextAttached)->kind == kKindExternal)
@@ -339,6 +392,11 @@ void UndoReplace()
         c->nextAttached = attached;
     }
     ExchangeRecords(target, copy);
+    InvalidateObject(copy);
+    if (GetAppGlobalShort(kVarSelectionState) != -1)
+        RecalcGroupBounds(kSelectionObject);
+    RedrawObject(target);
+    RedrawSelectionHandles();
     BroadcastSelectionChanged();
 }
 
@@ -364,6 +422,7 @@ void SwapSelectionUndoData()
         for (int32_t i = 0; i < n; ++i)
             std::swap(a[i], b[i]);
     }
+    SetUndoPointSets(SwapPointEditList(UndoPointSets()));
     int16_t state = GetAppGlobalShort(kVarSelectionState);
     SetAppGlobalShort(kVarSelectionState, doc.undoSavedState);
     doc.undoSavedState = state;
@@ -387,6 +446,7 @@ void UndoChange()
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(copy))
         return;
+    HideSelectionHandles();
     SwapSelectionUndoData();
     std::vector<int16_t> copies = ListedIds(copy);
     Handle list = UndoBuffer(kUndoSelectionBuffer);
@@ -394,8 +454,11 @@ void UndoChange()
     const auto* saved = static_cast<const uint16_t*>(list != 0 ? HLock(list) : nullptr);
     for (size_t i = 0; i < copies.size() && saved != nullptr && static_cast<int32_t>(i + 1) < held; ++i) {
         auto object = static_cast<int16_t>(saved[i + 1]);
-        if (IsLiveObject(object) && IsLiveObject(copies[i]) && object != copies[i])
-            ExchangeRecords(object, copies[i]);
+        if (!IsLiveObject(object) || !IsLiveObject(copies[i]) || object == copies[i])
+            continue;
+        ExchangeRecords(object, copies[i]);
+        if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)
+            EnterPointEdit(object);
     }
     if (doc.undoSavedCount != static_cast<int16_t>(CurrentLayerLiveEntries()) || doc.undoNewGroup != 0
         || doc.undoDissolvedGroup != 0) {
@@ -411,8 +474,19 @@ void UndoChange()
         doc.undoNewGroup = doc.undoDissolvedGroup;
         doc.undoDissolvedGroup = group;
     }
+    // The scratch record covers the objects before and after the exchange.
+    InvalidateObject(copy);
     RecalcGroupBounds(copy);
+    LongRect before;
+    GetObjectLongRect(&before, kScratchObject);
+    LongRect after;
+    GetObjectLongRect(&after, copy);
+    UnionLongRect(&before, &after, &before);
+    SetObjectLongRect(&before, kScratchObject);
     RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawAllPointHandles();
+    RedrawSelectionHandles();
     BroadcastSelectionChanged();
 }
 
@@ -426,11 +500,18 @@ void UndoContainer()
     int16_t selected = GetChildObject(kSelectionObject, -1);
     if (selected <= 0 || selected != static_cast<int16_t>(copies.size()))
         return;
+    HideSelectionHandles();
+    InvalidateObject(kSelectionObject);
     for (int16_t i = 0; i < selected; ++i) {
         int16_t object = GetChildObject(kSelectionObject, i);
         if (IsLiveObject(object) && object != copies[static_cast<size_t>(i)])
             ExchangeRecords(object, copies[static_cast<size_t>(i)]);
     }
+    if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)
+        EnterPointEditAll();
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
 }
 
 // Kind 26: the layer's list and count change places with the saved ones and
@@ -451,13 +532,19 @@ void UndoOwnerToggle()
         uint8_t kind = GetObjectRecord(copy)->kind;
         SetKindByte(copy, kind == kKindContainer ? kKindRectangle : kKindContainer);
     }
+    HideSelectionHandles();
     EmptySelection();
+    if (IsLiveObject(copy)) {
+        InvalidateObject(copy);
+        RedrawObject(copy);
+    }
 }
 
 // Kinds 50 and 51: the group is taken apart or made again.
 void UndoGroup(int16_t kind)
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     bool saved = true;
@@ -505,8 +592,7 @@ void UndoGroup(int16_t kind)
         doc.undoDissolvedGroup = 0;
         doc.undoKind = kUndoGroup;
     }
-    if (GetChildObject(kSelectionObject, -1) > 0)
-        SetAppGlobalShort(kVarSelectionState, 1);
+    ShowChangedSelection();
     if (!saved)
         ClearUndo();
     BroadcastSelectionChanged();
@@ -516,11 +602,13 @@ void UndoGroup(int16_t kind)
 void UndoLayer()
 {
     DocumentState& doc = State();
+    HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
     if (doc.undoAllLayersFlag != 0) {
         if (!ExchangeAllLayerLists(kUndoListBuffer))
             ClearUndo();
+        RedrawPendingArea();
         return;
     }
     int16_t current = CurrentLayer();
@@ -559,6 +647,7 @@ void UndoLayer()
     SetCurrentLayer(-1);
     SelectLayer(current);
     RenumberCurrentLayer();
+    RedrawPendingArea();
 }
 
 } // namespace

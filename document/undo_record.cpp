@@ -15,6 +15,7 @@
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "document/undo_internal.h"
+#include "shapes/pointedit/point_edit_list.h"
 #include "shell/app/interface_drawing.h"
 #include "win/resource.h"
 #include "win/system.h"
@@ -174,6 +175,8 @@ int16_t ClearUndo()
     DocumentState& doc = State();
     if (doc.undoKind == kUndoTool)
         SendUndoToolMessage(kMessageToolUndoDropped);
+    DisposeSavedPointSets(UndoPointSets());
+    SetUndoPointSets(nullptr);
     int16_t copy = doc.undoCopyObject;
     if (copy != -1)
         DisposeUndoCopy(copy);

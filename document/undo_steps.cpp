@@ -13,6 +13,7 @@
 #include "document/object_tree.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
+#include "shapes/pointedit/point_edit_list.h"
 #include "win/system.h"
 
 namespace {
@@ -119,6 +120,7 @@ int16_t SaveChange()
     doc.undoSavedCount = doc.layerListEntries;
     doc.undoSavedState = GetAppGlobalShort(kVarSelectionState);
     doc.undoKind = kUndoChange;
+    SetUndoPointSets(CopyPointEditList());
     if (CopySelectionList(kUndoDataBuffer) != 0) {
         uint16_t none = 0;
         CopyIntoUndoBuffer(kUndoDataBuffer, &none, 2);

@@ -2,6 +2,7 @@
 // selection record, and the checks against records freed behind its back.
 #include <cstring>
 
+#include "core/active_document.h"
 #include "core/app_globals.h"
 #include "document/document_state.h"
 #include "document/layer_lists.h"
@@ -187,4 +188,14 @@ void AddObjectToSelection(int16_t object)
 {
     if (IsLiveObject(object))
         AddToSelection(object);
+}
+
+DCluster* UndoPointSets()
+{
+    return static_cast<DCluster*>(ActiveDocument().undoPointSets);
+}
+
+void SetUndoPointSets(DCluster* list)
+{
+    ActiveDocument().undoPointSets = list;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/tool_menus.h"
+#include "core/tool_messages.h"
 #include "render/port_procs.h"
 #include "win/user.h"
 
@@ -23,21 +24,12 @@ constexpr int32_t kVarOleDrawing = 312;
 
 constexpr int16_t kVerbFrame = 1;
 
-// The record of messages 0 and 1: the tool reads only the id at its end.
-#pragma pack(push, 1)
-struct DrawRecord {
-    LongRect bounds;
-    uint8_t record[86];
-    int16_t object;
-};
-#pragma pack(pop)
-static_assert(sizeof(DrawRecord) == 104, "external-object draw record");
-
 // Inside a special rendering the object's rectangle is framed so that it can
 // be seen; otherwise the presentation itself is what shows.
 void FrameObject(const ServiceCaller& services, intptr_t argument)
 {
-    const auto* draw = reinterpret_cast<const DrawRecord*>(argument);
+    // The tool reads only the id at the end of the record.
+    const auto* draw = reinterpret_cast<const ToolObjectBlock*>(argument);
     if (draw == nullptr)
         return;
     if (services.GetAppGlobalShort(kVarSpecialRendering) == 0 && services.GetAppGlobalShort(kVarOleDrawing) == 0)
@@ -50,7 +42,7 @@ void FrameObject(const ServiceCaller& services, intptr_t argument)
     procs->rect(kVerbFrame, &rect);
 }
 
-// The tool's one menu item is usable while a document is open.
+// The tool's menu items are usable while a document is open.
 void UpdateMenuItem(const ServiceCaller& services, void* data, intptr_t argument)
 {
     Handle table = static_cast<Handle>(reinterpret_cast<uintptr_t>(data));

@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "render/dash_stroking.h"
 #include "render/draw_port.h"
+#include "render/drawing_recorder.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/kinds/arrowheads.h"
@@ -96,6 +97,10 @@ Fixed PortDrawArrowhead(const LongPt* from, const LongPt* tip, LongRect* bounds)
     uint8_t dashOn = port->dashOn, arrowsOn = port->arrowsOn;
     port->dashOn = 0;
     port->arrowsOn = 0;
+    // Arrowheads are drawn, never recorded: a recorder that is on is off meanwhile.
+    const bool recording = DrawingRecorderIsOn();
+    if (recording)
+        ToggleDrawingRecorder();
 
     // A collected head is only measured now; the flush draws it.
     bool measured = false;
@@ -124,6 +129,8 @@ Fixed PortDrawArrowhead(const LongPt* from, const LongPt* tip, LongRect* bounds)
     port = CurrentPort();
     port->dashOn = dashOn;
     port->arrowsOn = arrowsOn;
+    if (recording)
+        ToggleDrawingRecorder();
     return shape.depth;
 }
 

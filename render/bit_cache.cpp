@@ -103,6 +103,16 @@ void InvalidateBackingStore()
     gStore.stale = true;
 }
 
+bool BackingStoreAreaInvalidated()
+{
+    return gStore.areaInvalidated;
+}
+
+void SetBackingStoreAreaInvalidated(bool invalidated)
+{
+    gStore.areaInvalidated = invalidated;
+}
+
 void InvalidateWindowRect(HWND window, RECT* area, int16_t erase)
 {
     gStore.areaInvalidated = true;

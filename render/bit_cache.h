@@ -31,6 +31,10 @@ void InvalidateWindowRect(HWND window, RECT* area, int16_t erase);
 // the whole store is then copied to the window.
 void BeginBackingStoreDrawing(RECT* area);
 void EndBackingStoreDrawing();
+// The flag InvalidateWindowRect and InvalRect set: some area of the view
+// changed, so the next prepare draws the area asked for.
+bool BackingStoreAreaInvalidated();
+void SetBackingStoreAreaInvalidated(bool invalidated);
 // 1 when a lies within b.
 int16_t RectInsideRect(const RECT* a, const RECT* b);
 // The store, null when none; the drawing driver copies it to the window.

@@ -11,6 +11,9 @@
 #include "core/cursors.h"
 #include "core/events.h"
 #include "core/services.h"
+#include "document/guides_draw.h"
+#include "core/tool_messages.h"
+#include "core/tool_objects.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
@@ -46,9 +49,13 @@ constexpr int32_t kAppGlobalTextEdited = 46;
 constexpr int32_t kAppGlobalCurrentLayerRecord = 64;
 constexpr int32_t kAppGlobalPaintDrawing = 103;
 constexpr int32_t kAppGlobalRedrawing = 218;
+constexpr int32_t kAppGlobalToolEvents = 216;
+constexpr int16_t kToolEventsWhileDrawing = 0x10;
+constexpr int16_t kToolEventDrawing = 5;
 constexpr int32_t kAppGlobalPageBreaksShown = 237;
 constexpr int32_t kAppGlobalViewFlags = 242;
 constexpr uint8_t kViewFlagServedFromStore = 0x01;
+constexpr int32_t kAppGlobalToolOutputMode = 315;
 constexpr int32_t kAppGlobalTextDrawing = 246;
 constexpr int32_t kAppGlobalExactArea = 247;
 constexpr int16_t kModePaintEditing = 30;
@@ -98,8 +105,9 @@ int16_t CallSavedFilter(int16_t object)
 int16_t DriverFilter(int16_t object)
 {
     SpinBusyCursor();
-    // Tools that ask for a drawing event per object (variable 216 bit 0x10)
-    // are told here once tool events exist in this program.
+    // Tools that ask for a drawing event per object.
+    if (GetAppGlobalShort(kAppGlobalToolEvents) & kToolEventsWhileDrawing)
+        NotifyToolsOfEvent(nullptr, kToolEventDrawing);
     if (CallSavedFilter(object) == 0 || IsObjectInPointEdit(object) || UserAbortRequested())
         return 0;
     LongRect b = BoundsOf(object);
@@ -350,8 +358,13 @@ void DrawDocumentLayers(RECT* area, int16_t flag)
         RemoveFilter(installed);
         Hooks().endArea(area);
     }
-    if (fromStore && ViewBackingStore())
+    if (fromStore && ViewBackingStore()) {
         ViewBackingStore()->DrawAll(1);
+        // The store holds no guides (the end-area hook draws them over the
+        // window), so they go over the copy again.
+        if (!GetAppGlobalShort(kAppGlobalToolOutputMode))
+            DrawGuides();
+    }
     Hooks().endSession();
     SetAppGlobalShort(kAppGlobalLayerRange, 0);
     SetAppGlobalByte(kAppGlobalViewFlags, viewFlags);
@@ -510,12 +523,16 @@ int16_t RedrawObject(int16_t object)
     if (previousKind == kKindArc)
         ArcBounds(record->param1, record->param2, &n, 0);
 
-    // Whatever the object carries is redrawn with it.
-    int32_t limit = ObjectCount();
-    for (int16_t a = GetNextAttached(object); a > 1 && IsObjectIdInUse(a) && limit-- > 0; a = GetNextAttached(a)) {
-        LongRect b = BoundsOf(a);
-        UnionLongRect(&n, &b, &n);
-    }
+    // Whatever the object carries is redrawn with it: a group's members' and
+    // the attached chain's areas, whose tools are told (message 32).
+    RECT attachedDraw, attachedFrame;
+    LongRectToRect(&n, &attachedDraw);
+    attachedFrame = attachedDraw;
+    UnionAttachedBounds(object, &attachedDraw, &attachedFrame);
+    RECT attached = UnionRect16(attachedDraw, attachedFrame);
+    LongRect extra;
+    RectToLongRect(&attached, &extra);
+    UnionLongRect(&n, &extra, &n);
 
     LongRect p = BoundsOf(kScratchObject);
     GrowByPen(&n, GetObjectRecord(object));

@@ -13,6 +13,8 @@
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/geometry/shapes_to_curves.h"
+#include "shapes/kinds/dimension_labels.h"
+#include "shapes/kinds/line_objects.h"
 #include "win/gdi.h"
 
 namespace {
@@ -342,6 +344,9 @@ void PortOval(int16_t verb, const LongRect* r)
     EndShapeFrame(&frame);
 }
 
+// Ends-word bit asking a line for its length label.
+constexpr int16_t kArrowsWithLabel = 4;
+
 // Lines.
 
 POINT WindowPointOf(const LongPt* p)
@@ -376,6 +381,15 @@ void PortLine(const LongPt* a, const LongPt* b)
     } else {
         POINT p = WindowPointOf(&line.points[0]), q = WindowPointOf(&line.points[1]);
         LivePortProcs()->gdiLine(&p, &q);
+    }
+    if (arrows && (CurrentPort()->arrowEnds & kArrowsWithLabel)) {
+        // The length label sits on the middle of the whole line, where the
+        // line's bounds reserve its box.
+        Fixed length = 0;
+        SegmentLengthAndDirection(a, b, &length);
+        LongPt middle;
+        LineLabelAnchor(a, b, &middle);
+        DrawDimensionLabel(length, &middle, nullptr);
     }
     CurrentPort()->arrowsOn = arrows;
 }

@@ -3,6 +3,7 @@
 
 #include "core/app_globals.h"
 #include "core/input_state.h"
+#include "render/bit_cache.h"
 #include "win/system.h"
 #include "win/user_clipboard.h"
 #include "win/user_message.h"
@@ -14,7 +15,6 @@
 namespace {
 
 HWND gMouseView = 0;
-BOOL gViewDirty = FALSE;
 
 constexpr int kViewWindowId = 1;
 constexpr DWORD kMillisecondsPerTick = 16;
@@ -43,17 +43,17 @@ void SetMouseViewWindow(HWND view)
 
 BOOL ViewDirtyFlag()
 {
-    return gViewDirty;
+    return BackingStoreAreaInvalidated() ? TRUE : FALSE;
 }
 
 void SetViewDirtyFlag(BOOL dirty)
 {
-    gViewDirty = dirty ? TRUE : FALSE;
+    SetBackingStoreAreaInvalidated(dirty != FALSE);
 }
 
 void InvalRect(const RECT* rect)
 {
-    gViewDirty = TRUE;
+    SetBackingStoreAreaInvalidated(true);
     HWND view = ActiveViewWindow();
     if (view)
         InvalidateRect(view, rect, TRUE);

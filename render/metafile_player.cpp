@@ -299,14 +299,10 @@ int16_t PlayOneMetafileRecord(METARECORD* record, HANDLETABLE* table, int16_t* c
     WORD function = record->rdFunction;
     switch (function) {
     case META_CREATEPENINDIRECT:
-        if (inverted)
-            PlayInverted(dc, table, objects, counter, r, 3);
-        else
-            PlayCreation(dc, table, objects, counter, record);
-        return 0;
     case META_CREATEBRUSHINDIRECT:
+        // The colour follows the pen's style and width, or the brush's style.
         if (inverted)
-            PlayInverted(dc, table, objects, counter, r, 1);
+            PlayInverted(dc, table, objects, counter, r, function == META_CREATEPENINDIRECT ? 3 : 1);
         else
             PlayCreation(dc, table, objects, counter, record);
         return 0;

@@ -4,10 +4,13 @@
 #include "core/app_globals.h"
 #include "core/fixed.h"
 #include "core/input_state.h"
+#include "document/drawing_area.h"
+#include "document/guides_view.h"
 #include "render/bit_cache.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "render/zoom_refresh.h"
 #include "win/gdi.h"
 #include "win/user_input.h"
 #include "win/user_message.h"
@@ -23,7 +26,6 @@ constexpr int32_t kVarClickPoint = 195;
 constexpr int32_t kVarPresetMagnification = 234;
 constexpr int32_t kVarZoomOutWithAlt = 245;
 constexpr int32_t kVarZoomOut = 254;
-constexpr int32_t kVarActiveDocWindow = 258;
 
 constexpr int16_t kZoomTool = 26;
 constexpr int16_t kMarqueeMinimum = 15;
@@ -32,23 +34,11 @@ constexpr DWORD kDragWait = 500;
 constexpr uint16_t kIndependentScaleModifier = 0x1000;
 constexpr UINT kDragTimer = 0x5A4D;
 
-HWND ActiveDocWindow()
-{
-    return static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
-}
-
 void DrawingAreaAsDocument(LongRect* out)
 {
     RECT area{};
-    ZoomDrawingAreaRect(&area);
+    GetDrawingAreaRect(&area);
     RectToLongRect(&area, out);
-}
-
-// Both view scales to one value.
-void SetBothScales(Fixed scale)
-{
-    if (PortProcTable* procs = LivePortProcs())
-        procs->setScale(scale, scale);
 }
 
 void GetScales(Fixed* h, Fixed* v)
@@ -58,11 +48,10 @@ void GetScales(Fixed* h, Fixed* v)
         procs->getScale(h, v);
 }
 
-// The view is redrawn at its new scale.
+// The view is redrawn at its new scale, from scratch.
 void RefreshView()
 {
-    if (HWND window = ActiveDocWindow())
-        InvalidateRect(window, nullptr, TRUE);
+    RefreshAfterZoom();
     DropViewBackingStore();
 }
 
@@ -113,23 +102,6 @@ RECT Ordered(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 
 } // namespace
 
-void ZoomDrawingAreaRect(RECT* out)
-{
-    if (!out)
-        return;
-    *out = RECT{0, 0, 0, 0};
-    const DrawPort* port = CurrentPort();
-    if (port && port->deviceKind == 1) {
-        if (port->dc) {
-            out->right = static_cast<int16_t>(GetDeviceCaps(port->dc, HORZRES));
-            out->bottom = static_cast<int16_t>(GetDeviceCaps(port->dc, VERTRES));
-        }
-        return;
-    }
-    if (HWND window = ActiveDocWindow())
-        GetClientRect(window, out);
-}
-
 void CenterViewOnPoint(const LongPt* point)
 {
     PortProcTable* procs = LivePortProcs();
@@ -163,7 +135,7 @@ void ZoomBetweenRects(const LongRect* a, const LongRect* b)
         Fixed smaller = sh < sv ? sh : sv;
         sh = sv = smaller;
     }
-    SetBothScales(sh);
+    SetViewScale(sh);
     LongPt centre;
     GetLongRectCenter(&centre, &to);
     CenterViewOnPoint(&centre);
@@ -227,7 +199,7 @@ void ZoomToolTrack(int16_t x, int16_t y)
     PortProcTable* procs = LivePortProcs();
     if (!procs)
         return;
-    HWND window = ActiveDocWindow();
+    HWND window = GetActiveViewWindow();
     WaitDragStart(window, x, y);
     RECT marquee{0, 0, 0, 0};
     bool isMarquee = false;
@@ -273,6 +245,8 @@ void ZoomToolTrack(int16_t x, int16_t y)
         sh = sv = kFixedOne;
     }
     procs->setScale(sh, sv);
+    // In paint mode the actual-size window opens here (ShowActualSizeView)
+    // once it exists.
     CenterViewOnPoint(&click);
     RefreshView();
 }

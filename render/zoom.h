@@ -1,16 +1,12 @@
 // Centring and zooming the view of the current port, and the zoom tool's
-// click-and-drag. The drawing area is the client rectangle of the active
-// document window (program variable 258), or the printer page while the
-// port draws to a printer.
+// click-and-drag. The drawing area is the active view's client rectangle, or
+// the printer page while the port draws to a printer (GetDrawingAreaRect).
 #pragma once
 
 #include <cstdint>
 
 #include "core/long_geometry.h"
 #include "win/types.h"
-
-// The drawing area in window pixels; empty when there is none.
-void ZoomDrawingAreaRect(RECT* out);
 
 // Sets the view origin so that the point is in the middle of the drawing area
 // (a component that would be negative becomes 0).

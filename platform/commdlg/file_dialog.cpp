@@ -30,6 +30,7 @@ struct FileDialog {
     OPENFILENAME* ofn = nullptr;
     bool save = false;
     std::vector<std::pair<std::string, std::string>> filters;  // name, patterns
+    bool customShown = false;           // the caller's custom filter is the first type
     std::string pattern;                // the patterns in use ("*.txt;*.doc")
     std::vector<std::string> folders;   // the folder of each directory list entry
     UINT fileOkMessage = 0;
@@ -131,6 +132,40 @@ std::vector<std::pair<std::string, std::string>> ParseFilters(LPCSTR filter)
         filters.emplace_back(name, pattern.empty() ? "*.*" : pattern);
     }
     return filters;
+}
+
+// The caller's custom filter: a description and a pattern inside
+// nMaxCustFilter bytes; false when there is none or it does not fit.
+bool ReadCustomFilter(const OPENFILENAME& ofn, std::pair<std::string, std::string>* custom)
+{
+    if (!ofn.lpstrCustomFilter || ofn.nMaxCustFilter < 2)
+        return false;
+    size_t limit = std::min<size_t>(ofn.nMaxCustFilter, kFilterLimit);
+    size_t nameLength = strnlen(ofn.lpstrCustomFilter, limit);
+    if (nameLength + 1 >= limit)
+        return false;
+    const char* pattern = ofn.lpstrCustomFilter + nameLength + 1;
+    size_t patternLength = strnlen(pattern, limit - nameLength - 1);
+    if (nameLength + 1 + patternLength >= limit)
+        return false;
+    custom->first.assign(ofn.lpstrCustomFilter, nameLength);
+    custom->second.assign(pattern, patternLength);
+    return true;
+}
+
+// Keeps the pattern in use as the custom filter's, when the buffer holds it.
+void WriteCustomFilter(const OPENFILENAME& ofn, const std::string& pattern)
+{
+    std::pair<std::string, std::string> custom;
+    if (!ReadCustomFilter(ofn, &custom) || custom.first.size() + pattern.size() + 2 > ofn.nMaxCustFilter)
+        return;
+    char* at = ofn.lpstrCustomFilter + custom.first.size() + 1;
+    std::memcpy(at, pattern.c_str(), pattern.size() + 1);
+}
+
+bool IsMultiSelect(const FileDialog& dialog)
+{
+    return (dialog.ofn->Flags & OFN_ALLOWMULTISELECT) != 0;
 }
 
 UINT CallHook(const FileDialog& dialog, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -259,6 +294,14 @@ void InitDialog(HWND hwnd, FileDialog& dialog)
     size_t index = ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= dialog.filters.size()
                        ? ofn->nFilterIndex - 1
                        : 0;
+    std::pair<std::string, std::string> custom;
+    if (ReadCustomFilter(*ofn, &custom) && !custom.second.empty()) {
+        // The pattern the user chose last time, offered first.
+        dialog.filters.insert(dialog.filters.begin(), {custom.first.empty() ? custom.second : custom.first,
+                                                       custom.second});
+        dialog.customShown = true;
+        index = ofn->nFilterIndex == 0 ? 0 : index + 1;
+    }
     for (const auto& filter : dialog.filters)
         SendDlgItemMessage(hwnd, cmb1, CB_ADDSTRING, 0,
                            reinterpret_cast<LPARAM>(filter.first.c_str()));
@@ -277,6 +320,55 @@ void InitDialog(HWND hwnd, FileDialog& dialog)
     Refill(hwnd, dialog);
 }
 
+// The answer, once a name or a list of names passed the checks: the record
+// is filled, the hook may still refuse, and the dialog ends.
+bool Finish(HWND hwnd, FileDialog& dialog, const std::string& path, UINT offset, UINT extension,
+            const std::string& title, bool extensionDifferent)
+{
+    OPENFILENAME* ofn = dialog.ofn;
+    size_t needed = path.size() + 1;
+    if (needed > ofn->nMaxFile) {
+        // The caller learns the size it needs in the buffer's first two bytes.
+        if (ofn->nMaxFile >= 2) {
+            WORD size = static_cast<WORD>(needed);
+            std::memcpy(ofn->lpstrFile, &size, sizeof(size));
+        }
+        CommdlgSetError(FNERR_BUFFERTOOSMALL);
+        EndDialog(hwnd, FALSE);
+        return true;
+    }
+    std::memcpy(ofn->lpstrFile, path.c_str(), needed);
+    ofn->nFileOffset = offset;
+    ofn->nFileExtension = extension;
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+        size_t count = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
+        std::memcpy(ofn->lpstrFileTitle, title.c_str(), count);
+        ofn->lpstrFileTitle[count] = '\0';
+    }
+    LRESULT type = SendDlgItemMessage(hwnd, cmb1, CB_GETCURSEL, 0, 0);
+    if (type >= 0)
+        ofn->nFilterIndex = static_cast<DWORD>(type + (dialog.customShown ? 0 : 1));
+    WriteCustomFilter(*ofn, dialog.pattern);
+    ofn->Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
+    if (IsDlgButtonChecked(hwnd, chx1))
+        ofn->Flags |= OFN_READONLY;
+    if (extensionDifferent)
+        ofn->Flags |= OFN_EXTENSIONDIFFERENT;
+    if (CallHook(dialog, hwnd, dialog.fileOkMessage, 0, reinterpret_cast<LPARAM>(ofn)))
+        return false;
+    EndDialog(hwnd, TRUE);
+    return true;
+}
+
+bool IsValidName(const std::string& name)
+{
+    size_t dot = name.find('.');
+    return !name.empty() && name.find_first_of("\"<>|+=;,[] ") == std::string::npos &&
+           (dot == std::string::npos ? name.size() <= 8
+                                     : dot <= 8 && name.size() - dot - 1 <= 3 &&
+                                           name.find('.', dot + 1) == std::string::npos);
+}
+
 // A name typed or picked: the checks the flags ask for, then the record's
 // answer. False keeps the dialog open.
 bool AcceptFile(HWND hwnd, FileDialog& dialog, const std::string& typed)
@@ -287,12 +379,7 @@ bool AcceptFile(HWND hwnd, FileDialog& dialog, const std::string& typed)
         name += '.';
         name.append(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3));
     }
-    size_t dot = name.find('.');
-    bool valid = !name.empty() && name.find_first_of("\"<>|+=;,[] ") == std::string::npos &&
-                 (dot == std::string::npos ? name.size() <= 8
-                                           : dot <= 8 && name.size() - dot - 1 <= 3 &&
-                                                 name.find('.', dot + 1) == std::string::npos);
-    if (!valid && !(ofn->Flags & OFN_NOVALIDATE)) {
+    if (!IsValidName(name) && !(ofn->Flags & OFN_NOVALIDATE)) {
         Warn(hwnd, typed + "\nThe above file name is invalid.");
         SelectName(hwnd);
         return false;
@@ -323,41 +410,39 @@ bool AcceptFile(HWND hwnd, FileDialog& dialog, const std::string& typed)
                    DialogTitle(hwnd).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
 
-    size_t needed = path.size() + 1;
-    if (needed > ofn->nMaxFile) {
-        // The caller learns the size it needs in the buffer's first two bytes.
-        if (ofn->nMaxFile >= 2) {
-            WORD size = static_cast<WORD>(needed);
-            std::memcpy(ofn->lpstrFile, &size, sizeof(size));
-        }
-        CommdlgSetError(FNERR_BUFFERTOOSMALL);
-        EndDialog(hwnd, FALSE);
-        return true;
-    }
-    std::memcpy(ofn->lpstrFile, path.c_str(), needed);
     std::string title = path.substr(FolderOf(path).size());
-    ofn->nFileOffset = static_cast<UINT>(path.size() - title.size());
     size_t extension = title.find('.');
-    ofn->nFileExtension = static_cast<UINT>(
-        extension == std::string::npos ? path.size() : ofn->nFileOffset + extension + 1);
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-        size_t count = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
-        std::memcpy(ofn->lpstrFileTitle, title.c_str(), count);
-        ofn->lpstrFileTitle[count] = '\0';
-    }
-    LRESULT type = SendDlgItemMessage(hwnd, cmb1, CB_GETCURSEL, 0, 0);
-    if (type >= 0)
-        ofn->nFilterIndex = static_cast<DWORD>(type + 1);
-    ofn->Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
-    if (IsDlgButtonChecked(hwnd, chx1))
-        ofn->Flags |= OFN_READONLY;
+    UINT offset = static_cast<UINT>(path.size() - title.size());
+    UINT extensionAt = static_cast<UINT>(extension == std::string::npos ? path.size() : offset + extension + 1);
     std::string ext = extension == std::string::npos ? "" : title.substr(extension + 1);
-    if (ofn->lpstrDefExt && Lower(ext) != Lower(std::string(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3))))
-        ofn->Flags |= OFN_EXTENSIONDIFFERENT;
-    if (CallHook(dialog, hwnd, dialog.fileOkMessage, 0, reinterpret_cast<LPARAM>(ofn)))
+    bool different = ofn->lpstrDefExt && Lower(ext) != Lower(std::string(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3)));
+    return Finish(hwnd, dialog, path, offset, extensionAt, title, different);
+}
+
+// Several names from a multiple selection: the folder, then each name after
+// a space, in lpstrFile.
+bool AcceptFiles(HWND hwnd, FileDialog& dialog, const std::vector<std::string>& names)
+{
+    OPENFILENAME* ofn = dialog.ofn;
+    for (const std::string& name : names) {
+        if (!IsValidName(name) && !(ofn->Flags & OFN_NOVALIDATE)) {
+            Warn(hwnd, name + "\nThe above file name is invalid.");
+            SelectName(hwnd);
+            return false;
+        }
+        if ((ofn->Flags & OFN_FILEMUSTEXIST) && !IsFile(Join(CurrentFolder(), name))) {
+            Warn(hwnd, name + "\nFile not found.\nPlease verify the correct filename was given.");
+            return false;
+        }
+    }
+    DosResolvedPath resolved;
+    if (DosResolvePath(CurrentFolder().c_str(), &resolved) != 0)
         return false;
-    EndDialog(hwnd, TRUE);
-    return true;
+    std::string folder = DosFullPath(resolved);
+    std::string list = folder;
+    for (const std::string& name : names)
+        list += " " + name;
+    return Finish(hwnd, dialog, list, static_cast<UINT>(folder.size() + 1), 0, "", false);
 }
 
 void Ok(HWND hwnd, FileDialog& dialog)
@@ -377,6 +462,20 @@ void Ok(HWND hwnd, FileDialog& dialog)
     typed.erase(typed.find_last_not_of(' ') + 1);
     if (typed.empty())
         return;
+    if (IsMultiSelect(dialog) && typed.find(' ') != std::string::npos) {
+        std::vector<std::string> names;
+        size_t start = 0;
+        while (start < typed.size()) {
+            size_t end = typed.find(' ', start);
+            if (end == std::string::npos)
+                end = typed.size();
+            if (end > start)
+                names.push_back(typed.substr(start, end - start));
+            start = end + 1;
+        }
+        AcceptFiles(hwnd, dialog, names);
+        return;
+    }
     if (HasWildcard(typed) || IsFolder(typed) || (typed.size() == 2 && typed[1] == ':')) {
         std::string folder = HasWildcard(typed) ? FolderOf(typed) : typed;
         if (!EnterFolder(folder)) {
@@ -408,6 +507,22 @@ void Command(HWND hwnd, FileDialog& dialog, WPARAM id, int code)
 {
     switch (id) {
     case lst1:
+        if (code == LBN_SELCHANGE && IsMultiSelect(dialog)) {
+            // The names chosen, in list order, a space between each.
+            int16_t chosen[256];
+            LRESULT count = SendDlgItemMessage(hwnd, lst1, LB_GETSELITEMS, 256, reinterpret_cast<LPARAM>(chosen));
+            std::string names;
+            for (LRESULT i = 0; i < count; i++) {
+                char text[kNameLimit] = "";
+                if (SendDlgItemMessage(hwnd, lst1, LB_GETTEXTLEN, chosen[i], 0) >= kNameLimit)
+                    continue;
+                SendDlgItemMessage(hwnd, lst1, LB_GETTEXT, chosen[i], reinterpret_cast<LPARAM>(text));
+                names += (names.empty() ? "" : " ") + std::string(text);
+            }
+            if (names.size() < kNameLimit)
+                SetDlgItemText(hwnd, edt1, names.c_str());
+            break;
+        }
         if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
             std::string name = SelectedText(hwnd, lst1, LB_GETCURSEL, LB_GETTEXT, LB_GETTEXTLEN);
             if (!name.empty())
@@ -515,7 +630,7 @@ int RunTemplate(const OPENFILENAME& ofn, bool save, FileDialog& dialog)
         return DialogBoxParam(ofn.hInstance, ofn.lpTemplateName, ofn.hwndOwner, FileDialogProc,
                               param);
     }
-    std::vector<BYTE> bytes = CommdlgFileTemplate(save);
+    std::vector<BYTE> bytes = CommdlgFileTemplate(save, (ofn.Flags & OFN_ALLOWMULTISELECT) != 0);
     return DialogBoxIndirectParam(0, bytes.data(), static_cast<DWORD>(bytes.size()),
                                   ofn.hwndOwner, FileDialogProc, param);
 }

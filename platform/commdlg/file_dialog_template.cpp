@@ -10,7 +10,7 @@
 #include "win/user.h"
 
 
-std::vector<BYTE> CommdlgFileTemplate(bool save)
+std::vector<BYTE> CommdlgFileTemplate(bool save, bool multiple)
 {
     TemplateWriter writer(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 264, 134,
                   save ? "Save As" : "Open");
@@ -18,7 +18,7 @@ std::vector<BYTE> CommdlgFileTemplate(bool save)
     DWORD choice = WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
     writer.Item(kStatic, "File &Name:", stc3, SS_LEFT, 6, 6, 76, 10)
         .Item(kEdit, "", edt1, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 90, 12)
-        .Item(kListBox, "", lst1, list, 6, 32, 90, 68)
+        .Item(kListBox, "", lst1, list | (multiple ? LBS_EXTENDEDSEL : 0), 6, 32, 90, 68)
         .Item(kStatic, "&Directories:", -1, SS_LEFT, 110, 6, 92, 9)
         .Item(kStatic, "", stc1, SS_LEFT | SS_NOPREFIX, 110, 18, 92, 9)
         .Item(kListBox, "", lst2, list & ~LBS_SORT, 110, 32, 92, 68)

@@ -2,13 +2,17 @@
 // and keyboard selection, the clipboard, a length limit and one-step undo.
 // Each control's text lives in a table keyed by its window handle; the window
 // record keeps a copy so that the window's text reads the same either way.
-// Multi-line controls break lines only at "\r\n" (no word wrap). Text is laid
-// out in the formatting rectangle: the client area less a margin unless
-// EM_SETRECT gave another.
+// Multi-line controls break lines at "\r\n" and, unless they scroll
+// sideways (ES_AUTOHSCROLL, WS_HSCROLL), wrap them at the formatting
+// rectangle's width between words; the line messages count the lines shown.
+// Text is laid out in the formatting rectangle: the client area less a
+// margin unless EM_SETRECT gave another.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/user/control_classes.h"
 #include "platform/user/control_text.h"
@@ -33,6 +37,21 @@ struct EditState {
     bool hasRect = false;   // EM_SETRECT gave the formatting rectangle
     RECT rect{};
     HGLOBAL handle = 0;     // EM_GETHANDLE/EM_SETHANDLE: the block the control owns
+    EDITWORDBREAKPROC wordBreak = nullptr;  // EM_SETWORDBREAKPROC; null: break at blanks
+    std::vector<int> tabStops;  // EM_SETTABSTOPS, dialog units; empty: every 32
+    bool formatLines = false;   // EM_FMTLINES: the text given out marks soft breaks
+
+    // The display lines, laid out again whenever what they come from changes.
+    struct Line {
+        WORD start;
+        WORD length;
+        bool soft;  // ends where the text wrapped, not at a line break
+    };
+    mutable std::vector<Line> lines;
+    mutable std::string laidOutText;
+    mutable int laidOutWidth = -1;
+    mutable HFONT laidOutFont = 0;
+    mutable bool layoutValid = false;
 };
 
 std::unordered_map<HWND, EditState>& States()
@@ -126,18 +145,200 @@ int LineHeight(HDC dc)
     return metrics.tmHeight;
 }
 
+// Words for wrapping and Ctrl+arrows: the application's word-break
+// procedure when it gave one, else runs of characters between blanks.
+int WordBreak(const EditState& state, int current, int action)
+{
+    const std::string& text = state.buffer.text;
+    int count = static_cast<int>(text.size());
+    current = std::clamp(current, 0, count);
+    if (state.wordBreak) {
+        // The procedure gets a copy: what it does to the characters stays with it.
+        std::string copy = text;
+        int answer = state.wordBreak(copy.data(), current, count, action);
+        return action == WB_ISDELIMITER ? answer : std::clamp(answer, 0, count);
+    }
+    auto blank = [&](int i) {
+        char c = text[static_cast<size_t>(i)];
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    switch (action) {
+    case WB_ISDELIMITER: return current < count && blank(current);
+    case WB_LEFT:
+        while (current > 0 && !blank(current - 1))
+            --current;
+        return current;
+    default:
+        while (current < count && !blank(current))
+            ++current;
+        while (current < count && blank(current))
+            ++current;
+        return current;
+    }
+}
+
+// A tab's next stop after `x` pixels from the line's start.
+int NextTab(const EditState& state, int x)
+{
+    int unit = std::max<int>(1, LOWORD(GetDialogBaseUnits()));
+    auto pixels = [&](int dialogUnits) { return std::max(1, dialogUnits * unit / 4); };
+    if (state.tabStops.size() > 1) {
+        for (int stop : state.tabStops)
+            if (pixels(stop) > x)
+                return pixels(stop);
+    }
+    int every = pixels(state.tabStops.size() == 1 ? state.tabStops[0] : 32);
+    return (x / every + 1) * every;
+}
+
+// The width of `text` shown from a line's start: tabs of a multi-line
+// control move to the next stop.
+int LineTextWidth(HWND hwnd, HDC dc, const EditState& state, const std::string& text)
+{
+    if (!IsMultiLine(hwnd) || text.find('\t') == std::string::npos)
+        return Width(dc, text);
+    int x = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t tab = text.find('\t', start);
+        x += Width(dc, text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            break;
+        x = NextTab(state, x);
+        start = tab + 1;
+    }
+    return x;
+}
+
+// A multi-line control wraps its lines unless it scrolls sideways.
+bool Wraps(HWND hwnd)
+{
+    DWORD style = Style(hwnd);
+    return (style & ES_MULTILINE) && !(style & (ES_AUTOHSCROLL | WS_HSCROLL));
+}
+
+// Splits the hard line [start, end) into display lines no wider than `width`.
+void WrapLine(HWND hwnd, HDC dc, const EditState& state, WORD start, WORD end, int width)
+{
+    const std::string& text = state.buffer.text;
+    WORD at = start;
+    while (true) {
+        // The most characters from `at` that fit, one at the least.
+        WORD fit = at;
+        while (fit < end && LineTextWidth(hwnd, dc, state, text.substr(at, fit + 1 - at)) <= width)
+            ++fit;
+        if (fit >= end) {
+            state.lines.push_back({at, static_cast<WORD>(end - at), false});
+            return;
+        }
+        WORD cut = fit;
+        if (WordBreak(state, fit, WB_ISDELIMITER)) {
+            // Blanks at the break stay on the line they end.
+            while (cut < end && WordBreak(state, cut, WB_ISDELIMITER))
+                ++cut;
+        } else {
+            int left = WordBreak(state, fit, WB_LEFT);
+            cut = left > at && left <= fit ? static_cast<WORD>(left) : std::max<WORD>(fit, at + 1);
+        }
+        if (cut >= end) {
+            state.lines.push_back({at, static_cast<WORD>(end - at), false});
+            return;
+        }
+        state.lines.push_back({at, static_cast<WORD>(cut - at), true});
+        at = cut;
+    }
+}
+
+const std::vector<EditState::Line>& Lines(HWND hwnd, const EditState& state)
+{
+    RECT rect = FormatRect(hwnd, state);
+    int width = Wraps(hwnd) ? rect.right - rect.left : 0;
+    if (state.layoutValid && state.laidOutText == state.buffer.text && state.laidOutWidth == width &&
+        state.laidOutFont == state.font)
+        return state.lines;
+    state.lines.clear();
+    const EditBuffer& buffer = state.buffer;
+    if (!IsMultiLine(hwnd)) {
+        state.lines.push_back({0, buffer.Length(), false});
+    } else {
+        TextDC text(hwnd, state.font);
+        WORD hard = EditLineCount(buffer);
+        for (WORD line = 0; line < hard; ++line) {
+            WORD start = EditLineIndex(buffer, line);
+            WORD end = static_cast<WORD>(start + EditLineLength(buffer, line));
+            if (width > 0)
+                WrapLine(hwnd, text.dc(), state, start, end, width);
+            else
+                state.lines.push_back({start, static_cast<WORD>(end - start), false});
+        }
+    }
+    state.laidOutText = buffer.text;
+    state.laidOutWidth = width;
+    state.laidOutFont = state.font;
+    state.layoutValid = true;
+    return state.lines;
+}
+
+WORD LineCount(HWND hwnd, const EditState& state)
+{
+    return static_cast<WORD>(Lines(hwnd, state).size());
+}
+
+// The first character of a display line; 0xFFFF when there is none.
+WORD LineStart(HWND hwnd, const EditState& state, WORD line)
+{
+    const auto& lines = Lines(hwnd, state);
+    return line < lines.size() ? lines[line].start : 0xFFFF;
+}
+
+WORD LineChars(HWND hwnd, const EditState& state, WORD line)
+{
+    const auto& lines = Lines(hwnd, state);
+    return line < lines.size() ? lines[line].length : 0;
+}
+
+// The display line holding character `index`: a wrapped line's last
+// position belongs to the line after it.
+WORD LineOf(HWND hwnd, const EditState& state, WORD index)
+{
+    const auto& lines = Lines(hwnd, state);
+    for (size_t line = lines.size(); line-- > 0;) {
+        if (lines[line].start <= index)
+            return static_cast<WORD>(line);
+    }
+    return 0;
+}
+
+// The text as given out: with EM_FMTLINES on, each soft break is "\r\r\n".
+std::string GivenText(HWND hwnd, const EditState& state)
+{
+    if (!state.formatLines || !IsMultiLine(hwnd))
+        return state.buffer.text;
+    std::string text;
+    const std::string& all = state.buffer.text;
+    size_t done = 0;
+    for (const EditState::Line& line : Lines(hwnd, state)) {
+        if (!line.soft)
+            continue;
+        size_t cut = line.start + line.length;
+        text += all.substr(done, cut - done) + "\r\r\n";
+        done = cut;
+    }
+    return text + all.substr(done);
+}
+
 // The x of a line's first character before scrolling, from the alignment.
 int LineOrigin(HWND hwnd, HDC dc, const EditState& state, WORD line)
 {
     RECT rect = FormatRect(hwnd, state);
     WORD start = 0, end = state.buffer.Length();
     if (IsMultiLine(hwnd)) {
-        start = EditLineIndex(state.buffer, line);
+        start = LineStart(hwnd, state, line);
         if (start == 0xFFFF)
             return rect.left;
-        end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+        end = static_cast<WORD>(start + LineChars(hwnd, state, line));
     }
-    int free = rect.right - rect.left - Width(dc, Shown(hwnd, state, start, end));
+    int free = rect.right - rect.left - LineTextWidth(hwnd, dc, state, Shown(hwnd, state, start, end));
     DWORD align = Style(hwnd) & 0x03;
     if (free <= 0 || align == ES_LEFT)
         return rect.left;
@@ -147,11 +348,11 @@ int LineOrigin(HWND hwnd, HDC dc, const EditState& state, WORD line)
 // Where the caret at `index` stands in client coordinates.
 POINT CaretPoint(HWND hwnd, HDC dc, const EditState& state, WORD index)
 {
-    WORD line = EditLineFromChar(state.buffer, index);
-    WORD lineStart = EditLineIndex(state.buffer, line);
+    WORD line = LineOf(hwnd, state, index);
+    WORD lineStart = LineStart(hwnd, state, line);
     POINT point;
     point.x = static_cast<SHORT>(LineOrigin(hwnd, dc, state, line) - state.scrollX +
-                                 Width(dc, Shown(hwnd, state, lineStart, index)));
+                                 LineTextWidth(hwnd, dc, state, Shown(hwnd, state, lineStart, index)));
     point.y = static_cast<SHORT>(FormatRect(hwnd, state).top + (line - state.firstLine) * LineHeight(dc));
     return point;
 }
@@ -162,13 +363,13 @@ WORD IndexFromPoint(HWND hwnd, HDC dc, const EditState& state, int x, int y)
     int height = LineHeight(dc);
     y -= FormatRect(hwnd, state).top;
     int line = state.firstLine + (y < 0 ? -1 : y / std::max(height, 1));
-    line = std::clamp(line, 0, EditLineCount(state.buffer) - 1);
-    WORD start = EditLineIndex(state.buffer, static_cast<WORD>(line));
-    WORD length = EditLineLength(state.buffer, static_cast<WORD>(line));
+    line = std::clamp(line, 0, LineCount(hwnd, state) - 1);
+    WORD start = LineStart(hwnd, state, static_cast<WORD>(line));
+    WORD length = LineChars(hwnd, state, static_cast<WORD>(line));
     int textX = x - LineOrigin(hwnd, dc, state, static_cast<WORD>(line)) + state.scrollX;
     int previous = 0;
     for (WORD i = 1; i <= length; i++) {
-        int width = Width(dc, Shown(hwnd, state, start, static_cast<WORD>(start + i)));
+        int width = LineTextWidth(hwnd, dc, state, Shown(hwnd, state, start, static_cast<WORD>(start + i)));
         if (textX < (previous + width) / 2)
             return static_cast<WORD>(start + i - 1);
         previous = width;
@@ -182,7 +383,7 @@ void ShowCaretPlace(HWND hwnd, EditState& state)
     TextDC text(hwnd, state.font);
     RECT rect = FormatRect(hwnd, state);
     int height = std::max(LineHeight(text.dc()), 1);
-    WORD line = EditLineFromChar(state.buffer, state.buffer.caret);
+    WORD line = LineOf(hwnd, state, state.buffer.caret);
     int visibleLines = std::max((rect.bottom - rect.top) / height, 1);
     if (line < state.firstLine)
         state.firstLine = line;
@@ -202,11 +403,9 @@ void ShowCaretPlace(HWND hwnd, EditState& state)
 int WidestLine(HWND hwnd, HDC dc, const EditState& state)
 {
     int widest = 0;
-    WORD lines = EditLineCount(state.buffer);
-    for (WORD line = 0; line < lines; ++line) {
-        WORD start = EditLineIndex(state.buffer, line);
-        WORD end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
-        widest = std::max(widest, Width(dc, Shown(hwnd, state, start, end)));
+    for (const EditState::Line& line : Lines(hwnd, state)) {
+        WORD end = static_cast<WORD>(line.start + line.length);
+        widest = std::max(widest, LineTextWidth(hwnd, dc, state, Shown(hwnd, state, line.start, end)));
     }
     return widest;
 }
@@ -218,7 +417,7 @@ void UpdateScrollBars(HWND hwnd, const EditState& state)
     if (!(style & ES_MULTILINE) || !(style & (WS_VSCROLL | WS_HSCROLL)))
         return;
     if (style & WS_VSCROLL) {
-        int last = std::min<int>(EditLineCount(state.buffer) - 1, 32767);
+        int last = std::min<int>(LineCount(hwnd, state) - 1, 32767);
         SetScrollRange(hwnd, SB_VERT, 0, std::max(last, 0), FALSE);
         SetScrollPos(hwnd, SB_VERT, state.firstLine, TRUE);
     }
@@ -359,7 +558,8 @@ void Paste(HWND hwnd, EditState& state)
         Enter(hwnd, state, text);
 }
 
-// Draws [start, end) of one line at x, the selected part highlighted.
+// Draws the line [start, end) with its start at x, the selected part on the
+// highlight colour; tabs leave blank space to the next stop.
 void DrawRun(HWND hwnd, HDC dc, const EditState& state, int x, int y, WORD start, WORD end,
              bool showSelection)
 {
@@ -367,25 +567,31 @@ void DrawRun(HWND hwnd, HDC dc, const EditState& state, int x, int y, WORD start
     WORD selEnd = std::clamp(state.buffer.SelEnd(), start, end);
     if (!showSelection)
         selStart = selEnd = end;
-    WORD bounds[4] = {start, selStart, selEnd, end};
-    for (int part = 0; part < 3; part++) {
-        std::string run = Shown(hwnd, state, bounds[part], bounds[part + 1]);
-        if (run.empty())
-            continue;
-        COLORREF oldText = 0, oldBack = 0;
-        if (part == 1) {
-            oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-            SetBkMode(dc, OPAQUE);
-        }
-        TextOut(dc, x, y, run.c_str(), static_cast<int>(run.size()));
-        if (part == 1) {
-            SetTextColor(dc, oldText);
-            SetBkColor(dc, oldBack);
-            SetBkMode(dc, TRANSPARENT);
-        }
-        x += Width(dc, run);
+    auto at = [&](WORD index) { return x + LineTextWidth(hwnd, dc, state, Shown(hwnd, state, start, index)); };
+    if (selStart < selEnd) {
+        RECT selected{static_cast<int16_t>(at(selStart)), static_cast<int16_t>(y), static_cast<int16_t>(at(selEnd)),
+                      static_cast<int16_t>(y + LineHeight(dc))};
+        UserFillSysColor(dc, selected, COLOR_HIGHLIGHT);
     }
+    std::string shown = Shown(hwnd, state, start, end);
+    COLORREF normal = GetTextColor(dc);
+    WORD from = start;
+    while (from < end) {
+        // A piece without tabs, inside or outside the selection.
+        WORD to = from;
+        bool selected = from >= selStart && from < selEnd;
+        while (to < end && shown[to - start] != '\t' && (to >= selStart && to < selEnd) == selected)
+            ++to;
+        if (to == from) {
+            ++from;  // a tab
+            continue;
+        }
+        std::string piece = shown.substr(from - start, to - from);
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : normal);
+        TextOut(dc, at(from), y, piece.c_str(), static_cast<int>(piece.size()));
+        from = to;
+    }
+    SetTextColor(dc, normal);
 }
 
 void Paint(HWND hwnd, EditState& state)
@@ -402,15 +608,15 @@ void Paint(HWND hwnd, EditState& state)
     SetBkMode(dc, TRANSPARENT);
     bool showSelection = GetFocus() == hwnd || (Style(hwnd) & ES_NOHIDESEL);
     int height = std::max(LineHeight(dc), 1);
-    WORD lines = EditLineCount(state.buffer);
+    WORD lines = LineCount(hwnd, state);
     RECT rect = FormatRect(hwnd, state);
     IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     for (WORD line = state.firstLine; line < lines; line++) {
         int y = rect.top + (line - state.firstLine) * height;
         if (y >= rect.bottom)
             break;
-        WORD start = EditLineIndex(state.buffer, line);
-        WORD end = static_cast<WORD>(start + EditLineLength(state.buffer, line));
+        WORD start = LineStart(hwnd, state, line);
+        WORD end = static_cast<WORD>(start + LineChars(hwnd, state, line));
         int x = LineOrigin(hwnd, dc, state, line) - state.scrollX;
         DrawRun(hwnd, dc, state, x, y, start, end, showSelection);
     }
@@ -427,32 +633,20 @@ WORD VerticalMove(HWND hwnd, EditState& state, int lines)
     return IndexFromPoint(hwnd, text.dc(), state, point.x, point.y + lines * height + height / 2);
 }
 
-// Words are runs of characters other than blanks and line breaks.
-bool IsBlank(char c)
+// Ctrl+Left: the start of the word at or before `index`, past the blanks
+// and line breaks before it.
+WORD WordLeft(const EditState& state, WORD index)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    int i = index;
+    while (i > 0 && WordBreak(state, i - 1, WB_ISDELIMITER))
+        --i;
+    return static_cast<WORD>(WordBreak(state, i, WB_LEFT));
 }
 
-// The start of the word at or before `index` (Ctrl+Left).
-WORD WordLeft(const EditBuffer& buffer, WORD index)
+// Ctrl+Right: the start of the next word; the end of the text at the last.
+WORD WordRight(const EditState& state, WORD index)
 {
-    size_t i = std::min<size_t>(index, buffer.text.size());
-    while (i > 0 && IsBlank(buffer.text[i - 1]))
-        --i;
-    while (i > 0 && !IsBlank(buffer.text[i - 1]))
-        --i;
-    return static_cast<WORD>(i);
-}
-
-// The start of the next word (Ctrl+Right); the end of the text at the last.
-WORD WordRight(const EditBuffer& buffer, WORD index)
-{
-    size_t i = std::min<size_t>(index, buffer.text.size());
-    while (i < buffer.text.size() && !IsBlank(buffer.text[i]))
-        ++i;
-    while (i < buffer.text.size() && IsBlank(buffer.text[i]))
-        ++i;
-    return static_cast<WORD>(i);
+    return static_cast<WORD>(WordBreak(state, index, WB_RIGHT));
 }
 
 void KeyDown(HWND hwnd, EditState& state, WPARAM key)
@@ -460,12 +654,12 @@ void KeyDown(HWND hwnd, EditState& state, WPARAM key)
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool control = GetKeyState(VK_CONTROL) < 0;
     EditBuffer& buffer = state.buffer;
-    WORD line = EditLineFromChar(buffer, buffer.caret);
-    WORD lineStart = EditLineIndex(buffer, line);
+    WORD line = LineOf(hwnd, state, buffer.caret);
+    WORD lineStart = LineStart(hwnd, state, line);
     switch (key) {
     case VK_LEFT:
         if (control)
-            EditMoveCaret(buffer, WordLeft(buffer, buffer.caret), shift);
+            EditMoveCaret(buffer, WordLeft(state, buffer.caret), shift);
         else if (buffer.caret > lineStart || buffer.caret == 0)
             EditMoveCaret(buffer, buffer.caret ? buffer.caret - 1 : 0, shift);
         else
@@ -473,7 +667,7 @@ void KeyDown(HWND hwnd, EditState& state, WPARAM key)
         break;
     case VK_RIGHT:
         if (control)
-            EditMoveCaret(buffer, WordRight(buffer, buffer.caret), shift);
+            EditMoveCaret(buffer, WordRight(state, buffer.caret), shift);
         else if (buffer.text.compare(buffer.caret, 2, "\r\n") == 0)
             EditMoveCaret(buffer, buffer.caret + 2, shift);
         else
@@ -484,7 +678,7 @@ void KeyDown(HWND hwnd, EditState& state, WPARAM key)
         break;
     case VK_END:
         EditMoveCaret(buffer,
-                      control ? buffer.Length() : lineStart + EditLineLength(buffer, line), shift);
+                      control ? buffer.Length() : lineStart + LineChars(hwnd, state, line), shift);
         break;
     case VK_UP:
     case VK_DOWN:
@@ -579,15 +773,16 @@ void DoubleClick(HWND hwnd, EditState& state, LPARAM lParam)
                                 static_cast<SHORT>(HIWORD(lParam)));
     const std::string& t = state.buffer.text;
     size_t start = index, end = index;
-    if (index < t.size() && IsBlank(t[index])) {
+    auto delimiter = [&](size_t i) { return WordBreak(state, static_cast<int>(i), WB_ISDELIMITER) != 0; };
+    if (index < t.size() && delimiter(index)) {
         // On blanks: select them back to the word before.
         while (start > 0 && (t[start - 1] == ' ' || t[start - 1] == '\t'))
             --start;
     } else {
-        while (start > 0 && !IsBlank(t[start - 1]))
+        while (start > 0 && !delimiter(start - 1))
             --start;
     }
-    while (end < t.size() && !IsBlank(t[end]))
+    while (end < t.size() && !delimiter(end))
         ++end;
     while (end < t.size() && (t[end] == ' ' || t[end] == '\t'))
         ++end;
@@ -638,13 +833,14 @@ void SetSel(HWND hwnd, EditState& state, LPARAM lParam)
     Redraw(hwnd, state);
 }
 
-LRESULT GetText(const EditState& state, WPARAM size, LPARAM lParam)
+LRESULT GetText(HWND hwnd, const EditState& state, WPARAM size, LPARAM lParam)
 {
     char* out = reinterpret_cast<char*>(lParam);
     if (!out || size == 0)
         return 0;
-    size_t count = std::min<size_t>(state.buffer.text.size(), size - 1);
-    std::memcpy(out, state.buffer.text.data(), count);
+    std::string text = GivenText(hwnd, state);
+    size_t count = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), count);
     out[count] = '\0';
     return static_cast<LRESULT>(count);
 }
@@ -658,10 +854,10 @@ LRESULT GetLine(HWND hwnd, const EditState& state, WPARAM line, LPARAM lParam)
     WORD size;
     std::memcpy(&size, out, sizeof(size));
     WORD index = IsMultiLine(hwnd) ? static_cast<WORD>(line) : 0;
-    WORD start = EditLineIndex(state.buffer, index);
+    WORD start = LineStart(hwnd, state, index);
     if (start == 0xFFFF)
         return 0;
-    WORD length = IsMultiLine(hwnd) ? EditLineLength(state.buffer, index) : state.buffer.Length();
+    WORD length = LineChars(hwnd, state, index);
     WORD count = std::min(length, size);
     std::memcpy(out, state.buffer.text.data() + start, count);
     return count;
@@ -676,11 +872,11 @@ LRESULT LineLength(HWND hwnd, const EditState& state, WPARAM wParam)
         return wParam == 0xFFFF ? buffer.Length() - (buffer.SelEnd() - buffer.SelStart())
                                 : buffer.Length();
     if (wParam != 0xFFFF)
-        return EditLineLength(buffer, EditLineFromChar(buffer, static_cast<WORD>(wParam)));
-    WORD first = EditLineFromChar(buffer, buffer.SelStart());
-    WORD last = EditLineFromChar(buffer, buffer.SelEnd());
-    WORD before = buffer.SelStart() - EditLineIndex(buffer, first);
-    WORD after = EditLineIndex(buffer, last) + EditLineLength(buffer, last) - buffer.SelEnd();
+        return LineChars(hwnd, state, LineOf(hwnd, state, static_cast<WORD>(wParam)));
+    WORD first = LineOf(hwnd, state, buffer.SelStart());
+    WORD last = LineOf(hwnd, state, buffer.SelEnd());
+    WORD before = buffer.SelStart() - LineStart(hwnd, state, first);
+    WORD after = LineStart(hwnd, state, last) + LineChars(hwnd, state, last) - buffer.SelEnd();
     return before + after;
 }
 
@@ -698,7 +894,7 @@ LRESULT LineScroll(HWND hwnd, EditState& state, int lines, int characters)
 {
     if (!IsMultiLine(hwnd))
         return FALSE;
-    int last = EditLineCount(state.buffer) - 1;
+    int last = LineCount(hwnd, state) - 1;
     state.firstLine = static_cast<WORD>(std::clamp(state.firstLine + lines, 0, std::max(last, 0)));
     TextDC text(hwnd, state.font);
     TEXTMETRIC metrics{};
@@ -738,7 +934,7 @@ void OnScrollBar(HWND hwnd, EditState& state, bool vertical, WPARAM code, int th
     case SB_PAGEUP: delta = -wide; break;
     case SB_PAGEDOWN: delta = wide; break;
     case SB_TOP: delta = -current; break;
-    case SB_BOTTOM: delta = vertical ? EditLineCount(state.buffer) : 0; break;
+    case SB_BOTTOM: delta = vertical ? LineCount(hwnd, state) : 0; break;
     case SB_THUMBPOSITION:
         if (vertical) {
             delta = thumb - current;
@@ -777,9 +973,10 @@ LRESULT Scroll(HWND hwnd, EditState& state, WPARAM action)
 
 // EM_GETHANDLE: the control's block, holding the text as it is now and its
 // terminating zero. The control keeps owning it.
-LRESULT GetHandle(EditState& state)
+LRESULT GetHandle(HWND hwnd, EditState& state)
 {
-    DWORD size = state.buffer.Length() + 1u;
+    std::string text = GivenText(hwnd, state);
+    DWORD size = static_cast<DWORD>(text.size() + 1);
     HGLOBAL block = state.handle;
     if (block && GlobalSize(block) < size) {
         HGLOBAL grown = GlobalReAlloc(block, size, GMEM_MOVEABLE);
@@ -795,7 +992,7 @@ LRESULT GetHandle(EditState& state)
     char* bytes = static_cast<char*>(GlobalLock(block));
     if (!bytes)
         return 0;
-    std::memcpy(bytes, state.buffer.text.c_str(), size);
+    std::memcpy(bytes, text.c_str(), size);
     GlobalUnlock(block);
     return block;
 }
@@ -823,6 +1020,24 @@ void SetHandle(HWND hwnd, EditState& state, WPARAM wParam)
     Redraw(hwnd, state);
 }
 
+// EM_SETTABSTOPS: multi-line controls only; the stops must rise.
+LRESULT SetTabStops(HWND hwnd, EditState& state, WPARAM count, LPARAM lParam)
+{
+    const int16_t* stops = reinterpret_cast<const int16_t*>(lParam);
+    if (!IsMultiLine(hwnd) || count > 256 || (count > 0 && !stops))
+        return FALSE;
+    std::vector<int> taken;
+    for (WPARAM i = 0; i < count; i++) {
+        if (stops[i] <= 0 || (!taken.empty() && stops[i] <= taken.back()))
+            return FALSE;
+        taken.push_back(stops[i]);
+    }
+    state.tabStops = std::move(taken);
+    state.layoutValid = false;
+    Redraw(hwnd, state);
+    return TRUE;
+}
+
 LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EditBuffer& buffer = state.buffer;
@@ -838,20 +1053,18 @@ LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LP
         buffer.modified = wParam != 0;
         return 0;
     case EM_GETLINECOUNT:
-        return IsMultiLine(hwnd) ? EditLineCount(buffer) : 1;
+        return IsMultiLine(hwnd) ? LineCount(hwnd, state) : 1;
     case EM_LINEINDEX: {
         if (!IsMultiLine(hwnd))
             return 0;
-        WORD line = wParam == 0xFFFF ? EditLineFromChar(buffer, buffer.caret)
-                                     : static_cast<WORD>(wParam);
-        WORD index = EditLineIndex(buffer, line);
+        WORD line = wParam == 0xFFFF ? LineOf(hwnd, state, buffer.caret) : static_cast<WORD>(wParam);
+        WORD index = LineStart(hwnd, state, line);
         return index == 0xFFFF ? -1 : index;
     }
     case EM_LINEFROMCHAR:
         if (!IsMultiLine(hwnd))
             return 0;
-        return EditLineFromChar(buffer,
-                                wParam == 0xFFFF ? buffer.SelStart() : static_cast<WORD>(wParam));
+        return LineOf(hwnd, state, wParam == 0xFFFF ? buffer.SelStart() : static_cast<WORD>(wParam));
     case EM_LINELENGTH:
         return LineLength(hwnd, state, wParam);
     case EM_GETLINE:
@@ -899,7 +1112,7 @@ LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LP
         return 0;
     }
     case EM_GETHANDLE:
-        return GetHandle(state);
+        return GetHandle(hwnd, state);
     case EM_SETHANDLE:
         SetHandle(hwnd, state, wParam);
         return 0;
@@ -920,6 +1133,18 @@ LRESULT EditMessage(HWND hwnd, EditState& state, UINT message, WPARAM wParam, LP
         Redraw(hwnd, state);
         return 0;
     }
+    case EM_FMTLINES:
+        state.formatLines = wParam != 0;
+        return state.formatLines;
+    case EM_SETTABSTOPS:
+        return SetTabStops(hwnd, state, wParam, lParam);
+    case EM_SETWORDBREAKPROC:
+        state.wordBreak = reinterpret_cast<EDITWORDBREAKPROC>(lParam);
+        state.layoutValid = false;
+        Redraw(hwnd, state);
+        return 0;
+    case EM_GETWORDBREAKPROC:
+        return reinterpret_cast<LRESULT>(state.wordBreak);
     case EM_GETPASSWORDCHAR:
         return IsPassword(hwnd) ? static_cast<BYTE>(state.passwordChar) : 0;
     case EM_SETREADONLY: {
@@ -963,9 +1188,9 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Changed(hwnd, *state);
         return TRUE;
     case WM_GETTEXT:
-        return GetText(*state, wParam, lParam);
+        return GetText(hwnd, *state, wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return state->buffer.Length();
+        return static_cast<LRESULT>(std::min<size_t>(GivenText(hwnd, *state).size(), 0xFFFF));
     case WM_SETFONT:
         state->font = static_cast<HFONT>(wParam);
         if (GetFocus() == hwnd)

@@ -525,6 +525,13 @@ LRESULT ListMessage(HWND hwnd, ListBoxState& state, UINT message, WPARAM wParam,
         return 0;
     case LB_GETHORIZONTALEXTENT:
         return state.horizontalExtent;
+    case LB_SETCOLUMNWIDTH:
+        // The first visible column keeps its place; everything else moves.
+        state.columnWidth = static_cast<SHORT>(wParam) > 0 ? static_cast<SHORT>(wParam) : 0;
+        state.top = std::min(state.top, UserListBoxMaxTop(hwnd, state));
+        UserListBoxUpdateScrollBars(hwnd, state);
+        Invalidate(hwnd, state);
+        return 0;
     case LB_DIR:
         return UserListBoxDir(hwnd, state, wParam, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
     default:

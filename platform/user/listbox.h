@@ -27,6 +27,8 @@ struct ListBoxState {
     bool tracking = false;      // the mouse button is down in the list
     bool trackChanged = false;  // the selection changed while tracking
     bool toggling = false;      // a Ctrl+click toggles items as the mouse moves
+    std::vector<int> trackStart; // the selection when the button went down (Esc puts it back)
+    int trackStartCaret = 0;
     bool wantsVScroll = false;  // created with WS_VSCROLL / WS_HSCROLL: the bars
     bool wantsHScroll = false;  // come and go as the contents need them
     bool adjusting = false;     // resizing itself to a whole number of items
@@ -34,6 +36,7 @@ struct ListBoxState {
     int horizontalExtent = 0;
     int scrollX = 0;
     std::vector<int> tabStops;  // pixels; empty = every 32 dialog units
+    int columnWidth = 0;        // LBS_MULTICOLUMN, LB_SETCOLUMNWIDTH; 0 = the default
     HWND combo = 0;             // the combo box this list belongs to, if any
 };
 
@@ -65,6 +68,13 @@ int UserListBoxItemFromPoint(HWND hwnd, const ListBoxState& state, int x, int y)
 int UserListBoxVisibleCount(HWND hwnd, const ListBoxState& state, int top);
 int UserListBoxMaxTop(HWND hwnd, const ListBoxState& state);
 int UserListBoxItemHeight(const ListBoxState& state, int index);
+// LBS_MULTICOLUMN: items run down each column and on into the next, `top`
+// is the first item of the first visible column, and the lists scrolls
+// sideways a column at a time. Rows per column (0 for any other list), the
+// columns' width and how many whole columns fit (at least 1).
+int UserListBoxRows(HWND hwnd, const ListBoxState& state);
+int UserListBoxColumnWidth(const ListBoxState& state);
+int UserListBoxVisibleColumns(HWND hwnd, const ListBoxState& state);
 
 // Selection changes made by the user or by messages; each redraws what changed.
 void UserListBoxSetTop(HWND hwnd, ListBoxState& state, int top);

@@ -118,8 +118,37 @@ int FromPoint(HWND hwnd, ListBoxState& state, LPARAM point, bool dragging)
 
 }  // namespace
 
+namespace {
+
+// Esc while the button is down: the selection goes back to what it was
+// when the button went down and the owner hears LBN_SELCANCEL.
+void CancelTracking(HWND hwnd, ListBoxState& state)
+{
+    state.tracking = false;
+    state.trackChanged = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (!UserListBoxIsMulti(hwnd)) {
+        UserListBoxSelectSingle(hwnd, state, state.trackStart.empty() ? -1 : state.trackStart[0]);
+    } else {
+        for (int index = 0; index < Count(state); index++) {
+            bool was = std::find(state.trackStart.begin(), state.trackStart.end(), index) != state.trackStart.end();
+            UserListBoxSelectItem(hwnd, state, index, was);
+        }
+    }
+    UserListBoxSetCaret(hwnd, state, state.trackStartCaret);
+    if (UserListBoxStyle(hwnd) & LBS_NOTIFY)
+        UserListBoxNotify(hwnd, LBN_SELCANCEL);
+}
+
+}  // namespace
+
 void UserListBoxKeyDown(HWND hwnd, ListBoxState& state, WPARAM key)
 {
+    if (state.tracking && key == VK_ESCAPE && !state.combo) {
+        CancelTracking(hwnd, state);
+        return;
+    }
     if (UserListBoxStyle(hwnd) & LBS_WANTKEYBOARDINPUT) {
         int answer = AskOwner(hwnd, state, WM_VKEYTOITEM, key);
         if (answer == -2)
@@ -134,6 +163,19 @@ void UserListBoxKeyDown(HWND hwnd, ListBoxState& state, WPARAM key)
     // With nothing selected the first arrow selects the caret item itself.
     bool fresh = !UserListBoxIsMulti(hwnd) && state.selected < 0;
     int caret = state.caret;
+    // In columns, Left and Right move a column and the page keys a screenful.
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int screen = UserListBoxVisibleCount(hwnd, state, state.top);
+        switch (key) {
+        case VK_LEFT: MoveTo(hwnd, state, fresh ? caret : std::max(0, caret - rows), shift, ctrl); return;
+        case VK_RIGHT:
+            MoveTo(hwnd, state, fresh ? caret : std::min(Count(state) - 1, caret + rows), shift, ctrl);
+            return;
+        case VK_PRIOR: MoveTo(hwnd, state, std::max(0, caret - screen), shift, ctrl); return;
+        case VK_NEXT: MoveTo(hwnd, state, std::min(Count(state) - 1, caret + screen), shift, ctrl); return;
+        default: break;
+        }
+    }
     switch (key) {
     case VK_UP:
     case VK_LEFT:
@@ -200,6 +242,8 @@ void UserListBoxMouseDown(HWND hwnd, ListBoxState& state, WPARAM keys, LPARAM po
     state.tracking = true;
     state.trackChanged = false;
     state.toggling = false;
+    state.trackStart = Snapshot(hwnd, state);
+    state.trackStartCaret = state.caret;
     int index = FromPoint(hwnd, state, point, false);
     if (index < 0)
         return;
@@ -273,6 +317,23 @@ void UserListBoxScroll(HWND hwnd, ListBoxState& state, bool vertical, WPARAM cod
         default: return;
         }
         UserListBoxSetTop(hwnd, state, top);
+        return;
+    }
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int column = state.top / rows;
+        int page = UserListBoxVisibleColumns(hwnd, state);
+        switch (code) {
+        case SB_LINELEFT: column--; break;
+        case SB_LINERIGHT: column++; break;
+        case SB_PAGELEFT: column -= page; break;
+        case SB_PAGERIGHT: column += page; break;
+        case SB_LEFT: column = 0; break;
+        case SB_RIGHT: column = Count(state); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: column = pos; break;
+        default: return;
+        }
+        UserListBoxSetTop(hwnd, state, std::max(0, column) * rows);
         return;
     }
     RECT client;

@@ -86,8 +86,14 @@ void DrawOwnItem(HWND hwnd, HDC dc, const ListBoxState& state, int index, const 
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     }
     SetBkMode(dc, TRANSPARENT);
+    // A column's text stops at the next column.
+    int saved = UserListBoxRows(hwnd, state) ? SaveDC(dc) : 0;
+    if (saved)
+        IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
     DrawItemText(hwnd, dc, state, rect.left + kTextIndent, rect.top,
                  state.items[static_cast<size_t>(index)].text);
+    if (saved)
+        RestoreDC(dc, saved);
     if (state.focused && index == state.caret)
         DottedFrame(dc, rect, GetTextColor(dc));
     SetTextColor(dc, textColour);
@@ -147,7 +153,9 @@ void UserListBoxPaint(HWND hwnd, ListBoxState& state)
     FillRect(dc, &client, background);
     int visible = UserListBoxVisibleCount(hwnd, state, state.top);
     // A partly shown item at the bottom is drawn too.
-    int last = std::min<int>(static_cast<int>(state.items.size()), state.top + visible + 1);
+    // One item more, or in columns a column more, for the part shown of it.
+    int last = std::min<int>(static_cast<int>(state.items.size()),
+                             state.top + visible + std::max(1, UserListBoxRows(hwnd, state)));
     for (int index = state.top; index < last; index++)
         DrawItem(hwnd, dc, state, index, ODA_DRAWENTIRE, background);
     SelectObject(dc, oldFont);

@@ -24,6 +24,18 @@ int ClientHeight(HWND hwnd)
     return client.bottom;
 }
 
+int ClientWidth(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.right;
+}
+
+int ColumnsOf(int count, int rows)
+{
+    return (count + rows - 1) / rows;
+}
+
 void DrawIfVisible(HWND hwnd, ListBoxState& state, int index, UINT action)
 {
     if (!Valid(state, index) || !state.redraw || !IsWindowVisible(hwnd))
@@ -40,10 +52,40 @@ int UserListBoxItemHeight(const ListBoxState& state, int index)
     return std::max(1, state.itemHeight);
 }
 
+int UserListBoxRows(HWND hwnd, const ListBoxState& state)
+{
+    if (!(UserListBoxStyle(hwnd) & LBS_MULTICOLUMN))
+        return 0;
+    return std::max(1, ClientHeight(hwnd) / std::max(1, state.itemHeight));
+}
+
+int UserListBoxColumnWidth(const ListBoxState& state)
+{
+    if (state.columnWidth > 0)
+        return state.columnWidth;
+    return 15 * std::max<int>(1, LOWORD(GetDialogBaseUnits()));
+}
+
+int UserListBoxVisibleColumns(HWND hwnd, const ListBoxState& state)
+{
+    return std::max(1, ClientWidth(hwnd) / UserListBoxColumnWidth(state));
+}
+
 bool UserListBoxItemRect(HWND hwnd, const ListBoxState& state, int index, RECT* rect)
 {
     if (!Valid(state, index))
         return false;
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int width = UserListBoxColumnWidth(state);
+        int column = index / rows - state.top / rows;
+        int left = std::clamp(column * width, -32000, 32000);
+        int top = (index % rows) * std::max(1, state.itemHeight);
+        rect->left = static_cast<int16_t>(left);
+        rect->right = static_cast<int16_t>(std::min(left + width, 32767));
+        rect->top = static_cast<int16_t>(top);
+        rect->bottom = static_cast<int16_t>(top + std::max(1, state.itemHeight));
+        return true;
+    }
     RECT client;
     GetClientRect(hwnd, &client);
     int y = 0;
@@ -71,6 +113,13 @@ int UserListBoxItemFromPoint(HWND hwnd, const ListBoxState& state, int x, int y)
     GetClientRect(hwnd, &client);
     if (x < 0 || x >= client.right || y < 0 || y >= client.bottom)
         return -1;
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int row = y / std::max(1, state.itemHeight);
+        if (row >= rows)
+            return -1;
+        int index = state.top + (x / UserListBoxColumnWidth(state)) * rows + row;
+        return Valid(state, index) ? index : -1;
+    }
     int bottom = 0;
     for (int index = state.top; index < Count(state); index++) {
         bottom += UserListBoxItemHeight(state, index);
@@ -82,6 +131,8 @@ int UserListBoxItemFromPoint(HWND hwnd, const ListBoxState& state, int x, int y)
 
 int UserListBoxVisibleCount(HWND hwnd, const ListBoxState& state, int top)
 {
+    if (int rows = UserListBoxRows(hwnd, state))
+        return rows * UserListBoxVisibleColumns(hwnd, state);
     int height = ClientHeight(hwnd), used = 0, count = 0;
     for (int index = top; index < Count(state); index++) {
         used += UserListBoxItemHeight(state, index);
@@ -98,6 +149,8 @@ int UserListBoxVisibleCount(HWND hwnd, const ListBoxState& state, int top)
 
 int UserListBoxMaxTop(HWND hwnd, const ListBoxState& state)
 {
+    if (int rows = UserListBoxRows(hwnd, state))
+        return std::max(0, ColumnsOf(Count(state), rows) - UserListBoxVisibleColumns(hwnd, state)) * rows;
     int height = ClientHeight(hwnd), used = 0;
     int top = Count(state);
     while (top > 0) {
@@ -116,6 +169,18 @@ void UserListBoxUpdateScrollBars(HWND hwnd, ListBoxState& state)
         return;
     state.updatingBars = true;
     bool disableNoScroll = (UserListBoxStyle(hwnd) & LBS_DISABLENOSCROLL) != 0;
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        // Sideways, in columns.
+        if (state.wantsHScroll) {
+            int maxColumn = UserListBoxMaxTop(hwnd, state) / rows;
+            SetScrollRange(hwnd, SB_HORZ, 0, maxColumn, FALSE);
+            SetScrollPos(hwnd, SB_HORZ, state.top / rows, state.redraw);
+            if (maxColumn == 0 && disableNoScroll)
+                ShowScrollBar(hwnd, SB_HORZ, TRUE);
+        }
+        state.updatingBars = false;
+        return;
+    }
     if (state.wantsVScroll) {
         int maxTop = UserListBoxMaxTop(hwnd, state);
         SetScrollRange(hwnd, SB_VERT, 0, maxTop, FALSE);
@@ -139,6 +204,8 @@ void UserListBoxUpdateScrollBars(HWND hwnd, ListBoxState& state)
 void UserListBoxSetTop(HWND hwnd, ListBoxState& state, int top)
 {
     top = std::clamp(top, 0, UserListBoxMaxTop(hwnd, state));
+    if (int rows = UserListBoxRows(hwnd, state))
+        top -= top % rows;
     if (top == state.top)
         return;
     state.top = top;
@@ -151,6 +218,16 @@ void UserListBoxEnsureVisible(HWND hwnd, ListBoxState& state, int index)
 {
     if (!Valid(state, index))
         return;
+    if (int rows = UserListBoxRows(hwnd, state)) {
+        int column = index / rows, first = state.top / rows;
+        int columns = UserListBoxVisibleColumns(hwnd, state);
+        if (column < first)
+            first = column;
+        else if (column >= first + columns)
+            first = column - columns + 1;
+        UserListBoxSetTop(hwnd, state, first * rows);
+        return;
+    }
     if (index < state.top) {
         UserListBoxSetTop(hwnd, state, index);
         return;

@@ -9,6 +9,7 @@
 #include "shapes/geometry/bezier.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/wrap.h"
+#include "win/gdi.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -689,4 +690,65 @@ int16_t FitBezierToPoints(Handle* points, Fixed tolerance, int16_t keepEnds, int
     block->status = gFit.status;
     FreeHandles(tables, 4);
     return 1;
+}
+
+namespace {
+
+// The point of a segment (whole window pixels) at basis table entry idx.
+POINT PreviewPoint(const POINT q[4], int idx)
+{
+    Fixed h = 0, v = 0;
+    for (int k = 0; k < 4; ++k) {
+        h = WrapAdd(h, FixMul(static_cast<Fixed>(q[k].x) << 16, gFit.basis[k][idx]));
+        v = WrapAdd(v, FixMul(static_cast<Fixed>(q[k].y) << 16, gFit.basis[k][idx]));
+    }
+    return POINT{static_cast<int16_t>(h >> 16), static_cast<int16_t>(v >> 16)};
+}
+
+void MarkAnchor(HDC dc, POINT p)
+{
+    RECT mark = {static_cast<int16_t>(p.x - 3), static_cast<int16_t>(p.y - 3), static_cast<int16_t>(p.x + 3),
+                 static_cast<int16_t>(p.y + 3)};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+POINT WholePixel(const LongPt& p)
+{
+    return POINT{static_cast<int16_t>(p.h >> 16), static_cast<int16_t>(p.v >> 16)};
+}
+
+}  // namespace
+
+void DrawFittedCurvePreview(HDC dc, Handle bezier)
+{
+    PointBlock* block = LockCheckedPointBlock(bezier);
+    if (!dc || !block)
+        return;
+    Handle tables[4] = {};
+    if (!BuildBasisTables(tables)) {
+        FreeHandles(tables, 4);
+        return;
+    }
+    block = static_cast<PointBlock*>(HLock(bezier));
+    const LongPt* p = BlockPoints(block);
+    int32_t n = BlockCount(block);
+    for (int32_t i = 1; i + 3 <= n; i += 4) {
+        POINT q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = WholePixel(p[i + k]);
+        MoveTo(dc, q[0].x, q[0].y);
+        for (int step = 1; step <= 15; ++step) {
+            POINT r = PreviewPoint(q, 8 * step);
+            LineTo(dc, r.x, r.y);
+        }
+        LineTo(dc, q[3].x, q[3].y);
+        MarkAnchor(dc, q[0]);
+    }
+    if (n >= 4) {
+        int32_t last = 1 + (n / 4) * 4 - 1;
+        POINT first = WholePixel(p[1]), end = WholePixel(p[last]);
+        if (first.x != end.x || first.y != end.y)
+            MarkAnchor(dc, end);
+    }
+    FreeHandles(tables, 4);
 }

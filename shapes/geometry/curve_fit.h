@@ -9,6 +9,7 @@
 
 #include "core/fixed.h"
 #include "core/memory.h"
+#include "win/types.h"
 
 // Fit status left in bytes 0-3 of the block.
 constexpr int32_t kFitDone = 0;
@@ -26,3 +27,7 @@ constexpr int32_t kFitSingular = 111;
 int16_t FitBezierToPoints(Handle* points, Fixed tolerance, int16_t keepEnds, int16_t smoothJoins,
                           int16_t cornerMode, int16_t angleLimit, int16_t neighbourhood,
                           int16_t minimumRun);
+
+// Draws a Bezier block given in window coordinates (whole pixels): 16 line
+// steps a segment, a 6-pixel black mark on each anchor.
+void DrawFittedCurvePreview(HDC dc, Handle bezier);

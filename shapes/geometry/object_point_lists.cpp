@@ -41,21 +41,6 @@ struct PointListRequest {
 #pragma pack(pop)
 static_assert(sizeof(PointListRequest) == 8, "tool point-list request is 8 bytes");
 
-// The tool of an external object and its capability long 1; -1 without one.
-int16_t ObjectTool(int16_t object, uint32_t* capability)
-{
-    *capability = 0;
-    if (!IsObjectIdInUse(object) || GetObjectRecord(object)->kind != kKindExternal)
-        return -1;
-    uint32_t code = GetObjectToolCode(object);
-    int16_t index = code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
-    const ToolRecord* record = index >= 0 ? ToolRecordAt(index) : nullptr;
-    if (!record)
-        return -1;
-    *capability = record->descriptor.capability[1];
-    return index;
-}
-
 // Asks the object's tool for a point list. The answered list is handed out
 // only when the tool succeeded and gave one; else it is freed. Answers the
 // list's type, 0 when there is none.
@@ -63,7 +48,7 @@ int16_t AskToolForPoints(int16_t object, int16_t type, Handle* list)
 {
     *list = 0;
     uint32_t capability;
-    int16_t tool = ObjectTool(object, &capability);
+    int16_t tool = ExternalObjectTool(object, &capability);
     if (tool < 0 || !(capability & kCapGivesPointLists))
         return 0;
     PointListRequest request = {static_cast<uint16_t>(object), type, 0};
@@ -140,6 +125,21 @@ Handle PolygonListToBezier(Handle list, bool smoothed)
 
 }  // namespace
 
+int16_t ExternalObjectTool(int16_t object, uint32_t* capability)
+{
+    if (capability)
+        *capability = 0;
+    if (!capability || !IsObjectIdInUse(object) || GetObjectRecord(object)->kind != kKindExternal)
+        return -1;
+    uint32_t code = GetObjectToolCode(object);
+    int16_t index = code != 0 ? FindToolIndex(code) : static_cast<int16_t>(-1);
+    const ToolRecord* record = index >= 0 ? ToolRecordAt(index) : nullptr;
+    if (!record)
+        return -1;
+    *capability = record->descriptor.capability[1];
+    return index;
+}
+
 int16_t CanConvertToPolygon(int16_t object)
 {
     if (!IsObjectIdInUse(object))
@@ -178,7 +178,7 @@ int16_t CanConvertToBezier(int16_t object)
         return 1;
     case kKindExternal: {
         uint32_t capability;
-        return ObjectTool(object, &capability) >= 0 && (capability & kCapGivesPointLists) ? 1 : 0;
+        return ExternalObjectTool(object, &capability) >= 0 && (capability & kCapGivesPointLists) ? 1 : 0;
     }
     default:
         return 0;
@@ -195,7 +195,7 @@ int16_t IsConvertibleToolObject(int16_t object)
         int16_t next = r->nextAttached;
         if (r->kind == kKindExternal) {
             uint32_t capability;
-            if (ObjectTool(object, &capability) < 0 || (capability & kCapNoRecordedDrawing))
+            if (ExternalObjectTool(object, &capability) < 0 || (capability & kCapNoRecordedDrawing))
                 return 0;
             if (next == 0)
                 return 1;

@@ -20,6 +20,10 @@ int16_t CanConvertToBezier(int16_t object);
 // recorded.
 int16_t IsConvertibleToolObject(int16_t object);
 
+// The tool (its index) of an external object, with the tool's capability
+// long 1; -1 for other objects and missing tools.
+int16_t ExternalObjectTool(int16_t object, uint32_t* capability);
+
 // New polygon or Bezier points of the object, 0 for other kinds or without
 // memory.
 Handle GetPolygonPointList(int16_t object);

@@ -14,6 +14,12 @@ Fixed gArcArrowAngle;
 Fixed Walk(const ArcDimensionRecord* d, Fixed length, Fixed from, Fixed to, int16_t forward)
 {
     const LongPt centre = d->centre, radii = d->radii;
+    // Angles a tool hands in may lie far apart: no walk goes past a turn.
+    int64_t span = static_cast<int64_t>(to) - from;
+    if (forward && span > kFixedTwoPi)
+        to = static_cast<Fixed>(from + static_cast<int64_t>(kFixedTwoPi));
+    else if (!forward && span < -kFixedTwoPi)
+        to = static_cast<Fixed>(from - static_cast<int64_t>(kFixedTwoPi));
     return forward ? WalkArcForward(&centre, &radii, length, from, to)
                    : WalkArcBackward(&centre, &radii, length, from, to);
 }

@@ -112,6 +112,20 @@ void WarnCombineToolMissing()
 
 }  // namespace
 
+LongRect ConversionFrame(const ConversionRecord* record)
+{
+    LongRect r = {};
+    if (record)
+        std::memcpy(&r, reinterpret_cast<const uint8_t*>(record) + offsetof(ConversionRecord, frame), sizeof r);
+    return r;
+}
+
+void SetConversionFrame(ConversionRecord* record, const LongRect& frame)
+{
+    if (record)
+        std::memcpy(reinterpret_cast<uint8_t*>(record) + offsetof(ConversionRecord, frame), &frame, sizeof frame);
+}
+
 uint8_t ConversionKindCode(uint8_t kind)
 {
     switch (kind) {
@@ -178,8 +192,7 @@ int16_t FillConversionRecord(ConversionRecord* out, int16_t object)
     }
     frame.bottom = static_cast<Fixed>(static_cast<uint32_t>(frame.bottom) - static_cast<uint32_t>(frame.top));
     frame.right = static_cast<Fixed>(static_cast<uint32_t>(frame.right) - static_cast<uint32_t>(frame.left));
-    // The record is packed: its sub-records are written by copy.
-    std::memcpy(&c.frame, &frame, sizeof frame);
+    SetConversionFrame(&c, frame);
 
     ColorStruct fore, back;
     GetObjectForeColor(object, &fore);

@@ -62,6 +62,10 @@ static_assert(offsetof(ConversionRecord, frame) == 9 && offsetof(ConversionRecor
                   && offsetof(ConversionRecord, foreColor) == 96 && offsetof(ConversionRecord, backColor) == 142,
               "ConversionRecord layout");
 
+// The packed record's frame, read and written by copy.
+LongRect ConversionFrame(const ConversionRecord* record);
+void SetConversionFrame(ConversionRecord* record, const LongRect& frame);
+
 // Kind codes of the records that differ from kind − 1.
 constexpr uint8_t kCodeText = 1;
 constexpr uint8_t kCodeLine = 2;

@@ -130,14 +130,17 @@ void ToCounted(const char* text, unsigned char out[256])
     std::memcpy(out + 1, text, n);
 }
 
-// A measurement text (counted) as a zero-terminated one.
-void ToTerminated(const unsigned char* counted, char out[256])
-{
-    std::memcpy(out, counted + 1, counted[0]);
-    out[counted[0]] = 0;
-}
-
 }  // namespace
+
+void MeasurementText(Fixed value, char out[256])
+{
+    if (!out)
+        return;
+    unsigned char measured[256];
+    FormatMeasurement(value, measured);
+    std::memcpy(out, measured + 1, measured[0]);
+    out[measured[0]] = 0;
+}
 
 void PlaceDimensionLabel(const char* text, LongPt* anchor, LongRect* box)
 {
@@ -156,10 +159,8 @@ void DrawDimensionLabel(Fixed value, const LongPt* at, LongRect* bounds)
     PortProcTable* procs = LivePortProcs();
     if (!at || !port || !procs)
         return;
-    unsigned char measured[256];
-    FormatMeasurement(value, measured);
     char text[256];
-    ToTerminated(measured, text);
+    MeasurementText(value, text);
     ArrowRecord style = LoadPortField<ArrowRecord>(&port->arrows);
     procs->setTextFace(style.labelFace);
     procs->setTextSize(style.labelSize);

@@ -9,6 +9,9 @@
 #include "core/fixed.h"
 #include "core/long_geometry.h"
 
+// The measurement of value in the current ruler unit, zero-terminated.
+void MeasurementText(Fixed value, char out[256]);
+
 // The box of the zero-terminated text at anchor in the port's text style and
 // alignment; the anchor moves to where the text is drawn.
 void PlaceDimensionLabel(const char* text, LongPt* anchor, LongRect* box);

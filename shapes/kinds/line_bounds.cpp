@@ -1,8 +1,5 @@
 #include "shapes/kinds/line_bounds.h"
 
-#include <cstring>
-
-#include "core/measurement.h"
 #include "document/object_table.h"
 #include "render/arrowheads_draw.h"
 #include "render/draw_hooks.h"
@@ -35,11 +32,8 @@ int16_t AddLineLabelBounds(int16_t line, LongRect* inout)
     Fixed length = 0;
     SegmentLengthAndDirection(&a, &b, &length);
     LineLabelAnchor(&a, &b, &anchor);
-    unsigned char measured[256];
-    FormatMeasurement(length, measured);
     char text[256];
-    std::memcpy(text, measured + 1, measured[0]);
-    text[measured[0]] = 0;
+    MeasurementText(length, text);
     PortProcTable* procs = LivePortProcs();
     procs->setTextFace(data.arrows.labelFace);
     procs->setTextSize(data.arrows.labelSize);

@@ -8,6 +8,7 @@
 #include "document/document_windows.h"
 #include "document/drawing_area.h"
 #include "print/page_grid.h"
+#include "render/bit_cache.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
@@ -232,6 +233,7 @@ int16_t ScrollViewTo(HWND window, LongPt* origin, int16_t update)
     if (!origin || !procs || !HasState(window))
         return 0;
     WindowPort port(GetDocumentStatePtr(window, 0));
+    DropViewBackingStore();
     LongPt old = PortOrigin();
     int16_t dx = DocLengthToWindowH(origin->h - old.h);
     int16_t dy = DocLengthToWindowV(origin->v - old.v);
@@ -293,6 +295,19 @@ void AutoScrollView(POINT point, int16_t jump)
         SetScrollPos(vertical, SB_CTL, newV, TRUE);
     LongPt target{Whole(newV), Whole(newH)};
     ScrollViewTo(window, &target, 1);
+}
+
+void ScrollToShowRect(const RECT* rect)
+{
+    if (rect == nullptr)
+        return;
+    POINT centre{static_cast<int16_t>((rect->left + rect->right) / 2),
+                 static_cast<int16_t>((rect->top + rect->bottom) / 2)};
+    RECT area;
+    GetDrawingAreaRect(&area);
+    if (centre.x >= area.left && centre.x < area.right && centre.y >= area.top && centre.y < area.bottom)
+        return;
+    AutoScrollView(centre, 1);
 }
 
 void AutoScrollAtCursor()

@@ -37,6 +37,9 @@ int16_t ScrollViewTo(HWND window, LongPt* origin, int16_t update);
 // by a line step, or with jump so far that the point ends one sixth of the
 // area's width inside the edge.
 void AutoScrollView(POINT point, int16_t jump);
+// When the rectangle's centre lies outside the drawing area, AutoScrollView
+// towards it with jump.
+void ScrollToShowRect(const RECT* rect);
 // AutoScrollView at the cursor, without jump.
 void AutoScrollAtCursor();
 

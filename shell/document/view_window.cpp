@@ -68,7 +68,9 @@ void UpkeepCursor(HWND hwnd, UINT message, LPARAM lParam)
                       && point.y < client.bottom;
         bool active = GetActiveWindow() == FrameWindow() && parent == GetActiveDocWindow()
                       && !IsIconic(parent) && inside;
-        if (!active)
+        if (active)
+            SetToolCursor(static_cast<int32_t>(MAKELONG(point.x, point.y)));
+        else
             SetCursorShape(LoadCursor(0, IDC_ARROW));
     }
     gLastLParam = lParam;

@@ -4,7 +4,6 @@
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/menu_numbers.h"
-#include "win/module.h"
 #include "win/user.h"
 
 namespace {
@@ -24,26 +23,19 @@ void StartBackgroundMenuLoad()
     HWND frame = FrameWindow();
     if (frame == 0 || gLoad.proc != nullptr)
         return;
-    TIMERPROC proc = reinterpret_cast<TIMERPROC>(
-        MakeProcInstance(reinterpret_cast<FARPROC>(&BACKGROUNDMENULOADPROC), GetWindowWord(frame, GWW_HINSTANCE)));
-    if (proc == nullptr)
+    // The procedure is handed over directly, as the frame's other callbacks
+    // are: a procedure instance adds nothing here.
+    if (SetTimer(frame, kBackgroundMenuLoadTimer, kBackgroundMenuLoadPeriod, &BACKGROUNDMENULOADPROC) == 0)
         return;
-    if (SetTimer(frame, kBackgroundMenuLoadTimer, kBackgroundMenuLoadPeriod, proc) == 0) {
-        FreeProcInstance(reinterpret_cast<FARPROC>(proc));
-        return;
-    }
     gLoad.window = frame;
-    gLoad.proc = proc;
+    gLoad.proc = &BACKGROUNDMENULOADPROC;
     gLoad.counter = 0;
 }
 
 void StopBackgroundMenuLoad()
 {
-    if (gLoad.proc != nullptr) {
-        if (IsWindow(gLoad.window))
-            KillTimer(gLoad.window, kBackgroundMenuLoadTimer);
-        FreeProcInstance(reinterpret_cast<FARPROC>(gLoad.proc));
-    }
+    if (gLoad.proc != nullptr && IsWindow(gLoad.window))
+        KillTimer(gLoad.window, kBackgroundMenuLoadTimer);
     gLoad = BackgroundLoad{};
 }
 

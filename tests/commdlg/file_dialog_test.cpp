@@ -56,6 +56,26 @@ std::vector<std::string> ListTexts(HWND hwnd, int id)
     return texts;
 }
 
+// A click in the middle of item `index` of list `id`, a modifier key held.
+void ClickItem(HWND hwnd, int id, int index, BYTE modifier)
+{
+    HWND list = GetDlgItem(hwnd, id);
+    RECT item;
+    SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    POINT point{static_cast<int16_t>(item.left + 8),
+                static_cast<int16_t>((item.top + item.bottom) / 2)};
+    ClientToScreen(list, &point);
+    static DWORD now = 200000;
+    now += 2000;  // apart, so that no two make a double click
+    if (modifier)
+        WinplatTestKey(modifier, TRUE, now);
+    WinplatTestMouseMove(point.x, point.y, now);
+    WinplatTestMouseButton(0, TRUE, now);
+    WinplatTestMouseButton(0, FALSE, now);
+    if (modifier)
+        WinplatTestKey(modifier, FALSE, now);
+}
+
 // A double click in the middle of item `index` of list `id`.
 void DoubleClickItem(HWND hwnd, int id, int index)
 {
@@ -344,6 +364,97 @@ TEST_F(FileDialogTest, ATemplateOfTheCallersOwn)
     ASSERT_TRUE(GetOpenFileName(&ofn));
     EXPECT_TRUE(EndsWith(file, "\\alpha.txt")) << file;
     GlobalFree(memory);
+}
+
+TEST_F(FileDialogTest, CustomFilterIsOfferedFirstAndKeepsThePatternInUse)
+{
+    char custom[64] = "Mine\0*.doc";
+    ofn.lpstrCustomFilter = custom;
+    ofn.nMaxCustFilter = sizeof custom;
+    ofn.nFilterIndex = 0;
+    steps.push_back([] {
+        EXPECT_EQ(initialFiles, std::vector<std::string>{"gamma.doc"});
+        EXPECT_EQ(SendDlgItemMessage(dialogWindow, cmb1, CB_GETCOUNT, 0, 0), 3);
+        char first[32] = "";
+        SendDlgItemMessage(dialogWindow, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+        EXPECT_STREQ(first, "Mine");
+        SetDlgItemText(dialogWindow, edt1, "b*.txt");  // a pattern of the user's own
+        Key(VK_RETURN);
+    });
+    steps.push_back([] {
+        EXPECT_EQ(ListTexts(dialogWindow, lst1), std::vector<std::string>{"beta.txt"});
+        SendDlgItemMessage(dialogWindow, edt1, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+        Type("beta.txt");
+        Key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_TRUE(EndsWith(file, "\\beta.txt")) << file;
+    EXPECT_EQ(ofn.nFilterIndex, 0u);  // still the custom type
+    EXPECT_STREQ(custom, "Mine");
+    EXPECT_STREQ(custom + 5, "b*.txt");
+
+    // The second type of the list is index 2 with the custom one before it;
+    // a custom filter without a pattern yet is not offered but takes one.
+    char fresh[16] = "Own\0";
+    ofn.lpstrCustomFilter = fresh;
+    ofn.nMaxCustFilter = sizeof fresh;
+    ofn.nFilterIndex = 2;
+    steps.push_back([] {
+        EXPECT_EQ(SendDlgItemMessage(dialogWindow, cmb1, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(initialFiles.size(), 3u);  // *.*
+        Type("gamma.doc");
+        Key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_STREQ(fresh + 4, "*.*");
+
+    // A buffer whose texts do not end inside it is left alone.
+    char broken[4] = {'M', 'i', 'n', 'e'};
+    ofn.lpstrCustomFilter = broken;
+    ofn.nMaxCustFilter = sizeof broken;
+    ofn.nFilterIndex = 1;
+    steps.push_back([] {
+        EXPECT_EQ(SendDlgItemMessage(dialogWindow, cmb1, CB_GETCOUNT, 0, 0), 2);
+        Key(VK_ESCAPE);
+    });
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(std::string(broken, 4), "Mine");
+}
+
+TEST_F(FileDialogTest, MultipleSelectionAnswersTheFolderThenTheNames)
+{
+    ofn.Flags |= OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+    ofn.nFilterIndex = 2;
+    steps.push_back([] {
+        ASSERT_EQ(ListTexts(dialogWindow, lst1), (std::vector<std::string>{"alpha.txt", "beta.txt", "gamma.doc"}));
+        ClickItem(dialogWindow, lst1, 0, 0);
+        ClickItem(dialogWindow, lst1, 2, VK_CONTROL);
+    });
+    steps.push_back([] {
+        char text[64] = "";
+        GetDlgItemText(dialogWindow, edt1, text, sizeof text);
+        EXPECT_STREQ(text, "alpha.txt gamma.doc");
+        Key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    std::string answer = file;
+    EXPECT_TRUE(EndsWith(answer, " alpha.txt gamma.doc")) << answer;
+    EXPECT_EQ(answer.substr(ofn.nFileOffset), "alpha.txt gamma.doc");
+    EXPECT_EQ(answer[1], ':');
+    EXPECT_EQ(answer[ofn.nFileOffset - 1], ' ');
+
+    // Each typed name must exist.
+    steps.push_back([] {
+        WinplatTestPressInNextDialog(IDOK);
+        Type("alpha.txt nothere.txt");
+        Key(VK_RETURN);
+    });
+    steps.push_back([] {
+        EXPECT_NE(LastMessageBox().find("nothere.txt"), std::string::npos) << LastMessageBox();
+        Key(VK_ESCAPE);
+    });
+    EXPECT_FALSE(GetOpenFileName(&ofn));
 }
 
 }  // namespace

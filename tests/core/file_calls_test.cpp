@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app_globals.h"
 #include "core/file_calls.h"
+#include "win/testing/clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,6 +87,40 @@ TEST_F(FileCalls, ReadsWholeAndShortCounts)
     EXPECT_EQ(FSRead(file, &count, back.data()), 0);
     EXPECT_EQ(count, 39900);
     EXPECT_EQ(back[0], bytes[100]);
+    EXPECT_EQ(FSClose(file), 0);
+}
+
+// The busy cursor's last step time (variable 31), moved only by a step.
+uint32_t LastBusyStep()
+{
+    uint32_t ticks = 0;
+    AccessAppGlobal(31, &ticks, 0);
+    return ticks;
+}
+
+TEST_F(FileCalls, LongReadsStepTheBusyCursorAndWritesDoNot)
+{
+    std::vector<uint8_t> bytes = Pattern(100000);
+    int16_t file = CreateWith(bytes);
+    constexpr DWORD kNow = 0x00700000;
+    WinplatSetTestClock(kNow);
+    std::vector<uint8_t> back(bytes.size());
+    struct Case {
+        bool write;
+        int32_t count;
+        bool steps;
+    };
+    const Case cases[] = {{false, 32768, false}, {false, 100000, true}, {true, 100000, false}};
+    for (const Case& c : cases) {
+        uint32_t earlier = kNow - 1000; // a step is due
+        AccessAppGlobal(31, &earlier, 1);
+        ASSERT_EQ(SetFPos(file, fsFromStart, 0), 0);
+        int32_t count = c.count;
+        ASSERT_EQ(c.write ? FSWrite(file, &count, bytes.data()) : FSRead(file, &count, back.data()), 0);
+        EXPECT_EQ(LastBusyStep() == kNow, c.steps) << (c.write ? "write " : "read ") << c.count;
+    }
+    EXPECT_TRUE(back == bytes) << "read whole across the pieces";
+    WinplatUseRealClock();
     EXPECT_EQ(FSClose(file), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "document/object_table.h"
 #include "render/draw_port.h"
 #include "shell/palettes/color_sets.h"
+#include "tests/support/alert_answer.h"
 #include "win/global_memory.h"
 #include "win/module.h"
 #include "win/system.h"
@@ -307,6 +308,7 @@ TEST_F(DocumentStateTest, EveryAllocationFailureLeavesAStateThatDisposesCleanly)
 {
     const int baseline = HeapBlocks();
     bool succeeded = false;
+    alert_answer::Start(); // a failed growth of the new table alerts
     for (DWORD nth = 1; nth < 200 && !succeeded; ++nth) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << nth);
         ClearDocumentGlobals();
@@ -327,6 +329,7 @@ TEST_F(DocumentStateTest, EveryAllocationFailureLeavesAStateThatDisposesCleanly)
         EXPECT_EQ(+TheDocumentState().objectTable, 0u);
         EXPECT_EQ(ActiveDocument().dashRegistry, nullptr);
     }
+    alert_answer::Stop();
     EXPECT_TRUE(succeeded);
 }
 

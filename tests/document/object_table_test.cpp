@@ -2,8 +2,10 @@
 // new records and the split bounds.
 #include <cstring>
 
+#include "core/alerts.h"
 #include "document/object_fields.h"
 #include "tests/document/object_fixture.h"
+#include "tests/support/alert_answer.h"
 
 namespace {
 
@@ -100,9 +102,13 @@ TEST_F(ObjectTable, FailedGrowthLeavesTableAndCountAlone)
     while (ObjectCount() < 52)
         ASSERT_GT(NewObjectId(), 1);
     // The free-memory probe succeeds, the layer list resize fails.
+    alert_answer::Start();
+    ClearAlertShown();
     WinplatFailAllocation(2, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(NewObjectId(), -1);
     WinplatResetMemoryTesting();
+    alert_answer::Stop();
+    EXPECT_TRUE(AlertWasShown()) << "no memory for more objects";
     EXPECT_EQ(ObjectCapacity(), 52);
     EXPECT_EQ(ObjectCount(), 52);
     EXPECT_EQ(LayerIds().size(), 50u);
@@ -203,9 +209,13 @@ TEST_F(ObjectTable, KindsGetTheirOwnDefaultsAndData)
 TEST_F(ObjectTable, TextObjectWithoutMemoryBecomesAnEmptyRectangle)
 {
     int16_t id = NewObjectId();
+    alert_answer::Start();
+    ClearAlertShown();
     WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
     EXPECT_EQ(InitObjectRecord(kKindText, id), -1);
     WinplatResetMemoryTesting();
+    alert_answer::Stop();
+    EXPECT_TRUE(AlertWasShown()) << "no memory for the text object";
     EXPECT_EQ(GetObjectRecord(id)->kind, kKindRectangle);
     EXPECT_EQ(uint32_t{GetObjectRecord(id)->dataSize}, 0u);
     EXPECT_EQ(InitObjectRecord(kKindText, ObjectCount()), -1);

@@ -1,8 +1,10 @@
 // Containers, tree walks and moving objects with what they carry.
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/memory.h"
 #include "tests/document/object_fixture.h"
+#include "tests/support/alert_answer.h"
 
 namespace {
 
@@ -214,6 +216,21 @@ TEST_F(ObjectTree, LeafWalksDescendDeepTreesWithoutRecursion)
     searched.clear();
     SearchObjectTree(leaves[0], 0, CollectSearched);
     EXPECT_EQ(searched, (std::vector<int16_t>{leaves[0]}));
+}
+
+TEST_F(ObjectTree, AContainerThatCannotGrowAlertsAndTakesNothing)
+{
+    int16_t group = MakeObject(kKindContainer);
+    int16_t oval = MakeObject(kKindOval);
+    alert_answer::Start();
+    ClearAlertShown();
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    InsertObject(group, oval, 0);
+    WinplatResetMemoryTesting();
+    alert_answer::Stop();
+    EXPECT_TRUE(AlertWasShown()) << "no memory to group the object";
+    EXPECT_EQ(GetChildObject(group, -1), 0);
+    EXPECT_EQ(GetObjectRecord(oval)->parent, 0);
 }
 
 TEST_F(ObjectTree, AWalkWithoutMemoryEndsWithZero)

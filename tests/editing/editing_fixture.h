@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "document/selection.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
+#include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "tests/document/object_fixture.h"
@@ -27,6 +29,8 @@ protected:
     {
         ObjectDocument::SetUp();
         InitPortProcs();
+        InitObjectDrawProcs();
+        InitDrawHooks();
         CreateGrayPatternBitmap();
         canvas_ = std::make_unique<Canvas>(120, 120);
         previous_ = CurrentPort();

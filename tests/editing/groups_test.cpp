@@ -1,6 +1,9 @@
 // Groups, dissolving, container bookkeeping and the stacking commands.
 #include <gtest/gtest.h>
 
+#include "core/four_char_code.h"
+#include "core/tool_table.h"
+
 #include "document/groups.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
@@ -8,6 +11,7 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/support/alert_answer.h"
 #include "win/testing/memory.h"
 
 namespace {
@@ -74,6 +78,7 @@ TEST_F(GroupsTest, AGroupThatRunsOutOfMemoryLeavesLayerAndSelectionAsTheyWere)
     int16_t live = static_cast<int16_t>(ObjectCount() - FreeObjectCount());
     bool grouped = false;
     DWORD nthGrouped = 0;
+    alert_answer::Start(); // "No memory to group object!"
     for (DWORD nth = 1; nth < 10 && !grouped; ++nth) {
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
         GroupCommand();
@@ -87,6 +92,7 @@ TEST_F(GroupsTest, AGroupThatRunsOutOfMemoryLeavesLayerAndSelectionAsTheyWere)
         EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{s[1], s[3]})) << nth;
         EXPECT_EQ(ObjectCount() - FreeObjectCount(), live) << "the half-made group is disposed";
     }
+    alert_answer::Stop();
     EXPECT_TRUE(grouped);
     EXPECT_GT(nthGrouped, 1u) << "building a group allocates";
 }
@@ -182,6 +188,30 @@ TEST_F(GroupsTest, RecalcGroupBoundsFollowsTheMembers)
     RecalcGroupBounds(empty);
     r = BoundsOf(empty);
     EXPECT_EQ(r.left | r.top | r.right | r.bottom, 0);
+}
+
+TEST_F(GroupsTest, AttachedObjectsCountInAGroupsBoundsUnlessTheirToolSaysNot)
+{
+    int16_t a = MakeShape(kKindRectangle, 10, 10, 20, 20);
+    int16_t b = MakeShape(kKindRectangle, 30, 10, 40, 20);
+    int16_t label = MakeShape(kKindRectangle, 100, 10, 110, 20);
+    RemoveObjectFromLayer(label);
+    GetObjectRecord(a)->nextAttached = label;
+    AddToSelection(a);
+    AddToSelection(b);
+    GroupCommand();
+    int16_t g = GetSelectedObject(0);
+    EXPECT_EQ(BoundsOf(g).right, Pts(110)) << "an attached object counts";
+
+    ASSERT_TRUE(CreateToolTable());
+    ToolRecord tool{};
+    tool.descriptor.code = FourCharCodeOf("ATCH");
+    tool.descriptor.capability[2] = 0x400;
+    ASSERT_GE(InsertToolRecord(tool), 0);
+    GetObjectRecord(label)->toolCode = tool.descriptor.code;
+    RecalcGroupBounds(g);
+    EXPECT_EQ(BoundsOf(g).right, Pts(40)) << "its tool keeps it out of the group's bounds";
+    DisposeToolTable();
 }
 
 TEST_F(GroupsTest, CountNestedObjectsCountsEveryObjectBelowAndStopsAtTheLimit)

@@ -6,6 +6,9 @@
 
 #include "core/app_globals.h"
 #include "core/extended.h"
+#include "core/four_char_code.h"
+#include "core/tool_table.h"
+#include "document/document_state.h"
 #include "document/duplicate.h"
 #include "document/groups.h"
 #include "document/heap_check.h"
@@ -81,6 +84,34 @@ TEST_F(EditCommandsTest, SelectAllWithAShapeToolSelectsThatKindOnlyHiddenLayersI
     SetAllLayersSwitch(false);
     SelectAll();
     EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{rect}));
+}
+
+TEST_F(EditCommandsTest, SelectAllWithAnExternalToolTakesItsObjectsWhenItAsks)
+{
+    constexpr uint32_t kMine = FourCharCodeOf("MINE");
+    int16_t mine = MakeShape(kKindExternal, 0, 0, 10, 10);
+    GetObjectRecord(mine)->toolCode = kMine;
+    int16_t other = MakeShape(kKindExternal, 20, 0, 30, 10);
+    GetObjectRecord(other)->toolCode = FourCharCodeOf("OTHR");
+    int16_t box = MakeShape(kKindRectangle, 40, 0, 50, 10);
+    ASSERT_TRUE(CreateToolTable());
+    ToolRecord tool{};
+    tool.descriptor.code = kMine;
+    tool.descriptor.capability[0] = 0x80000000u;
+    ASSERT_GE(InsertToolRecord(tool), 0);
+    TheDocumentState().toolModuleCode = kMine;
+    SetAppGlobalShort(6, 52);
+    SetAllLayersSwitch(false);
+    SelectAll();
+    EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{mine}));
+
+    // A tool that does not ask gets everything, as the selection tool does.
+    ToolRecordAt(0)->descriptor.capability[0] = 0;
+    SetAppGlobalShort(6, 52);
+    SelectAll();
+    EXPECT_EQ(SelectedIds(), (std::vector<int16_t>{mine, other, box}));
+    DisposeToolTable();
+    TheDocumentState().toolModuleCode = 0;
 }
 
 TEST_F(EditCommandsTest, SelectAllWithTheSelectionToolTakesTheLayerOrEveryVisibleLayer)

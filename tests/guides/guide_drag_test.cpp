@@ -13,6 +13,7 @@
 #include "document/undo_record.h"
 #include "render/draw_port.h"
 #include "tests/document/object_fixture.h"
+#include "tests/undo/undo_reset.h"
 #include "win/testing/clock.h"
 #include "win/testing/display.h"
 #include "win/user.h"
@@ -71,13 +72,7 @@ protected:
 
     void TearDown() override
     {
-        ClearUndo();
-        DocumentState& doc = TheDocumentState();
-        for (int32_t which = 0; which < kUndoBufferSlots; ++which) {
-            if (doc.undoBuffers[which] != 0)
-                DisposeHandle(doc.undoBuffers[which]);
-            doc.undoBuffers[which] = 0;
-        }
+        FreeUndoRecord();
         SetCurrentPort(previous_);
         SetAppGlobalShort(258, 0);
         SetAppGlobalShort(257, 0);

@@ -7,7 +7,7 @@
 #include "core/alerts.h"
 #include "core/memory.h"
 #include "port_fixture.h"
-#include "tests/render/alert_answer.h"
+#include "tests/support/alert_answer.h"
 #include "render/state_procs.h"
 #include "win/testing/memory.h"
 

@@ -5,6 +5,7 @@
 #include "core/app_globals.h"
 #include "port_fixture.h"
 #include "render/zoom.h"
+#include "render/zoom_refresh.h"
 #include "win/testing/clock.h"
 #include "win/testing/display.h"
 #include "win/user.h"
@@ -112,6 +113,25 @@ TEST_F(Zoom, ClicksStepOrToggleTheMagnification)
         EXPECT_EQ(+port_->scaleH, FixedOf(s.to)) << s.from;
         EXPECT_EQ(+port_->scaleV, FixedOf(s.to)) << s.from;
     }
+}
+
+TEST_F(Zoom, AChangedScaleMarksTheHitTestStaleAndAZoomRepaintsTheView)
+{
+    SetAppGlobalShort(244, 5);
+    SetViewScale(FixedOf(1.0));
+    EXPECT_EQ(GetAppGlobalShort(244), 5) << "the same scale changes nothing";
+    SetViewScale(FixedOf(2.0));
+    EXPECT_EQ(GetAppGlobalShort(244), -1);
+    EXPECT_EQ(+port_->scaleH, FixedOf(2.0));
+    EXPECT_EQ(+port_->scaleV, FixedOf(2.0));
+    EXPECT_EQ(GetViewScale(), FixedOf(2.0));
+
+    ValidateRect(window_, nullptr);
+    RECT update{};
+    ASSERT_FALSE(GetUpdateRect(window_, &update, FALSE));
+    ZoomToolTrack(100, 50);
+    EXPECT_TRUE(GetUpdateRect(window_, &update, FALSE)) << "the view is repainted at its new scale";
+    EXPECT_EQ(update.right - update.left, 200);
 }
 
 // Input for a drag: the button goes up once the tracking waits.

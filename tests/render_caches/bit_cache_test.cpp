@@ -7,8 +7,11 @@
 #include "basalt/offscreen_pixmap.h"
 #include "core/app_globals.h"
 #include "core/services.h"
+#include "document/document_state.h"
+#include "document/guides.h"
 #include "render/bit_cache.h"
 #include "render/document_draw.h"
+#include "render/mac_primitives_input.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/testing/display.h"
 #include "win/user_message.h"
@@ -131,6 +134,16 @@ TEST_F(ViewStoreTest, CachedRepaintGivesThePixelsOfAFullRedraw)
     EXPECT_EQ(ViewPixels(), direct);
     EXPECT_EQ(GetAppGlobalByte(242) & 1, 0) << "the served-from-store flag is given back";
 
+    // Guides lie over the copy as over a drawn area.
+    TheDocumentState().guidesOn = 1;
+    SetGuidePosition(false, 1, Fx(50)); // a vertical guide at h = 50
+    Blank();
+    Redraw(RECT{5, 5, 45, 35});
+    EXPECT_NE(GetPixel(viewDC_, 50, 5), kWhite) << "the guide is drawn after the copy";
+    EXPECT_EQ(GetPixel(viewDC_, 12, 12), kRed);
+    TheDocumentState().guidesOn = 0;
+    SetGuidePosition(false, 1, 0);
+
     // Announced, the area is drawn again.
     RECT area{5, 5, 45, 35};
     InvalidateWindowRect(view_, &area, 0);
@@ -163,6 +176,13 @@ TEST_F(ViewStoreTest, PrepareAnswersFromTheStoreOnlyWhileItHoldsTheArea)
          },
          {10, 10, 20, 20}, 0, {10, 10, 20, 20}},
         {"the flag is clear again", nullptr, {10, 10, 20, 20}, 1, {10, 10, 20, 20}},
+        {"after InvalRect",
+         [](HWND) {
+             RECT r{50, 50, 60, 60};
+             InvalRect(&r);
+         },
+         {10, 10, 20, 20}, 0, {10, 10, 20, 20}},
+        {"and clear after it", nullptr, {10, 10, 20, 20}, 1, {10, 10, 20, 20}},
         {"after the store went stale", [](HWND) { InvalidateBackingStore(); }, {10, 10, 20, 20}, 0, {0, 0, 100, 80}},
         {"after the view grew", [](HWND view) { MoveWindow(view, 0, 0, 110, 85, FALSE); }, {10, 10, 20, 20}, 0,
          {0, 0, 110, 85}},
@@ -265,6 +285,15 @@ TEST_F(WindowBitsTest, FiveWindowsAreCachedRestoredAndForgotten)
     EXPECT_EQ(At(3, 15, 10), RGB(255, 255, 255)) << "only the window asked for";
     RestoreAllCachedWindowBits(cache);
     EXPECT_EQ(At(3, 29, 19), RGB(120, 0, 135));
+
+    // A window whose bits cannot be grabbed (it has no pixels) leaves the
+    // entry free.
+    ForgetCachedWindowBits(cache, windows_[4]);
+    HWND empty = CreateWindow("CacheTestWindow", "", WS_POPUP, 0, 0, 0, 0, 0, 0, kInstance, nullptr);
+    EXPECT_EQ(CacheWindowBits(cache, empty), 0);
+    EXPECT_EQ(FindWindowBitsEntry(cache, 0), 4);
+    DestroyWindow(empty);
+    EXPECT_EQ(CacheWindowBits(cache, windows_[4]), 1);
 
     EXPECT_EQ(ForgetCachedWindowBits(cache, windows_[1]), 1);
     EXPECT_EQ(RestoreCachedWindowBits(cache, windows_[1]), 0);

@@ -329,6 +329,27 @@ TEST_F(DocumentDraw, RedrawObjectRepaintsTheOldAndTheNewAreaOnly)
     WinplatResetMemoryTesting();
 }
 
+TEST_F(DocumentDraw, RedrawObjectRepaintsWhatAGroupsMembersCarry)
+{
+    int16_t box = Make(kKindRectangle, 4, 4, 14, 14);
+    int16_t label = Make(kKindRectangle, 40, 30, 50, 40);
+    RemoveObjectFromLayer(label);
+    int16_t group = Make(kKindContainer, 4, 4, 14, 14, 10);
+    InsertObject(group, box, 0);
+    SetNextAttached(box, label); // attached later: the group's bounds leave it out
+    RECT all = All();
+    DrawDocumentLayers(&all, 0);
+    ASSERT_TRUE(Ink(45, 35)) << "the attached object is drawn with its owner";
+
+    // Paint over it; redrawing the group alone must bring it back.
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RECT carried = {36, 26, 54, 44};
+    FillRect(canvas().dc(), &carried, white);
+    std::memcpy(GetObjectRecord(kScratchObject), GetObjectRecord(group), sizeof(ObjectRecord));
+    EXPECT_EQ(RedrawObject(group), 0);
+    EXPECT_TRUE(Ink(45, 35)) << "the member's attached area was repainted";
+}
+
 TEST_F(DocumentDraw, ThePendingAreaIsTheViewsClientArea)
 {
     Make(kKindRectangle, 4, 4, 14, 14);

@@ -8,7 +8,7 @@
 #include "render/document_draw.h"
 #include "render/object_draw_table.h"
 #include "shapes/geometry/point_block.h"
-#include "tests/render/alert_answer.h"
+#include "tests/support/alert_answer.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/testing/memory.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "render/gdi_shape_procs.h"
+#include "core/cordic.h"
 #include "shapes/kinds/arc_dimensions.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "shapes/kinds/arrowheads.h"
@@ -93,6 +94,20 @@ TEST_F(ArcDimensionTest, HeadsShortenTheArcByTheirChord)
         EXPECT_EQ(s != 0, c.startMoves);
         EXPECT_EQ(s + e != one.extent, c.endMoves);
     }
+}
+
+TEST_F(ArcDimensionTest, AnglesFarApartWalkNoMoreThanATurn)
+{
+    SetArrows(kBuiltInArrowStyles[0], 3);
+    // A head longer than the whole oval, on an extent of many turns from a
+    // tool: the walk stops after one turn instead of running for millions
+    // of degrees.
+    ArcDimensionRecord d = Circle(3, 0, 0);
+    d.arrowLength = Fx(1000);
+    Fixed start = 0, extent = 0x7FFF0000;
+    MeasureArcDimensionLines(&d, &start, &extent);
+    EXPECT_LE(start, kFixedTwoPi);
+    EXPECT_GE(start, 0);
 }
 
 TEST_F(ArcDimensionTest, HeadsAreDrawnAtTheArcsEndsPointingAlongIt)

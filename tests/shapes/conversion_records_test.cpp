@@ -15,68 +15,21 @@
 #include "shapes/kinds/conversion_records.h"
 #include "shapes/kinds/line_objects.h"
 #include "shell/app/about_panel.h"
-#include "tests/document/object_fixture.h"
 #include "tests/shapes/blocks.h"
+#include "tests/shapes/port_document.h"
 #include "win/module.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
 namespace {
 
-class ConversionRecordTest : public ObjectDocument {
+class ConversionRecordTest : public PortDocument {
 protected:
-    void SetUp() override
-    {
-        ObjectDocument::SetUp();
-        InitPortProcs();
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, 0);
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
-        SetObjectDataScratchHandle(NewHandle(0, GMEM_MOVEABLE));
-    }
-    void TearDown() override
-    {
-        WinplatResetMemoryTesting();
-        DisposeHandle(ObjectDataScratchHandle());
-        SetObjectDataScratchHandle(0);
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
-        ObjectDocument::TearDown();
-    }
-    int16_t MakeShape(uint8_t kind, double left, double top, double right, double bottom)
-    {
-        int16_t id = MakeObject(kind);
-        LongRect r = {F(top), F(left), F(bottom), F(right)};
-        SetObjectLongRect(&r, id);
-        return id;
-    }
-    int16_t MakePath(uint8_t kind, const std::vector<LongPt>& points, uint16_t flags = 0)
-    {
-        int16_t id = MakeObject(kind);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        GetObjectRecord(id)->flags |= flags;
-        return id;
-    }
-    // The packed record's frame, read by copy.
-    static LongRect FrameOf(const ConversionRecord& c)
-    {
-        LongRect r;
-        std::memcpy(&r, reinterpret_cast<const uint8_t*>(&c) + offsetof(ConversionRecord, frame), sizeof r);
-        return r;
-    }
     static int32_t Count(Handle list)
     {
         PointBlock* block = LockCheckedPointBlock(list);
         return block ? BlockCount(block) : -1;
     }
-
-    DrawPort port_;
-
-private:
-    DrawPort* previous_ = nullptr;
 };
 
 TEST(ConversionKindCodes, AreTheKindLessOneSaveFour)
@@ -109,7 +62,7 @@ TEST_F(ConversionRecordTest, FilledRecordsDescribeEachKind)
     EXPECT_EQ(+c.kindCode, kCodeRoundRect);
     EXPECT_EQ(+c.penWidth, F(2.5));
     EXPECT_EQ(+c.penHeight, F(1));
-    LongRect frame = FrameOf(c);
+    LongRect frame = ConversionFrame(&c);
     EXPECT_EQ(frame.top, F(20));
     EXPECT_EQ(frame.left, F(10));
     EXPECT_EQ(frame.bottom, F(60));  // the height
@@ -145,7 +98,7 @@ TEST_F(ConversionRecordTest, FilledRecordsDescribeEachKind)
     WriteLineData(&data, bytes);
     ASSERT_EQ(SetObjectData(line, bytes, sizeof bytes), 1);
     ASSERT_EQ(FillConversionRecord(&c, line), 0);
-    frame = FrameOf(c);
+    frame = ConversionFrame(&c);
     EXPECT_EQ(frame.top, F(40));
     EXPECT_EQ(frame.left, F(50));
     EXPECT_EQ(frame.bottom, F(-25));

@@ -5,7 +5,9 @@
 #include "shapes/geometry/bezier.h"
 #include "shapes/geometry/curve_fit.h"
 #include "shapes/pointedit/point_geometry.h"
+#include "tests/gdi/gdi_canvas.h"
 #include "tests/shapes/blocks.h"
+#include "win/testing/gdi.h"
 
 namespace {
 
@@ -174,6 +176,44 @@ TEST(CurveFit, CornerModeSplitsAroundASharpCorner)
     for (const LongPt& p : vee)
         EXPECT_LT(DistanceToCurve(c, p), 4.0);
     DisposeHandle(h);
+}
+
+TEST(CurveFit, PreviewDrawsTheCurveAndMarksItsAnchors)
+{
+    Canvas canvas(100, 60);
+    // A straight segment and a hump, in window pixels; the fractions are
+    // dropped.
+    Handle curve = MakeBlock({P(10.7, 40), P(10, 40), P(40, 40), P(40, 40), P(40, 40), P(50, 0), P(80, 0),
+                              P(90, 40)});
+    DrawFittedCurvePreview(canvas.dc(), curve);
+    std::string path = testing::TempDir() + "/fitted_preview.png";
+    RECT all = {0, 0, 100, 60};
+    EXPECT_TRUE(WinplatSaveDCPng(canvas.dc(), &all, path.c_str()));
+    const COLORREF black = RGB(0, 0, 0);
+    // Marks: 6 x 6 squares on the first anchor of each segment and on the
+    // open end.
+    for (auto [x, y] : {std::pair{10, 40}, std::pair{40, 40}, std::pair{90, 40}}) {
+        EXPECT_EQ(canvas.At(x - 3, y - 3), black) << x;
+        EXPECT_EQ(canvas.At(x + 2, y + 2), black) << x;
+        EXPECT_NE(canvas.At(x + 3, y - 3), black) << x;
+    }
+    // The straight piece (its table points may fall a pixel short of 40: the
+    // sums are taken whole) and the hump's top.
+    EXPECT_TRUE(canvas.At(25, 40) == black || canvas.At(25, 39) == black);
+    bool humpTop = false;
+    for (int y = 8; y <= 14; ++y)
+        humpTop |= canvas.At(65, y) == black;
+    EXPECT_TRUE(humpTop);
+    EXPECT_NE(canvas.At(65, 30), black);
+    DisposeHandle(curve);
+
+    // A block whose count overstates its points draws nothing.
+    Canvas empty(20, 20);
+    Handle bad = MakeBlock({P(1, 1), P(2, 2), P(3, 3), P(4, 4)});
+    Lock(bad)->count = 400;
+    DrawFittedCurvePreview(empty.dc(), bad);
+    EXPECT_TRUE(empty.NotWhite().empty());
+    DisposeHandle(bad);
 }
 
 }  // namespace

@@ -25,10 +25,11 @@
 #include "shapes/kinds/line_objects.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/segment_readout.h"
-#include "tests/document/object_fixture.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "tests/shapes/blocks.h"
+#include "tests/shapes/port_document.h"
 #include "win/testing/gdi.h"
+#include "win/user_window.h"
 
 namespace {
 
@@ -36,30 +37,22 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The document of ObjectDocument drawn through a port over a white memory
 // surface at scale 1.0, so document points are pixels.
-class LineLabelTest : public ObjectDocument {
+class LineLabelTest : public PortDocument {
 protected:
     void SetUp() override
     {
-        ObjectDocument::SetUp();
-        InitPortProcs();
+        canvas_ = std::make_unique<Canvas>(200, 120);
+        portDC_ = canvas_->dc();
+        PortDocument::SetUp();
         InitDrawHooks();
         InitArrowStyles();
         InitDocumentArrowTable();
-        canvas_ = std::make_unique<Canvas>(200, 120);
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, canvas_->dc());
-        port_.dcBorrowed = 1;
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
         LivePortProcs()->setPenSize(F(1), F(1));
     }
     void TearDown() override
     {
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
-        DisposeHandle(TheDocumentState().arrowheadTable);
+        PortDocument::TearDown();
         canvas_.reset();
-        ObjectDocument::TearDown();
     }
 
     // A line from a to b with the given flags (word +28) and label size.
@@ -79,20 +72,6 @@ protected:
         r->penPattern = 1;
         return id;
     }
-    int16_t MakePolygon(const std::vector<LongPt>& points)
-    {
-        int16_t id = MakeObject(kKindPolygon);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        return id;
-    }
-    static LongRect BoundsOf(int16_t id)
-    {
-        LongRect r;
-        GetObjectLongRect(&r, id);
-        return r;
-    }
     void Save(const char* name)
     {
         RECT all = {0, 0, 200, 120};
@@ -100,12 +79,10 @@ protected:
         EXPECT_TRUE(WinplatSaveDCPng(canvas_->dc(), &all, path.c_str()));
     }
     Canvas& canvas() { return *canvas_; }
-
-    DrawPort port_;
+    int16_t MakePolygon(const std::vector<LongPt>& points) { return MakePath(kKindPolygon, points); }
 
 private:
     std::unique_ptr<Canvas> canvas_;
-    DrawPort* previous_ = nullptr;
 };
 
 TEST_F(LineLabelTest, BoundsAreTheEndsUntilFlagsAskForMore)
@@ -343,6 +320,67 @@ TEST_F(LineLabelTest, DimensionLabelDrawnOnlyWhenTheShaftIsLongerThanIt)
     EXPECT_EQ(kept.top, F(60));
     EXPECT_EQ(kept.right, F(100));
     EXPECT_TRUE(canvas().NotWhite().empty());
+}
+
+TEST_F(LineLabelTest, PortLineWritesTheLengthOnItsMiddle)
+{
+    auto inkOffShaft = [this] {
+        int n = 0;
+        for (int y = 40; y < 58; ++y)
+            for (int x = 80; x < 120; ++x)
+                n += canvas().At(x, y) != kWhite;
+        return n;
+    };
+    ArcArrowSetting setting = {kBuiltInArrowStyles[0], 0};
+    setting.arrows.labelSize = 12;
+    LongPt a = P(20, 60), b = P(180, 60);
+    for (int16_t ends : {int16_t{kArrowAtEnd}, static_cast<int16_t>(kArrowAtEnd | kLineLabel)}) {
+        canvas().Clear(kWhite);
+        setting.ends = ends;
+        LivePortProcs()->setArcArrows(&setting);
+        LivePortProcs()->line(&a, &b);
+        if (ends & kLineLabel) {
+            Save("/line_label.png");
+            EXPECT_GT(inkOffShaft(), 10);
+        } else {
+            EXPECT_EQ(inkOffShaft(), 0);
+        }
+        EXPECT_NE(canvas().At(30, 60), kWhite);  // the shaft
+    }
+}
+
+// A port with no device context measures labels in the active document
+// window's context and gives it back.
+class LabelWithoutContextTest : public PortDocument {};
+
+TEST_F(LabelWithoutContextTest, LabelIsMeasuredInABorrowedContext)
+{
+    InitDrawHooks();
+    int16_t line = MakeObject(kKindLine);
+    LineData data = {};
+    LongPt a = P(20, 60), b = P(180, 60);
+    SetLineDataPoints(&data, &a, &b);
+    data.arrows = kBuiltInArrowStyles[0];
+    data.arrows.labelSize = 12;
+    uint8_t bytes[46];
+    WriteLineData(&data, bytes);
+    ASSERT_EQ(SetObjectData(line, bytes, sizeof bytes), 1);
+
+    LongRect none = {F(60), F(100), F(60), F(100)};
+    AddLineLabelBounds(line, &none);
+    EXPECT_EQ(none.left, F(100));  // no window to measure in: an empty box
+
+    HWND window = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0);
+    SetAppGlobalShort(258, static_cast<int16_t>(window));
+    LongRect box = {F(60), F(100), F(60), F(100)};
+    AddLineLabelBounds(line, &box);
+    SetAppGlobalShort(258, 0);
+    DestroyWindow(window);
+    EXPECT_LT(box.left, F(90));
+    EXPECT_EQ(box.left + box.right, 2 * F(100));
+    EXPECT_EQ(HDC{port_.dc}, HDC{0});
+    EXPECT_EQ(+port_.sessionDepth, 0);
 }
 
 }  // namespace

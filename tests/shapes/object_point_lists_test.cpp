@@ -15,44 +15,17 @@
 #include "render/port_procs.h"
 #include "shapes/geometry/object_point_lists.h"
 #include "shapes/kinds/line_objects.h"
-#include "tests/document/object_fixture.h"
 #include "tests/shapes/blocks.h"
+#include "tests/shapes/port_document.h"
 
 namespace {
 
-class ObjectPointListTest : public ObjectDocument {
+class ObjectPointListTest : public PortDocument {
 protected:
-    void SetUp() override
-    {
-        ObjectDocument::SetUp();
-        InitPortProcs();
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, 0);
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
-    }
     void TearDown() override
     {
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
         SetAppGlobalShort(53, 0);
-        ObjectDocument::TearDown();
-    }
-    int16_t MakeShape(uint8_t kind, double left, double top, double right, double bottom)
-    {
-        int16_t id = MakeObject(kind);
-        LongRect r = {F(top), F(left), F(bottom), F(right)};
-        SetObjectLongRect(&r, id);
-        return id;
-    }
-    int16_t MakePath(uint8_t kind, const std::vector<LongPt>& points, uint16_t flags = 0)
-    {
-        int16_t id = MakeObject(kind);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        GetObjectRecord(id)->flags |= flags;
-        return id;
+        PortDocument::TearDown();
     }
     int16_t MakeLine(LongPt a, LongPt b)
     {
@@ -77,11 +50,6 @@ protected:
         DisposeHandle(list);
         return points;
     }
-
-    DrawPort port_;
-
-private:
-    DrawPort* previous_ = nullptr;
 };
 
 TEST_F(ObjectPointListTest, WhichKindsConvert)

@@ -12,7 +12,7 @@
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/kinds/arrowheads.h"
 #include "shapes/kinds/object_arrows.h"
-#include "tests/document/object_fixture.h"
+#include "tests/shapes/port_document.h"
 #include "tests/shapes/blocks.h"
 
 namespace {
@@ -30,42 +30,7 @@ Arrows ArrowsOf(const ArrowRecord& style, uint16_t ends)
     return a;
 }
 
-class PathBoundsTest : public ObjectDocument {
-protected:
-    void SetUp() override
-    {
-        ObjectDocument::SetUp();
-        InitPortProcs();
-        previous_ = CurrentPort();
-        OpenDrawPort(&port_, 0);
-        SetCurrentPort(&port_);
-        LivePortProcs()->resetState();
-    }
-    void TearDown() override
-    {
-        CloseDrawPort(&port_);
-        SetCurrentPort(previous_);
-        DisposeHandle(TheDocumentState().arrowheadTable);
-        ObjectDocument::TearDown();
-    }
-    int16_t MakePath(uint8_t kind, const std::vector<LongPt>& points)
-    {
-        int16_t id = MakeObject(kind);
-        Handle block = MakeBlock(points);
-        EXPECT_EQ(SetObjectData(id, HLock(block), GetHandleSize(block)), 1);
-        DisposeHandle(block);
-        return id;
-    }
-    LongRect BoundsOf(int16_t id)
-    {
-        LongRect r;
-        GetObjectLongRect(&r, id);
-        return r;
-    }
-
-    DrawPort port_;
-    DrawPort* previous_ = nullptr;
-};
+class PathBoundsTest : public PortDocument {};
 
 TEST_F(PathBoundsTest, EqualArrowsShareOneTableEntry)
 {

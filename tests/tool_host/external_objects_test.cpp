@@ -12,6 +12,7 @@
 #include "render/port_procs.h"
 #include "tests/document/object_fixture.h"
 #include "tests/fixtures/tools/tool_log.h"
+#include "tests/tool_host/multitool_scan.h"
 #include "tests/support/temp_dir.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -47,16 +48,7 @@ protected:
     void SetUp() override
     {
         ObjectDocument::SetUp();
-        std::string tools = dirs_.file("tools");
-        std::filesystem::create_directories(tools);
-        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/multitool.mrt", tools + "/MULTI.MRT");
-        WriteProfileString(kProfileSection, kToolDirKey, tools.c_str());
-        MakeServiceThunk();
-        DirectoryKeeper keeper;
-        LocateToolDir(0);
-        ASSERT_TRUE(CreateToolTable());
-        ScanToolModules();
-        ASSERT_EQ(ToolCount(), 3);
+        ScanMultitool(dirs_.file("tools"));
         saved_ = LivePortProcs();
         recorder_ = DefaultPortProcs();
         recorder_.rect = RecordRect;
@@ -81,9 +73,7 @@ protected:
 
     static std::vector<ToolLogEntry> Log()
     {
-        auto read = WinplatProcCast<ReadToolLogProc>(
-            GetProcAddress(GetModuleHandle("MULTI.MRT"), MAKEINTRESOURCE(kToolLogOrdinal)));
-        const ToolLog* log = read();
+        const ToolLog* log = MultitoolLog();
         return std::vector<ToolLogEntry>(log->entries, log->entries + log->count);
     }
 

@@ -5,13 +5,9 @@
 #include "core/tool_loading.h"
 #include "core/tool_private_data.h"
 #include "core/tool_table.h"
-#include "document/native_reader_tools.h"
 #include "document/object_fields.h"
-#include "tests/fixtures/tools/tool_log.h"
-#include "win/module.h"
-#include "win/resource.h"
 #include "tests/native_documents/native_fixture.h"
-#include "win/profile.h"
+#include "tests/tool_host/multitool_scan.h"
 
 namespace {
 
@@ -20,15 +16,7 @@ protected:
     void SetUp() override
     {
         NativeDocumentTest::SetUp();
-        std::string tools = dir_.file("tools");
-        std::filesystem::create_directories(tools);
-        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/multitool.mrt", tools + "/MULTI.MRT");
-        WriteProfileString(kProfileSection, kToolDirKey, tools.c_str());
-        DirectoryKeeper keeper;
-        LocateToolDir(0);
-        ASSERT_TRUE(CreateToolTable());
-        ScanToolModules();
-        ASSERT_EQ(ToolCount(), 3);
+        ScanMultitool(dir_.file("tools"));
     }
 
     void TearDown() override
@@ -104,17 +92,17 @@ TEST_F(ToolDataInDocuments, ParkedObjectsComeBackWhenTheirToolIsPresent)
         const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(ids[i]));
         EXPECT_EQ(data[0], 0x40);
         EXPECT_EQ(data[5], 0x45);
-        if (cases[i].dataSize == 10)
+        if (cases[i].dataSize == 10) {
             EXPECT_EQ(std::memcmp(data + 6, cases[i].code, 4), 0);
+        }
     }
     // Each present tool was told of its object, with the object's id.
-    HMODULE module = GetModuleHandle("MULTI.MRT");
-    auto read = WinplatProcCast<ReadToolLogProc>(GetProcAddress(module, MAKEINTRESOURCE(kToolLogOrdinal)));
-    ASSERT_NE(read, nullptr);
+    const ToolLog* log = MultitoolLog();
+    ASSERT_NE(log, nullptr);
     std::vector<std::pair<uint32_t, intptr_t>> told;
-    for (int i = 0; i < read()->count; ++i) {
-        if (read()->entries[i].message == kToolMsgObjectRead)
-            told.emplace_back(read()->entries[i].code, read()->entries[i].argument);
+    for (int i = 0; i < log->count; ++i) {
+        if (log->entries[i].message == kToolMsgObjectRead)
+            told.emplace_back(log->entries[i].code, log->entries[i].argument);
     }
     EXPECT_EQ(told, (std::vector<std::pair<uint32_t, intptr_t>>{{FourCharCodeOf("MLT1"), ids[0]},
                                                                  {FourCharCodeOf("MLT2"), ids[1]}}));

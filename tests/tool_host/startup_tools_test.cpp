@@ -5,6 +5,7 @@
 #include "tests/tool_host/tool_host_fixture.h"
 
 #include "shell/app/winmain.h"
+#include "shell/frame/background_menu_load.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/user.h"
@@ -23,6 +24,9 @@ struct RunNotes {
     uint32_t countingEntry = 1;
     int32_t countingInstance = -1;
     int16_t currentTool = 0;
+    BOOL backgroundLoad = FALSE;
+    std::vector<int16_t> ticks;  // the background menu counter after each tick
+    bool managerItemAfterTicks = false;
     std::string listPath;
 };
 
@@ -39,9 +43,10 @@ bool MenuHasItem(HMENU menu, const char* text)
     return false;
 }
 
-// First idle: note the started tool host, open the Managers pop-up (which
-// loads the tools that owe it items), make the answering tool idle-worthy,
-// then close the frame.
+// First idle: note the started tool host, let the background menu load tick
+// three times when it runs, open the Managers pop-up (which loads the tools
+// that still owe it items), make the answering tool idle-worthy, then close
+// the frame.
 BOOL DriveProgram()
 {
     ++gRun.idleCalls;
@@ -52,10 +57,18 @@ BOOL DriveProgram()
     gRun.fastLoaded = ToolListFastLoaded();
     gRun.listFileLeft = std::filesystem::exists(gRun.listPath);
     gRun.currentTool = GetAppGlobalShort(kVarCurrentTool);
+    gRun.backgroundLoad = BackgroundMenuLoadRunning();
     HMENU managers = CachedMenuHandle(kMenuManagers);
     gRun.managerItemBefore = MenuHasItem(managers, "Answer Manager...");
     gRun.countingEntry = ToolRecordAt(FindToolIndex(FourCharCodeOf("MLT1")))->entry;
     gRun.countingInstance = GetToolInstanceData(FourCharCodeOf("MLT1"));
+    if (gRun.backgroundLoad) {
+        for (int tick = 0; tick < 3; ++tick) {
+            BACKGROUNDMENULOADPROC(frame, WM_TIMER, kBackgroundMenuLoadTimer, 0);
+            gRun.ticks.push_back(BackgroundMenuLoadCounter());
+        }
+        gRun.managerItemAfterTicks = MenuHasItem(managers, "Answer Manager...");
+    }
     SendMessage(frame, WM_INITMENUPOPUP, managers, MAKELPARAM(6, 0));
     gRun.managerItemAfter = MenuHasItem(managers, "Answer Manager...");
     SetToolInstanceData(FourCharCodeOf("MLT3"), 1);
@@ -99,6 +112,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     Run();
     EXPECT_EQ(gRun.toolCount, 3);
     EXPECT_FALSE(gRun.fastLoaded);
+    EXPECT_FALSE(gRun.backgroundLoad);
     EXPECT_TRUE(gRun.managerItemBefore) << "the manager's item was added when its tool registered";
     EXPECT_NE(gRun.countingEntry, 0u);
     EXPECT_EQ(gRun.currentTool, 1);
@@ -112,20 +126,26 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
 
     Run();
     EXPECT_TRUE(gRun.fastLoaded);
+    EXPECT_TRUE(gRun.backgroundLoad) << "owed menu items load in the background";
     EXPECT_FALSE(gRun.listFileLeft) << "the list is deleted once read";
     EXPECT_EQ(gRun.toolCount, 3);
     EXPECT_EQ(gRun.countingEntry, 0u) << "no module was loaded for the table";
     // Its one call of the first run before the list was written, kept by the list.
     EXPECT_EQ(gRun.countingInstance, 1);
-    // The manager item is owed until the pop-up opens and loads its tool.
+    // The manager item is owed until the background load reaches the
+    // Managers menu (the second it serves, after Text): that tick loads its
+    // tool and stays on the menu, the next finds nothing owed there.
     EXPECT_FALSE(gRun.managerItemBefore);
+    EXPECT_EQ(gRun.ticks, (std::vector<int16_t>{1, 1, 2}));
+    EXPECT_TRUE(gRun.managerItemAfterTicks);
     EXPECT_TRUE(gRun.managerItemAfter);
-    // The manager's tool was loaded for its pop-up, initialised because it
-    // owed items, and idled; the counting tool was loaded only to be told to
+    // The manager's tool was loaded for its menu, initialised because it owed
+    // items, and idled; the counting tool was loaded only to be told to
     // quit, and got its initialisation first.
     EXPECT_EQ(Received("MLT3"), "7,68");
     EXPECT_EQ(Received("MLT1"), "7,8");
     EXPECT_EQ(GetModuleHandle("MULTI.MRT"), 0);
+    EXPECT_FALSE(BackgroundMenuLoadRunning()) << "stopped when the frame went";
     WinplatTestResetUser();
 }
 

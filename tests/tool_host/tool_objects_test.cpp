@@ -15,6 +15,7 @@
 #include "document/hit_test.h"
 #include "document/selection.h"
 #include "tests/fixtures/tools/tool_log.h"
+#include "tests/tool_host/multitool_scan.h"
 #include "tests/render_objects/render_fixture.h"
 #include "win/module.h"
 #include "win/profile.h"
@@ -35,16 +36,7 @@ protected:
         RenderDocument::SetUp();
         SetSelectionState(kSelectionNone);
         SetAppGlobalByte(230, 0); // the current layer only
-        std::string tools = dirs_.file("tools");
-        std::filesystem::create_directories(tools);
-        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/multitool.mrt", tools + "/MULTI.MRT");
-        WriteProfileString(kProfileSection, kToolDirKey, tools.c_str());
-        MakeServiceThunk();
-        DirectoryKeeper keeper;
-        LocateToolDir(0);
-        ASSERT_TRUE(CreateToolTable());
-        ScanToolModules();
-        ASSERT_EQ(ToolCount(), 3);
+        ScanMultitool(dirs_.file("tools"));
         NoteWindowMessage(WM_LBUTTONDOWN, POINT{0, 0});
     }
 
@@ -61,12 +53,11 @@ protected:
     // The messages one tool received, with their arguments.
     static std::vector<std::pair<int32_t, intptr_t>> Received(const char (&code)[5])
     {
-        auto read = WinplatProcCast<ReadToolLogProc>(
-            GetProcAddress(GetModuleHandle("MULTI.MRT"), MAKEINTRESOURCE(kToolLogOrdinal)));
+        const ToolLog* log = MultitoolLog();
         std::vector<std::pair<int32_t, intptr_t>> messages;
-        for (int i = 0; read && i < read()->count; ++i) {
-            if (read()->entries[i].code == FourCharCodeOf(code))
-                messages.emplace_back(read()->entries[i].message, read()->entries[i].argument);
+        for (int i = 0; log && i < log->count; ++i) {
+            if (log->entries[i].code == FourCharCodeOf(code))
+                messages.emplace_back(log->entries[i].message, log->entries[i].argument);
         }
         return messages;
     }

@@ -382,3 +382,42 @@ TEST_F(ToolTable, OpenDialogServiceTakesAHook)
 }
 
 } // namespace
+
+namespace {
+
+// The OLE library's tool keeps its menu item usable only while a document is
+// open (message 18 names the item by its hook-table entry).
+TEST_F(ToolTable, OleToolEnablesItsItemWithOpenDocuments)
+{
+    HINSTANCE ole = LoadLibrary(MrsolePath().c_str());
+    ASSERT_GE(ole, 32);
+    AddTool("multitool", "A.MRT");
+    Scan();
+    int16_t mole = IndexOf("MOLE");
+    ASSERT_GE(mole, 0);
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {1u, 2u, 3u})
+        AppendMenu(menu, MF_STRING | MF_GRAYED, id, "Item");
+    MenuHookEntry entries[2] = {{FourCharCodeOf("MLT1"), 0, 5, 1},
+                                {FourCharCodeOf("MOLE"), static_cast<uint32_t>(menu), 5, 2}};
+    Handle table = NewHandle(sizeof entries, GMEM_MOVEABLE);
+    memcpy(HLock(table), entries, sizeof entries);
+    void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(table));
+
+    SetAppGlobalShort(28, 0);
+    EXPECT_EQ(SendToolMessage(mole, data, kToolMsgMenuState, 1), 0);
+    EXPECT_NE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
+    SetAppGlobalShort(28, 1);
+    SendToolMessage(mole, data, kToolMsgMenuState, 1);
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED, 0u);
+    // An entry index past the table touches nothing.
+    SendToolMessage(mole, data, kToolMsgMenuState, 2);
+    SetAppGlobalShort(28, 0);
+    DisposeHandle(table);
+    DestroyMenu(menu);
+    ResetHost();
+    FreeLibrary(ole);
+}
+
+} // namespace

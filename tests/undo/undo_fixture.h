@@ -9,14 +9,14 @@
 #include "document/undo_perform.h"
 #include "document/undo_record.h"
 #include "tests/document/object_fixture.h"
+#include "tests/undo/undo_reset.h"
 
 class UndoDocument : public ObjectDocument {
 protected:
     void SetUp() override
     {
         ObjectDocument::SetUp();
-        TheDocumentState().undoKind = kUndoNone;
-        TheDocumentState().undoCopyObject = -1;
+        StartWithoutUndo();
         SetAppGlobalShort(43, -1);
         SetAppGlobalShort(210, 0);
     }
@@ -24,13 +24,8 @@ protected:
     void TearDown() override
     {
         SetAppGlobalShort(210, 0);
-        ClearUndo();
+        FreeUndoRecord();
         DocumentState& doc = TheDocumentState();
-        for (int32_t which = 0; which < kUndoBufferSlots; ++which) {
-            if (doc.undoBuffers[which] != 0)
-                DisposeHandle(doc.undoBuffers[which]);
-            doc.undoBuffers[which] = 0;
-        }
         if (doc.colorTable != 0)
             DisposeHandle(doc.colorTable);
         doc.colorTable = 0;

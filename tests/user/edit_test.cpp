@@ -567,4 +567,163 @@ TEST_F(EditTest, OwnScrollBarsFollowAndMoveTheView)
     EXPECT_GT(GetScrollPos(edit, SB_HORZ), 0);
 }
 
+// The display lines of a multi-line control, read through EM_GETLINE.
+std::vector<std::string> ShownLines(HWND edit)
+{
+    std::vector<std::string> lines;
+    int count = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+    for (int i = 0; i < count; i++) {
+        char line[256] = {};
+        WORD size = sizeof(line);
+        std::memcpy(line, &size, sizeof(size));
+        LRESULT length = SendMessage(edit, EM_GETLINE, i, reinterpret_cast<LPARAM>(line));
+        lines.emplace_back(line, static_cast<size_t>(length));
+    }
+    return lines;
+}
+
+int TextWidth(HWND edit, const std::string& text)
+{
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    int width = LOWORD(GetTextExtent(dc, text.c_str(), static_cast<int>(text.size())));
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return width;
+}
+
+std::string GivenText(HWND edit)
+{
+    char text[512] = "";
+    SendMessage(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(EditTest, WordWrapBreaksBetweenWordsAndTheLineMessagesCountShownLines)
+{
+    const std::string text = "one two three four five six seven eight\r\nnine";
+    HWND edit = Make(ES_MULTILINE, text.c_str(), 110);
+    RECT rect;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    std::vector<std::string> lines = ShownLines(edit);
+    ASSERT_GT(lines.size(), 3u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += line;
+        // Each line fits; a wrapped line ends after a whole word and its blank.
+        EXPECT_LE(TextWidth(edit, line.substr(0, line.find_last_not_of(' ') + 1)), rect.right - rect.left) << line;
+        bool endsHardLine = line.find("eight") != std::string::npos || line == "nine";
+        if (!endsHardLine) {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
+    }
+    EXPECT_EQ(joined, "one two three four five six seven eightnine");
+    EXPECT_EQ(lines.back(), "nine");
+    EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), LRESULT(lines[0].size()));
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, lines[0].size(), 0), 1);
+    SetWindowPos(edit, 0, 0, 0, 110, 90, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(4, 12));
+    WinplatTestRunUntilIdle();
+    WinplatTestSaveScreen("/tmp/platform_wrapped_edit.png");
+
+    // EM_FMTLINES: each wrap shows as "\r\r\n"; the hard break stays.
+    EXPECT_EQ(SendMessage(edit, EM_FMTLINES, TRUE, 0), TRUE);
+    std::string formatted = GivenText(edit);
+    size_t soft = 0;
+    for (size_t at = formatted.find("\r\r\n"); at != std::string::npos; at = formatted.find("\r\r\n", at + 3))
+        soft++;
+    EXPECT_EQ(soft, lines.size() - 2);
+    EXPECT_EQ(formatted.rfind(lines[0] + "\r\r\n", 0), 0u);
+    EXPECT_NE(formatted.find("eight\r\nnine"), std::string::npos);
+    EXPECT_EQ(SendMessage(edit, WM_GETTEXTLENGTH, 0, 0), LRESULT(formatted.size()));
+    SendMessage(edit, EM_FMTLINES, FALSE, 0);
+    EXPECT_EQ(GivenText(edit), text);
+
+    // Sideways scrolling turns wrapping off; a word wider than the control is cut.
+    HWND wide = Make(ES_MULTILINE | ES_AUTOHSCROLL, text.c_str(), 110);
+    EXPECT_EQ(SendMessage(wide, EM_GETLINECOUNT, 0, 0), 2);
+    HWND narrow = Make(ES_MULTILINE, "abcdefghijklmnopqrstuvwxyz", 60);
+    std::vector<std::string> pieces = ShownLines(narrow);
+    ASSERT_GT(pieces.size(), 1u);
+    std::string whole;
+    for (const std::string& piece : pieces) {
+        EXPECT_FALSE(piece.empty());
+        whole += piece;
+    }
+    EXPECT_EQ(whole, "abcdefghijklmnopqrstuvwxyz");
+}
+
+int breakCalls = 0;
+// Words end at hyphens only.
+int HyphenBreak(LPSTR text, int current, int count, int action)
+{
+    breakCalls++;
+    if (action == WB_ISDELIMITER)
+        return current < count && text[current] == '-';
+    if (action == WB_LEFT) {
+        while (current > 0 && text[current - 1] != '-')
+            current--;
+        return current;
+    }
+    while (current < count && text[current] != '-')
+        current++;
+    return current < count ? current + 1 : count;
+}
+
+TEST_F(EditTest, WordBreakProcedureDecidesWrapsAndWordMoves)
+{
+    HWND edit = Make(ES_MULTILINE, "", 110);
+    EXPECT_EQ(SendMessage(edit, EM_GETWORDBREAKPROC, 0, 0), 0);
+    breakCalls = 0;
+    SendMessage(edit, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(&HyphenBreak));
+    EXPECT_EQ(SendMessage(edit, EM_GETWORDBREAKPROC, 0, 0), reinterpret_cast<LRESULT>(&HyphenBreak));
+    SetWindowText(edit, "alpha beta-gamma delta-epsilon zeta-eta");
+    std::vector<std::string> lines = ShownLines(edit);
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_GT(breakCalls, 0);
+    for (size_t i = 0; i + 1 < lines.size(); i++)
+        EXPECT_EQ(lines[i].back(), '-') << lines[i];  // blanks no longer break
+
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0));
+    Chord(VK_CONTROL, VK_RIGHT);
+    EXPECT_EQ(LOWORD(Sel(edit)), 11);  // after "alpha beta-"
+    Chord(VK_CONTROL, VK_LEFT);
+    EXPECT_EQ(LOWORD(Sel(edit)), 0);
+}
+
+TEST_F(EditTest, TabStopsPlaceWhatFollowsATab)
+{
+    int unit = LOWORD(GetDialogBaseUnits());
+    HWND single = Make(0, "a\tb");
+    int16_t stops[] = {40, 20};
+    EXPECT_FALSE(SendMessage(single, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)));
+    HWND edit = Make(ES_MULTILINE, "a\tb\tc", 250);
+    EXPECT_FALSE(SendMessage(edit, EM_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops)));  // must rise
+    RECT rect;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    auto caretAt = [&](int index) {
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(index, index));
+        POINT point;
+        GetCaretPos(&point);
+        return point.x - rect.left;
+    };
+    struct Case {
+        std::vector<int16_t> stops;
+        int afterFirst, afterSecond;  // dialog units
+    } cases[] = {
+        {{}, 32, 64},
+        {{24}, 24, 48},
+        {{40, 60}, 40, 60},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SendMessage(edit, EM_SETTABSTOPS, c.stops.size(),
+                                reinterpret_cast<LPARAM>(c.stops.empty() ? nullptr : c.stops.data())));
+        EXPECT_EQ(caretAt(2), c.afterFirst * unit / 4) << c.afterFirst;
+        EXPECT_EQ(caretAt(4), c.afterSecond * unit / 4) << c.afterSecond;
+    }
+    SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(1, 4));
+    WinplatTestRunUntilIdle();
+    WinplatTestSaveScreen("/tmp/platform_tabbed_edit.png");
+}
+
 }  // namespace

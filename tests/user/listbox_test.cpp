@@ -217,6 +217,44 @@ TEST_F(ListBoxTest, SingleSelectionByMouseAndKeys)
     EXPECT_EQ(Notifications(), std::vector<int>{LBN_KILLFOCUS});
 }
 
+TEST_F(ListBoxTest, EscapeDuringAPressPutsTheSelectionBack)
+{
+    for (DWORD style : {DWORD(0), DWORD(LBS_EXTENDEDSEL)}) {
+        HWND list = Make(LBS_NOTIFY | style);
+        Add(list, {"Ant", "Bee", "Cat", "Cow", "Dog"});
+        if (style)
+            SendMessage(list, LB_SELITEMRANGE, TRUE, MAKELPARAM(0, 1));
+        else
+            SendMessage(list, LB_SETCURSEL, 3, 0);
+        std::vector<int> before = style ? SelItems(list) : std::vector<int>{3};
+        auto pointOf = [&](int index) {
+            RECT item;
+            SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+            POINT point{static_cast<int16_t>(item.left + 5), static_cast<int16_t>((item.top + item.bottom) / 2)};
+            ClientToScreen(list, &point);
+            return point;
+        };
+        POINT press = pointOf(2), drag = pointOf(4);
+        now += 1000;
+        WinplatTestMouseMove(press.x, press.y, now);
+        WinplatTestMouseButton(0, TRUE, now);
+        WinplatTestMouseMove(drag.x, drag.y, now);
+        WinplatTestRunUntilIdle();
+        EXPECT_NE(SendMessage(list, LB_GETSEL, 4, 0), 0) << style;  // the drag selects as it goes
+        log.Clear();
+        Press(VK_ESCAPE);
+        WinplatTestMouseButton(0, FALSE, now);
+        WinplatTestRunUntilIdle();
+        EXPECT_EQ(Notifications(), std::vector<int>{LBN_SELCANCEL}) << style;
+        if (style)
+            EXPECT_EQ(SelItems(list), before);
+        else
+            EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
+        EXPECT_NE(GetCapture(), list);
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(ListBoxTest, MultipleSelectionToggles)
 {
     HWND list = Make(LBS_MULTIPLESEL | LBS_NOTIFY);
@@ -324,6 +362,54 @@ TEST_F(ListBoxTest, ScrollingHeightsAndItemRects)
     // Without the style the bar stays, empty, when nothing needs scrolling.
     HWND fixed = Make(WS_VSCROLL | LBS_DISABLENOSCROLL);
     EXPECT_TRUE(GetWindowLong(fixed, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(ListBoxTest, MultiColumnListsRunDownThenAcross)
+{
+    HWND list = Make(LBS_MULTICOLUMN | LBS_NOTIFY | WS_HSCROLL, 110, 160);
+    EXPECT_EQ(SendMessage(list, LB_SETCOLUMNWIDTH, 50, 0), 0);
+    for (int index = 0; index < 25; index++)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("n" + std::to_string(100 + index) + " and more").c_str()));
+    WinplatTestRunUntilIdle();
+    int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    int rows = client.bottom / height;
+    ASSERT_GE(rows, 2);
+    int columns = (25 + rows - 1) / rows;
+    ASSERT_GT(columns, 3);  // three columns of 50 fit in the 158 pixels
+
+    RECT item;
+    SendMessage(list, LB_GETITEMRECT, rows + 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.left, 50);
+    EXPECT_EQ(item.right, 100);
+    EXPECT_EQ(item.top, height);
+    int16_t low = -1, high = -1;
+    GetScrollRange(list, SB_HORZ, &low, &high);
+    EXPECT_EQ(high, columns - 3);
+    WinplatTestSaveScreen("/tmp/platform_multicolumn_list.png");
+
+    // A click finds the item by column and row; Right moves a column, Down an item.
+    ClickItem(list, 2 * rows + 1);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2 * rows + 1);
+    Press(VK_RIGHT);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3 * rows + 1);
+    // The list scrolled by one whole column to show it.
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), rows);
+    Press(VK_DOWN);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3 * rows + 2);
+    EXPECT_EQ(Notifications(), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+
+    // The top is always a column's first item, and no emptier than need be.
+    SendMessage(list, LB_SETTOPINDEX, rows + 1, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), rows);
+    SendMessage(list, LB_SETTOPINDEX, 24, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), (columns - 3) * rows);
+    SendMessage(list, WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), (columns - 4) * rows);
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), columns - 4);
+    SendMessage(list, WM_HSCROLL, SB_LEFT, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
 // Owner-drawn lists: what the owner is asked, with the records it gets.

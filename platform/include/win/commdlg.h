@@ -12,10 +12,11 @@ struct tagOFN {
     HWND hwndOwner;
     HINSTANCE hInstance;        // the template's module, or its memory (..TEMPLATEHANDLE)
     LPCSTR lpstrFilter;         // pairs "name\0pattern\0", ending with an empty name
-    LPSTR lpstrCustomFilter;    // not used
+    LPSTR lpstrCustomFilter;    // "name\0pattern\0": offered first; takes the pattern in use on OK
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;         // 1 = the first pair; answered with the one in use
-    LPSTR lpstrFile;            // in: the initial name; out: the full path
+    DWORD nFilterIndex;         // 1 = the first pair, 0 = the custom filter; answered with the one in use
+    LPSTR lpstrFile;            // in: the initial name; out: the full path (OFN_ALLOWMULTISELECT:
+                                // the folder, then each name chosen after a space)
     DWORD nMaxFile;
     LPSTR lpstrFileTitle;       // out: the name and extension alone (may be null)
     DWORD nMaxFileTitle;

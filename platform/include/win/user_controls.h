@@ -99,6 +99,21 @@
 #define EM_SETPASSWORDCHAR (WM_USER + 28)
 #define EM_GETFIRSTVISIBLELINE (WM_USER + 30)
 #define EM_GETPASSWORDCHAR (WM_USER + 34)
+// EM_FMTLINES (wParam TRUE): the text given out (WM_GETTEXT, EM_GETHANDLE)
+// shows each place a line wrapped as "\r\r\n". EM_SETTABSTOPS: wParam stops
+// in dialog units at lParam (0: every 32, 1: every lParam[0]).
+#define EM_FMTLINES (WM_USER + 24)
+#define EM_SETTABSTOPS (WM_USER + 27)
+#define EM_SETWORDBREAKPROC (WM_USER + 32)
+#define EM_GETWORDBREAKPROC (WM_USER + 33)
+
+// A word-break procedure: where the word at `current` of the `count`
+// characters of `text` begins (WB_LEFT) or the next begins (WB_RIGHT), or
+// whether the character at `current` is a delimiter (WB_ISDELIMITER).
+typedef int (*EDITWORDBREAKPROC)(LPSTR text, int current, int count, int action);
+#define WB_LEFT 0
+#define WB_RIGHT 1
+#define WB_ISDELIMITER 2
 
 // Edit notifications (WM_COMMAND, high word of lParam).
 #define EN_SETFOCUS 0x0100
@@ -231,6 +246,7 @@ typedef COMPAREITEMSTRUCT* LPCOMPAREITEMSTRUCT;
 #define LB_SETTABSTOPS (WM_USER + 19)
 #define LB_GETHORIZONTALEXTENT (WM_USER + 20)
 #define LB_SETHORIZONTALEXTENT (WM_USER + 21)
+#define LB_SETCOLUMNWIDTH (WM_USER + 22)
 #define LB_SETTOPINDEX (WM_USER + 24)
 #define LB_GETITEMRECT (WM_USER + 25)
 #define LB_GETITEMDATA (WM_USER + 26)

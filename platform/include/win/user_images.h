@@ -12,8 +12,22 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
-// The system bitmaps (LoadBitmap with instance 0): the scroll arrows, normal
-// and greyed (I), as large as a scroll bar's arrow box.
+// The system bitmaps (LoadBitmap with instance 0): the scroll arrows, normal,
+// greyed (I) and pressed (D), as large as a scroll bar's arrow box; the two
+// system-menu boxes (OBM_CLOSE: a window's at the left, a document window's
+// at the right, two caption boxes wide); the minimise, maximise and restore
+// buttons, raised and pressed (D), a caption box each.
+#define OBM_CLOSE 32754
+#define OBM_REDUCE 32749
+#define OBM_ZOOM 32748
+#define OBM_RESTORE 32747
+#define OBM_REDUCED 32746
+#define OBM_ZOOMD 32745
+#define OBM_RESTORED 32744
+#define OBM_UPARROWD 32743
+#define OBM_DNARROWD 32742
+#define OBM_RGARROWD 32741
+#define OBM_LFARROWD 32740
 #define OBM_UPARROW 32753
 #define OBM_DNARROW 32752
 #define OBM_RGARROW 32751

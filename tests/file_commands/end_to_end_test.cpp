@@ -1,0 +1,243 @@
+// The whole program, started headless with WinMain: a document made, saved,
+// closed, opened again, closed with its prompt, and a damaged file refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app_globals.h"
+#include "core/services.h"
+#include "document/document_state.h"
+#include "document/document_windows.h"
+#include "document/file_commands.h"
+#include "document/native_writer.h"
+#include "document/object_table.h"
+#include "document/open_preview.h"
+#include "shell/app/winmain.h"
+#include "shell/document/document_window.h"
+#include "shell/frame/frame_window.h"
+#include "tests/file_commands/file_commands_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "win/commdlg.h"
+#include "win/gdi.h"
+#include "win/global_memory.h"
+#include "win/module.h"
+#include "win/testing/dialog.h"
+#include "win/testing/display.h"
+#include "win/user.h"
+
+using namespace file_test;
+
+namespace {
+
+constexpr WPARAM kNewCommand = 257;
+constexpr WPARAM kOpenCommand = 258;
+constexpr WPARAM kCloseCommand = 261;
+constexpr WPARAM kSaveAsCommand = 263;
+
+std::string ArtifactPath(const char* name)
+{
+    const char* artifacts = getenv("MARDEL_ARTIFACT_DIR");
+    std::string folder = artifacts ? artifacts : MARDEL_FIXTURE_BUILD_DIR "/..";
+    return folder + "/" + name;
+}
+
+// A 30 x 50 blue thumbnail for the saved documents.
+HGLOBAL BlueThumbnail()
+{
+    std::vector<uint8_t> dib = SolidDib(30, 50, RGB(0, 0, 255));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(dib.size()));
+    void* bytes = GlobalLock(block);
+    if (bytes != nullptr)
+        std::memcpy(bytes, dib.data(), dib.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+int16_t AddRectangleToActiveDocument()
+{
+    int16_t id = NewObjectId();
+    if (id < 2 || InitObjectRecord(kKindRectangle, id) != 0)
+        return 0;
+    LongRect bounds{20 << 16, 30 << 16, 120 << 16, 200 << 16};
+    SetObjectLongRect(&bounds, id);
+    return id;
+}
+
+int16_t RectanglesInActiveDocument()
+{
+    int16_t count = 0;
+    for (int16_t id = 2; id < TheDocumentState().objectCount; ++id) {
+        const ObjectRecord* record = GetObjectRecord(id);
+        if (record != nullptr && record->kind == kKindRectangle)
+            ++count;
+    }
+    return count;
+}
+
+struct Notes {
+    int16_t documentsAtStart = -1;
+    std::string untitledTitle;
+    bool untitledShot = false;
+    bool saveDialogShot = false;
+    std::string savedPath;
+    std::string savedTitle;
+    int16_t counterAfterSave = -1;
+    int16_t documentsAfterClose = -1;
+    bool openDialogShot = false;
+    COLORREF previewCentre = 0;
+    int16_t documentsAfterOpen = -1;
+    int16_t rectanglesAfterOpen = -1;
+    std::string closePrompt;
+    int16_t documentsAfterPromptedClose = -1;
+    int16_t documentsAfterDamagedOpen = -1;
+    std::string titleAfterDamagedOpen;
+    int16_t rectanglesAfterDamagedOpen = -1;
+    int pendingPresses = -1;
+};
+
+Notes gNotes;
+TempDir* gFolder = nullptr;
+
+void Command(WPARAM id)
+{
+    PostMessage(FrameWindow(), WM_COMMAND, id, 0);
+}
+
+COLORREF PreviewCentre(HWND dialog)
+{
+    RECT frame{};
+    GetWindowRect(GetDlgItem(dialog, kPreviewFrameId), &frame);
+    return WinplatTestScreenPixel((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+}
+
+void Script()
+{
+    const std::string drawing = Dos(gFolder->file("drawing.mrs"));
+    const std::string damaged = gFolder->file("damaged.mrs");
+    auto& steps = Steps();
+    steps.push_back([] {
+        gNotes.documentsAtStart = OpenDocumentCount();
+        gNotes.untitledTitle = WindowText(GetActiveDocWindow());
+        AddRectangleToActiveDocument();
+        InvalidateRect(GetActiveDocWindow(), nullptr, TRUE);
+    });
+    steps.push_back([] {
+        gNotes.untitledShot = WinplatTestSaveScreen(ArtifactPath("file_commands_untitled.png").c_str()) != FALSE;
+        Command(kSaveAsCommand);
+    });
+    steps.push_back([drawing] {
+        HWND dialog = GetActiveWindow();
+        SetDlgItemText(dialog, edt1, drawing.c_str());
+        gNotes.saveDialogShot = WinplatTestSaveScreen(ArtifactPath("file_commands_save_dialog.png").c_str()) != FALSE;
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    steps.push_back([] {
+        gNotes.savedPath = TheDocumentState().filePath;
+        gNotes.savedTitle = WindowText(GetActiveDocWindow());
+        gNotes.counterAfterSave = TheDocumentState().changeCount;
+        Command(kCloseCommand);
+    });
+    steps.push_back([] {
+        gNotes.documentsAfterClose = OpenDocumentCount();
+        Command(kOpenCommand);
+    });
+    steps.push_back([] {
+        // The file picked in the list shows its thumbnail.
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, lst1);
+        LRESULT index = SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>("drawing.mrs"));
+        SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessage(dialog, WM_COMMAND, lst1, MAKELPARAM(list, LBN_SELCHANGE));
+    });
+    steps.push_back([] {
+        HWND dialog = GetActiveWindow();
+        SendMessage(dialog, WM_COMMAND, lst1, MAKELPARAM(GetDlgItem(dialog, lst1), LBN_SELCHANGE));
+        gNotes.previewCentre = PreviewCentre(dialog);
+        gNotes.openDialogShot = WinplatTestSaveScreen(ArtifactPath("file_commands_open_dialog.png").c_str()) != FALSE;
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    steps.push_back([] {
+        gNotes.documentsAfterOpen = OpenDocumentCount();
+        gNotes.rectanglesAfterOpen = RectanglesInActiveDocument();
+        AddRectangleToActiveDocument();
+        WinplatTestPressInNextDialog(IDNO);
+        Command(kCloseCommand);
+    });
+    steps.push_back([damaged] {
+        gNotes.closePrompt = LastMessageBoxText();
+        gNotes.documentsAfterPromptedClose = OpenDocumentCount();
+        WriteBytes(damaged, std::vector<uint8_t>(900, 0xC3));
+        Command(kNewCommand);
+    });
+    steps.push_back([] {
+        AddRectangleToActiveDocument();
+        Command(kOpenCommand);
+    });
+    steps.push_back([damaged] {
+        HWND dialog = GetActiveWindow();
+        SetDlgItemText(dialog, edt1, Dos(damaged).c_str());
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        WinplatTestPressInNextDialog(IDOK); // the alert
+    });
+    steps.push_back([] {
+        gNotes.documentsAfterDamagedOpen = OpenDocumentCount();
+        gNotes.titleAfterDamagedOpen = WindowText(GetActiveDocWindow());
+        gNotes.rectanglesAfterDamagedOpen = RectanglesInActiveDocument();
+        gNotes.pendingPresses = WinplatTestPendingDialogPresses();
+        // Exit asks about the changed document; No lets the program end.
+        WinplatTestPressInNextDialog(IDNO);
+        PostMessage(FrameWindow(), WM_CLOSE, 0, 0);
+    });
+}
+
+} // namespace
+
+TEST(FileCommandsProgram, OpenEditSaveCloseAndReopenInTheRunningProgram)
+{
+    WinplatTestResetUser();
+    TempDir folder;
+    gFolder = &folder;
+    gNotes = Notes{};
+    Steps().clear();
+    Script();
+    SetDocumentThumbnailProc(BlueThumbnail);
+    WinplatTestSetIdleProc(RunNextStep);
+    int result = WinMain(GetModuleHandle(nullptr), 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    WinplatTestSetIdleProc(nullptr);
+    SetDocumentThumbnailProc(nullptr);
+    gFolder = nullptr;
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Steps().empty()) << Steps().size() << " steps were not reached";
+    EXPECT_EQ(gNotes.documentsAtStart, 1);
+    EXPECT_EQ(gNotes.untitledTitle, "Mardel : NEW_1");
+    EXPECT_TRUE(gNotes.untitledShot);
+    EXPECT_TRUE(gNotes.saveDialogShot);
+
+    EXPECT_EQ(strcasecmp(gNotes.savedPath.c_str(), Dos(folder.file("drawing.mrs")).c_str()), 0) << gNotes.savedPath;
+    EXPECT_EQ(gNotes.savedTitle, "Mardel : " + gNotes.savedPath);
+    EXPECT_EQ(gNotes.counterAfterSave, 1);
+    EXPECT_EQ(gNotes.documentsAfterClose, 0) << "an unchanged document closes without asking";
+
+    EXPECT_TRUE(gNotes.openDialogShot);
+    EXPECT_EQ(gNotes.previewCentre, RGB(0, 0, 255)) << "the thumbnail in the preview frame";
+    EXPECT_EQ(gNotes.documentsAfterOpen, 1);
+    EXPECT_EQ(gNotes.rectanglesAfterOpen, 1);
+
+    EXPECT_EQ(strcasecmp(gNotes.closePrompt.c_str(), ("Save Changes To : " + gNotes.savedPath + " ?").c_str()), 0)
+        << gNotes.closePrompt;
+    EXPECT_EQ(gNotes.documentsAfterPromptedClose, 0);
+
+    EXPECT_EQ(gNotes.documentsAfterDamagedOpen, 1);
+    EXPECT_EQ(gNotes.titleAfterDamagedOpen, "Mardel : NEW_2");
+    EXPECT_EQ(gNotes.rectanglesAfterDamagedOpen, 1) << "the open document kept its object";
+    EXPECT_EQ(gNotes.pendingPresses, 0) << "the damaged file's alert was shown";
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "Exit asked about the changed document";
+    EXPECT_EQ(FrameWindow(), 0);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    WinplatTestResetUser();
+}
