@@ -6,6 +6,7 @@
 #include "render/gdi_bitmap_procs.h"
 
 #include <cstring>
+#include <vector>
 
 #include "basalt/offscreen_pixmap.h"
 #include "core/app_globals.h"
@@ -217,6 +218,41 @@ void DrawIntoMapBits(COffscrnPixMap* map, const DrawPort* port, const PaintObjec
     StretchPixMap(const_cast<PaintObjectData*>(image), data, &s, &d, EngineMode(flag), nullptr);
 }
 
+// Source-or of a 24-bit image: a 1-bit mask of its opaque (not white) pixels
+// clears them in the destination, then its colours, white turned black, are
+// ORed in.
+void DrawTransparentTrueColour(HDC dc, const RECT& d, const RECT& s, const uint8_t* bits,
+                               const PaintImageInfo& facts)
+{
+    int32_t w = s.right - s.left, h = s.bottom - s.top;
+    uint32_t sourceRow = PaintRowBytes(facts.width, 24);
+    uint32_t colourRow = PaintRowBytes(w, 24), maskRow = PaintRowBytes(w, 1);
+    std::vector<uint8_t> colours(static_cast<size_t>(colourRow) * h);
+    std::vector<uint8_t> mask(static_cast<size_t>(maskRow) * h, 0);
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* from = bits + static_cast<size_t>(facts.height - 1 - (s.top + row)) * sourceRow + 3 * s.left;
+        uint8_t* to = colours.data() + static_cast<size_t>(h - 1 - row) * colourRow;
+        uint8_t* marks = mask.data() + static_cast<size_t>(h - 1 - row) * maskRow;
+        for (int32_t x = 0; x < w; ++x, from += 3, to += 3) {
+            bool white = from[0] == 255 && from[1] == 255 && from[2] == 255;
+            to[0] = white ? 0 : from[0];
+            to[1] = white ? 0 : from[1];
+            to[2] = white ? 0 : from[2];
+            if (!white)
+                marks[x / 8] = static_cast<uint8_t>(marks[x / 8] | (0x80 >> (x % 8)));
+        }
+    }
+    ImageInfo maskInfo = {};
+    maskInfo.header = {sizeof(BITMAPINFOHEADER), w, h, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    maskInfo.colors[0] = RGBQUAD{255, 255, 255, 0};
+    maskInfo.colors[1] = RGBQUAD{0, 0, 0, 0};
+    StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0, w, h, mask.data(),
+                  reinterpret_cast<const BITMAPINFO*>(&maskInfo), DIB_RGB_COLORS, SRCAND);
+    BITMAPINFOHEADER colourInfo = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0, w, h, colours.data(),
+                  reinterpret_cast<const BITMAPINFO*>(&colourInfo), DIB_RGB_COLORS, SRCPAINT);
+}
+
 void DrawDirectly(const DrawPort* port, const PaintObjectData* image, const PaintImageInfo& facts, const RECT& s,
                   const RECT& d, BitmapTransfer transfer)
 {
@@ -248,6 +284,10 @@ void DrawDirectly(const DrawPort* port, const PaintObjectData* image, const Pain
         return;
     }
     DWORD rop = transfer.rop;
+    if (transfer.flag == 1 && facts.depth == 24) {
+        DrawTransparentTrueColour(dc, d, s, static_cast<const uint8_t*>(bits), facts);
+        return;
+    }
     if (transfer.flag == 1 && facts.colors > 0) {
         // White stays transparent: the destination turns white where the
         // image is not, and the image is ANDed in (a copy would paint the

@@ -88,26 +88,33 @@ TEST_F(TextPixMapTest, ExclusiveOrTextInvertsWhatLiesUnderItsGlyphs)
 
 TEST_F(TextPixMapTest, RotatedRasterFontLandsWhereTheTurnedTextWould)
 {
-    for (int degrees : {90, 30}) {
-        SCOPED_TRACE(degrees);
-        SetTextAlign(dc(), TA_TOP | TA_LEFT);
-        HFONT turned = CreateFont(-20, 0, degrees * 10, degrees * 10, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    struct Case {
+        int degrees;
+        UINT vertical;
+    } cases[] = {{90, TA_TOP}, {30, TA_TOP}, {90, TA_BASELINE}, {30, TA_BASELINE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        SCOPED_TRACE(c.vertical);
+        SetTextAlign(dc(), c.vertical | TA_LEFT);
+        HFONT turned = CreateFont(-20, 0, c.degrees * 10, c.degrees * 10, 700, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                  "Arial");
         ASSERT_NE(turned, 0);
         RECT expected = Bounds(Direct(turned, "Tilt", 30, 70));
         ASSERT_GT(expected.bottom - expected.top, 10);
 
         LongPt centre = Pt(30, 70);
-        SetPortRotation(Fx(degrees), &centre);
+        SetPortRotation(Fx(c.degrees), &centre);
         port_.rotationOn = 1;
         port_.textFlags |= 1; // a raster font: GDI cannot turn it
         port_.unrotatedFont = font_;
         SelectObject(dc(), turned);
         MoveToEx(dc(), 30, 70, nullptr);
-        SetTextAlign(dc(), TA_TOP | TA_LEFT | TA_UPDATECP);
+        SetTextAlign(dc(), c.vertical | TA_LEFT | TA_UPDATECP);
         procs()->textOut(dc(), 0, 0, "Tilt", 4);
         SelectObject(dc(), font_);
         port_.rotationOn = 0;
-        Keep(degrees == 90 ? "rotated_raster_text_90" : "rotated_raster_text_30");
+        if (c.vertical == TA_TOP)
+            Keep(c.degrees == 90 ? "rotated_raster_text_90" : "rotated_raster_text_30");
 
         RECT seen = Bounds(canvas().NotWhite());
         EXPECT_NEAR(seen.left, expected.left, 3);
@@ -121,6 +128,30 @@ TEST_F(TextPixMapTest, RotatedRasterFontLandsWhereTheTurnedTextWould)
         canvas().Clear(kWhite);
         DeleteObject(turned);
     }
+}
+
+TEST_F(TextPixMapTest, HandedOverTextIsDrawnFromItsMapAndKeepsItsFlag)
+{
+    PixelSet glyphs = Direct(font_, "HIM", 20, 30);
+    // No text-effect tool is loaded: the map, made device-independent for
+    // it, is drawn as it stands, white left transparent.
+    port_.extraSpacing[0] = kExtraSpacingThroughPixMap;
+    RECT left = {0, 0, 40, 80};
+    FillRect(dc(), &left, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    COLORREF grey = GetPixel(dc(), 1, 1);
+    procs()->textOut(dc(), 20, 30, "HIM", 3);
+    Fixed spacing = port_.extraSpacing[0];
+    EXPECT_EQ(spacing, kExtraSpacingThroughPixMap);
+    for (auto [x, y] : glyphs)
+        ASSERT_EQ(GetPixel(dc(), x, y), kBlack) << x << "," << y;
+    // Inside the text's box, off its glyphs, the ground shows.
+    int ground = 0;
+    for (int y = 30; y < 50; ++y)
+        for (int x = 20; x < 40; ++x)
+            ground += !glyphs.count({x, y}) && GetPixel(dc(), x, y) == grey;
+    EXPECT_GT(ground, 100);
+    EXPECT_EQ(GetPixel(dc(), 70, 70), kWhite);
+    port_.extraSpacing[0] = 0;
 }
 
 TEST_F(TextPixMapTest, NoMapNoText)
