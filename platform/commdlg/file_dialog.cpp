@@ -183,11 +183,6 @@ std::string DialogTitle(HWND hwnd)
     return title;
 }
 
-void Warn(HWND hwnd, const std::string& text)
-{
-    MessageBox(hwnd, text.c_str(), DialogTitle(hwnd).c_str(), MB_OK | MB_ICONEXCLAMATION);
-}
-
 void FillFiles(HWND hwnd, const FileDialog& dialog)
 {
     HWND files = GetDlgItem(hwnd, lst1);
@@ -380,25 +375,25 @@ bool AcceptFile(HWND hwnd, FileDialog& dialog, const std::string& typed)
         name.append(ofn->lpstrDefExt, strnlen(ofn->lpstrDefExt, 3));
     }
     if (!IsValidName(name) && !(ofn->Flags & OFN_NOVALIDATE)) {
-        Warn(hwnd, typed + "\nThe above file name is invalid.");
+        CommdlgWarn(hwnd, typed + "\nThe above file name is invalid.");
         SelectName(hwnd);
         return false;
     }
     std::string candidate = Join(folder.empty() ? CurrentFolder() : folder, name);
     DosResolvedPath resolved;
     if (DosResolvePath(candidate.c_str(), &resolved) != 0) {
-        Warn(hwnd, candidate + "\nPath does not exist.\nPlease verify the correct path was given.");
+        CommdlgWarn(hwnd, candidate + "\nPath does not exist.\nPlease verify the correct path was given.");
         return false;
     }
     std::string path = DosFullPath(resolved);
     bool folderExists = IsFolder(FolderOf(path));
     bool exists = IsFile(path);
     if ((ofn->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folderExists) {
-        Warn(hwnd, path + "\nPath does not exist.\nPlease verify the correct path was given.");
+        CommdlgWarn(hwnd, path + "\nPath does not exist.\nPlease verify the correct path was given.");
         return false;
     }
     if ((ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
-        Warn(hwnd, name + "\nFile not found.\nPlease verify the correct filename was given.");
+        CommdlgWarn(hwnd, name + "\nFile not found.\nPlease verify the correct filename was given.");
         return false;
     }
     if (dialog.save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists &&
@@ -426,12 +421,12 @@ bool AcceptFiles(HWND hwnd, FileDialog& dialog, const std::vector<std::string>& 
     OPENFILENAME* ofn = dialog.ofn;
     for (const std::string& name : names) {
         if (!IsValidName(name) && !(ofn->Flags & OFN_NOVALIDATE)) {
-            Warn(hwnd, name + "\nThe above file name is invalid.");
+            CommdlgWarn(hwnd, name + "\nThe above file name is invalid.");
             SelectName(hwnd);
             return false;
         }
         if ((ofn->Flags & OFN_FILEMUSTEXIST) && !IsFile(Join(CurrentFolder(), name))) {
-            Warn(hwnd, name + "\nFile not found.\nPlease verify the correct filename was given.");
+            CommdlgWarn(hwnd, name + "\nFile not found.\nPlease verify the correct filename was given.");
             return false;
         }
     }
@@ -479,7 +474,7 @@ void Ok(HWND hwnd, FileDialog& dialog)
     if (HasWildcard(typed) || IsFolder(typed) || (typed.size() == 2 && typed[1] == ':')) {
         std::string folder = HasWildcard(typed) ? FolderOf(typed) : typed;
         if (!EnterFolder(folder)) {
-            Warn(hwnd, typed + "\nPath does not exist.\nPlease verify the correct path was given.");
+            CommdlgWarn(hwnd, typed + "\nPath does not exist.\nPlease verify the correct path was given.");
             return;
         }
         if (HasWildcard(typed))
@@ -606,33 +601,14 @@ BOOL FileDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 int RunTemplate(const OPENFILENAME& ofn, bool save, FileDialog& dialog)
 {
-    LPARAM param = reinterpret_cast<LPARAM>(&dialog);
-    if (ofn.Flags & OFN_ENABLETEMPLATEHANDLE) {
-        const void* bytes = GlobalLock(ofn.hInstance);
-        if (!bytes) {
-            CommdlgSetError(CDERR_LOCKRESFAILURE);
-            return -2;
-        }
-        int result = DialogBoxIndirectParam(0, bytes, GlobalSize(ofn.hInstance), ofn.hwndOwner,
-                                            FileDialogProc, param);
-        GlobalUnlock(ofn.hInstance);
-        return result;
-    }
-    if (ofn.Flags & OFN_ENABLETEMPLATE) {
-        if (!ofn.hInstance) {
-            CommdlgSetError(CDERR_NOHINSTANCE);
-            return -2;
-        }
-        if (!ofn.lpTemplateName || !FindResource(ofn.hInstance, ofn.lpTemplateName, RT_DIALOG)) {
-            CommdlgSetError(CDERR_FINDRESFAILURE);
-            return -2;
-        }
-        return DialogBoxParam(ofn.hInstance, ofn.lpTemplateName, ofn.hwndOwner, FileDialogProc,
-                              param);
-    }
-    std::vector<BYTE> bytes = CommdlgFileTemplate(save, (ofn.Flags & OFN_ALLOWMULTISELECT) != 0);
-    return DialogBoxIndirectParam(0, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                  ofn.hwndOwner, FileDialogProc, param);
+    CommdlgTemplate chosen;
+    chosen.inMemory = (ofn.Flags & OFN_ENABLETEMPLATEHANDLE) != 0;
+    chosen.memory = ofn.hInstance;
+    chosen.byName = (ofn.Flags & OFN_ENABLETEMPLATE) != 0;
+    chosen.instance = ofn.hInstance;
+    chosen.name = ofn.lpTemplateName;
+    return CommdlgRunDialog(chosen, CommdlgFileTemplate(save, (ofn.Flags & OFN_ALLOWMULTISELECT) != 0),
+                            ofn.hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&dialog));
 }
 
 BOOL RunFileDialog(OPENFILENAME* ofn, bool save)
@@ -674,10 +650,6 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save)
     }
     if (result == -2)
         return FALSE;
-    if (result == -1) {
-        CommdlgSetError(CDERR_DIALOGFAILURE);
-        return FALSE;
-    }
     return result == TRUE;
 }
 

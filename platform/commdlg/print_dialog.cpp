@@ -172,13 +172,6 @@ UINT CallHook(HWND hwnd, const DialogState& state, UINT message, WPARAM wParam, 
     return 0;
 }
 
-void Warn(HWND hwnd, const std::string& text)
-{
-    char title[64] = "";
-    GetWindowText(hwnd, title, sizeof title);
-    MessageBox(hwnd, text.c_str(), title, MB_OK | MB_ICONEXCLAMATION);
-}
-
 void ShowHelpButton(HWND hwnd, const PRINTDLG& pd)
 {
     if (!(pd.Flags & PD_SHOWHELP))
@@ -276,7 +269,7 @@ void ChangePrinter(HWND hwnd, DialogState& state)
         return;
     }
     if (!TakeDevMode(hwnd, next, nullptr, false)) {
-        Warn(hwnd, "The printer driver of " + PrinterTitle(next.printer) + " cannot be loaded.");
+        CommdlgWarn(hwnd, "The printer driver of " + PrinterTitle(next.printer) + " cannot be loaded.");
         return;
     }
     state.working = next;
@@ -401,7 +394,7 @@ bool ReadPage(HWND hwnd, int id, const PRINTDLG& pd, UINT* page)
         *page = value;
         return true;
     }
-    Warn(hwnd, "This value is not within the page range.\nPlease enter a value between " +
+    CommdlgWarn(hwnd, "This value is not within the page range.\nPlease enter a value between " +
                    std::to_string(pd.nMinPage) + " and " + std::to_string(pd.nMaxPage) + ".");
     SetFocus(GetDlgItem(hwnd, id));
     SendDlgItemMessage(hwnd, id, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
@@ -415,7 +408,7 @@ void PrintOk(HWND hwnd, DialogState& state)
     BOOL translated = FALSE;
     UINT copies = GetDlgItemInt(hwnd, edt3, &translated, FALSE);
     if (!translated || copies < 1 || copies > 99) {
-        Warn(hwnd, "The Copies value must be between 1 and 99.");
+        CommdlgWarn(hwnd, "The Copies value must be between 1 and 99.");
         SetFocus(GetDlgItem(hwnd, edt3));
         return;
     }
@@ -424,7 +417,7 @@ void PrintOk(HWND hwnd, DialogState& state)
     if (pages && (!ReadPage(hwnd, edt1, pd, &from) || !ReadPage(hwnd, edt2, pd, &to)))
         return;
     if (pages && from > to) {
-        Warn(hwnd, "The 'From' value cannot be greater than the 'To' value.");
+        CommdlgWarn(hwnd, "The 'From' value cannot be greater than the 'To' value.");
         SetFocus(GetDlgItem(hwnd, edt1));
         return;
     }
@@ -536,39 +529,16 @@ int RunDialog(PrintSession& session, bool setup, HWND owner)
     state.session = &session;
     state.setup = setup;
     state.working = session.choice;
-    LPARAM param = reinterpret_cast<LPARAM>(&state);
-    DWORD byHandle = setup ? PD_ENABLESETUPTEMPLATEHANDLE : PD_ENABLEPRINTTEMPLATEHANDLE;
-    DWORD byName = setup ? PD_ENABLESETUPTEMPLATE : PD_ENABLEPRINTTEMPLATE;
-    int result;
-    if (pd.Flags & byHandle) {
-        HGLOBAL block = setup ? pd.hSetupTemplate : pd.hPrintTemplate;
-        const void* bytes = GlobalLock(block);
-        if (!bytes) {
-            CommdlgSetError(CDERR_LOCKRESFAILURE);
-            return -2;
-        }
-        result = DialogBoxIndirectParam(0, bytes, GlobalSize(block), owner, PrintDialogProc, param);
-        GlobalUnlock(block);
-    } else if (pd.Flags & byName) {
-        LPCSTR name = setup ? pd.lpSetupTemplateName : pd.lpPrintTemplateName;
-        if (!pd.hInstance) {
-            CommdlgSetError(CDERR_NOHINSTANCE);
-            return -2;
-        }
-        if (!name || !FindResource(pd.hInstance, name, RT_DIALOG)) {
-            CommdlgSetError(CDERR_FINDRESFAILURE);
-            return -2;
-        }
-        result = DialogBoxParam(pd.hInstance, name, owner, PrintDialogProc, param);
-    } else {
-        std::vector<BYTE> bytes = setup ? CommdlgPrintSetupTemplate() : CommdlgPrintTemplate();
-        result = DialogBoxIndirectParam(0, bytes.data(), static_cast<DWORD>(bytes.size()), owner,
-                                        PrintDialogProc, param);
-    }
-    if (result == -1) {
-        CommdlgSetError(CDERR_DIALOGFAILURE);
+    CommdlgTemplate chosen;
+    chosen.inMemory = (pd.Flags & (setup ? PD_ENABLESETUPTEMPLATEHANDLE : PD_ENABLEPRINTTEMPLATEHANDLE)) != 0;
+    chosen.memory = setup ? pd.hSetupTemplate : pd.hPrintTemplate;
+    chosen.byName = (pd.Flags & (setup ? PD_ENABLESETUPTEMPLATE : PD_ENABLEPRINTTEMPLATE)) != 0;
+    chosen.instance = pd.hInstance;
+    chosen.name = setup ? pd.lpSetupTemplateName : pd.lpPrintTemplateName;
+    int result = CommdlgRunDialog(chosen, setup ? CommdlgPrintSetupTemplate() : CommdlgPrintTemplate(), owner,
+                                  PrintDialogProc, reinterpret_cast<LPARAM>(&state));
+    if (result == -2)
         return -2;
-    }
     return result == IDOK ? IDOK : IDCANCEL;
 }
 
