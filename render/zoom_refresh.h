@@ -3,7 +3,10 @@
 // repainted, the scroll bars follow and the tools hear of it.
 #pragma once
 
+#include <cstdint>
+
 #include "core/fixed.h"
+#include "win/types.h"
 
 // The current port's horizontal scale.
 Fixed GetViewScale();
@@ -15,3 +18,19 @@ void RefreshZoomDisplay();
 // The active view and its rulers invalidated, the zoom display refreshed and
 // tool message 90 (view changed) broadcast.
 void RefreshAfterZoom();
+
+// Scales are powers of two between 2^-5 and 2^5 for the zoom commands.
+constexpr int kZoomStepLimit = 5;
+
+// log2 of a scale and its inverse, in Fixed.
+Fixed Log2OfScale(Fixed scale);
+Fixed ScaleFromLog2(Fixed n);
+// One power of two in or out (a scale between powers goes to the next one in
+// that direction), at most 2^5 and at least 2^-5. 1 when the scale changed;
+// the caller recentres with ZoomAboutCenter.
+int16_t ZoomInOut(int16_t in);
+// The scale set, the centre of interest (the selection, else the drawing
+// area) kept in the middle of the view, the origin never negative.
+void ZoomAboutCenter(Fixed scale);
+// Origin (0, 0) at 100%, the view repainted.
+void HomeView(HWND view);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/app_globals.h"
+#include "document/guides_view.h"
 #include "shell/document/document_window.h"
 #include "win/gdi.h"
 #include "win/module.h"
@@ -94,7 +95,7 @@ int16_t InvalidateActiveView()
     HWND document = static_cast<HWND>(GetAppGlobalShort(kAppGlobalActiveDocWindow));
     if (document == 0 || !IsWindow(document))
         return 0;
-    HWND view = GetActiveView();
+    HWND view = GetActiveViewWindow();
     if (view != 0)
         InvalidateRect(view, nullptr, (GetAppGlobalByte(kAppGlobalViewFlags) & kViewFlagErase) != 0);
     for (int ruler : {kHorizontalRulerId, kVerticalRulerId}) {

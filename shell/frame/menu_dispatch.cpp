@@ -11,6 +11,7 @@
 #include "document/undo_perform.h"
 #include "render/bit_cache.h"
 #include "render/outline_view.h"
+#include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
@@ -63,6 +64,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
+    {kMenuViews, DoViewsCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
 };
@@ -377,6 +379,24 @@ void DoDisplayCommand(int16_t item, const EventRecord* state)
         RefreshActiveView();
         break;
     default:
+        break;
+    }
+}
+
+void DoViewsCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    switch (MenuCommandId(kMenuViews, item)) {
+    case 5377:
+        HomeView(GetActiveView());
+        break;
+    case 5379:
+    case 5380:
+        if (ZoomInOut(item == (5379 & 0xFF) ? 1 : 0) != 0)
+            ZoomAboutCenter(GetViewScale());
+        break;
+    default:
+        // Reduce To Fit and the named views come with the named-views dialog.
         break;
     }
 }

@@ -25,6 +25,7 @@ void DoArrangeCommand(int16_t item, const EventRecord* state);
 void DoLayoutCommand(int16_t item, const EventRecord* state);
 void DoShowHideCommand(int16_t item, const EventRecord* state);
 void DoDisplayCommand(int16_t item, const EventRecord* state);
+void DoViewsCommand(int16_t item, const EventRecord* state);
 void DoWindowCommand(int16_t item, const EventRecord* state);
 void DoHelpCommand(int16_t item, const EventRecord* state);
 

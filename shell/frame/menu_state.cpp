@@ -11,6 +11,7 @@
 #include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "render/zoom_refresh.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/frame_window.h"
 #include "core/tool_menus.h"
@@ -349,8 +350,14 @@ void UpdateDisplayMenu(HMENU popup, const EventRecord*)
 
 void UpdateViewsMenu(HMENU popup, const EventRecord*)
 {
-    if (HaveDocuments())
-        EnableAllItems(popup);
+    if (!HaveDocuments())
+        return;
+    EnableAllItems(popup);
+    Fixed log2 = Log2OfScale(GetViewScale());
+    if (log2 >= kZoomStepLimit * kFixedOne)
+        EnableItem(popup, 5379, false);
+    if (log2 <= -kZoomStepLimit * kFixedOne)
+        EnableItem(popup, 5380, false);
 }
 
 void UpdateLayersMenu(HMENU popup, const EventRecord*)
