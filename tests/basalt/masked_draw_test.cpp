@@ -130,12 +130,8 @@ TEST_F(MaskedDrawTest, PatternedOvalMatchesTheSameOvalOnAnOrdinarySurface)
 
     // The same calls through a port over a 24-bit surface with the map's view.
     Canvas reference(20, 16);
-    DrawPort plain = {};
-    OpenDrawPort(&plain, reference.dc());
-    StorePortField(&plain.origin, LongPt{Pts(20), Pts(10)});
-    plain.viewScaleH = plain.viewScaleV = Pts(1) / 2;
-    plain.baseFactorH = plain.baseFactorV = Pts(2);
-    SetCurrentPort(&plain);
+    DrawPort plain;
+    OpenReferencePort(&plain, reference.dc());
     PortProcTable* live = LivePortProcs();
     live->setColors(&fore, &back);
     live->setFillPatternBits(grey);
