@@ -331,6 +331,10 @@ void PortDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT
             shared = owner != nullptr;
         }
     }
+    // A 1-bit image with source-or keeps its clear bits transparent whatever
+    // the back colour, which the direct path does exactly.
+    if (facts.depth == 1 && transfer.flag == 1)
+        shared = false;
     if (shared && DrawThroughSharedMap(port, image, facts, s, d, transfer))
         return;
     DrawDirectly(port, image, facts, s, d, transfer);

@@ -112,6 +112,45 @@ TEST_F(MaskedDrawTest, GreyPatternTakesForeOnSetBitsAndBackOnClearBits)
     map->Dispose();
 }
 
+TEST_F(MaskedDrawTest, PatternedOvalMatchesTheSameOvalOnAnOrdinarySurface)
+{
+    COffscrnPixMap* map = BeginMap();
+    ASSERT_NE(map, nullptr);
+    PortProcTable* procs = LivePortProcs();
+    ColorStruct fore = ColourOf(0, 0, 160);
+    ColorStruct back = ColourOf(250, 200, 0);
+    procs->setColors(&fore, &back);
+    const uint8_t grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    procs->setFillPatternBits(grey);
+    LongRect box = {Pts(22), Pts(12), Pts(50), Pts(48)};
+    procs->oval(kVerbFrame | kVerbFill, &box);
+    ASSERT_EQ(map->EndOffscreen(), 0);
+    Keep(map, "masked_oval");
+    EXPECT_TRUE(MaskIsClear(map));
+
+    // The same calls through a port over a 24-bit surface with the map's view.
+    Canvas reference(20, 16);
+    DrawPort plain;
+    OpenReferencePort(&plain, reference.dc());
+    PortProcTable* live = LivePortProcs();
+    live->setColors(&fore, &back);
+    live->setFillPatternBits(grey);
+    live->oval(kVerbFrame | kVerbFill, &box);
+    CloseDrawPort(&plain);
+    SetCurrentPort(&outer_);
+
+    int coloured = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) {
+            COLORREF c = GetPixel(reference.dc(), x, y);
+            uint32_t expected = Packed(GetRValue(c), GetGValue(c), GetBValue(c));
+            ASSERT_EQ(Peek(map, x, y), expected) << x << "," << y;
+            coloured += expected != kWhite;
+        }
+    EXPECT_GT(coloured, 150);
+    map->Dispose();
+}
+
 TEST_F(MaskedDrawTest, PenModeTenInvertsBetweenWhiteAndTheForeColour)
 {
     COffscrnPixMap* map = BeginMap();

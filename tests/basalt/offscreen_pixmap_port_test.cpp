@@ -32,12 +32,8 @@ TEST_F(PixPortTest, PortProceduresDrawIntoThePixelsAtEveryDepth)
         // The same calls through a port over an ordinary surface with the
         // map's view give the shape the map must hold.
         Canvas reference(20, 16);
-        DrawPort plain = {};
-        OpenDrawPort(&plain, reference.dc());
-        StorePortField(&plain.origin, LongPt{Pts(20), Pts(10)});
-        plain.viewScaleH = plain.viewScaleV = Pts(1) / 2;
-        plain.baseFactorH = plain.baseFactorV = Pts(2);
-        SetCurrentPort(&plain);
+        DrawPort plain;
+        OpenReferencePort(&plain, reference.dc());
         // A 24-bit map drew through its private table; the plain port uses the live one.
         procs = LivePortProcs();
         ColorStruct black = ColourOf(0, 0, 0);

@@ -100,6 +100,18 @@ protected:
         return map;
     }
 
+    // Opens `plain` over dc with HalfScaleMap's view and makes it current, so
+    // that the same calls give the shape a map must hold.
+    static void OpenReferencePort(DrawPort* plain, HDC dc)
+    {
+        *plain = {};
+        OpenDrawPort(plain, dc);
+        StorePortField(&plain->origin, LongPt{Pts(20), Pts(10)});
+        plain->viewScaleH = plain->viewScaleV = Pts(1) / 2;
+        plain->baseFactorH = plain->baseFactorV = Pts(2);
+        SetCurrentPort(plain);
+    }
+
     std::unique_ptr<Canvas> canvas_;
     DrawPort outer_ = {};
     DrawPort* previousPort_ = nullptr;

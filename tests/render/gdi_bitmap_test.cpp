@@ -279,6 +279,21 @@ TEST_F(GdiBitmapMapTest, SourceOrKeepsTheGroundUnderWhiteDirectlyAndThroughTheSh
     }
 }
 
+TEST_F(GdiBitmapMapTest, OneBitSourceOrKeepsItsClearBitsTransparentWhateverTheBackColour)
+{
+    ASSERT_EQ(CreateSharedOffscreenMap(), 0);
+    Image image(4, 4, 1, kWhiteBlack, Checker);
+    ColorStruct fore = Colour(kRed), back = Colour(RGB(0, 255, 0));
+    procs()->setColors(&fore, &back);
+    canvas().Clear(kBlue);
+    RECT source = {0, 0, 4, 4};
+    RECT dest = {10, 10, 14, 14};
+    procs()->drawBitmap(image.data(), &source, &dest, 1);
+    for (int y = 10; y < 14; ++y)
+        for (int x = 10; x < 14; ++x)
+            ASSERT_EQ(GetPixel(dc(), x, y), Checker(x - 10, y - 10) ? kRed : kBlue) << x << "," << y;
+}
+
 TEST_F(GdiBitmapMapTest, DitheredColoursPreferenceDiffusesTheError)
 {
     // Mid grey into a 1-bit map: one colour without dithering, a mix with it.
