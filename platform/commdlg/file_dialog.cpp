@@ -512,7 +512,9 @@ void Command(HWND hwnd, FileDialog& dialog, WPARAM id, int code)
                 if (SendDlgItemMessage(hwnd, lst1, LB_GETTEXTLEN, chosen[i], 0) >= kNameLimit)
                     continue;
                 SendDlgItemMessage(hwnd, lst1, LB_GETTEXT, chosen[i], reinterpret_cast<LPARAM>(text));
-                names += (names.empty() ? "" : " ") + std::string(text);
+                if (!names.empty())
+                    names += ' ';
+                names += text;
             }
             if (names.size() < kNameLimit)
                 SetDlgItemText(hwnd, edt1, names.c_str());

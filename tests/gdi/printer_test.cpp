@@ -267,6 +267,18 @@ TEST_F(PrinterTest, EscapeSupportDiffersByDriver)
     std::memcpy(&first, bins, 2);
     EXPECT_EQ(first, DMBIN_UPPER);
     EXPECT_STREQ(reinterpret_cast<char*>(bins + 30), "Upper Tray");
+    // Escapes without their input or output buffers fail or do nothing, on
+    // both kinds of DC, outside a job.
+    HDC drawable = CreateDC("PSCRIPT", "Test Printer", Port("n").c_str(), &mode);
+    for (HDC dc : {raster, postScript, drawable}) {
+        for (int escape : {QUERYESCSUPPORT, GETPHYSPAGESIZE, GETPRINTINGOFFSET, GETSCALINGFACTOR, ENUMPAPERBINS,
+                           GETTECHNOLOGY, SETCOPYCOUNT, EPSPRINTING, POSTSCRIPT_IGNORE, FLUSHOUTPUT, NEWFRAME}) {
+            int answer = Escape(dc, escape, 0, nullptr, nullptr);
+            EXPECT_TRUE(answer == 0 || answer == 1 || answer == SP_ERROR) << escape << " " << answer;
+        }
+        EXPECT_LE(Escape(dc, PASSTHROUGH, 0, nullptr, nullptr), 0);
+    }
+    DeleteDC(drawable);
     DeleteDC(raster);
     DeleteDC(postScript);
 }
