@@ -46,3 +46,11 @@ struct tagMETARECORD;
 struct tagHANDLETABLE;
 typedef int16_t (*MetafileRecordProc)(tagMETARECORD* record, tagHANDLETABLE* table, int16_t* counter,
                                       int16_t objects, int32_t data);
+
+// Geometry callbacks (shapes/geometry/bezier.h, shapes/pointedit/point_geometry.h):
+// a flattened point of a curve, a quadratic piece of a smoothed polygon, and
+// the function a parameter search looks for sign changes of.
+struct LongPt;
+typedef void (*SubdivideCallback)(int32_t h, int32_t v, void* data);
+typedef void (*SmoothedPieceCallback)(const LongPt* start, const LongPt* control, const LongPt* end, void* data);
+typedef int32_t (*SearchFunction)(int32_t t, void* data);

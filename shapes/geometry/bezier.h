@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "core/long_geometry.h"
+#include "core/service_types.h"
 #include "shapes/geometry/point_block.h"
 #include "win/types.h"
 
 // Receives each point of a flattened piece, in order.
-typedef void (*SubdivideCallback)(Fixed h, Fixed v, void* data);
 
 // Halvings stop here: a piece still not flat at this depth gives no points.
 constexpr int16_t kSubdivideDepthLimit = 7;
@@ -35,8 +35,6 @@ constexpr Fixed kQuadToCubicFactor = 0xAC00;
 // out = a + (b - a) * 0.671875 per coordinate.
 void QuadToCubicControl(const LongPt* a, const LongPt* b, LongPt* out);
 
-typedef void (*SmoothedPieceCallback)(const LongPt* start, const LongPt* control,
-                                      const LongPt* end, void* data);
 
 // Each quadratic piece of a smoothed polygon: an open polygon of n vertices gives
 // n - 2 pieces from its first to its last vertex; a closed one n - 1 pieces from

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/long_geometry.h"
+#include "core/service_types.h"
 #include "core/memory.h"
 
 // point = origin + d * (cos, sin) of the direction from origin to point.
@@ -42,7 +43,6 @@ constexpr uint8_t kEveryAnchorACusp = 0x20;
 // cusp.
 int16_t IsSmoothAnchor(const PointBlock* points, int32_t anchor);
 
-typedef Fixed (*SearchFunction)(Fixed t, void* data);
 
 // Up to maxRoots parameters in [lo, hi] where f changes sign (or is 0), found by
 // sampling at up to `samples` (at most 256) intervals and refining each bracket

@@ -211,16 +211,21 @@ bool IsPlatformType(const std::string& word)
 std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
 {
     static const std::set<std::string> known = {
+        // C++ and fixed-width integers
         "void", "char", "signed", "unsigned", "const", "int", "long", "double", "float",
         "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t", "uint32_t", "int64_t",
-        "uint64_t", "intptr_t", "uintptr_t", "Handle", "Fixed", "Fract", "LongRect",
-        "LongPt", "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC",
-        "HMENU", "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN",
-        "HGLOBAL", "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT",
-        "MetafileRecordProc",
-        "FourCharCode", "LPCSTR", "LPSTR", "MSG", "ClusterTestProc", "ClusterItemProc", "ServiceProc",
-        "ServiceEntry", "ChildUntilProc", "ChildProc", "LeafProc", "LayerProc", "PageTileProc",
-        "PathMemberProc", "LeafUntilProc", "HOOKPROC", "HHOOK"};
+        "uint64_t", "intptr_t", "uintptr_t",
+        // the program's own records (core/fixed.h, core/long_geometry.h, core/memory.h)
+        "Handle", "Fixed", "Fract", "LongRect", "LongPt", "FourCharCode",
+        // the platform's types (win/types.h, win/user_message.h)
+        "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC", "HMENU",
+        "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN", "HGLOBAL",
+        "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT", "LPCSTR", "LPSTR",
+        "MSG", "HOOKPROC", "HHOOK",
+        // the callback forms of core/service_types.h
+        "ServiceProc", "ServiceEntry", "ClusterTestProc", "ClusterItemProc", "ChildUntilProc",
+        "ChildProc", "LeafProc", "LeafUntilProc", "LayerProc", "PageTileProc", "PathMemberProc",
+        "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction"};
     std::set<std::string> undeclared;
     for (const std::string& word : UsedWords(services))
         if (!known.count(word) && !IsPlatformType(word))
