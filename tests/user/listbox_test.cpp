@@ -368,8 +368,11 @@ TEST_F(ListBoxTest, MultiColumnListsRunDownThenAcross)
 {
     HWND list = Make(LBS_MULTICOLUMN | LBS_NOTIFY | WS_HSCROLL, 110, 160);
     EXPECT_EQ(SendMessage(list, LB_SETCOLUMNWIDTH, 50, 0), 0);
-    for (int index = 0; index < 25; index++)
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("n" + std::to_string(100 + index) + " and more").c_str()));
+    for (int index = 0; index < 25; index++) {
+        std::string text = std::to_string(100 + index);
+        text += " and more";
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
     WinplatTestRunUntilIdle();
     int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
     RECT client;
