@@ -217,3 +217,40 @@ void LastArrowShaft(LongPt* a, LongPt* b)
     if (b)
         *b = gLastShaft[1];
 }
+
+namespace {
+
+bool PortArrowStyle(ArrowRecord* out)
+{
+    DrawPort* port = CurrentPort();
+    if (port == nullptr)
+        return false;
+    *out = LoadPortField<ArrowRecord>(&port->arrows);
+    return true;
+}
+
+} // namespace
+
+Fixed ArrowSizeForPen(Fixed pen)
+{
+    ArrowRecord style;
+    return PortArrowStyle(&style) ? ArrowSizeForPen(&style, pen) : 0;
+}
+
+Fixed ArrowSideLength(Fixed size)
+{
+    ArrowRecord style;
+    return PortArrowStyle(&style) ? ArrowSideLength(&style, size) : 0;
+}
+
+void ComputeArrowheadPoints(const LongPt* base, Fixed len, Fixed angle, LongPt* end1, LongPt* end2)
+{
+    if (base == nullptr || end1 == nullptr || end2 == nullptr)
+        return;
+    ArrowRecord style;
+    if (!PortArrowStyle(&style)) {
+        *end1 = *end2 = *base;
+        return;
+    }
+    ComputeArrowheadPoints(&style, gStartEnd, base, len, angle, end1, end2);
+}

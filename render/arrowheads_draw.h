@@ -37,3 +37,10 @@ void DrawArrowedSegment(const LongPt* a, const LongPt* b, uint16_t ends, LongRec
 
 // The shaft ends of the last DrawArrowLine, for the measurement label.
 void LastArrowShaft(LongPt* a, LongPt* b);
+
+// The geometry of the port's style, as tools reach it through the services:
+// the head size for a pen, the side of a head of that size, and the two ends
+// of a tick through base. Without a port the sizes are 0 and the ends base.
+Fixed ArrowSizeForPen(Fixed pen);
+Fixed ArrowSideLength(Fixed size);
+void ComputeArrowheadPoints(const LongPt* base, Fixed len, Fixed angle, LongPt* end1, LongPt* end2);
