@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "shell/app/resource_monitor.h"
 #include "shell/document/document_window.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -72,6 +73,7 @@ void SpinBusyCursor()
     int32_t elapsed = static_cast<int32_t>(now - LastBusyStep());
     if (elapsed <= kBusyStepInterval)
         return;
+    PollResourceMonitor();
     gBusyFrame = NextBusyFrame(gBusyFrame, now, elapsed);
     HCURSOR frame = LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(gBusyFrame));
     if (frame) {

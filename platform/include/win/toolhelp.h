@@ -39,7 +39,35 @@ struct tagMODULEENTRY {
 typedef tagMODULEENTRY MODULEENTRY;
 typedef MODULEENTRY* LPMODULEENTRY;
 
+// ---- Tasks ----
+
+// One task. The platform runs one task, the program's: its module is the
+// program module and it has no parent.
+struct tagTASKENTRY {
+    DWORD dwSize;
+    HTASK hTask;
+    HTASK hTaskParent;
+    HINSTANCE hInst;
+    HMODULE hModule;
+    WORD wSS;
+    WORD wSP;
+    WORD wStackTop;
+    WORD wStackMinimum;
+    WORD wStackBottom;
+    WORD wcEvents;
+    HGLOBAL hQueue;
+    char szModule[MAX_MODULE_NAME + 1];
+    WORD wPSPOffset;
+    HANDLE hNext; // the next task, 0 after the last
+};
+typedef tagTASKENTRY TASKENTRY;
+typedef TASKENTRY* LPTASKENTRY;
+static_assert(sizeof(TASKENTRY) == 40, "TASKENTRY is 40 bytes");
+
 #pragma pack(pop)
+
+// Fills *entry about the task; FALSE for an unknown task or a wrong dwSize.
+BOOL TaskFindHandle(TASKENTRY* entry, HTASK task);
 
 // Fills *info about the global heap; FALSE when info is null or its dwSize is wrong.
 BOOL GlobalInfo(GLOBALINFO* info);
