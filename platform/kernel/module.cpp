@@ -219,6 +219,54 @@ bool SameText(const char* a, const std::string& b)
     return strcasecmp(a, b.c_str()) == 0;
 }
 
+bool HasPath(const std::string& path)
+{
+    for (const ModuleRecord& record : Table().modules) {
+        if (record.path == path)
+            return true;
+    }
+    return false;
+}
+
+int CollectLoadedObject(dl_phdr_info* info, size_t, void* data)
+{
+    // The executable itself comes first with an empty name.
+    if (info->dlpi_name && info->dlpi_name[0] != '\0')
+        static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+    return 0;
+}
+
+// A library the program was linked against is a loaded module, as an
+// implicitly linked library is: every shared object of the process that
+// carries its own ordinal table is registered with one use that stays for the
+// whole run.
+void RegisterLinkedLibraries()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(CollectLoadedObject, &names);
+    for (const std::string& name : names) {
+        void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            continue;
+        ModuleRecord record;
+        std::string path = RealPath(name);
+        if (HasPath(path) || !ReadTables(library, &record.ordinals, &record.resources)) {
+            dlclose(library);
+            continue;
+        }
+        record.handle = TakeHandle();
+        if (record.handle == 0) {
+            dlclose(library);
+            return;
+        }
+        record.usage = 1;
+        record.isLinked = true;
+        record.library = library;
+        record.path = path;
+        Table().modules.push_back(std::move(record));
+    }
+}
+
 } // namespace
 
 bool ModuleTablesValid(const WinplatOrdinalTable* ordinals, const WinplatResourceDirectory* resources)
@@ -302,7 +350,9 @@ HINSTANCE WinplatRegisterProgram(const char* path, const WinplatOrdinalTable* or
     record.resources = resources;
     std::vector<ModuleRecord>& modules = Table().modules;
     modules.insert(modules.begin(), std::move(record));
-    return modules.front().handle;
+    HINSTANCE instance = modules.front().handle;
+    RegisterLinkedLibraries();
+    return instance;
 }
 
 // The built-in printer drivers load by file name ("PSCRIPT.DRV", any folder
@@ -385,6 +435,10 @@ void FreeLibrary(HINSTANCE module)
         ModuleRecord& record = modules[i];
         if (record.handle != module || record.isProgram)
             continue;
+        // The link's own use cannot be dropped: the library stays mapped
+        // for as long as the program runs.
+        if (record.isLinked && record.usage <= 1)
+            return;
         if (--record.usage > 0)
             return;
         ModuleRecord gone = record;

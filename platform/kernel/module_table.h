@@ -1,5 +1,6 @@
-// The module table inside the platform: the program and every library loaded
-// with LoadLibrary, in load order. TOOLHELP walks it; the resource code reads
+// The module table inside the platform: the program, the libraries it is
+// linked against that carry an ordinal table, and every library loaded with
+// LoadLibrary, in load order. TOOLHELP walks it; the resource code reads
 // the modules' resource directories through it.
 #pragma once
 
@@ -11,6 +12,7 @@ struct ModuleRecord {
     HMODULE handle = 0;
     WORD usage = 0;
     bool isProgram = false;
+    bool isLinked = false;   // a library the program is linked against
     void* library = nullptr; // the dynamic loader's handle; none for the program
     std::string path;        // the module's full host path
     const WinplatOrdinalTable* ordinals = nullptr;

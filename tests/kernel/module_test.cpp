@@ -206,8 +206,11 @@ TEST(ModuleTest, ALinkedLibraryAnswersItsOwnTables)
     entry.dwSize = sizeof entry;
     ASSERT_EQ(ModuleFindHandle(&entry, basalt), basalt);
     EXPECT_STREQ(entry.szModule, "BASALT");
+    // The test program is linked against basalt: freeing the load leaves the
+    // link's use.
     FreeLibrary(basalt);
-    EXPECT_EQ(GetModuleHandle("BASALT"), 0);
+    EXPECT_EQ(GetModuleHandle("BASALT"), basalt);
+    EXPECT_EQ(GetModuleUsage(basalt), 1);
 }
 
 TEST(ModuleTest, WrongHandlesAnswerNothing)
@@ -317,6 +320,45 @@ TEST(ModuleTest, LoadingTheProgramsOwnFileAddsNoUse)
     ASSERT_GT(GetModuleFileName(program, path, sizeof path), 0);
     EXPECT_EQ(LoadLibrary(path), program);
     EXPECT_EQ(GetModuleUsage(program), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string BuiltOleLibraryPath()
+{
+    return FirstLineOf(FixtureModule("mrsole_path.txt"));
+}
+
+// The test program is linked against the OLE library, as the program is: the
+// library is a loaded module from the start, reachable by name, ordinal and
+// resource, and its link's use cannot be freed.
+TEST(ModuleTest, LinkedLibraryIsALoadedModule)
+{
+    HMODULE ole = GetModuleHandle("MRSOLE");
+    ASSERT_GE(ole, 32);
+    EXPECT_EQ(GetModuleHandle("MRSOLE.DLL"), ole);
+    EXPECT_EQ(GetModuleUsage(ole), 1);
+
+    char path[4096];
+    ASSERT_GT(GetModuleFileName(ole, path, sizeof path), 0);
+    char expected[4096];
+    ASSERT_NE(realpath(BuiltOleLibraryPath().c_str(), expected), nullptr);
+    EXPECT_STREQ(path, expected);
+
+    EXPECT_NE(GetProcAddress(ole, MAKEINTRESOURCE(1)), nullptr);
+    EXPECT_NE(FindResource(ole, MAKEINTRESOURCE(1), "TLST"), 0);
+
+    // Loading it by file adds a use to the same module; freeing takes it away
+    // again but never the link's own use.
+    EXPECT_EQ(LoadLibrary(path), ole);
+    EXPECT_EQ(GetModuleUsage(ole), 2);
+    FreeLibrary(ole);
+    FreeLibrary(ole);
+    EXPECT_EQ(GetModuleUsage(ole), 1);
+    EXPECT_EQ(GetModuleHandle("MRSOLE"), ole);
+    EXPECT_NE(GetProcAddress(ole, MAKEINTRESOURCE(1)), nullptr);
 }
 
 } // namespace

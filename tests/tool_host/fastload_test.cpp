@@ -69,7 +69,7 @@ TEST_F(FastLoad, RoundTripRebuildsTheTableWithoutLoadingModules)
     EXPECT_EQ(Codes(), codes);
     EXPECT_EQ(GetToolGroupEnds().group2, ends.group2);
     EXPECT_EQ(GetToolGroupEnds().group3, ends.group3);
-    EXPECT_EQ(ToolCapabilityMaskLong(0), 0x30003400u);
+    EXPECT_EQ(ToolCapabilityMaskLong(0), 0x30003400u | 0x10444102u); // and MOLE's
     EXPECT_EQ(GetModuleHandle("MULTI.MRT"), 0);
     for (int16_t i = 0; i < ToolCount(); ++i) {
         EXPECT_EQ(Value(ToolRecordAt(i)->entry), 0u);
@@ -212,7 +212,7 @@ TEST_F(FastLoad, DamagedListFallsBackToAFullScan)
     std::vector<uint8_t> odd = whole;
     uint32_t length = 0;
     memcpy(&length, odd.data() + 68, 4);
-    EXPECT_EQ(length, 6u * sizeof(ToolRecord));
+    EXPECT_EQ(length, 7u * sizeof(ToolRecord));
     for (uint32_t wrong : {length - 1, 0x7FFFFFF0u, 0xFFFFFFF0u}) {
         memcpy(odd.data() + 68, &wrong, 4);
         WriteFile(FastLoadPath(), odd);
@@ -222,7 +222,7 @@ TEST_F(FastLoad, DamagedListFallsBackToAFullScan)
 
     WriteFile(FastLoadPath(), std::vector<uint8_t>(whole.begin(), whole.begin() + 300));
     StartTools();
-    EXPECT_EQ(ToolCount(), 6);
+    EXPECT_EQ(ToolCount(), 7);
     EXPECT_FALSE(ToolListFastLoaded());
     EXPECT_NE(Value(ToolRecordAt(0)->module), 0);
 }
@@ -231,17 +231,17 @@ TEST_F(FastLoad, StartTwiceAfterACrashScansBothTimes)
 {
     AddTool("multitool", "MULTI.MRT");
     StartTools();
-    EXPECT_EQ(ToolCount(), 3);
+    EXPECT_EQ(ToolCount(), 4); // with MOLE
     EXPECT_FALSE(ToolListFastLoaded());
     ResetHost();
     StartTools();
-    EXPECT_EQ(ToolCount(), 3);
+    EXPECT_EQ(ToolCount(), 4); // with MOLE
     EXPECT_FALSE(ToolListFastLoaded());
     SaveFastLoadList();
     ResetHost();
     StartTools();
     EXPECT_TRUE(ToolListFastLoaded());
-    EXPECT_EQ(ToolCount(), 3);
+    EXPECT_EQ(ToolCount(), 4); // with MOLE
 }
 
 // A module holding three tools counts three matching records.

@@ -19,7 +19,8 @@
 #include "win/resource.h"
 
 // Copies the module into `tools` as MULTI.MRT, makes that the tool directory
-// and scans it: MLT2 (object tool), MLT3 (paint tool), MLT1 (appended).
+// and scans it: MLT2 (object tool), MLT3 (paint tool), MLT1 (appended), and
+// MOLE of the OLE library every program is linked against.
 inline void ScanMultitool(const std::string& tools)
 {
     std::filesystem::create_directories(tools);
@@ -32,7 +33,7 @@ inline void ScanMultitool(const std::string& tools)
     LocateToolDir(0);
     ASSERT_TRUE(CreateToolTable());
     ScanToolModules();
-    ASSERT_EQ(ToolCount(), 3);
+    ASSERT_EQ(ToolCount(), 4);
 }
 
 inline const ToolLog* MultitoolLog()

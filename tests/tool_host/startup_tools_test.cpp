@@ -110,7 +110,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     AddTool("multitool", "MULTI.MRT");
 
     Run();
-    EXPECT_EQ(gRun.toolCount, 3);
+    EXPECT_EQ(gRun.toolCount, 4); // with MOLE
     EXPECT_FALSE(gRun.fastLoaded);
     EXPECT_FALSE(gRun.backgroundLoad);
     EXPECT_TRUE(gRun.managerItemBefore) << "the manager's item was added when its tool registered";
@@ -128,7 +128,7 @@ TEST_F(StartupTools, ARunLoadsIdlesAndUnloadsItsToolsAndTheNextRunFastLoads)
     EXPECT_TRUE(gRun.fastLoaded);
     EXPECT_TRUE(gRun.backgroundLoad) << "owed menu items load in the background";
     EXPECT_FALSE(gRun.listFileLeft) << "the list is deleted once read";
-    EXPECT_EQ(gRun.toolCount, 3);
+    EXPECT_EQ(gRun.toolCount, 4); // with MOLE
     EXPECT_EQ(gRun.countingEntry, 0u) << "no module was loaded for the table";
     // Its one call of the first run before the list was written, kept by the list.
     EXPECT_EQ(gRun.countingInstance, 1);

@@ -87,7 +87,7 @@ TEST_F(ToolTable, DuplicateCodeRegistersOnlyTheToolsBeforeIt)
     AddTool("dupetool", "B.MRT");
     WinplatTestPressInNextDialog(IDOK);
     Scan();
-    EXPECT_EQ(Codes(), (std::vector<std::string>{"MLT2", "MLT3", "MLT1", "DUP1"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"MLT2", "MLT3", "MLT1", "DUP1", "MOLE"}));
     char text[128];
     char caption[64];
     UINT type = 0;
@@ -114,7 +114,7 @@ TEST_F(ToolTable, ShortDescriptorIsSkippedWithAnAlert)
     Scan();
     EXPECT_TRUE(AlertWasShown());
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
-    EXPECT_EQ(Codes(), std::vector<std::string>{"GUD2"});
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"GUD2", "MOLE"}));
 }
 
 // One free per load: a scanned module with three tools is freed once, a
@@ -307,7 +307,7 @@ TEST_F(ToolTable, PickerIsStartedAndEnded)
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(Value(log[0].message), kToolMsgInit);
     EXPECT_EQ(Value(log[0].argument), kPickerStart);
-    EXPECT_EQ(ToolCount(), 3);
+    EXPECT_EQ(ToolCount(), 4); // with MOLE
     EXPECT_EQ(EndSelvaner(), 1);
     EXPECT_EQ(GetModuleHandle("SELVANE.DLL"), 0);
     EXPECT_EQ(EndSelvaner(), 0);

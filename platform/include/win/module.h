@@ -114,6 +114,10 @@ HINSTANCE LoadLibrary(LPCSTR name);
 // loaded from it. Wrong handles and the program's handle are ignored.
 void FreeLibrary(HINSTANCE module);
 
+// The libraries the program is linked against that carry an ordinal table are
+// loaded modules from the program's registration on, with one use that
+// FreeLibrary never takes away.
+//
 // The handle of a loaded module named `name`: a module name (from its ordinal
 // table, without regard to case) or a file name (the file's own name or full
 // path, without regard to case). NULL answers the program. 0 when none.
