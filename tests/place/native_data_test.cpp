@@ -13,21 +13,9 @@
 #include "place_fixture.h"
 
 using namespace place_test;
+using native_test::TextWithFont;
 
 namespace {
-
-// A plain text object whose one style names font `font`.
-std::vector<uint8_t> TextWithFont(int16_t font)
-{
-    std::vector<uint8_t> data(62, 0);
-    WriteLE32(data.data() + 18, 2);
-    std::memcpy(data.data() + 38, "hi", 2);
-    WriteLE32(data.data() + 26, 4);
-    WriteLE32(data.data() + 34, 18);
-    WriteLE16(data.data() + 42, 1);
-    WriteLE16(data.data() + 44 + 6, static_cast<uint16_t>(font));
-    return data;
-}
 
 class NativeDataTest : public PlaceDocumentTest {
 protected:
@@ -188,6 +176,30 @@ TEST_F(NativeDataTest, DamagedFramingIsRefusedWithoutReadingPastTheBlock)
         DisposeHandle(damaged);
     }
     EXPECT_EQ(mrsole::_PutNative(0, 0, kSelectionObject), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The library's start: called before the frame exists it keeps no main
+// window; called again it takes the frame and the active document's state.
+TEST_F(NativeDataTest, InitOleCoreTakesTheFrameAndTheActiveState)
+{
+    SetAppGlobalShort(257, 0);
+    OleInitCore(GetServiceEntry());
+    EXPECT_EQ(mrsole::OleState().mainWindow, 0);
+    EXPECT_EQ(mrsole::OleState().documentState, ActiveDocumentState());
+
+    SetAppGlobalShort(257, 0x1234);
+    OleInitCore(GetServiceEntry());
+    EXPECT_EQ(mrsole::OleState().mainWindow, 0x1234);
+    SetAppGlobalShort(257, 0);
+
+    // Without the service entry nothing can be reached: both calls fail.
+    mrsole::_InitOleCore(nullptr);
+    EXPECT_EQ(mrsole::_GetNative(1, kSelectionObject), mrsole::kNativeFailed);
+    EXPECT_EQ(mrsole::_PutNative(5, 0, kSelectionObject), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "document/object_bookkeeping.h"
 #include "mrsole/ole_core.h"
 #include "tests/native_documents/native_fixture.h"
+#include "tests/support/test_layers.h"
 #include "win/global_memory.h"
 
 namespace place_test {
@@ -30,27 +31,10 @@ protected:
         NativeDocumentTest::TearDown();
     }
 
-    // A further layer, made current while `fill` makes its objects.
     template <typename Fill>
     int16_t AddLayer(bool visible, Fill fill)
     {
-        int16_t index = LayerCount();
-        SaveLayerObjectList(CurrentLayer());
-        Handle table = LayerTableHandle();
-        EXPECT_EQ(SetHandleSize(&table, (index + 1) * static_cast<int32_t>(sizeof(LayerRecord))), 0);
-        SetLayerCount(static_cast<int16_t>(index + 1));
-        LayerRecord* layer = GetLayerRecord(index);
-        std::memset(layer, 0, sizeof *layer);
-        layer->objectList = NewHandle(2, GMEM_MOVEABLE | GMEM_ZEROINIT);
-        layer->entries = 1;
-        layer->active = visible ? 1 : 0;
-        layer->layerFlags = 1;
-        int16_t previous = CurrentLayer();
-        SelectLayer(index);
-        fill();
-        SaveLayerObjectList(index);
-        SelectLayer(previous);
-        return index;
+        return AddTestLayer(visible, fill);
     }
 
     // The top-level ids of a layer, bottom to top.
