@@ -15,6 +15,9 @@ constexpr int kRegisterServerDoc = 56;
 constexpr int kCloseCompoundDocument = 89;
 constexpr int kSaveClientDoc = 90;
 constexpr int kRegisterClientDoc = 91;
+constexpr int kInitOleCore = 35;
+constexpr int kPutNative = 49;
+constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
 
 template <typename Proc>
@@ -101,4 +104,25 @@ int16_t OleDocClosedByClient()
 {
     QueryProc proc = OleEntry<QueryProc>(kGetDocClosedByClient);
     return proc != nullptr ? proc() : 0;
+}
+
+void OleInitCore(ServiceEntry serviceEntry)
+{
+    typedef void (*InitProc)(ServiceEntry);
+    if (InitProc proc = OleEntry<InitProc>(kInitOleCore))
+        proc(serviceEntry);
+}
+
+uint16_t OleGetNative(int16_t selectionOnly, int16_t object)
+{
+    typedef uint16_t (*GetNativeProc)(int16_t, int16_t);
+    GetNativeProc proc = OleEntry<GetNativeProc>(kGetNative);
+    return proc != nullptr ? proc(selectionOnly, object) : 0xFFFF;
+}
+
+int32_t OlePutNative(uint32_t handle, int16_t container)
+{
+    typedef int32_t (*PutNativeProc)(int32_t, int16_t, int16_t);
+    PutNativeProc proc = OleEntry<PutNativeProc>(kPutNative);
+    return proc != nullptr ? proc(static_cast<int32_t>(handle), 0, container) : 0;
 }

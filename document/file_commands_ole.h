@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/services.h"
+
 int16_t OleRegisterClientDoc(const char* path);
 int16_t OleRegisterServerDoc(const char* path);
 void OleLoadAllObjects();
@@ -15,3 +17,12 @@ void OleRenderAllFormats();
 void OleSaveClientDoc(int16_t newName);
 void OleSaveServerDoc(int16_t newName);
 int16_t OleDocClosedByClient();
+
+// The library's first call, made again once the frame window exists.
+void OleInitCore(ServiceEntry serviceEntry);
+
+// The native block of `object`'s tree (selectionOnly 1) or of the visible
+// layers (0): a handle, or 0xFFFF on failure (also without the library).
+uint16_t OleGetNative(int16_t selectionOnly, int16_t object);
+// Rebuilds a native block's objects into `container`: 1, or 0 on failure.
+int32_t OlePutNative(uint32_t handle, int16_t container);

@@ -1,7 +1,12 @@
 // mrsole's ordinal table; the clipboard and OLE exports come with the library.
 // Its resource directory is compiled from mrsole.rc.
 #include "mrsole/mole_tool.h"
+#include "mrsole/native_data.h"
+#include "mrsole/ole_core.h"
 #include "win/module.h"
 
 WINPLAT_EXPORTS("MRSOLE",
-    WINPLAT_EXPORT(1, mrsole::_toolmain));
+    WINPLAT_EXPORT(1, mrsole::_toolmain),
+    WINPLAT_EXPORT(35, mrsole::_InitOleCore),
+    WINPLAT_EXPORT(49, mrsole::_PutNative),
+    WINPLAT_EXPORT(50, mrsole::_GetNative));

@@ -15,6 +15,7 @@
 #include "core/settings_file.h"
 #include "document/document_windows.h"
 #include "document/file_commands.h"
+#include "document/file_commands_ole.h"
 #include "document/file_dialogs.h"
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
@@ -496,6 +497,8 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         FreeServiceThunk();
         return 0;
     }
+    // Before the frame exists: the library's main window stays 0 for now.
+    OleInitCore(GetServiceEntry());
     ShowSplashPanel();
     if (!InitInstance(instance, commandLine, showCommand)) {
         HideSplashPanel();
@@ -503,6 +506,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         FreeServiceThunk();
         return 0;
     }
+    OleInitCore(GetServiceEntry());
     HideSplashPanel();
     OpenCommandLineDocument(commandLine, showCommand);
     ReportSettingsFileDamage();

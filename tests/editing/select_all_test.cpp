@@ -22,6 +22,7 @@
 #include "document/selection.h"
 #include "document/selection_nudge.h"
 #include "tests/editing/editing_fixture.h"
+#include "tests/support/test_layers.h"
 #include "win/testing/memory.h"
 
 namespace {
@@ -36,27 +37,10 @@ protected:
         SetAppGlobalLong(131, Pts(10));
     }
 
-    // A further layer, made current while `fill` makes its objects.
     template <typename Fill>
     int16_t AddLayer(bool active, Fill fill)
     {
-        int16_t index = LayerCount();
-        SaveLayerObjectList(CurrentLayer());
-        Handle table = LayerTableHandle();
-        EXPECT_EQ(SetHandleSize(&table, (index + 1) * static_cast<int32_t>(sizeof(LayerRecord))), 0);
-        SetLayerCount(static_cast<int16_t>(index + 1));
-        LayerRecord* layer = GetLayerRecord(index);
-        std::memset(layer, 0, sizeof *layer);
-        layer->objectList = NewHandle(2, GMEM_MOVEABLE | GMEM_ZEROINIT);
-        layer->entries = 1;
-        layer->active = active ? 1 : 0;
-        layer->layerFlags = 1;
-        int16_t previous = CurrentLayer();
-        SelectLayer(index);
-        fill();
-        SaveLayerObjectList(index);
-        SelectLayer(previous);
-        return index;
+        return AddTestLayer(active, fill);
     }
 
     static void SetAllLayersSwitch(bool on) { SetAppGlobalByte(230, on ? 1 : 0); }

@@ -204,19 +204,6 @@ TEST_F(FlattenTest, ArrowFlagWithoutArrowsStopsTheWalk)
     EXPECT_EQ(FlattenObjects(kSelectionObject, &records_), kFlattenMissingArrows);
 }
 
-// A plain text object whose one style names font `font`.
-std::vector<uint8_t> TextWithFont(int16_t font)
-{
-    std::vector<uint8_t> data(62, 0);
-    WriteLE32(data.data() + 18, 2);
-    std::memcpy(data.data() + 38, "hi", 2);
-    WriteLE32(data.data() + 26, 4);
-    WriteLE32(data.data() + 34, 18);
-    WriteLE16(data.data() + 42, 1);
-    WriteLE16(data.data() + 44 + 6, static_cast<uint16_t>(font));
-    return data;
-}
-
 TEST_F(FlattenTest, PastedTextTakesTheReceiversFontNumbers)
 {
     char courier[] = "\x0b" "Courier New";

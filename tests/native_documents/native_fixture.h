@@ -12,6 +12,7 @@
 #include "basalt/basalt.h"
 #include "core/active_document.h"
 #include "core/alerts.h"
+#include "core/byte_order.h"
 #include "core/file_calls.h"
 #include "core/memory.h"
 #include "core/record_store.h"
@@ -57,6 +58,19 @@ inline void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
         ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     }
     std::fclose(f);
+}
+
+// A plain text object whose one style names font `font`.
+inline std::vector<uint8_t> TextWithFont(int16_t font)
+{
+    std::vector<uint8_t> data(62, 0);
+    WriteLE32(data.data() + 18, 2);
+    std::memcpy(data.data() + 38, "hi", 2);
+    WriteLE32(data.data() + 26, 4);
+    WriteLE32(data.data() + 34, 18);
+    WriteLE16(data.data() + 42, 1);
+    WriteLE16(data.data() + 44 + 6, static_cast<uint16_t>(font));
+    return data;
 }
 
 inline int HeapBlocks()
