@@ -65,3 +65,26 @@ BOOL LayerListDialogCommand(HWND dialog, WPARAM id, LPARAM lParam)
         return FALSE;
     }
 }
+
+BOOL RunLayerListMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const LayerRecord* table,
+                         int16_t count, std::vector<int16_t>* chosen)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitLayerListDialog(dialog, table, table != nullptr ? count : 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            bool ok = chosen != nullptr && ReadChosenLayers(dialog, count, chosen);
+            EndDialog(dialog, ok ? 1 : -1);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return LayerListDialogCommand(dialog, wParam, lParam);
+    default:
+        return FALSE;
+    }
+}

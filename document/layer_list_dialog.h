@@ -20,6 +20,11 @@ void InitLayerListDialog(HWND dialog, const LayerRecord* table, int16_t count);
 // The chosen layers, ascending: list item k is layer count - 1 - k.
 // False when memory ran out.
 bool ReadChosenLayers(HWND dialog, int16_t count, std::vector<int16_t>* chosen);
+// The whole dialog procedure over `count` layers of `table`: OK ends the
+// dialog with 1 and the choice in `chosen`, -1 when memory ran out; Cancel
+// ends it with 0.
+BOOL RunLayerListMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const LayerRecord* table,
+                         int16_t count, std::vector<int16_t>* chosen);
 // WM_COMMAND of such a dialog other than OK and Cancel: the two selection
 // buttons and the list notification. TRUE when it was one of them.
 BOOL LayerListDialogCommand(HWND dialog, WPARAM id, LPARAM lParam);

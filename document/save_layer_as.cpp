@@ -21,6 +21,7 @@
 #include "document/font_table.h"
 #include "document/groups.h"
 #include "document/layer_list_dialog.h"
+#include "document/layer_transfer.h"
 #include "document/layer_lists.h"
 #include "document/native_writer.h"
 #include "document/object_bookkeeping.h"
@@ -58,8 +59,6 @@ constexpr int32_t kMsgAfterLayerSave = 171;
 constexpr int16_t kLayerSaveCapability = 2;
 constexpr uint32_t kLayerSaveMask = 0x20;
 
-constexpr uint16_t kNativeFailed = 0xFFFF;
-constexpr uint8_t kKindPlainRectangle = 4;
 constexpr int32_t kDocumentBlockBytes = 96;
 constexpr int32_t kArrowheadEntryBytes = 34;
 
@@ -71,38 +70,6 @@ void AlertOutOfLayerMemory(int32_t location)
     char text[64];
     LoadProgramString(kOutOfMemoryString, text, sizeof text);
     AlertWithText(text, kErrorNoMemory, location);
-}
-
-// A box of `before` + the layer's name + `after`, captioned with the program name.
-void LayerBox(UINT before, const uint8_t* countedName, UINT after)
-{
-    char text[160];
-    char part[64];
-    char caption[64];
-    LoadProgramString(before, text, sizeof text);
-    char name[24];
-    size_t length = countedName[0] < sizeof name ? countedName[0] : sizeof name - 1;
-    std::memcpy(name, countedName + 1, length);
-    name[length] = '\0';
-    AppendCString(text, sizeof text, name);
-    LoadProgramString(after, part, sizeof part);
-    AppendCString(text, sizeof text, part);
-    LoadProgramString(kProgramNameString, caption, sizeof caption);
-    MessageBox(FrameWindow(), text, caption, MB_OK);
-}
-
-// The whole active block (record and registry pointers) in and out of a copy.
-void StoreActiveBlock(void* to)
-{
-    SaveDocRecordStoreToState();
-    BlockMove(&ActiveDocument(), to, DocumentStateCopySize());
-}
-
-void LoadActiveBlock(const void* from)
-{
-    BlockMove(from, &ActiveDocument(), DocumentStateCopySize());
-    LoadDocRecordStoreFromState();
-    MakeCurrentObjectTable();
 }
 
 Handle CopyOfBytes(Handle source, int32_t size)
@@ -238,166 +205,16 @@ void InstallDocumentTables(DocumentTables& tables)
                 kSavedBlockBytes);
 }
 
-// A temporary container (kind 99) in the current layer's place, left out of
-// the layer, with `count` ids of `ids`; 0 when memory ran out.
-int16_t MakeLayerContainer(const uint16_t* ids, int32_t count)
-{
-    int16_t container = NewObjectId();
-    if (container < 2 || InitObjectRecord(kKindContainer, container) != 0)
-        return 0;
-    RemoveObjectFromLayer(container);
-    if (ResizeObjectData(container, (count + 1) * 2) != 1) {
-        SetObjectKind(container, kKindPlainRectangle);
-        DisposeObject(container);
-        return 0;
-    }
-    auto* data = static_cast<uint8_t*>(GetObjectDataPtr(container));
-    WriteLE16(data, static_cast<uint16_t>(count));
-    if (count > 0)
-        std::memcpy(data + 2, ids, static_cast<size_t>(count) * 2);
-    return container;
-}
-
-// The container's listed ids.
-std::vector<int16_t> ContainerIds(int16_t container)
-{
-    std::vector<int16_t> ids;
-    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(container));
-    if (data == nullptr)
-        return ids;
-    const ObjectRecord* record = GetObjectRecord(container);
-    int32_t size = record != nullptr ? static_cast<int32_t>(record->dataSize) : 0;
-    int32_t count = size >= 2 ? ReadLE16(data) : 0;
-    if (count > (size - 2) / 2)
-        count = (size - 2) / 2;
-    for (int32_t i = 0; i < count; ++i)
-        ids.push_back(static_cast<int16_t>(ReadLE16(data + 2 + i * 2)));
-    return ids;
-}
-
-// Disposes the container as a plain shape, so that its objects stay.
-void DropContainer(int16_t container)
-{
-    for (int16_t id : ContainerIds(container)) {
-        if (ObjectRecord* record = GetObjectRecord(id))
-            record->parent = 0;
-    }
-    SetObjectKind(container, kKindPlainRectangle);
-    DisposeObject(container);
-}
-
-// Flattens layer `layer` of the active document (its objects stay where they
-// are): the native block, kNativeFailed when it could not be flattened, or 0
-// when memory ran out before that.
-uint16_t FlattenLayer(int16_t layer, LayerRecord* record)
-{
-    SelectLayer(layer);
-    SaveLayerObjectList(layer);
-    const LayerRecord* source = GetLayerRecord(layer);
-    if (source == nullptr)
-        return 0;
-    *record = *source;
-    int32_t count = record->entries > 1 ? record->entries - 1 : 0;
-    std::vector<uint16_t> ids;
-    if (count > 0) {
-        if (record->objectList == 0 || GetHandleSize(record->objectList) < (count + 1) * 2)
-            return 0;
-        const auto* slots = static_cast<const uint16_t*>(HLock(record->objectList));
-        ids.assign(slots + 1, slots + 1 + count);
-    }
-    int16_t container = MakeLayerContainer(ids.data(), count);
-    if (container == 0)
-        return 0;
-    RecalcGroupBounds(container);
-    uint16_t block = OleGetNative(1, container);
-    DropContainer(container);
-    SaveLayerObjectList(layer);
-    return block;
-}
-
-// A new top layer in the active (scratch) document with `source`'s settings
-// and name and no objects; the first one takes the place of the empty layer
-// a new document starts with. False when memory ran out.
-bool AddScratchLayer(const LayerRecord& source, bool first)
-{
-    SaveLayerObjectList(CurrentLayer());
-    if (first) {
-        LayerRecord* layer = GetLayerRecord(0);
-        if (layer == nullptr)
-            return false;
-        uint32_t list = layer->objectList;
-        *layer = source;
-        layer->objectList = list;
-        layer->entries = 1;
-        SelectLayer(0);
-        return true;
-    }
-    int16_t index = LayerCount();
-    Handle table = LayerTableHandle();
-    if (SetHandleSize(&table, (index + 1) * static_cast<int32_t>(sizeof(LayerRecord))) != 0)
-        return false;
-    SetLayerTableHandle(table);
-    Handle list = NewHandle(2, GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (list == 0)
-        return false;
-    SetLayerCount(static_cast<int16_t>(index + 1));
-    LayerRecord* layer = GetLayerRecord(index);
-    if (layer == nullptr) {
-        SetLayerCount(index);
-        DisposeHandle(list);
-        return false;
-    }
-    *layer = source;
-    layer->objectList = list;
-    layer->entries = 1;
-    SelectLayer(index);
-    return true;
-}
-
-// Rebuilds the block's objects at the top of the current layer.
-void PutLayerObjects(uint16_t block, const LayerRecord& source)
-{
-    int16_t container = MakeLayerContainer(nullptr, 0);
-    if (container == 0) {
-        LayerBox(kLayerString, source.layerName, kNotSavedLowMemoryString);
-        return;
-    }
-    if (OlePutNative(block, container) != 1)
-        LayerBox(kLayerString, source.layerName, kNotSavedLowMemoryString);
-    std::vector<int16_t> ids = ContainerIds(container);
-    DropContainer(container);
-    for (int16_t id : ids)
-        AppendToCurrentLayer(id);
-    SaveLayerObjectList(CurrentLayer());
-}
-
 } // namespace
 
 BOOL SELLAYERDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG: {
-        SaveLayerObjectList(CurrentLayer());
-        Handle table = LayerTableHandle();
-        int16_t count = LayerCount();
-        bool fits = table != 0 && GetHandleSize(table) >= count * static_cast<int32_t>(sizeof(LayerRecord));
-        InitLayerListDialog(dialog, fits ? static_cast<const LayerRecord*>(HLock(table)) : nullptr, fits ? count : 0);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (wParam == IDOK) {
-            bool ok = g_dialogChoice != nullptr && ReadChosenLayers(dialog, LayerCount(), g_dialogChoice);
-            EndDialog(dialog, ok ? 1 : -1);
-            return TRUE;
-        }
-        if (wParam == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        return LayerListDialogCommand(dialog, wParam, lParam);
-    default:
-        return FALSE;
-    }
+    SaveLayerObjectList(CurrentLayer());
+    Handle table = LayerTableHandle();
+    int16_t count = LayerCount();
+    bool fits = table != 0 && GetHandleSize(table) >= count * static_cast<int32_t>(sizeof(LayerRecord));
+    return RunLayerListMessage(dialog, message, wParam, lParam,
+                               fits ? static_cast<const LayerRecord*>(HLock(table)) : nullptr, count, g_dialogChoice);
 }
 
 int16_t RunSaveLayerDialog(std::vector<int16_t>* chosen)
@@ -548,14 +365,15 @@ int16_t SaveLayerAsCommand()
             FSDelete(path);
             return finish(kLocationTakeOut);
         }
-        if (block == kNativeFailed) {
+        if (block == kLayerNotFlattened) {
             LayerBox(kLayerQuoteString, record.layerName, kQuoteNotSavedString);
             continue;
         }
-        bool added = AddScratchLayer(record, first);
+        bool added = AddLayerOnTop(record, first);
         if (added) {
             first = false;
-            PutLayerObjects(block, record);
+            if (PutLayerObjects(block) != 1)
+                LayerBox(kLayerString, record.layerName, kNotSavedLowMemoryString);
         }
         DisposeHandle(block);
         StoreActiveBlock(scratch);
