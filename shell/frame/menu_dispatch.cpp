@@ -17,6 +17,7 @@
 #include "core/tool_table.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
+#include "document/place_command.h"
 #include "document/save_layer_as.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
@@ -211,6 +212,9 @@ void DoFileCommand(int16_t item, const EventRecord* state)
         break;
     case 263:
         SaveDocumentCommand(1);
+        break;
+    case 259:
+        PlaceCommand();
         break;
     case 264:
         SaveLayerAsCommand();

@@ -1,5 +1,7 @@
-// File > Save Layer As: chosen layers become a new document with the active
-// document's tables, and the active document keeps every layer.
+// File > Save Layer As and Place: chosen layers become a new document with
+// the active document's tables while the active document keeps every layer,
+// and chosen layers of a native file are added at the top of the active
+// document.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "document/place_command.h"
 #include "document/save_layer_as.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
@@ -68,13 +71,14 @@ int32_t RegistryCount(void* cluster)
 
 // In the layer dialog: checks what it shows, chooses the list items and
 // presses `button`.
-void ChooseLayersInDialog(std::vector<int> items, int button = IDOK)
+void ChooseLayersInDialog(std::vector<int> items, int button = IDOK,
+                          const std::string& caption = "Select Layers To Save")
 {
-    Steps().push_back([items, button] {
+    Steps().push_back([items, button, caption] {
         HWND dialog = GetActiveWindow();
         HWND list = GetDlgItem(dialog, 100);
         ASSERT_NE(list, 0) << "no layer dialog is up";
-        EXPECT_EQ(WindowText(dialog), "Select Layers To Save");
+        EXPECT_EQ(WindowText(dialog), caption);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 102)));
         char first[32] = "";
@@ -233,5 +237,69 @@ TEST_F(SaveLayerAsTest, AFailingWriteLeavesNoFile)
     }
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "the failure was reported";
     EXPECT_FALSE(Exists(path));
+    ExpectActiveDocumentWhole();
+}
+
+TEST_F(SaveLayerAsTest, PlaceAddsTheChosenLayersOfAFileAtTheTopInTheFilesOrder)
+{
+    const std::string path = folder.file("THREE.MRS");
+    ASSERT_EQ(SaveInPlace(Dos(path)), 0);
+    ASSERT_EQ(NewDocument(1), 0);
+    HWND target = GetActiveDocWindow();
+    const std::vector<int16_t> own = {AddRectangle(1, 1, 2, 2)};
+
+    ChooseInFileDialog(Dos(path));
+    ChooseLayersInDialog({0, 2}, IDOK, "Select Layers To Place"); // Top and Bottom
+    EXPECT_EQ(PlaceCommand(), 0);
+    EXPECT_TRUE(Steps().empty());
+    ASSERT_EQ(GetActiveDocWindow(), target);
+    ASSERT_EQ(LayerCount(), 3);
+    EXPECT_EQ(LayerIds(0), own);
+    EXPECT_EQ(LayerName(1), "Bottom");
+    EXPECT_EQ(LayerName(2), "Top");
+    ASSERT_EQ(LayerIds(1).size(), 1u);
+    ASSERT_EQ(LayerIds(2).size(), 1u);
+    EXPECT_EQ(GetObjectRecord(LayerIds(1)[0])->kind, kKindRectangle);
+    for (int16_t id : {LayerIds(1)[0], LayerIds(2)[0]})
+        EXPECT_NE(id, own[0]);
+    EXPECT_EQ(CurrentLayer(), 2) << "the last placed layer is current";
+
+    // The file's own document was only borrowed.
+    EXPECT_EQ(OpenDocumentCount(), 2);
+}
+
+TEST_F(SaveLayerAsTest, PlacingAOneLayerFileShowsNoLayerDialog)
+{
+    ASSERT_EQ(NewDocument(1), 0);
+    AddRectangle(3, 3, 8, 8);
+    AddRectangle(4, 4, 9, 9);
+    const std::string path = folder.file("ONE.MRS");
+    ASSERT_EQ(SaveInPlace(Dos(path)), 0);
+    ASSERT_EQ(NewDocument(1), 0);
+
+    ChooseInFileDialog(Dos(path));
+    EXPECT_EQ(PlaceCommand(), 0);
+    ASSERT_EQ(LayerCount(), 2);
+    EXPECT_EQ(LayerIds(0).size(), 0u);
+    EXPECT_EQ(LayerIds(1).size(), 2u);
+}
+
+TEST_F(SaveLayerAsTest, ACancelledPlaceLeavesTheDocumentAsItWas)
+{
+    const std::string path = folder.file("THREE.MRS");
+    ASSERT_EQ(SaveInPlace(Dos(path)), 0);
+    TheDocumentState().changeCount = 0;
+
+    ChooseInFileDialog(Dos(path));
+    ChooseLayersInDialog({1}, IDCANCEL, "Select Layers To Place");
+    EXPECT_EQ(PlaceCommand(), 1);
+    EXPECT_TRUE(Steps().empty());
+    ExpectActiveDocumentWhole();
+    EXPECT_EQ(TheDocumentState().changeCount, 0);
+
+    // A file that is not a document says nothing and changes nothing.
+    WriteBytes(folder.file("NOTES.TXT"), {'h', 'i'});
+    ChooseInFileDialog(Dos(folder.file("NOTES.TXT")));
+    EXPECT_EQ(PlaceCommand(), 1);
     ExpectActiveDocumentWhole();
 }

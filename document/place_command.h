@@ -1,0 +1,17 @@
+// File > Place: the chosen layers of a native document added at the top of
+// the active document.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/layer_lists.h"
+#include "win/types.h"
+
+// 0 placed (also when the file dialog was cancelled or refused), 1 failed.
+int16_t PlaceCommand();
+// The layer dialog over the placed document's `count` layers of `table`:
+// 1 OK (the chosen layer indexes, ascending, in `chosen`), 0 cancelled, -1
+// out of memory.
+int16_t RunSelectLayerDialog(const LayerRecord* table, int16_t count, std::vector<int16_t>* chosen);
+BOOL SELECTLAYERDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
