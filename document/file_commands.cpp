@@ -16,6 +16,7 @@
 #include "document/file_commands_ole.h"
 #include "document/file_dialogs.h"
 #include "document/layer_lists.h"
+#include "document/layer_transfer.h"
 #include "document/object_bookkeeping.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
@@ -252,10 +253,8 @@ StashedDocument StashActiveDocument()
 {
     StashedDocument stash;
     stash.bytes = NewPtr(DocumentStateCopySize());
-    if (stash.bytes == nullptr)
-        return stash;
-    SaveDocRecordStoreToState();
-    BlockMove(&ActiveDocument(), stash.bytes, DocumentStateCopySize());
+    if (stash.bytes != nullptr)
+        StoreActiveBlock(stash.bytes);
     return stash;
 }
 
@@ -263,9 +262,7 @@ void UnstashActiveDocument(StashedDocument& stash)
 {
     if (stash.bytes == nullptr)
         return;
-    BlockMove(stash.bytes, &ActiveDocument(), DocumentStateCopySize());
-    LoadDocRecordStoreFromState();
-    MakeCurrentObjectTable();
+    LoadActiveBlock(stash.bytes);
     DisposePtr(stash.bytes);
     stash.bytes = nullptr;
 }

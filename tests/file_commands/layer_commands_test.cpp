@@ -53,15 +53,7 @@ std::string LayerName(int16_t index)
 
 std::vector<int16_t> LayerIds(int16_t index)
 {
-    SaveLayerObjectList(CurrentLayer());
-    std::vector<int16_t> ids;
-    const LayerRecord* layer = GetLayerRecord(index);
-    if (layer == nullptr || layer->entries < 2)
-        return ids;
-    const auto* slots = static_cast<const uint16_t*>(HLock(layer->objectList));
-    for (uint16_t i = 1; i < layer->entries; ++i)
-        ids.push_back(static_cast<int16_t>(slots[i]));
-    return ids;
+    return TestLayerIds(index);
 }
 
 int32_t RegistryCount(void* cluster)

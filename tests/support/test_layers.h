@@ -1,8 +1,9 @@
 // A further layer of the active document for tests, made current while the
-// caller's `fill` makes its objects.
+// caller's `fill` makes its objects; and the ids a layer lists.
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,4 +32,18 @@ int16_t AddTestLayer(bool active, Fill fill)
     SaveLayerObjectList(index);
     SelectLayer(previous);
     return index;
+}
+
+// The top-level ids of layer `index`, bottom to top.
+inline std::vector<int16_t> TestLayerIds(int16_t index)
+{
+    SaveLayerObjectList(CurrentLayer());
+    std::vector<int16_t> ids;
+    const LayerRecord* layer = GetLayerRecord(index);
+    if (layer == nullptr || layer->entries < 2)
+        return ids;
+    const auto* slots = static_cast<const uint16_t*>(HLock(layer->objectList));
+    for (uint16_t i = 1; i < layer->entries; ++i)
+        ids.push_back(static_cast<int16_t>(slots[i]));
+    return ids;
 }
