@@ -19,6 +19,7 @@
 #include "core/tool_table.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
+#include "document/save_layer_as.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
@@ -212,6 +213,9 @@ void DoFileCommand(int16_t item, const EventRecord* state)
         break;
     case 263:
         SaveDocumentCommand(1);
+        break;
+    case 264:
+        SaveLayerAsCommand();
         break;
     case 265:
         RevertDocumentCommand();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <string>
@@ -32,6 +35,28 @@ bool Exists(const std::string& path);
 
 // A packed 24-bit DIB (header and bits) of one colour.
 std::vector<uint8_t> SolidDib(int width, int height, COLORREF color);
+
+// Writes to files stop at `bytes`: a full disk for everything written after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 // The text of the last message box, "" when none.
 std::string LastMessageBoxText();
