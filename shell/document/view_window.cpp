@@ -15,6 +15,7 @@
 #include "render/draw_hooks.h"
 #include "core/record_store.h"
 #include "shell/document/document_window.h"
+#include "shell/editing/view_keys.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
 #include "win/profile.h"
@@ -158,8 +159,13 @@ LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetCursorShape(LoadCursor(0, IDC_ARROW));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    if (ViewKeyCode(wParam) == 0)
+    int16_t code = ViewKeyCode(wParam);
+    if (code == 0)
         return DefWindowProc(hwnd, message, wParam, lParam);
+    uint16_t modifiers = GetModifiers();
+    if (message == WM_SYSKEYDOWN)
+        modifiers |= kModifierAlt;
+    HandleViewKey(code, modifiers);
     return 0;
 }
 
@@ -270,6 +276,9 @@ LRESULT VIEWWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         return OnKeyDown(hwnd, message, wParam, lParam);
+    case WM_CHAR:
+        HandleViewKey(static_cast<int16_t>(wParam & 0xFF), GetModifiers());
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         OnButtonDown(hwnd, message);

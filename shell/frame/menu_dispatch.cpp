@@ -13,6 +13,8 @@
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
+#include "shell/editing/clear_command.h"
+#include "shell/editing/lock_command.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/file_commands.h"
@@ -256,12 +258,15 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         // Select All of paint editing comes with the paint subsystem.
         SelectAll();
         break;
+    case 775:
+        ClearCommand();
+        break;
     case 787:
         DuplicateSelection();
         break;
     default:
         // Cut, Copy, Paste, Paste Special, Links, Object and Insert Object go
-        // to the OLE and clipboard library, Clear to the editing commands.
+        // to the OLE and clipboard library.
         break;
     }
 }
@@ -293,8 +298,14 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3336:
         UngroupCommand();
         break;
+    case 3341:
+        LockSelection(1);
+        break;
+    case 3342:
+        LockSelection(0);
+        break;
     default:
-        // Composite paths, Lock and Edit Curve come with their commands;
+        // Composite paths and Edit Curve come with their commands;
         // Align, Object Specs and Scale belong to tools.
         break;
     }
