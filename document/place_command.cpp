@@ -8,6 +8,7 @@
 #include "core/cursors.h"
 #include "core/file_calls.h"
 #include "core/memory.h"
+#include "core/tool_file_types.h"
 #include "core/tool_messages.h"
 #include "document/document_state.h"
 #include "document/document_windows.h"
@@ -147,7 +148,16 @@ int16_t PlaceCommand()
         AlertPlaceOutOfMemory(kLocationFilters);
         return 1;
     }
+    // The remembered type, else the native one, and its extension as the
+    // initial name.
+    if (type < 0)
+        type = FindImportTypeByExtension("mrs");
     char path[kFileDialogPathBytes] = "*.mrs";
+    FileTypeEntry entry{};
+    if (GetFileTypeEntry(OpenTypeList(), OpenTypeCount(), static_cast<int16_t>(type), &entry) && entry.extension[0] != '\0') {
+        CopyCString(path, sizeof path, "*.");
+        AppendCString(path, sizeof path, entry.extension[0] == '.' ? entry.extension + 1 : entry.extension);
+    }
     char title[64];
     LoadProgramString(kPlaceTitleString, title, sizeof title);
     SetFileDialogTitle(title);
@@ -231,6 +241,8 @@ int16_t PlaceCommand()
 
     BroadcastPlace(kMsgPlaceEnd, layersBefore);
     ClearSelection();
+    // The whole window is repainted: it holds every placed layer's area.
+    RefreshForActiveDocument();
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     TheDocumentState().changeCount = static_cast<int16_t>(TheDocumentState().changeCount + 2);

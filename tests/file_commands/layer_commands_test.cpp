@@ -85,7 +85,7 @@ void ChooseLayersInDialog(std::vector<int> items, int button = IDOK,
     });
 }
 
-class SaveLayerAsTest : public FileCommandsTest {
+class LayerCommandsTest : public FileCommandsTest {
 protected:
     void SetUp() override
     {
@@ -153,7 +153,7 @@ protected:
 
 } // namespace
 
-TEST_F(SaveLayerAsTest, OneOfThreeLayersBecomesADocumentWithTheDocumentsTables)
+TEST_F(LayerCommandsTest, OneOfThreeLayersBecomesADocumentWithTheDocumentsTables)
 {
     const std::string path = folder.file("MIDDLE.MRS");
     ChooseLayersInDialog({1});
@@ -181,7 +181,7 @@ TEST_F(SaveLayerAsTest, OneOfThreeLayersBecomesADocumentWithTheDocumentsTables)
     EXPECT_GT(RegistryCount(ActiveDocument().dashRegistry), 0);
 }
 
-TEST_F(SaveLayerAsTest, TwoLayersKeepTheirOrder)
+TEST_F(LayerCommandsTest, TwoLayersKeepTheirOrder)
 {
     const std::string path = folder.file("TWO.MRS");
     ChooseLayersInDialog({0, 2}); // Top and Bottom
@@ -196,7 +196,7 @@ TEST_F(SaveLayerAsTest, TwoLayersKeepTheirOrder)
     EXPECT_EQ(LayerIds(1).size(), 1u);
 }
 
-TEST_F(SaveLayerAsTest, CancelInEitherDialogChangesAndWritesNothing)
+TEST_F(LayerCommandsTest, CancelInEitherDialogChangesAndWritesNothing)
 {
     struct Case {
         const char* what;
@@ -218,7 +218,7 @@ TEST_F(SaveLayerAsTest, CancelInEitherDialogChangesAndWritesNothing)
     }
 }
 
-TEST_F(SaveLayerAsTest, AFailingWriteLeavesNoFile)
+TEST_F(LayerCommandsTest, AFailingWriteLeavesNoFile)
 {
     const std::string path = folder.file("FULL.MRS");
     ChooseLayersInDialog({1});
@@ -232,7 +232,7 @@ TEST_F(SaveLayerAsTest, AFailingWriteLeavesNoFile)
     ExpectActiveDocumentWhole();
 }
 
-TEST_F(SaveLayerAsTest, PlaceAddsTheChosenLayersOfAFileAtTheTopInTheFilesOrder)
+TEST_F(LayerCommandsTest, PlaceAddsTheChosenLayersOfAFileAtTheTopInTheFilesOrder)
 {
     const std::string path = folder.file("THREE.MRS");
     ASSERT_EQ(SaveInPlace(Dos(path)), 0);
@@ -260,7 +260,7 @@ TEST_F(SaveLayerAsTest, PlaceAddsTheChosenLayersOfAFileAtTheTopInTheFilesOrder)
     EXPECT_EQ(OpenDocumentCount(), 2);
 }
 
-TEST_F(SaveLayerAsTest, PlacingAOneLayerFileShowsNoLayerDialog)
+TEST_F(LayerCommandsTest, PlacingAOneLayerFileShowsNoLayerDialog)
 {
     ASSERT_EQ(NewDocument(1), 0);
     AddRectangle(3, 3, 8, 8);
@@ -276,7 +276,7 @@ TEST_F(SaveLayerAsTest, PlacingAOneLayerFileShowsNoLayerDialog)
     EXPECT_EQ(LayerIds(1).size(), 2u);
 }
 
-TEST_F(SaveLayerAsTest, ACancelledPlaceLeavesTheDocumentAsItWas)
+TEST_F(LayerCommandsTest, ACancelledPlaceLeavesTheDocumentAsItWas)
 {
     const std::string path = folder.file("THREE.MRS");
     ASSERT_EQ(SaveInPlace(Dos(path)), 0);
