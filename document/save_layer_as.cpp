@@ -127,6 +127,20 @@ bool CopyCluster(void* cluster, Handle* out)
     return *out != 0;
 }
 
+// The cached handles of a copied record index belong to the original
+// store: the copy must not free them when its document goes.
+void ForgetCachedRecordHandles(Handle index)
+{
+    auto* bytes = static_cast<uint8_t*>(HLock(index));
+    int32_t count = GetHandleSize(index) / kRecordStoreEntrySize;
+    for (int32_t i = 0; bytes != nullptr && i < count; ++i) {
+        RecordStoreEntry entry{};
+        ReadRecordStoreEntry(bytes + i * kRecordStoreEntrySize, &entry);
+        entry.cachedHandle = 0;
+        WriteRecordStoreEntry(entry, bytes + i * kRecordStoreEntrySize);
+    }
+}
+
 // Copies the active document's tables; false when memory ran out.
 bool CopyDocumentTables(DocumentTables& tables)
 {
@@ -143,6 +157,8 @@ bool CopyDocumentTables(DocumentTables& tables)
     if (ok && store.index != 0) {
         tables.storeIndex = CopyOfBytes(store.index, GetHandleSize(store.index));
         ok = tables.storeIndex != 0;
+        if (ok)
+            ForgetCachedRecordHandles(tables.storeIndex);
     }
     if (ok && store.heap != 0) {
         tables.storeHeap = CopyOfBytes(store.heap, GetHandleSize(store.heap));

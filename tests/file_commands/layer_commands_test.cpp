@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/active_document.h"
+#include "core/record_store.h"
 #include "core/services.h"
 #include "basalt/dcluster.h"
 #include "document/document_state.h"
@@ -118,6 +119,12 @@ protected:
         dash.lengths[0] = 4 << 16;
         dash.lengths[1] = 2 << 16;
         ASSERT_GT(FindOrAddDashPattern(&dash), 0);
+        // A document record whose cached handle is out, as a tool keeps one.
+        Handle note = NewHandle(4, GMEM_MOVEABLE);
+        ASSERT_NE(note, 0);
+        std::memcpy(HLock(note), "note", 4);
+        ASSERT_EQ(AddDocRecord(kNoteCreator, kNoteType, note, 128, "note"), 1);
+        ASSERT_NE(GetDocRecord(kNoteCreator, kNoteType, 128, nullptr), 0);
         for (int16_t i = 0; i < 3; ++i)
             before_.push_back(LayerIds(i));
         window_ = GetActiveDocWindow();
@@ -140,7 +147,19 @@ protected:
         for (int16_t i = 0; i < 3; ++i)
             EXPECT_EQ(LayerIds(i), before_[i]) << "layer " << i;
         EXPECT_EQ(GetObjectRecord(text_)->kind, kKindText);
+        ExpectNoteRecord();
     }
+
+    static void ExpectNoteRecord()
+    {
+        Handle note = GetDocRecord(kNoteCreator, kNoteType, 128, nullptr);
+        ASSERT_NE(note, 0);
+        ASSERT_EQ(GetHandleSize(note), 4);
+        EXPECT_EQ(std::memcmp(HLock(note), "note", 4), 0);
+    }
+
+    static constexpr FourCharCode kNoteCreator = 0x54534554; // 'TEST'
+    static constexpr FourCharCode kNoteType = 0x45544F4E;    // 'NOTE'
 
     bool FolderEmpty() const { return std::filesystem::is_empty(folder.path()); }
 
@@ -179,6 +198,7 @@ TEST_F(LayerCommandsTest, OneOfThreeLayersBecomesADocumentWithTheDocumentsTables
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");
     EXPECT_EQ(RegistryCount(ActiveDocument().namedColorRegistry), 1);
     EXPECT_GT(RegistryCount(ActiveDocument().dashRegistry), 0);
+    ExpectNoteRecord();
 }
 
 TEST_F(LayerCommandsTest, TwoLayersKeepTheirOrder)
