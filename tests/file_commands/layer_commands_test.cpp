@@ -315,3 +315,32 @@ TEST_F(LayerCommandsTest, ACancelledPlaceLeavesTheDocumentAsItWas)
     EXPECT_EQ(PlaceCommand(), 1);
     ExpectActiveDocumentWhole();
 }
+
+TEST_F(LayerCommandsTest, SelectAllAndSelectNoneSetEveryLayerAndTheButtons)
+{
+    Steps().push_back([] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, 100);
+        ASSERT_NE(list, 0) << "no layer dialog is up";
+        SendMessage(dialog, WM_COMMAND, 101, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 3);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 102)));
+        SendMessage(dialog, WM_COMMAND, 102, 0);
+        EXPECT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 102)));
+        SendMessage(dialog, WM_COMMAND, 101, 0);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    const std::string path = folder.file("ALL.MRS");
+    ChooseInFileDialog(Dos(path));
+    EXPECT_EQ(SaveLayerAsCommand(), 0);
+    ExpectActiveDocumentWhole();
+    ASSERT_EQ(OpenDocumentByPath(Dos(path).c_str(), 0, 0), 0);
+    ASSERT_EQ(LayerCount(), 3);
+    EXPECT_EQ(LayerName(0), "Bottom");
+    EXPECT_EQ(LayerName(1), "Middle");
+    EXPECT_EQ(LayerName(2), "Top");
+    EXPECT_EQ(LayerIds(1).size(), 2u);
+}
