@@ -16,6 +16,7 @@
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "document/selection.h"
+#include "shapes/pointedit/point_edit_mode.h"
 
 namespace {
 
@@ -437,11 +438,13 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
         UnionBoundsOf(container, attached);
     RaiseChangeCounter();
     if (container == kSelectionObject) {
-        // A newly selected object follows the document's point-edit mode: out
-        // of point editing while the mode is off. With the mode on it enters
-        // point editing here (EnterPointEdit) once point editing has it.
-        if (mode != kInsertAppend && !(GetAppGlobalByte(kVarEditFlags) & kPointEditModeBit))
-            LeavePointEdit(object);
+        // A newly selected object follows the document's point-edit mode.
+        if (mode != kInsertAppend) {
+            if (GetAppGlobalByte(kVarEditFlags) & kPointEditModeBit)
+                EnterPointEdit(object);
+            else
+                LeavePointEdit(object);
+        }
         return;
     }
     if (container == GetAppGlobalShort(kVarUndoCopyObject))

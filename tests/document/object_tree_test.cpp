@@ -218,7 +218,7 @@ TEST_F(ObjectTree, LeafWalksDescendDeepTreesWithoutRecursion)
     EXPECT_EQ(searched, (std::vector<int16_t>{leaves[0]}));
 }
 
-TEST_F(ObjectTree, ASelectedObjectLeavesPointEditingWhileTheModeIsOff)
+TEST_F(ObjectTree, ASelectedObjectFollowsThePointEditMode)
 {
     int16_t a = MakeObject(kKindPolygon);
     int16_t b = MakeObject(kKindPolygon);
@@ -229,6 +229,13 @@ TEST_F(ObjectTree, ASelectedObjectLeavesPointEditingWhileTheModeIsOff)
     EXPECT_EQ(GetObjectRecord(a)->flags & kObjectPointEdit, 0);
     InsertObject(kSelectionObject, b, kInsertAppend);
     EXPECT_NE(GetObjectRecord(b)->flags & kObjectPointEdit, 0) << "appending leaves it alone";
+
+    // With the mode on a newly selected path enters point editing.
+    int16_t c = MakeObject(kKindPolygon);
+    SetAppGlobalByte(230, 0x08);
+    InsertObject(kSelectionObject, c, 0);
+    EXPECT_NE(GetObjectRecord(c)->flags & kObjectPointEdit, 0);
+    SetAppGlobalByte(230, 0);
 }
 
 TEST_F(ObjectTree, AContainerThatCannotGrowAlertsAndTakesNothing)
