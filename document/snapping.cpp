@@ -110,6 +110,12 @@ void SetTrackAnchor(const LongPt* anchor, POINT window)
     AccessAppGlobal(kVarAnchorWindow, words, kAppGlobalSet);
 }
 
+void SetTrackAnchor(LongPt anchor)
+{
+    POINT window{DocToWindowH(anchor.h), DocToWindowV(anchor.v)};
+    SetTrackAnchor(&anchor, window);
+}
+
 int32_t LongAbs(int32_t value)
 {
     if (value == INT32_MIN)

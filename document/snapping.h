@@ -36,6 +36,9 @@ struct TrackState {
 // point.
 TrackState& GetTrackState();
 void SetTrackAnchor(const LongPt* anchor, POINT window);
+// The same for tools, which give only the document point: its window point
+// comes from the current view.
+void SetTrackAnchor(LongPt anchor);
 
 // The pointer (or, in mode 98, the given point) snapped unless the mode is 99
 // and constrained while Shift (or the forced flag) is down.

@@ -167,6 +167,17 @@ POINT WaitDragStart(HWND window, int16_t x, int16_t y)
     return p;
 }
 
+void DragRubberBandRect(int16_t x, int16_t y, RECT* out)
+{
+    HWND view = GetActiveViewWindow();
+    if (view == 0) {
+        if (out != nullptr)
+            *out = RECT{x, y, x, y};
+        return;
+    }
+    DragRubberBandRect(view, x, y, out);
+}
+
 void DragRubberBandRect(HWND window, int16_t x, int16_t y, RECT* out)
 {
     if (!out)

@@ -32,3 +32,5 @@ POINT WaitDragStart(HWND window, int16_t x, int16_t y);
 // down, drawn as an inverted outline; the rectangle in window coordinates,
 // ordered, empty for an immediate release.
 void DragRubberBandRect(HWND window, int16_t x, int16_t y, RECT* out);
+// The same in the active view, as tools call it.
+void DragRubberBandRect(int16_t x, int16_t y, RECT* out);
