@@ -78,12 +78,6 @@ void MakeUserDirCurrent()
     MakeDirectoryCurrent(dir);
 }
 
-void LoadProgramString(UINT id, char* text, int size)
-{
-    if (LoadString(ProgramResourceInstance(), id, text, size) <= 0)
-        text[0] = '\0';
-}
-
 uint32_t ReadValue(int32_t variable)
 {
     uint32_t value = 0;

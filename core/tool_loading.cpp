@@ -57,12 +57,6 @@ HINSTANCE Resources()
     return ProgramResourceInstance();
 }
 
-void LoadProgramString(UINT id, char* text, int size)
-{
-    if (LoadString(Resources(), id, text, size) <= 0)
-        text[0] = '\0';
-}
-
 void ForgetModuleLoad(HINSTANCE module)
 {
     for (size_t i = 0; i < gModuleLoads.size(); ++i) {

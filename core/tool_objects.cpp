@@ -37,12 +37,6 @@ constexpr int16_t kRulerOffset = 16;
 // Attached chains and groups in damaged documents may loop: walks stop here.
 constexpr int kWalkLimit = 256;
 
-uint32_t Capability(int16_t tool, int which)
-{
-    const ToolRecord* record = ToolRecordAt(tool);
-    return record ? record->descriptor.capability[which] : 0;
-}
-
 bool IsContainer(int16_t object)
 {
     return IsObjectIdInUse(object) && GetObjectRecord(object)->kind == kKindContainer;
@@ -116,7 +110,7 @@ void NotifyAttached(int16_t object, int depth)
             if (!IsObjectIdInUse(attached) || attached == object)
                 break;
             int16_t tool = ToolIndexOfObject(attached);
-            if (Capability(tool, 3) & kCap3AttachedChanged) {
+            if (ToolCapabilityLong(tool, 3) & kCap3AttachedChanged) {
                 int16_t id = object;
                 SendToolMessage(tool, nullptr, kToolMsgAttachedChanged, reinterpret_cast<intptr_t>(&id));
             }
@@ -192,7 +186,7 @@ int32_t CreateToolObject(int16_t object, const LongPt* point)
     ToolObjectBlock block = ObjectBlock(object);
     if (int32_t answer = SendToolMessage(tool, nullptr, kToolMsgCreate, reinterpret_cast<intptr_t>(&block)))
         return answer;
-    const uint32_t cap0 = Capability(tool, 0);
+    const uint32_t cap0 = ToolCapabilityLong(tool, 0);
     if (cap0 & kCap0CreateNoDrag) {
         // (The pen is scaled to the paint zoom here, with the paint tools.)
         block = ObjectBlock(object);
@@ -219,7 +213,7 @@ int32_t SendToolCursorMessage(int32_t point)
     const int16_t x = static_cast<int16_t>(point & 0xFFFF);
     const int16_t y = static_cast<int16_t>(static_cast<uint32_t>(point) >> 16);
     int16_t object = 0;
-    if (!(Capability(tool, 1) & kCap1SkipObjectLookup))
+    if (!(ToolCapabilityLong(tool, 1) & kCap1SkipObjectLookup))
         object = ObjectForCursor(x, y);
     ToolCursorBlock block = {};
     block.point = point;

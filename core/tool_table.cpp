@@ -88,6 +88,14 @@ ToolRecord* ToolRecordAt(int16_t index)
     return first ? first + index : nullptr;
 }
 
+uint32_t ToolCapabilityLong(int16_t index, int which)
+{
+    const ToolRecord* record = ToolRecordAt(index);
+    if (record == nullptr || which < 0 || which >= 5)
+        return 0;
+    return record->descriptor.capability[which];
+}
+
 int16_t FindToolIndex(uint32_t code)
 {
     int16_t count = ToolCount();

@@ -41,6 +41,8 @@ void AdoptToolTable(Handle handle, int16_t count);
 ToolRecord* LockToolTable();
 // The record at `index`, null outside the table.
 ToolRecord* ToolRecordAt(int16_t index);
+// Capability long `which` (0-4) of the tool at index; 0 for no such tool.
+uint32_t ToolCapabilityLong(int16_t index, int which);
 
 // Service 133: the index of the first record with `code`, -1 when absent.
 int16_t FindToolIndex(uint32_t code);

@@ -30,6 +30,14 @@ HINSTANCE ProgramResourceInstance()
     return instance ? instance : GetModuleHandle(nullptr);
 }
 
+void LoadProgramString(UINT id, char* out, int size)
+{
+    if (out == nullptr || size <= 0)
+        return;
+    if (LoadString(ProgramResourceInstance(), id, out, size) <= 0)
+        out[0] = '\0';
+}
+
 void BlitBitmapAt(HDC dc, int16_t x, int16_t y, HBITMAP bitmap, DWORD rop)
 {
     BITMAP info{};

@@ -9,6 +9,8 @@
 // The instance that holds the program's resources: program variable 273 once
 // start-up has set it, the program's own module before.
 HINSTANCE ProgramResourceInstance();
+// String `id` of the program's resources into out; empty when there is none.
+void LoadProgramString(UINT id, char* out, int size);
 
 // BitBlt of the whole bitmap to (x, y) of the DC from a memory DC that takes
 // the target's mapping mode, so that the bitmap's size is measured as the

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/app_globals.h"
-#include "core/tool_interface.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/document_state.h"
@@ -50,8 +49,7 @@ bool AsksAboutDeletion(uint32_t code)
 {
     if ((ToolCapabilityMaskLong(0) & kCapabilityDeletionNotice) == 0)
         return false;
-    const ToolRecord* tool = ToolRecordAt(FindToolIndex(code));
-    return tool != nullptr && (tool->descriptor.capability[0] & kCapabilityDeletionNotice) != 0;
+    return (ToolCapabilityLong(FindToolIndex(code), 0) & kCapabilityDeletionNotice) != 0;
 }
 
 int16_t NotifyMembers(int16_t container, int depth)
@@ -72,12 +70,6 @@ int16_t NotifyMembers(int16_t container, int depth)
             return 1;
     }
     return 0;
-}
-
-void LoadProgramString(UINT id, char* out, int size)
-{
-    if (LoadString(ProgramResourceInstance(), id, out, size) <= 0)
-        out[0] = '\0';
 }
 
 } // namespace

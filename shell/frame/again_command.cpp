@@ -65,13 +65,6 @@ constexpr UndoWord kUndoWords[] = {
     {kUndoLayer, 223},
 };
 
-void LoadProgramString(UINT id, char* out, int size)
-{
-    out[0] = '\0';
-    if (LoadString(ProgramResourceInstance(), id, out, size) <= 0)
-        out[0] = '\0';
-}
-
 // Sets the text of the item with command id `id`, keeping its state.
 void SetItemText(HMENU popup, UINT id, const char* text)
 {
