@@ -15,6 +15,8 @@
 #include "shell/document/document_window.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
+#include "shapes/pointedit/point_commands.h"
+#include "document/selection.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/file_commands.h"
@@ -65,6 +67,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuManagers, DoManagersCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
+    {kMenuCurves, DoCurvesCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
@@ -328,6 +331,30 @@ void DoArrangeCommand(int16_t item, const EventRecord* state)
         break;
     case 3588:
         ArrangeSelection(kArrangeStepDown);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoCurvesCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryGuardPasses())
+        return;
+    switch (MenuCommandId(kMenuCurves, item)) {
+    case 4353:
+        SelectAllAnchorsCommand();
+        break;
+    case 4355:
+        if (CountSelected() == 2 && CanJoinPaths(GetSelectedObject(0), GetSelectedObject(1)))
+            JoinPaths(GetSelectedObject(0), GetSelectedObject(1));
+        break;
+    case 4357:
+        SmoothCommand(1);
+        break;
+    case 4358:
+        SmoothCommand(0);
         break;
     default:
         break;
