@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "tests/text_core/text_fixture.h"
 #include "win/testing/memory.h"
 
@@ -69,12 +70,14 @@ TEST_F(TextRecord, MetricUnitsGiveTheLongerTabInterval)
 
 TEST_F(TextRecord, AFailedAllocationAnywhereGivesNoRecord)
 {
-    // Thirteen blocks are made; each one failing in turn.
+    // Thirteen blocks are made; each one failing in turn leaves none behind.
+    WORD blocks = fuzz::GlobalBlocks();
     for (DWORD nth = 1; nth <= 13; ++nth) {
         WinplatResetMemoryTesting();
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
         EXPECT_EQ(TEStyleNew(nullptr, nullptr), 0u) << "allocation " << nth;
         WinplatResetMemoryTesting();
+        EXPECT_EQ(fuzz::GlobalBlocks(), blocks) << "allocation " << nth;
     }
     Handle h = TEStyleNew(nullptr, nullptr);
     EXPECT_NE(h, 0u);
