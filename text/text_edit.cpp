@@ -27,6 +27,7 @@
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
 #include "text/text_edit_internal.h"
+#include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
 
@@ -148,19 +149,15 @@ void RelinkStyleRecord(TextEditRecord* r)
     styles->nullStyle = r->nullStyle;
 }
 
-// The reader's view of a text object's data, every part checked against the
-// data's size. Null parts are absent.
+// The reader's view of a text object's data: its head and, where the data
+// pass the stored-data checks, where each part lies.
 struct StoredText {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
-    StoredTextHead head{};
-    uint32_t textOffset = kStoredHeadSize;
-    uint32_t styleRecordOffset = 0;
-    uint32_t styleTableOffset = 0;
-    uint32_t lineMetricsOffset = 0;
-    uint32_t headerOffset = 0;   // 0: no extended header
-    StoredExtendedHeader header{};
-    uint32_t blockOffsets[kExtendedBlockCount] = {};
+    TextAttributes head{};
+    int16_t check = kTextDataDamaged;
+    TextDataLayout layout;
+    TextExtendedHeader header{};
 };
 
 bool Fits(uint64_t offset, uint64_t count, uint32_t size)
@@ -168,64 +165,34 @@ bool Fits(uint64_t offset, uint64_t count, uint32_t size)
     return offset <= size && count <= size - offset;
 }
 
-// Reads the head and locates the parts that fit; false when even the head,
-// the characters or the three style parts do not.
+// The head, and the layout of the parts; false without data or head.
 bool ReadStoredText(int16_t object, StoredText* out)
 {
-    const ObjectRecord* record = GetObjectRecord(object);
-    out->size = record->dataSize;
+    out->size = GetObjectRecord(object)->dataSize;
     out->data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
-    if (!out->data || out->size < kStoredHeadSize)
+    if (!out->data || out->size < sizeof(TextAttributes))
         return false;
     std::memcpy(&out->head, out->data, sizeof out->head);
-    bool extended = out->head.layoutMark == kExtendedLayoutMark;
-    uint64_t offset = kStoredHeadSize;
-    if (!Fits(offset, out->head.textLength, out->size))
-        return false;
-    offset += out->head.textLength;
-    if (extended && (out->head.textLength & 1) != 0)
-        ++offset;
-    out->styleRecordOffset = static_cast<uint32_t>(offset);
-    if (!Fits(offset, out->head.styleRecordSize, out->size))
-        return false;
-    offset += out->head.styleRecordSize;
-    out->styleTableOffset = static_cast<uint32_t>(offset);
-    if (!Fits(offset, out->head.styleTableSize, out->size))
-        return false;
-    offset += out->head.styleTableSize;
-    out->lineMetricsOffset = static_cast<uint32_t>(offset);
-    if (!Fits(offset, out->head.lineMetricsSize, out->size))
-        return false;
-    offset += out->head.lineMetricsSize;
-    if (!extended || !Fits(offset, sizeof(StoredExtendedHeader), out->size))
-        return true;
-    StoredExtendedHeader header;
-    std::memcpy(&header, out->data + offset, sizeof header);
-    if (std::memcmp(header.tag, kExtendedLayoutTag, sizeof header.tag) != 0)
-        return true;
-    uint64_t blocks = offset + sizeof header;
-    for (int i = 0; i < kExtendedBlockCount; ++i) {
-        if (!Fits(blocks, header.blockSizes[i], out->size))
-            return true;
-        out->blockOffsets[i] = static_cast<uint32_t>(blocks);
-        blocks += header.blockSizes[i];
-    }
-    out->header = header;
-    out->headerOffset = static_cast<uint32_t>(offset);
+    out->check = CheckTextObjectData(out->data, out->size, &out->layout);
+    if (out->check != kTextDataDamaged && out->layout.extended)
+        std::memcpy(&out->header, out->data + out->layout.headerAt, sizeof out->header);
     return true;
 }
 
-// A framed empty text keeps its layout: the extension (after the first five
-// blocks) has its frame bit and the layout flags have bit 1.
+bool HasTaggedLayout(const StoredText& s)
+{
+    return s.check != kTextDataDamaged && s.layout.extended && s.layout.tagged;
+}
+
+// A framed empty text keeps its layout: the extension has its frame bit and
+// the layout flags have bit 1.
 bool IsFramedLayout(const StoredText& s)
 {
-    if (s.headerOffset == 0 || (s.header.layoutFlags & kLayoutExtension) == 0)
-        return false;
-    uint32_t size = s.header.blockSizes[kBlockExtension];
-    if (size < sizeof(TextLayoutExtension))
+    if (!HasTaggedLayout(s) || (s.header.layoutFlags & kLayoutExtension) == 0
+        || s.layout.extensionSize < sizeof(TextLayoutExtension))
         return false;
     TextLayoutExtension extension;
-    std::memcpy(&extension, s.data + s.blockOffsets[kBlockExtension], sizeof extension);
+    std::memcpy(&extension, s.data + s.layout.extensionAt, sizeof extension);
     return (extension.flags & kExtensionFrame) != 0;
 }
 
@@ -251,17 +218,21 @@ void OpenFailed(int32_t location, int16_t registerEdit)
 // itself, the six others into their handles.
 bool LoadExtendedBlocks(Handle* record, const StoredText& s)
 {
-    const StoredExtendedHeader& h = s.header;
-    uint32_t lineStartsSize = h.blockSizes[kBlockLineStarts];
-    if (lineStartsSize < 8 || lineStartsSize % 4 != 0 || lineStartsSize / 4 - 1 > 0x7FFF)
-        return false;
-    if (SetHandleSize(record, kTextEditRecordSize + static_cast<int32_t>(lineStartsSize)) != 0)
+    const TextExtendedHeader& h = s.header;
+    const uint32_t sizes[kExtendedBlockCount] = {h.lineStartsSize, h.lineFlagsSize, h.lineWidthsSize,
+                                                 h.computedTabsSize, h.tabRulerSize, h.extensionSize,
+                                                 h.reservedSize};
+    const uint32_t offsets[kExtendedBlockCount] = {s.layout.lineStartsAt, s.layout.lineFlagsAt,
+                                                   s.layout.lineWidthsAt, s.layout.computedTabsAt,
+                                                   s.layout.tabRulerAt, s.layout.extensionAt,
+                                                   s.layout.reservedAt};
+    if (SetHandleSize(record, kTextEditRecordSize + static_cast<int32_t>(sizes[kBlockLineStarts])) != 0)
         return false;
     TextEditRecord* r = TERecordPtr(*record);
     Handle blocks[kExtendedBlockCount] = {0, r->lineFlags, r->lineWidths, r->computedTabs,
                                           r->tabRuler, r->layoutExtension, r->reservedBlock};
     for (int i = 1; i < kExtendedBlockCount; ++i) {
-        if (SetHandleSize(&blocks[i], static_cast<int32_t>(h.blockSizes[i])) != 0)
+        if (SetHandleSize(&blocks[i], static_cast<int32_t>(sizes[i])) != 0)
             return false;
     }
     r = TERecordPtr(*record);
@@ -269,12 +240,12 @@ bool LoadExtendedBlocks(Handle* record, const StoredText& s)
     r->extraLeading = h.extraLeading;
     r->lineSpacing = h.lineSpacing;
     r->largestAscent = h.largestAscent;
-    r->tabCount = h.tabCount;
+    r->tabCount = s.layout.tabCount;
     r->maxWordSpacing = h.maxWordSpacing;
-    r->lineCount = static_cast<int16_t>(lineStartsSize / 4 - 1);
-    std::memcpy(TELineStarts(r), s.data + s.blockOffsets[kBlockLineStarts], lineStartsSize);
+    r->lineCount = s.layout.lineCount;
+    std::memcpy(TELineStarts(r), s.data + offsets[kBlockLineStarts], sizes[kBlockLineStarts]);
     for (int i = 1; i < kExtendedBlockCount; ++i)
-        CopyIntoHandle(blocks[i], s.data + s.blockOffsets[i], h.blockSizes[i]);
+        CopyIntoHandle(blocks[i], s.data + offsets[i], sizes[i]);
     return true;
 }
 
@@ -329,7 +300,7 @@ bool ConvertOlderLayout(Handle* record, const StoredText& s)
     r->destination.right = static_cast<int16_t>(r->destination.right + 3);
     // A trailer behind the older line heights keeps a line spacing of 1 to 3
     // and one point less extra leading; otherwise single spacing.
-    uint64_t end = uint64_t{s.lineMetricsOffset} + s.head.lineMetricsSize;
+    uint64_t end = uint64_t{s.layout.lineMetricsAt} + s.head.lineMetricsSize;
     bool trailer = end + kOlderTrailerSize <= s.size;
     if (trailer && r->lineSpacing >= kFixedOne && r->lineSpacing <= 3 * kFixedOne) {
         r->extraLeading -= kFixedOne;
@@ -355,12 +326,12 @@ bool FullLoading(int16_t object, Handle* record, const StoredText& s, int16_t re
         return false;
     }
     TextEditRecord* r = TERecordPtr(*record);
-    CopyIntoHandle(r->text, s.data + kStoredHeadSize, s.head.textLength);
-    CopyIntoHandle(r->styleRecord, s.data + s.styleRecordOffset, s.head.styleRecordSize);
+    CopyIntoHandle(r->text, s.data + sizeof(TextAttributes), s.head.textLength);
+    CopyIntoHandle(r->styleRecord, s.data + s.layout.styleRecordAt, s.head.styleRecordSize);
     RelinkStyleRecord(r);
-    CopyIntoHandle(r->styleTable, s.data + s.styleTableOffset, s.head.styleTableSize);
-    CopyIntoHandle(r->lineMetrics, s.data + s.lineMetricsOffset, s.head.lineMetricsSize);
-    bool loaded = s.headerOffset != 0 ? LoadExtendedBlocks(record, s) : ConvertOlderLayout(record, s);
+    CopyIntoHandle(r->styleTable, s.data + s.layout.styleTableAt, s.head.styleTableSize);
+    CopyIntoHandle(r->lineMetrics, s.data + s.layout.lineMetricsAt, s.head.lineMetricsSize);
+    bool loaded = HasTaggedLayout(s) ? LoadExtendedBlocks(record, s) : ConvertOlderLayout(record, s);
     if (!loaded) {
         OpenFailed(kOpenBlocks, registerEdit);
         return false;
@@ -371,7 +342,7 @@ bool FullLoading(int16_t object, Handle* record, const StoredText& s, int16_t re
 
 bool SimpleLoading(int16_t object, Handle* record, const StoredText& s, int16_t registerEdit)
 {
-    StoredTextHead head = s.head;
+    TextAttributes head = s.head;
     head.styleRecordSize = sizeof(TextStyleRecord) + 2 * sizeof(StyleRun);
     head.styleTableSize = sizeof(TextStyle);
     head.lineMetricsSize = sizeof(LineMetrics);
@@ -421,14 +392,14 @@ bool SimpleLoading(int16_t object, Handle* record, const StoredText& s, int16_t 
     std::memcpy(HLock(r->lineMetrics), &line, sizeof line);
     ResetTabRuler(r->tabRuler);
     if (head.textLength != 0) {
-        CopyIntoHandle(r->text, s.data + kStoredHeadSize, head.textLength);
+        CopyIntoHandle(r->text, s.data + sizeof(TextAttributes), head.textLength);
         // The whole text is laid out from 0 (TERecalcFrom, the line layout).
     }
     return true;
 }
 
 // Step 5 of opening: the record's fields reset for the object.
-bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const StoredTextHead& head)
+bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const TextAttributes& head)
 {
     TextEditRecord* r = TERecordPtr(*record);
     r->noWrap = o->param2;
@@ -489,7 +460,7 @@ void TESizeForObject(Handle* record, const uint8_t* head)
 {
     if (!record || !head || !TERecordPtr(*record))
         return;
-    StoredTextHead h;
+    TextAttributes h;
     std::memcpy(&h, head, sizeof h);
     if (SetHandleSize(record, kTextEditRecordSize + 4 * kInitialLineStarts) != 0)
         return;
@@ -539,8 +510,13 @@ int16_t OpenTextEditRecord(int16_t object, Handle* record, int16_t registerEdit)
         DeleteObject(static_cast<HGDIOBJ>(region & 0xFFFF));
 
     bool full = (stored.head.styleRecordSize != 0 && stored.head.textLength != 0)
-                || (stored.head.layoutMark == kExtendedLayoutMark && stored.head.textLength == 0
+                || (stored.head.layoutMark == kExtendedTextMark && stored.head.textLength == 0
                     && IsFramedLayout(stored));
+    // Full loading follows the stored parts, which must be sound; simple
+    // loading reads the head and the characters only.
+    if (full ? stored.check == kTextDataDamaged
+             : !Fits(sizeof(TextAttributes), stored.head.textLength, stored.size))
+        return -1;
     bool loaded = full ? FullLoading(object, record, stored, registerEdit)
                        : SimpleLoading(object, record, stored, registerEdit);
     if (!loaded)
@@ -600,17 +576,16 @@ bool IsEmptyText(const TextEditRecord* r)
 // The stored form of the record: the head (from the object's own), the
 // extended header, and the parts in their order.
 struct WrittenText {
-    StoredTextHead head{};
-    StoredExtendedHeader header{};
-    Handle parts[kWrittenPartCount] = {};
-    uint32_t sizes[kWrittenPartCount] = {};
+    TextAttributes head{};
+    TextExtendedHeader header{};
+    uint32_t blockSizes[kExtendedBlockCount] = {};
     uint32_t total = 0;
 };
 
 bool BuildWrittenText(int16_t object, const TextEditRecord* r, WrittenText* w)
 {
     const auto* old = static_cast<const uint8_t*>(GetObjectDataPtr(object));
-    if (old && GetObjectRecord(object)->dataSize >= kStoredHeadSize)
+    if (old && GetObjectRecord(object)->dataSize >= sizeof(TextAttributes))
         std::memcpy(&w->head, old, sizeof w->head);
     int32_t lines = r->lineCount + 1;
     w->head.textLength = static_cast<uint32_t>(r->textLength);
@@ -618,32 +593,36 @@ bool BuildWrittenText(int16_t object, const TextEditRecord* r, WrittenText* w)
     w->head.styleTableSize = static_cast<uint32_t>(GetHandleSize(r->styleTable));
     w->head.lineMetricsSize = static_cast<uint32_t>(8 * lines);
     w->head.justification = r->justification;
-    w->head.layoutMark = kExtendedLayoutMark;
+    w->head.layoutMark = kExtendedTextMark;
 
-    StoredExtendedHeader& h = w->header;
-    h.version = 2;
-    std::memcpy(h.tag, kExtendedLayoutTag, sizeof h.tag);
+    TextExtendedHeader& h = w->header;
+    h.version = kExtendedHeaderVersion;
+    std::memcpy(h.tag, kExtendedHeaderTag, sizeof h.tag);
     h.layoutFlags = r->layoutFlags;
     h.lineCount = r->lineCount;
-    h.blockSizes[kBlockLineStarts] = static_cast<uint32_t>(4 * lines);
-    h.blockSizes[kBlockLineFlags] = static_cast<uint32_t>(2 * lines);
-    h.blockSizes[kBlockLineWidths] = static_cast<uint32_t>(4 * lines);
-    h.blockSizes[kBlockComputedTabs] = static_cast<uint32_t>(GetHandleSize(r->computedTabs));
-    h.blockSizes[kBlockTabRuler] = static_cast<uint32_t>(GetHandleSize(r->tabRuler));
-    h.blockSizes[kBlockExtension] = static_cast<uint32_t>(GetHandleSize(r->layoutExtension));
-    h.blockSizes[kBlockReserved] = static_cast<uint32_t>(GetHandleSize(r->reservedBlock));
+    h.lineStartsSize = static_cast<uint32_t>(4 * lines);
+    h.lineFlagsSize = static_cast<uint32_t>(2 * lines);
+    h.lineWidthsSize = static_cast<uint32_t>(4 * lines);
+    h.computedTabsSize = static_cast<uint32_t>(GetHandleSize(r->computedTabs));
+    h.tabRulerSize = static_cast<uint32_t>(GetHandleSize(r->tabRuler));
+    h.extensionSize = static_cast<uint32_t>(GetHandleSize(r->layoutExtension));
+    h.reservedSize = static_cast<uint32_t>(GetHandleSize(r->reservedBlock));
+    const uint32_t sizes[kExtendedBlockCount] = {h.lineStartsSize, h.lineFlagsSize, h.lineWidthsSize,
+                                                 h.computedTabsSize, h.tabRulerSize, h.extensionSize,
+                                                 h.reservedSize};
+    std::memcpy(w->blockSizes, sizes, sizeof sizes);
     h.extraLeading = r->extraLeading;
     h.lineSpacing = r->lineSpacing;
     h.largestAscent = r->largestAscent;
     h.tabCount = r->tabCount;
     h.maxWordSpacing = r->maxWordSpacing;
-    h.reservedWord = r->reserved138;
+    h.reserved58 = r->reserved138;
 
     uint32_t paddedText = (w->head.textLength + 1) & ~1u;
-    uint64_t total = uint64_t{kStoredHeadSize} + paddedText + w->head.styleRecordSize + w->head.styleTableSize
-                     + w->head.lineMetricsSize + sizeof(StoredExtendedHeader);
-    for (int i = 0; i < kExtendedBlockCount; ++i)
-        total += h.blockSizes[i];
+    uint64_t total = uint64_t{sizeof(TextAttributes)} + paddedText + w->head.styleRecordSize
+                     + w->head.styleTableSize + w->head.lineMetricsSize + sizeof(TextExtendedHeader);
+    for (uint32_t size : w->blockSizes)
+        total += size;
     if (total > 0x7FFFFFF0u)
         return false;
     w->total = static_cast<uint32_t>(total);
@@ -669,7 +648,7 @@ bool WriteBack(int16_t object, const TextEditRecord* r)
     if (!out)
         return false;
     std::memcpy(out, &w.head, sizeof w.head);
-    out += kStoredHeadSize;
+    out += sizeof(TextAttributes);
     WriteHandleBytes(out, r->text, w.head.textLength);
     // The pad byte of an odd length is left as it is.
     out += (w.head.textLength + 1) & ~1u;
@@ -681,14 +660,13 @@ bool WriteBack(int16_t object, const TextEditRecord* r)
     out += w.head.lineMetricsSize;
     std::memcpy(out, &w.header, sizeof w.header);
     out += sizeof w.header;
-    std::memset(out, 0, w.header.blockSizes[kBlockLineStarts]);
-    std::memcpy(out, TELineStarts(r), w.header.blockSizes[kBlockLineStarts]);
-    out += w.header.blockSizes[kBlockLineStarts];
+    std::memcpy(out, TELineStarts(r), w.blockSizes[kBlockLineStarts]);
+    out += w.blockSizes[kBlockLineStarts];
     Handle blocks[kExtendedBlockCount] = {0, r->lineFlags, r->lineWidths, r->computedTabs,
                                           r->tabRuler, r->layoutExtension, r->reservedBlock};
     for (int i = 1; i < kExtendedBlockCount; ++i) {
-        WriteHandleBytes(out, blocks[i], w.header.blockSizes[i]);
-        out += w.header.blockSizes[i];
+        WriteHandleBytes(out, blocks[i], w.blockSizes[i]);
+        out += w.blockSizes[i];
     }
     return true;
 }

@@ -1,5 +1,5 @@
-// What the editing session's files share: the stored form of a text object's
-// data as the session reads and writes it, and the session's inner steps.
+// What the editing session's files share: the order of the blocks of the
+// extended layout, the older layout's sizes, and the session's inner steps.
 #pragma once
 
 #include <cstddef>
@@ -8,57 +8,6 @@
 #include "core/fixed.h"
 #include "core/memory.h"
 #include "win/types.h"
-
-#pragma pack(push, 1)
-
-// The 38-byte head of a text object's data.
-struct StoredTextHead {
-    int16_t font;
-    uint8_t face;
-    uint8_t reserved3;
-    int16_t size;
-    uint16_t color[3];
-    int16_t reserved12;
-    uint16_t layoutMark;       // kExtendedLayoutMark in the extended layout
-    int16_t justification;
-    uint32_t textLength;
-    int16_t transformKind;     // 0 none, 1-3 flips, 35 raw PostScript text
-    int16_t rotation;
-    uint32_t styleRecordSize;
-    uint32_t lineMetricsSize;
-    uint32_t styleTableSize;
-};
-
-// The 120-byte header of the extended layout; the seven blocks follow in the
-// order of blockSizes.
-struct StoredExtendedHeader {
-    uint16_t version;
-    uint8_t tag[4];
-    uint32_t layoutFlags;
-    int16_t lineCount;
-    uint32_t blockSizes[7];
-    Fixed extraLeading;
-    Fixed lineSpacing;
-    Fixed largestAscent;
-    int32_t tabCount;
-    int16_t maxWordSpacing;
-    int16_t reservedWord;
-    uint32_t zero[15];
-};
-
-#pragma pack(pop)
-
-static_assert(sizeof(StoredTextHead) == 38 && offsetof(StoredTextHead, layoutMark) == 14
-                  && offsetof(StoredTextHead, textLength) == 18 && offsetof(StoredTextHead, styleRecordSize) == 26
-                  && offsetof(StoredTextHead, styleTableSize) == 34,
-              "the text head is 38 bytes");
-static_assert(sizeof(StoredExtendedHeader) == 120 && offsetof(StoredExtendedHeader, blockSizes) == 12
-                  && offsetof(StoredExtendedHeader, extraLeading) == 40 && offsetof(StoredExtendedHeader, maxWordSpacing) == 56,
-              "the extended header is 120 bytes");
-
-constexpr uint32_t kStoredHeadSize = 38;
-constexpr uint16_t kExtendedLayoutMark = 0x7071;
-constexpr uint8_t kExtendedLayoutTag[4] = {0x54, 0x72, 0x52, 0x32};
 
 // The blocks behind the extended header.
 constexpr int kBlockLineStarts = 0;
@@ -69,7 +18,6 @@ constexpr int kBlockTabRuler = 4;
 constexpr int kBlockExtension = 5;
 constexpr int kBlockReserved = 6;
 constexpr int kExtendedBlockCount = 7;
-constexpr int kWrittenPartCount = 4;
 
 // The older layout: 4-byte runs after a 20-byte fixed part, 18-byte styles,
 // and a trailer of 20 bytes behind the line heights.

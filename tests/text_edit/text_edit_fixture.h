@@ -9,6 +9,7 @@
 #include "core/app_globals.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
+#include "text/text_object_data.h"
 #include "text/text_record.h"
 #include "tests/editing/editing_fixture.h"
 
@@ -31,9 +32,9 @@ protected:
         EditingDocument::TearDown();
     }
 
-    static StoredTextHead Head(int16_t font, int16_t size, uint32_t length)
+    static TextAttributes Head(int16_t font, int16_t size, uint32_t length)
     {
-        StoredTextHead h{};
+        TextAttributes h{};
         h.font = font;
         h.size = size;
         h.textLength = length;
@@ -64,7 +65,7 @@ protected:
     // A text object with a head only: it opens by simple loading.
     int16_t MakeHeadOnlyText(int16_t size = 12)
     {
-        StoredTextHead h = Head(0, size, 0);
+        TextAttributes h = Head(0, size, 0);
         return MakeText(Bytes(&h, sizeof h));
     }
 
@@ -90,9 +91,9 @@ protected:
         return std::string(static_cast<const char*>(HLock(r->text)), static_cast<size_t>(r->textLength));
     }
 
-    static StoredTextHead HeadOf(int16_t id)
+    static TextAttributes HeadOf(int16_t id)
     {
-        StoredTextHead h;
+        TextAttributes h;
         std::memcpy(&h, GetObjectDataPtr(id), sizeof h);
         return h;
     }

@@ -56,20 +56,20 @@ TEST_F(TextEditTest, CommitWritesTheExtendedLayoutAndOpeningItReproducesTheRecor
     ASSERT_EQ(EndTextEdit(), 0);
     EXPECT_EQ(TEEditedObject(), -1);
 
-    StoredTextHead h = HeadOf(id);
-    EXPECT_EQ(+h.layoutMark, kExtendedLayoutMark);
+    TextAttributes h = HeadOf(id);
+    EXPECT_EQ(+h.layoutMark, kExtendedTextMark);
     EXPECT_EQ(+h.textLength, 5u);
     EXPECT_EQ(+h.justification, 1);
     EXPECT_EQ(+h.lineMetricsSize, 16u);
     const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(id));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 38, 5), "Hello");
     uint32_t headerAt = 38 + 6 + h.styleRecordSize + h.styleTableSize + h.lineMetricsSize;
-    StoredExtendedHeader header;
+    TextExtendedHeader header;
     std::memcpy(&header, data + headerAt, sizeof header);
-    EXPECT_EQ(std::memcmp(header.tag, kExtendedLayoutTag, 4), 0);
+    EXPECT_EQ(std::memcmp(header.tag, kExtendedHeaderTag, 4), 0);
     EXPECT_EQ(+header.version, 2);
-    EXPECT_EQ(+header.blockSizes[kBlockLineStarts], 8u);
-    EXPECT_EQ(+header.blockSizes[kBlockLineFlags], 4u);
+    EXPECT_EQ(+header.lineStartsSize, 8u);
+    EXPECT_EQ(+header.lineFlagsSize, 4u);
     EXPECT_EQ(+header.extraLeading, 3 * kFixedOne);
     EXPECT_EQ(GetObjectRecord(id)->bounds[2], 150);
     EXPECT_EQ(GetObjectRecord(id)->boundsFrac[2], 0x8000) << "fractions are not written";
@@ -126,14 +126,14 @@ TEST_F(TextEditTest, ASecondOpenCommitsTheFirst)
     SetRecordText("first");
     ASSERT_EQ(BeginTextEdit(b), b);
     EXPECT_EQ(+HeadOf(a).textLength, 5u);
-    EXPECT_EQ(+HeadOf(a).layoutMark, kExtendedLayoutMark);
+    EXPECT_EQ(+HeadOf(a).layoutMark, kExtendedTextMark);
     EXPECT_EQ(RecordText(), "");
 }
 
 TEST_F(TextEditTest, DamagedDataIsRefused)
 {
-    StoredTextHead tooLong = Head(0, 12, 200);
-    StoredTextHead runsTooLong = Head(0, 12, 2);
+    TextAttributes tooLong = Head(0, 12, 200);
+    TextAttributes runsTooLong = Head(0, 12, 2);
     runsTooLong.styleRecordSize = 5000;
     std::vector<uint8_t> shortHead(20, 0);
     std::vector<std::vector<uint8_t>> cases = {Bytes(&tooLong, sizeof tooLong), shortHead};
@@ -150,7 +150,7 @@ TEST_F(TextEditTest, DamagedDataIsRefused)
 // An older text: 4-byte runs, 18-byte styles, a tab, and a trailer.
 std::vector<uint8_t> OlderText(bool trailer)
 {
-    StoredTextHead h{};
+    TextAttributes h{};
     h.size = 12;
     h.textLength = 3;
     h.styleRecordSize = 20 + 4 * 2;
@@ -210,7 +210,7 @@ TEST_F(TextEditTest, OlderDataIsConvertedOnOpening)
 
 TEST_F(TextEditTest, ASizedRecordHasTheHeadsBlockSizes)
 {
-    StoredTextHead h = Head(0, 12, 7);
+    TextAttributes h = Head(0, 12, 7);
     h.styleRecordSize = 44;
     h.styleTableSize = 100;
     h.lineMetricsSize = 24;
