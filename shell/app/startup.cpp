@@ -27,6 +27,7 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/dialogs/fancy_dialog.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
@@ -278,6 +279,8 @@ BOOL InitApplication(HINSTANCE instance)
     if (!RegisterDocClass(instance) || !RegisterViewClass(instance))
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
+        return FALSE;
+    if (!RegisterFancyDialogClass(instance))
         return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
