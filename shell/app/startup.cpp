@@ -28,6 +28,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
 #include "shell/dialogs/fancy_dialog.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
@@ -495,6 +496,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     InitMouseButtons();
     CreateThreeDObjects(FALSE);
     CreateGrayPatternBitmap();
+    InitDisplayDepth();
     if (!InitApplication(instance)) {
         DeleteSharedGdiObjects();
         FreeServiceThunk();
@@ -521,6 +523,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     DeletePaletteFont();
     UnloadTools();
     SaveAppSettingsFile();
+    FreePaletteDrawCache();
     FreeServiceThunk();
     return result;
 }
