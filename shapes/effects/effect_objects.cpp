@@ -326,26 +326,25 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
         r->linkOffset[1] = WrapSub(centre.h, after.left);
         return 0;
     }
-    ConversionRecord from;
-    if (FillConversionRecord(&from, object) != 0)
-        return -1;
-    ConversionRecord to = from;
-    uint8_t code = r->kind == kKindText || IsTextSource(object) ? kCodeText : from.kindCode;
+    const uint8_t code = r->kind == kKindText || IsTextSource(object) ? kCodeText : ConversionKindCode(r->kind);
     if (code == kCodeText) {
         // Text becomes outlines through the outlines tool, or a paint object
         // rendered from it; neither can be made before the text engine
         // exists, so the text refuses the effect.
-        if (from.points)
-            DisposeHandle(static_cast<Handle>(from.points));
         return -3;
     }
-    to.kindCode = TargetCode(object, code);
-    if (to.kindCode != from.kindCode) {
-        if (ConvertObjectByRecord(&from, &to) != 0) {
-            if (from.points)
-                DisposeHandle(static_cast<Handle>(from.points));
+    const uint8_t target = TargetCode(object, code);
+    if (target != code) {
+        ConversionRecord from;
+        if (FillConversionRecord(&from, object) != 0)
+            return -1;
+        ConversionRecord to = from;
+        to.kindCode = target;
+        const int16_t converted = ConvertObjectByRecord(&from, &to);
+        if (from.points)
+            DisposeHandle(static_cast<Handle>(from.points));
+        if (converted != 0)
             return -3;
-        }
         // A filled arc with a source becomes a filled wedge and its stroke
         // (a container of two paths) here once arcs can be split so.
         if (HasLiveSource(object)) {
@@ -356,8 +355,6 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
             o->fillPattern = s->fillPattern;
         }
     }
-    if (from.points)
-        DisposeHandle(static_cast<Handle>(from.points));
     LongRect after;
     GetObjectFrame(&after, object);
     r = GetObjectRecord(object);
