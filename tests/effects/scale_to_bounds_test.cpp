@@ -124,3 +124,31 @@ TEST_F(ScaleToBounds, FeedbackDrawsButLeavesObjectsUnchanged)
 }
 
 } // namespace
+
+#include "shapes/kinds/conversion_records.h"
+#include "shapes/kinds/kind_conversion.h"
+
+namespace {
+
+TEST_F(ScaleToBounds, AConversionRecordWithTheScaleFlagScalesToItsFrame)
+{
+    for (uint16_t scale : {0, 1}) {
+        int16_t oval = Make(kKindOval, 10, 10, 50, 30);
+        LongRect start = Bounds(oval);
+        ConversionRecord before, after;
+        ASSERT_EQ(FillConversionRecord(&before, oval), 0);
+        after = before;
+        LongRect frame = ConversionFrame(&after);
+        frame.right *= 2; // twice as wide, same place
+        SetConversionFrame(&after, frame);
+        after.scale = scale;
+        FitObjectToRecord(&before, &after);
+        LongRect now = Bounds(oval);
+        EXPECT_EQ(now.left, start.left);
+        EXPECT_EQ(now.right - now.left, scale ? 2 * (start.right - start.left) : start.right - start.left) << scale;
+        if (before.points)
+            DisposeHandle(static_cast<Handle>(before.points));
+    }
+}
+
+} // namespace
