@@ -39,15 +39,9 @@ constexpr int32_t kToolMsgRemoveEffect = 108;
 Handle gFrame = 0;
 bool gMembersCarryRotations = false;
 
-bool HasLiveSource(int16_t object)
-{
-    int16_t source = GetObjectRecord(object)->linked;
-    return source > kSelectionObject && source != object && IsObjectIdInUse(source);
-}
-
 bool IsTextSource(int16_t object)
 {
-    return HasLiveSource(object) && GetObjectRecord(GetObjectRecord(object)->linked)->kind == kKindText;
+    return HasSourceCopy(object) && GetObjectRecord(GetObjectRecord(object)->linked)->kind == kKindText;
 }
 
 // A container that shows an effected text (its source is a text and it has
@@ -80,7 +74,7 @@ int16_t SaveOriginal(int16_t object, int depth)
         }
         return 0;
     }
-    if (HasLiveSource(object))
+    if (HasSourceCopy(object))
         return 0;
     int16_t copy = DuplicateWithUndoQuestion(object);
     if (copy <= 0)
@@ -104,7 +98,7 @@ void Revert(int16_t object, bool replay, int depth)
     ObjectRecord* r = GetObjectRecord(object);
     if (r->flags & kObjectLocked)
         return;
-    int16_t source = HasLiveSource(object) ? r->linked : 0;
+    int16_t source = HasSourceCopy(object) ? r->linked : 0;
     r->linked = 0;
     if (r->kind == kKindContainer && !ShowsEffectedText(object) && r->toolCode == 0
         && (source == 0 || GetObjectRecord(source)->kind != kKindExternal)) {
@@ -162,7 +156,7 @@ void Revert(int16_t object, bool replay, int depth)
         if (ReadTextFlip(object, &bits, &angle))
             WriteTextFlip(object, replay ? bits : static_cast<int16_t>(0), 0);
     }
-    if (HasLiveSource(object))
+    if (HasSourceCopy(object))
         Revert(object, replay, depth + 1);
 }
 
@@ -307,7 +301,7 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
         r->flags = static_cast<uint16_t>(r->flags | kObjectEffect);
         return 0;
     }
-    if (regenerate && HasLiveSource(object)) {
+    if (regenerate && HasSourceCopy(object)) {
         int16_t rebuilt = RebuildFromSource(object);
         if (rebuilt != 0)
             return rebuilt;
@@ -347,7 +341,7 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
             return -3;
         // A filled arc with a source becomes a filled wedge and its stroke
         // (a container of two paths) here once arcs can be split so.
-        if (HasLiveSource(object)) {
+        if (HasSourceCopy(object)) {
             const ObjectRecord* s = GetObjectRecord(GetObjectRecord(object)->linked);
             ObjectRecord* o = GetObjectRecord(object);
             o->drawMode = s->drawMode;
@@ -391,7 +385,7 @@ int16_t EffectCheck(int16_t object)
     } else if (r->kind == kKindExternal && !ToolSupportsEffect(kind, object) && CheckEffectSupport(object) == 2) {
         SetEffectRefusalCode(-998);
     } else if (r->kind == kKindPicture) {
-        SetEffectRefusalCode(HasLiveSource(object) && HasLiveSource(r->linked) ? -997 : -999);
+        SetEffectRefusalCode(HasSourceCopy(object) && HasSourceCopy(r->linked) ? -997 : -999);
     } else if (r->kind == kKindArc && (static_cast<uint16_t>(r->param3) & kDimensionedArc)) {
         SetEffectRefusalCode(1);
     }
@@ -455,7 +449,7 @@ int16_t StartSpecialEffect(int16_t x, int16_t y, int16_t object)
     SetRunningRotationAngle(0);
     BringRotationWordsInStep(object);
     bool rotatedSource = false;
-    if (kind == kEffectFreeRotate && RegenerateFromSource() && !gMembersCarryRotations && HasLiveSource(object)) {
+    if (kind == kEffectFreeRotate && RegenerateFromSource() && !gMembersCarryRotations && HasSourceCopy(object)) {
         ObjectRecord* r = GetObjectRecord(object);
         SetRotationAngle(r->rotation);
         SetRunningRotationAngle(r->rotation);

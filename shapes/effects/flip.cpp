@@ -37,20 +37,9 @@ constexpr uint32_t kTextFlipBits = 22;
 constexpr uint32_t kTextAngle = 24;
 constexpr int16_t kTextNeverFlipped = 35;
 
-bool IsLocked(int16_t object)
-{
-    return (GetObjectRecord(object)->flags & kObjectLocked) != 0;
-}
-
 bool InPointEdit(int16_t object)
 {
     return (GetObjectRecord(object)->flags & kObjectPointEdit) != 0;
-}
-
-bool HasLiveSource(int16_t object)
-{
-    int16_t source = GetObjectRecord(object)->linked;
-    return source > kSelectionObject && source != object && IsObjectIdInUse(source);
 }
 
 // The offsets of the source's centre mirrored about p (relative to the
@@ -67,7 +56,7 @@ void MirrorSourceOffsets(int16_t object, const LongPt& p, int16_t direction)
 // Keeps an effected object's source copy in step with its flip.
 void FlipSourceBookkeeping(int16_t object, int16_t direction, const LongPt& p)
 {
-    if (!HasLiveSource(object) || GetObjectRecord(object)->attachFlag != 0)
+    if (!HasSourceCopy(object) || GetObjectRecord(object)->attachFlag != 0)
         return;
     int16_t source = GetObjectRecord(object)->linked;
     FlipObject(source, direction);
@@ -156,7 +145,7 @@ void FlipPaintPixels(int16_t object, int16_t direction)
 void FlipPaint(int16_t object, int16_t direction)
 {
     ObjectRecord* r = GetObjectRecord(object);
-    const bool source = HasLiveSource(object) && r->attachFlag == 0;
+    const bool source = HasSourceCopy(object) && r->attachFlag == 0;
     if (source && r->rotation != 0 && direction == 2) {
         // The half turn is a rotation about the anchor.
         LongPt anchor = SourceAnchorOf(object);
@@ -211,7 +200,7 @@ void FlipContainer(int16_t container, int16_t direction)
     const LongPt centre = FlipCentre();
     for (int16_t member : ContainerMembers(container)) {
         SpinBusyCursor();
-        if (!IsObjectIdInUse(member) || IsLocked(member))
+        if (!IsObjectIdInUse(member) || IsObjectLockedFlag(member))
             continue;
         SetEffectRefusalCode(0);
         FlipObject(member, direction);
@@ -353,7 +342,7 @@ int16_t FlipSelection(int16_t direction)
     if (whole) {
         for (int16_t i = 0; i < CountSelected(); ++i) {
             int16_t object = GetSelectedObject(i);
-            if (IsObjectIdInUse(object) && IsLocked(object))
+            if (IsObjectIdInUse(object) && IsObjectLockedFlag(object))
                 return 0;
         }
     }
@@ -373,7 +362,7 @@ int16_t FlipSelection(int16_t direction)
     } else {
         for (int16_t i = 0; i < CountSelected(); ++i) {
             int16_t object = GetSelectedObject(i);
-            if (!IsObjectIdInUse(object) || IsLocked(object))
+            if (!IsObjectIdInUse(object) || IsObjectLockedFlag(object))
                 continue;
             RecalcContainerBoundsDeep(object);
             LongRect own;

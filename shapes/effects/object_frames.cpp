@@ -155,3 +155,16 @@ void ObjectPointCopy::Store(int16_t object) const
     if (data)
         std::memcpy(data, words_.data(), size_);
 }
+
+bool HasSourceCopy(int16_t object)
+{
+    if (!IsObjectIdInUse(object))
+        return false;
+    int16_t source = GetObjectRecord(object)->linked;
+    return source > kSelectionObject && source != object && IsObjectIdInUse(source);
+}
+
+bool IsObjectLockedFlag(int16_t object)
+{
+    return IsObjectIdInUse(object) && (GetObjectRecord(object)->flags & kObjectLocked) != 0;
+}

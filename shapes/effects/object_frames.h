@@ -24,6 +24,11 @@ void GetObjectFrame(LongRect* out, int16_t object);
 // Offsets r so that its centre coincides with the target's.
 void CenterLongRectOn(LongRect* r, const LongRect* target);
 
+// Whether the object carries a source copy (a live record other than itself).
+bool HasSourceCopy(int16_t object);
+// Whether the locked bit of the object's flags is set.
+bool IsObjectLockedFlag(int16_t object);
+
 // Service 794: moves the object so that the centre of its frame is p.
 void CenterObjectOnPoint(const LongPt* p, int16_t object);
 

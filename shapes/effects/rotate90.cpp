@@ -38,17 +38,6 @@ constexpr int kMaxDepth = 64;
 LongRect gLockedUnion = {};
 bool gAnyLocked = false;
 
-bool IsLocked(int16_t object)
-{
-    return (GetObjectRecord(object)->flags & kObjectLocked) != 0;
-}
-
-bool HasLiveSource(int16_t object)
-{
-    int16_t source = GetObjectRecord(object)->linked;
-    return source > kSelectionObject && source != object && IsObjectIdInUse(source);
-}
-
 void FlipBothAboutBounds(int16_t object)
 {
     LongRect b;
@@ -77,7 +66,7 @@ LongRect MemberBounds(int16_t member)
 
 void NoteLocked(int16_t member, const LongRect& b)
 {
-    if (!IsLocked(member))
+    if (!IsObjectLockedFlag(member))
         return;
     if (!gAnyLocked) {
         gLockedUnion = b;
@@ -300,7 +289,7 @@ int16_t RotateObject90(int16_t object, const LongPt* centre)
     SpinBusyCursor();
     ObjectRecord* r = GetObjectRecord(object);
     if (r->kind == kKindContainer) {
-        if (IsLocked(object))
+        if (IsObjectLockedFlag(object))
             return 0;
         for (int16_t member : ContainerMembers(object)) {
             if (RotateObject90(member, centre) == 0)
@@ -309,7 +298,7 @@ int16_t RotateObject90(int16_t object, const LongPt* centre)
         RecalcGroupBounds(object);
         return 1;
     }
-    const bool tracked = HasLiveSource(object) && r->attachFlag == 0;
+    const bool tracked = HasSourceCopy(object) && r->attachFlag == 0;
     const LongPt anchor = tracked ? SourceAnchorOf(object) : LongPt{};
     switch (r->kind) {
     case kKindText: return TurnText(object, centre);
@@ -384,7 +373,7 @@ int16_t RotateObject90(int16_t object, const LongPt* centre)
     r = GetObjectRecord(object);
     std::swap(r->penWidth, r->penHeight);
     std::swap(r->penWidthFrac, r->penHeightFrac);
-    if (tracked && IsObjectIdInUse(object) && HasLiveSource(object))
+    if (tracked && IsObjectIdInUse(object) && HasSourceCopy(object))
         QuarterTurnBookkeeping(object, anchor, *centre);
     return 1;
 }

@@ -30,15 +30,9 @@ constexpr uint32_t kCap0FreeRotate = 0x04;
 constexpr int32_t kPreparedData = 0x01000000;
 constexpr int16_t kArcSourceRotated = 0x80;
 
-bool HasLiveSource(int16_t object)
-{
-    int16_t source = GetObjectRecord(object)->linked;
-    return source > kSelectionObject && source != object && IsObjectIdInUse(source);
-}
-
 bool SourceKindIs(int16_t object, uint8_t kind)
 {
-    return HasLiveSource(object) && GetObjectRecord(GetObjectRecord(object)->linked)->kind == kind;
+    return HasSourceCopy(object) && GetObjectRecord(GetObjectRecord(object)->linked)->kind == kind;
 }
 
 // The pixels of a paint object turned by the displayed angle.
@@ -172,7 +166,7 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     int16_t angle = RunningRotationAngle();
     const bool ownCentres = MembersCarryRotations() && kind != kKindContainer;
     if (ownCentres) {
-        if (HasLiveSource(object))
+        if (HasSourceCopy(object))
             GetObjectFrame(&rotationFrame, r->linked);
         else
             GetObjectFrame(&rotationFrame, object);
@@ -214,7 +208,7 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     r = GetObjectRecord(object);
     bool rotateBack = RegenerateFromSource() != 0;
     if (kind >= kKindRectangle && kind <= kKindBezier) {
-        if (r->rotation != 0 && r->attachFlag == 0 && HasLiveSource(object) && !RegenerateFromSource()) {
+        if (r->rotation != 0 && r->attachFlag == 0 && HasSourceCopy(object) && !RegenerateFromSource()) {
             r->rotation = static_cast<int16_t>(r->rotation + angle);
             angle = r->rotation;
             rotateBack = true;
@@ -243,7 +237,7 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     r = GetObjectRecord(object);
     r->rotation = static_cast<int16_t>(angle % 360);
     const int16_t word = r->rotation;
-    if (rotateBack && HasLiveSource(object)
+    if (rotateBack && HasSourceCopy(object)
         && (word == 0 || ((word == 180 || word == -180) && !SourceKindIs(object, kKindText)))) {
         RevertObjectEffectNoReplay(object);
         if (!IsObjectIdInUse(object))

@@ -128,7 +128,7 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
     if (CheckFreeMemory() != 0)
         return;
     const int16_t menu = direction < 0 ? kMenuRotateRight : kMenuRotateLeft;
-    // "Other..." asks for the angle in the Rotation Specifications dialog,
+    // "Other..." asks for the angle in the rotation angle dialog (600),
     // which is not built yet (RunRotationSpecDialog).
     const int16_t angle = static_cast<int16_t>(AngleOfItem(MenuCommandId(menu, item)) * (direction < 0 ? -1 : 1));
     if (angle == 0)
