@@ -26,6 +26,7 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "shell/frame/effects_menu.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
@@ -74,6 +75,9 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuViews, DoViewsCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
+    {kMenuEffects, DoEffectsCommand},
+    {kMenuRotateRight, DoRotateRightCommand},
+    {kMenuRotateLeft, DoRotateLeftCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
