@@ -313,6 +313,11 @@ PortProcTable* PrintJobSavedPortProcs()
     return gJob.savedPortProcs;
 }
 
+HWND PrintStatusWindow()
+{
+    return gJob.statusDialog;
+}
+
 void SetPrintStatus(const char* text)
 {
     SetStatusItem(kPrintStatusLine, text);

@@ -64,6 +64,8 @@ HDC PrintJobMemoryDC();
 ObjectDrawTable* PrintJobSavedObjectDraw();
 PortProcTable* PrintJobSavedPortProcs();
 
+// The status dialog of the running job, 0 when none.
+HWND PrintStatusWindow();
 // Item 1004 of the status dialog, when there is one.
 void SetPrintStatus(const char* text);
 // Runs the abort procedure once, so that Cancel can be pressed.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/record_store.h"
@@ -27,6 +28,13 @@ protected:
     void TearDown() override
     {
         ClearStore();
+        // With MARDEL_KEEP_PICTURES set the printed pages are left beside the
+        // test binary for a look.
+        if (std::getenv("MARDEL_KEEP_PICTURES")) {
+            int pages = CountPages("lpt1");
+            for (int page = 1; page <= pages; ++page)
+                std::rename(PagePng("lpt1", page).c_str(), ("printed-" + std::to_string(page) + ".png").c_str());
+        }
         RemovePages("lpt1");
         RenderDocument::TearDown();
     }
