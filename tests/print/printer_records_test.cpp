@@ -316,3 +316,56 @@ TEST_F(PrinterRecordsTest, AChangedDevicesSectionMovesTheStoredPrinter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrinterRecordsTest, ThePageFollowsTheStoredPrinterOrTheDefault)
+{
+    SetAppGlobalShort(33, 1);
+    SetAppGlobalShort(34, 1);
+    SetAppGlobalByte(242, kPageCountsFromSize);
+    PageGeometry page{};
+    ASSERT_EQ(UpdatePageGrid(&page), 1);
+    // 300 dots per inch, a quarter inch the printer cannot reach: about 18
+    // points on every side (the ratio 72/300 is taken to 16 fraction bits).
+    EXPECT_EQ(+page.leftMargin, 1151);
+    EXPECT_EQ(+page.topMargin, 1151);
+    EXPECT_EQ(+page.rightMargin, 1151);
+    EXPECT_EQ(+page.paperWidth >> 16, 611);
+    EXPECT_EQ(+page.paperHeight >> 16, 791);
+    EXPECT_EQ(GetAppGlobalShort(264), 300);
+    // The counts follow from one sheet: a sheet is wider and taller than its
+    // imageable area (576 x 756 points), so it takes two tiles each way.
+    EXPECT_EQ(GetAppGlobalShort(33), 2);
+    EXPECT_EQ(GetAppGlobalShort(34), 2);
+    PageGeometry active = ActivePageGeometry();
+    EXPECT_EQ(std::memcmp(&active, &page, sizeof page), 0);
+
+    ClearStore();
+    WriteProfileString("devices", nullptr, nullptr);
+    WriteProfileString("windows", "device", nullptr);
+    ASSERT_EQ(UpdatePageGrid(&page), 0);
+    EXPECT_EQ(+page.leftMargin, 2304);
+    EXPECT_EQ(+page.paperWidth, Pt(612));
+    SetAppGlobalByte(242, 0);
+}
+
+TEST_F(PrinterRecordsTest, APageSetUpGivesPaperAndMarginsInPoints)
+{
+    SetAppGlobalShort(33, 1);
+    SetAppGlobalShort(34, 1);
+    PageGeometry page{};
+    LongPt paper{Pt(792), Pt(612)};
+    LongRect area{Pt(19), Pt(18), Pt(774), Pt(593)};
+    SetPageFromImageableArea(&page, &paper, &area);
+    EXPECT_EQ(+page.paperWidth, Pt(612));
+    // One tile (the counts stay 1): the document is the imageable height.
+    EXPECT_EQ(+page.documentHeight, Pt(792 - 19 - 18));
+    EXPECT_EQ(+page.topMargin, 19 * 64);
+    EXPECT_EQ(+page.leftMargin, 18 * 64);
+    EXPECT_EQ(+page.bottomMargin, 18 * 64);
+    EXPECT_EQ(+page.rightMargin, 19 * 64);
+    EXPECT_EQ(GetAppGlobalShort(264), 72);
+}
+
+} // namespace
