@@ -111,8 +111,9 @@ void SendParagraph(int32_t message, void* data, intptr_t argument)
         SendToolMessage(tool, data, message, argument);
 }
 
-// Rectangles in document points.
-void UniteRects(RECT* into, const RECT& other)
+} // namespace
+
+void TEUniteRects(RECT* into, const RECT& other)
 {
     if (other.left >= other.right || other.top >= other.bottom)
         return;
@@ -125,6 +126,8 @@ void UniteRects(RECT* into, const RECT& other)
     into->right = other.right > into->right ? other.right : into->right;
     into->bottom = other.bottom > into->bottom ? other.bottom : into->bottom;
 }
+
+namespace {
 
 void SetPlacementAdvance(Handle record, int32_t index, Fixed advance)
 {
@@ -724,7 +727,7 @@ void TEInsertRawText(const char* bytes, int32_t length, Handle record)
     TERecalcFrom(record, at);
     r = TERecordPtr(record);
     RECT box = r->destination;
-    UniteRects(&box, before);
+    TEUniteRects(&box, before);
     TEInvalTextRect(&box, record);
 }
 
@@ -794,7 +797,7 @@ void TEInvalTextRect(RECT* rect, Handle record)
     if (!variable)
         return;
     std::memcpy(&pending, variable, sizeof pending);
-    UniteRects(&pending, area);
+    TEUniteRects(&pending, area);
     std::memcpy(variable, &pending, sizeof pending);
 }
 

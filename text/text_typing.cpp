@@ -63,19 +63,6 @@ TextStyle* TypingStyle(TextEditRecord* r)
     return count ? reinterpret_cast<TextStyle*>(block + 2) : nullptr;
 }
 
-// Keeps a style as the typing style: count 1, the block 52 bytes.
-void KeepTypingStyle(Handle record, const TextStyle& style)
-{
-    TextEditRecord* r = TERecordPtr(record);
-    Handle typing = r->typingStyle;
-    if (SetHandleSize(&typing, static_cast<int32_t>(2 + sizeof(TextStyle))) != 0)
-        return;
-    auto* block = static_cast<uint8_t*>(HLock(typing));
-    uint16_t one = 1;
-    std::memcpy(block, &one, sizeof one);
-    std::memcpy(block + 2, &style, sizeof style);
-}
-
 void ClearTypingStyle(TextEditRecord* r)
 {
     if (GetHandleSize(r->typingStyle) >= 2)
@@ -163,7 +150,7 @@ int16_t DeleteKey(int16_t key, Handle record)
     r->selEnd = r->selStart;
     if (keep) {
         kept.referenceCount = 0;
-        KeepTypingStyle(record, kept);
+        TEKeepTypingStyle(record, &kept);
     }
     if (oneBack)
         TEArmIncrementalStop(start, -1);
@@ -292,14 +279,7 @@ int16_t TEKey(int16_t key, Handle* recordRef)
         SetHandleSize(&h, r->textLength);
     }
     RECT box = r->destination;
-    if (before.left < box.left)
-        box.left = before.left;
-    if (before.top < box.top)
-        box.top = before.top;
-    if (before.right > box.right)
-        box.right = before.right;
-    if (before.bottom > box.bottom)
-        box.bottom = before.bottom;
+    TEUniteRects(&box, before);
     TEInvalTextRect(&box, record);
 
     if (framed && !GetAppGlobalShort(kAppGlobalLayoutSuppressed)) {
