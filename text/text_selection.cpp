@@ -299,10 +299,9 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
             int16_t line = 0;
             int32_t o = TEPointToOffset(nullptr, &at, &line, state, &walker);
             edit = TERecordPtr(*record);
-            if (o > 0 && CharacterAt(state, o - 1) == '\r' && line < state->lineCount
-                && o == TELineStart(state, line) && line > 0) {
+            if (o > 0 && CharacterAt(state, o - 1) == '\r' && line + 1 < state->lineCount
+                && o == TELineStart(state, static_cast<int16_t>(line + 1)))
                 --o;
-            }
             edit->selectionAnchor = o;
             int32_t lo = o, hi = o;
             if (lines) {
