@@ -429,13 +429,6 @@ bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const TextAttri
 
 } // namespace
 
-Handle TEGlobalRecord()
-{
-    Handle record = 0;
-    std::memcpy(&record, &TheDocumentState().textEditRecord, sizeof record);
-    return record;
-}
-
 void TESetGlobalRecord(Handle record)
 {
     std::memcpy(&TheDocumentState().textEditRecord, &record, sizeof record);
