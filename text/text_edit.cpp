@@ -27,6 +27,7 @@
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
 #include "text/text_edit_internal.h"
+#include "text/text_insert.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -312,9 +313,9 @@ bool ConvertOlderLayout(Handle* record, const StoredText& s)
     runArray[runs].start = static_cast<uint32_t>(r->textLength + 1);
     r->layoutFlags = 0;
     ResetTabRuler(r->tabRuler);
-    // The style metrics are measured again (TERecalcStyleMetrics with
-    // measuring) and the text laid out from 0 (TERecalcFrom): the style
-    // table operations and the line layout.
+    // The style metrics are measured again here (TERecalcStyleMetrics with
+    // measuring, a style table operation); then the whole text is laid out.
+    TERecalcFrom(*record, 0);
     return true;
 }
 
@@ -393,7 +394,7 @@ bool SimpleLoading(int16_t object, Handle* record, const StoredText& s, int16_t 
     ResetTabRuler(r->tabRuler);
     if (head.textLength != 0) {
         CopyIntoHandle(r->text, s.data + sizeof(TextAttributes), head.textLength);
-        // The whole text is laid out from 0 (TERecalcFrom, the line layout).
+        TERecalcFrom(*record, 0);
     }
     return true;
 }
@@ -518,9 +519,9 @@ int16_t OpenTextEditRecord(int16_t object, Handle* record, int16_t registerEdit)
     if (registerEdit != 0) {
         SetAppGlobalShort(kVarEditedText, object);
         r = TERecordPtr(*record);
-        SetPendingInvalidRect(r->destination);
-        // The pending rectangle goes to TEInvalTextRect (the line layout),
-        // which keeps enlarging it while the text changes.
+        RECT box = r->destination;
+        SetPendingInvalidRect(box);
+        TEInvalTextRect(&box, *record);
         if (Quiet() == 0) {
             r->active = 1;
             r->caretTime = static_cast<int32_t>(GetTickCount());
@@ -681,8 +682,11 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     // Pending typing is flushed (TEFlushTyping, the typing code) and the
     // highlight hidden (TEHideSelection, the selection code) for the global
     // edited object.
-    // The rotated-text cache of the drawing code is disposed, and a deferred
-    // layout ends (variable 211 cleared, TECalText).
+    // The rotated-text cache of the drawing code is disposed here.
+    if (GetAppGlobalShort(kAppGlobalLayoutSuppressed) != 0) {
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
+        TECalText(record);
+    }
     SendToNamedTool(kVarLayoutTool, kMsgBeforeCommit, *record);
     TextEditRecord* r = TERecordPtr(*record);
     r->selStart = r->selEnd = r->selectionAnchor = 0;

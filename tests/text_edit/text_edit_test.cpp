@@ -197,7 +197,8 @@ TEST_F(TextEditTest, OlderDataIsConvertedOnOpening)
     EXPECT_EQ(+style->scaleNumeratorH, 1);
     EXPECT_EQ(+style->scaleDenominatorV, 1);
     EXPECT_EQ(+style->tracking, 0);
-    EXPECT_EQ(+r->layoutFlags, 0u);
+    EXPECT_GE(+r->lineCount, 1) << "the converted text is laid out again";
+    EXPECT_EQ(+TELineStarts(r)[r->lineCount], 3);
     const auto* ruler = static_cast<const TabRuler*>(HLock(r->tabRuler));
     EXPECT_EQ(+ruler->interval, 36 * kFixedOne);
     EXPECT_EQ(+ruler->stopCount, 0);
