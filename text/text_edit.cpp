@@ -28,6 +28,8 @@
 #include "shell/document/document_window.h"
 #include "text/text_edit_internal.h"
 #include "text/text_insert.h"
+#include "text/text_object_draw.h"
+#include "text/text_selection.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -523,8 +525,7 @@ int16_t OpenTextEditRecord(int16_t object, Handle* record, int16_t registerEdit)
         SetPendingInvalidRect(box);
         TEInvalTextRect(&box, *record);
         if (Quiet() == 0) {
-            r->active = 1;
-            r->caretTime = static_cast<int32_t>(GetTickCount());
+            TEActivateAt(record, static_cast<int32_t>(GetTickCount()));
             BroadcastEditMessage(kMsgEditOpened);
         }
     }
@@ -679,10 +680,11 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
         *editedId = -1;
         return -1;
     }
-    // Pending typing is flushed (TEFlushTyping, the typing code) and the
-    // highlight hidden (TEHideSelection, the selection code) for the global
-    // edited object.
-    // The rotated-text cache of the drawing code is disposed here.
+    // Pending typing is flushed here for the global edited object
+    // (TEFlushTyping, the typing code).
+    if (object == TEEditedObject())
+        TEHideSelection(*record);
+    DisposeRotatedTextCache();
     if (GetAppGlobalShort(kAppGlobalLayoutSuppressed) != 0) {
         SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
         TECalText(record);
@@ -773,4 +775,12 @@ int16_t ApplyTextDefaults(Handle record)
     }
     SendToNamedTool(kVarDefaultsTool, kMsgTextDefaults, record);
     return 0;
+}
+
+int16_t DisposeRotatedTextCache()
+{
+    if (!SharedRotatingPixMap())
+        return 0;
+    DisposeSharedRotatingPixMap();
+    return 1;
 }

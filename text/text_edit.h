@@ -45,3 +45,7 @@ int16_t ApplyTextDefaults(Handle record);
 // extension and reserved block to 0 and the tab ruler to 6 bytes. Stops at
 // the first failure (MemError tells).
 void TESizeForObject(Handle* record, const uint8_t* head);
+
+// Disposes the rotating pixel map the drawing code keeps for rotated text; 0
+// when there was none.
+int16_t DisposeRotatedTextCache();
