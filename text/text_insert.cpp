@@ -97,12 +97,6 @@ RECT UnitedRect(const RECT& a, const RECT& b)
 
 } // namespace
 
-Handle TEGetRunsHandle(Handle record)
-{
-    const TextEditRecord* r = TERecordPtr(record);
-    return r ? r->styleRecord : 0;
-}
-
 void TESetText(const char* text, int32_t length, Handle* record)
 {
     TextEditRecord* r = record ? TERecordPtr(*record) : nullptr;

@@ -15,5 +15,3 @@ void TESetText(const char* text, int32_t length, Handle* record);
 int16_t TEInsert(const char* text, int32_t length, Handle* record);
 // Lays the whole text out again; an empty text has no lines.
 void TECalText(Handle* record);
-// The style record handle of a record, 0 for a wrong handle.
-Handle TEGetRunsHandle(Handle record);

@@ -82,10 +82,4 @@ TEST_F(TextInsertTest, CalTextLaysOutAgainAndAnEmptyTextHasNoLines)
     EXPECT_EQ(+builder_->record()->lineCount, 0);
 }
 
-TEST_F(TextInsertTest, TheRunsHandleIsTheStyleRecord)
-{
-    EXPECT_EQ(TEGetRunsHandle(builder_->handle()), +builder_->record()->styleRecord);
-    EXPECT_EQ(TEGetRunsHandle(0), 0u);
-}
-
 } // namespace
