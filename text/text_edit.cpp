@@ -30,6 +30,7 @@
 #include "text/text_insert.h"
 #include "text/text_object_draw.h"
 #include "text/text_selection.h"
+#include "text/text_styles.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -315,8 +316,7 @@ bool ConvertOlderLayout(Handle* record, const StoredText& s)
     runArray[runs].start = static_cast<uint32_t>(r->textLength + 1);
     r->layoutFlags = 0;
     ResetTabRuler(r->tabRuler);
-    // The style metrics are measured again here (TERecalcStyleMetrics with
-    // measuring, a style table operation); then the whole text is laid out.
+    TERecalcStyleMetrics(*record, 1);
     TERecalcFrom(*record, 0);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_record.h"
+#include "text/text_styles.h"
 #include "text/text_tabs.h"
 
 namespace {
@@ -144,10 +145,7 @@ int16_t TEInsert(const char* text, int32_t length, Handle* record)
         TERecordPtr(*record)->selStart = insertion;
         int16_t notifyDeferred = GetAppGlobalShort(kAppGlobalNotifyDeferred);
         SetAppGlobalShort(kAppGlobalNotifyDeferred, 1);
-        // The typing style goes to the inserted characters here:
-        // TESetStyle(kModeAllAttributes, &typing, 0, record), a style table
-        // operation.
-        (void)typing;
+        TESetStyle(static_cast<int32_t>(kModeAllAttributes), &typing, 0, record);
         SetAppGlobalShort(kAppGlobalNotifyDeferred, notifyDeferred);
         r = TERecordPtr(*record);
         r->selStart = r->selEnd;
