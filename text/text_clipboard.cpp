@@ -7,7 +7,12 @@
 #include "document/file_commands_ole.h"
 #include "document/font_table.h"
 #include "shapes/kinds/style_registry.h"
+#include "core/app_globals.h"
+#include "text/text_attributes.h"
+#include "text/text_insert.h"
+#include "text/text_layout.h"
 #include "text/text_record.h"
+#include "text/text_styles.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -21,6 +26,14 @@ constexpr size_t kStyleBasicBytes = offsetof(TextStyle, tracking) - kStyleBasicO
 constexpr size_t kStyleExtendedOffset = offsetof(TextStyle, tracking);  // the last 32 bytes
 constexpr size_t kStyleExtendedBytes = sizeof(TextStyle) - kStyleExtendedOffset;
 constexpr uint8_t kFontNameLimit = 31;
+constexpr int16_t kColorFromElement = 15;  // font, face, size and colour
+
+void ClearTypingStyleCount(Handle record)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    if (r && GetHandleSize(r->typingStyle) >= 2)
+        std::memset(HLock(r->typingStyle), 0, 2);
+}
 
 // The runs that overlap [start, end): the run holding start (or starting
 // exactly there) and every later run starting before end.
@@ -71,6 +84,60 @@ void FillScrapElement(const TextEditRecord* r, const StyleRun& run, int32_t star
     std::memcpy(extended + kScrapFontNameOffset, name, name[0] + 1u);
 }
 
+// The selection walked over the elements of a 'styl' scrap (and its 'dtyl'
+// records when they are all there), each element's style given to its part.
+void ApplyElements(Handle* record, int32_t start, const uint8_t* styl, int32_t stylSize, const uint8_t* dtyl,
+                   int32_t dtylSize)
+{
+    uint16_t n = 0;
+    std::memcpy(&n, styl, sizeof n);
+    int32_t elements = std::min<int32_t>(n, (stylSize - 2) / kScrapStyleElementBytes);
+    if (dtyl && dtylSize < elements * kScrapExtendedStyleBytes)
+        dtyl = nullptr;
+    TextEditRecord* r = TERecordPtr(*record);
+    int32_t selectionEnd = r->selEnd;
+    int32_t end = std::max(selectionEnd, start);
+    for (int32_t i = 0; i < elements; ++i) {
+        const uint8_t* element = styl + 2 + kScrapStyleElementBytes * i;
+        int32_t from = 0;
+        std::memcpy(&from, element, sizeof from);
+        int32_t to = end - start;
+        if (i + 1 < elements)
+            std::memcpy(&to, element + kScrapStyleElementBytes, sizeof to);
+        r = TERecordPtr(*record);
+        int32_t partStart = std::clamp(start + std::max(from, 0), start, end);
+        int32_t partEnd = std::clamp(start + std::max(to, 0), partStart, end);
+        r->selStart = partStart;
+        r->selEnd = partEnd;
+        if (partStart == partEnd)
+            continue;
+        if (dtyl) {
+            const uint8_t* extended = dtyl + kScrapExtendedStyleBytes * i;
+            TextStyle style{};
+            std::memcpy(reinterpret_cast<uint8_t*>(&style) + kStyleBasicOffset, element + 4, kStyleBasicBytes);
+            std::memcpy(reinterpret_cast<uint8_t*>(&style) + kStyleExtendedOffset, extended, kStyleExtendedBytes);
+            char name[32] = {};
+            uint8_t length = std::min<uint8_t>(extended[kScrapFontNameOffset], kFontNameLimit);
+            std::memcpy(name, extended + kScrapFontNameOffset, length + 1u);
+            name[0] = static_cast<char>(length);
+            int16_t font = style.font;
+            if (length != 0 && GetFontNumber(name, &font) != 0)
+                style.font = font;
+            if (style.namedColor != 0) {
+                int32_t index = FindOrAddNamedColor(extended + kScrapColorOffset);
+                style.namedColor = static_cast<int16_t>(index > 0 ? index : 0);
+            }
+            TESetStyle(static_cast<int32_t>(kModeAllAttributes), &style, 0, record);
+        } else {
+            uint8_t basic[12];
+            std::memcpy(basic, element + 8, sizeof basic);
+            TESetSelectionColor(kColorFromElement, basic, 0, record);
+        }
+    }
+    r = TERecordPtr(*record);
+    r->selStart = r->selEnd;
+}
+
 } // namespace
 
 int16_t TECopy(Handle record)
@@ -112,4 +179,31 @@ int16_t TECopy(Handle record)
     DisposeHandle(basic);
     DisposeHandle(extended);
     return 0;
+}
+
+void TEApplyScrapStyles(Handle* record, int32_t start, Handle styl, Handle dtyl)
+{
+    if (!record || !TERecordPtr(*record) || styl == 0)
+        return;
+    int32_t stylSize = GetHandleSize(styl);
+    const auto* stylBytes = static_cast<const uint8_t*>(HLock(styl));
+    if (!stylBytes || stylSize < 2)
+        return;
+    const auto* dtylBytes = dtyl ? static_cast<const uint8_t*>(HLock(dtyl)) : nullptr;
+    ApplyElements(record, start, stylBytes, stylSize, dtylBytes, dtyl ? GetHandleSize(dtyl) : 0);
+}
+
+void TEStyleInsert(const char* text, int32_t length, Handle styl, Handle* record, Handle dtyl)
+{
+    if (!record || !TERecordPtr(*record))
+        return;
+    int32_t start = TERecordPtr(*record)->selStart;
+    ClearTypingStyleCount(*record);
+    int16_t deferred = GetAppGlobalShort(kAppGlobalLayoutSuppressed);
+    SetAppGlobalShort(kAppGlobalLayoutSuppressed, 1);
+    TEInsert(text, length, record);
+    if (styl != 0)
+        TEApplyScrapStyles(record, start, styl, dtyl);
+    SetAppGlobalShort(kAppGlobalLayoutSuppressed, deferred);
+    TECalText(record);
 }

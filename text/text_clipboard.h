@@ -21,3 +21,8 @@ constexpr int32_t kScrapFontNameOffset = 78;
 // 0 after a complete copy; the selection length (<= 0) for an empty
 // selection; the scrap's nonzero answer when the characters were refused.
 int16_t TECopy(Handle record);
+// Inserts text at the selection and gives it the styles of the scraps.
+void TEStyleInsert(const char* text, int32_t length, Handle styl, Handle* record, Handle dtyl);
+// Walks the selection from `start` element by element, giving each part its
+// element's style; the selection ends collapsed at its end.
+void TEApplyScrapStyles(Handle* record, int32_t start, Handle styl, Handle dtyl);

@@ -13,6 +13,8 @@
 #include "core/services.h"
 #include "document/file_commands_ole.h"
 #include "document/font_table.h"
+#include "document/system_font_list.h"
+#include "text/text_layout.h"
 #include "shapes/kinds/style_registry.h"
 #include "tests/text_edit/text_edit_fixture.h"
 #include "text/text_clipboard.h"
@@ -32,6 +34,7 @@ protected:
         ASSERT_NE(MakeServiceThunk(), nullptr);
         OleInitCore(GetServiceEntry());
         ASSERT_EQ(NewColorRegistries(), 0);
+        BuildSystemFontList();
         ASSERT_EQ(CreateDocFontTable(), 0);
         ASSERT_TRUE(OpenClipboard(0));
         EmptyClipboard();
@@ -188,6 +191,128 @@ TEST_F(TextClipboardTest, AnEmptySelectionCopiesNothing)
     MakeStyledRecord(5, 2, 0);
     EXPECT_EQ(TECopy(TEGlobalRecord()), -3);
     EXPECT_EQ(Scrap(kText), "");
+}
+
+int16_t FontNumberOf(const char* name)
+{
+    char counted[64] = {};
+    counted[0] = static_cast<char>(std::strlen(name));
+    std::memcpy(counted + 1, name, std::strlen(name));
+    int16_t number = 0;
+    GetFontNumber(counted, &number);
+    return number;
+}
+
+class StyledInsertTest : public TextClipboardTest {
+protected:
+    // Copies "lo Wor" of the styled record with the second run in a font and
+    // a named colour, and keeps the two style scraps.
+    void CopyStyledPart(const char* font)
+    {
+        std::vector<uint8_t> teal = NamedColor(0x1234, "Teal");
+        int32_t index = FindOrAddNamedColor(teal.data());
+        MakeStyledRecord(3, 9, static_cast<int16_t>(index));
+        auto* table = static_cast<TextStyle*>(HLock(Record()->styleTable));
+        table[1].font = FontNumberOf(font);
+        ASSERT_EQ(TECopy(TEGlobalRecord()), 0);
+        EndTextEdit();
+        styl_ = NewHandle(0, GMEM_MOVEABLE);
+        dtyl_ = NewHandle(0, GMEM_MOVEABLE);
+        ASSERT_GT(OleGetScrap(&styl_, kStyle), 0);
+        ASSERT_GT(OleGetScrap(&dtyl_, kExtendedStyle), 0);
+    }
+    void TearDown() override
+    {
+        DisposeHandle(styl_);
+        DisposeHandle(dtyl_);
+        TextClipboardTest::TearDown();
+    }
+    // An empty edited text in the current attributes' style.
+    void OpenEmptyText()
+    {
+        int16_t id = MakeHeadOnlyText(10);
+        ASSERT_EQ(BeginTextEdit(id), id);
+    }
+    static std::vector<std::pair<uint32_t, TextStyle>> Runs()
+    {
+        TextEditRecord* r = Record();
+        const auto* styles = static_cast<const TextStyleRecord*>(HLock(r->styleRecord));
+        const auto* table = static_cast<const TextStyle*>(HLock(r->styleTable));
+        std::vector<std::pair<uint32_t, TextStyle>> out;
+        for (int i = 0; i < styles->runCount; ++i)
+            out.push_back({TEStyleRuns(styles)[i].start, table[TEStyleRuns(styles)[i].styleIndex]});
+        return out;
+    }
+    Handle styl_ = 0;
+    Handle dtyl_ = 0;
+};
+
+TEST_F(StyledInsertTest, InsertedTextTakesTheStylesOfBothScraps)
+{
+    CopyStyledPart("Courier New");
+    // Another document: its font table and named colours differ.
+    DisposeDocFontTable();
+    ASSERT_EQ(CreateDocFontTable(), 0);
+    FontNumberOf("Times New Roman");
+    ActiveDocumentBlock& doc = ActiveDocument();
+    for (void** registry : {&doc.namedColorRegistry, &doc.colorPairRegistry}) {
+        ClusterDispose(static_cast<DCluster*>(*registry));
+        *registry = nullptr;
+    }
+    ASSERT_EQ(NewColorRegistries(), 0);
+    FindOrAddNamedColor(NamedColor(0x9999, "Plum").data());
+
+    OpenEmptyText();
+    Handle record = TEGlobalRecord();
+    TEStyleInsert("lo Wor", 6, styl_, &record, dtyl_);
+    EXPECT_EQ(RecordText(), "lo Wor");
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].first, 0u);
+    EXPECT_EQ(runs[1].first, 3u);
+    EXPECT_EQ(+runs[0].second.size, 12);
+    EXPECT_EQ(+runs[1].second.size, 24);
+    EXPECT_EQ(+runs[1].second.tracking, 2 * kFixedOne);
+    EXPECT_EQ(+runs[1].second.font, FontNumberOf("Courier New")) << "the font is found again by its name";
+    ASSERT_NE(+runs[1].second.namedColor, 0);
+    uint8_t color[46] = {};
+    ASSERT_EQ(GetNamedColorEntry(runs[1].second.namedColor, color), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(color) + 16, 5), std::string("\x04Teal", 5))
+        << "the named colour is found again by its value";
+    EXPECT_EQ(+Record()->selStart, 6);
+    EXPECT_EQ(+Record()->selEnd, 6);
+    EndTextEdit();
+}
+
+TEST_F(StyledInsertTest, WithoutExtendedStylesOnlyFontFaceSizeAndColourApply)
+{
+    CopyStyledPart("Courier New");
+    OpenEmptyText();
+    Handle record = TEGlobalRecord();
+    TEStyleInsert("lo Wor", 6, styl_, &record, 0);
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(+runs[1].second.size, 24);
+    EXPECT_EQ(+runs[1].second.tracking, 0) << "tracking stays as inserted";
+    EXPECT_EQ(+runs[1].second.namedColor, 0);
+    EndTextEdit();
+}
+
+TEST_F(StyledInsertTest, DamagedScrapsAreReadNoFurtherThanTheyReach)
+{
+    CopyStyledPart("Arial");
+    // A count that claims more elements than the block holds, and an
+    // extended scrap shorter than its elements.
+    uint16_t many = 500;
+    std::memcpy(HLock(styl_), &many, sizeof many);
+    ASSERT_EQ(SetHandleSize(&dtyl_, 100), 0);
+    OpenEmptyText();
+    Handle record = TEGlobalRecord();
+    TEStyleInsert("lo Wor", 6, styl_, &record, dtyl_);
+    EXPECT_EQ(RecordText(), "lo Wor");
+    EXPECT_EQ(Runs().size(), 2u) << "the two elements the block holds, without their extended styles";
+    EXPECT_EQ(+Runs()[1].second.tracking, 0);
+    EndTextEdit();
 }
 
 } // namespace
