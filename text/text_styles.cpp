@@ -480,12 +480,7 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
                 TEGetStyleAt(start, &base, record);
             TEApplyStyleByMode(&base, mode, &src);
             base.scratch = 0;
-            if (SetHandleSize(&typing, static_cast<int32_t>(2 + sizeof(TextStyle))) == 0) {
-                uint8_t* block = static_cast<uint8_t*>(HLock(typing));
-                uint16_t one = 1;
-                std::memcpy(block, &one, sizeof one);
-                std::memcpy(block + 2, &base, sizeof base);
-            }
+            TEKeepTypingStyle(record, &base);
         }
         LiveDrawHooks()->endSession();
         return;
@@ -550,14 +545,7 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
     r = TERecordPtr(record);
     if (redraw) {
         RECT box = r->destination;
-        if (before.left < box.left)
-            box.left = before.left;
-        if (before.top < box.top)
-            box.top = before.top;
-        if (before.right > box.right)
-            box.right = before.right;
-        if (before.bottom > box.bottom)
-            box.bottom = before.bottom;
+        TEUniteRects(&box, before);
         TEInvalTextRect(&box, record);
         // The lines from that of (start - 1) to the last are redrawn here by
         // TEInvalChangedLines once line drawing is there.
@@ -574,6 +562,20 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
             TENotifyExtensionTool(&note, value);
     }
     LiveDrawHooks()->endSession();
+}
+
+void TEKeepTypingStyle(Handle record, const TextStyle* style)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    if (!r || !style)
+        return;
+    Handle typing = r->typingStyle;
+    if (SetHandleSize(&typing, static_cast<int32_t>(2 + sizeof(TextStyle))) != 0)
+        return;
+    auto* block = static_cast<uint8_t*>(HLock(typing));
+    uint16_t one = 1;
+    std::memcpy(block, &one, sizeof one);
+    std::memcpy(block + 2, style, sizeof *style);
 }
 
 void TESetSelectionColor(int16_t mode, const uint8_t* style, int16_t redraw, Handle* record)

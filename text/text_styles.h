@@ -48,6 +48,10 @@ void TEApplyStyleByMode(TextStyle* target, int32_t mode, const TextStyle* source
 // Service 708.
 void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* record);
 
+// The style becomes the record's typing style (count 1); a failed resize
+// leaves the typing style as it was.
+void TEKeepTypingStyle(Handle record, const TextStyle* style);
+
 // TESetStyle of a 12-byte style: font (s16), face, add-face, size (s16) and
 // colour; everything else plain. Service 709.
 void TESetSelectionColor(int16_t mode, const uint8_t* style, int16_t redraw, Handle* record);
