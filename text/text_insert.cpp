@@ -90,12 +90,6 @@ void ClearTypingStyle(TextEditRecord* r)
         std::memset(block, 0, 2);
 }
 
-RECT UnitedRect(const RECT& a, const RECT& b)
-{
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 void TESetText(const char* text, int32_t length, Handle* record)
@@ -156,7 +150,8 @@ int16_t TEInsert(const char* text, int32_t length, Handle* record)
         SetAppGlobalShort(kVarLayoutHint, 0);
     }
     r = TERecordPtr(*record);
-    RECT united = UnitedRect(oldRect, r->destination);
+    RECT united = oldRect;
+    TEUniteRects(&united, r->destination);
     TEInvalTextRect(&united, *record);
     // The changed lines, from the word before the insertion point, are
     // redrawn at once (TEInvalChangedLines, the line layout's redraw).
