@@ -33,6 +33,7 @@
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
 #include "shell/document/document_window.h"
+#include "shell/document/info_bar.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
@@ -277,7 +278,7 @@ BOOL InitApplication(HINSTANCE instance)
     frame.lpszClassName = kFrameClassName;
     if (!RegisterClass(&frame))
         return FALSE;
-    if (!RegisterDocClass(instance) || !RegisterViewClass(instance))
+    if (!RegisterDocClass(instance) || !RegisterViewClass(instance) || !RegisterInfoClass(instance))
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;

@@ -24,6 +24,7 @@
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
 #include "shell/app/about_panel.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/effects_menu.h"
@@ -475,8 +476,13 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
 void DoHelpCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
-    if (MenuCommandId(kMenuHelp, item) == 7944)
+    uint16_t command = MenuCommandId(kMenuHelp, item);
+    if (command == 7944)
         ShowAboutBox();
+    else if (command == 7937)
+        ShowHelpTopic(1);
+    else if (command >= 7938 && command <= 7942)
+        ShowHelpKeyword(3539 + (command - 7938));
 }
 
 int16_t CopyVariantFromMenuText()
