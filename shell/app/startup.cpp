@@ -1,4 +1,5 @@
 #include "shell/app/startup.h"
+#include "shell/floating/float_window.h"
 
 #include <cstring>
 
@@ -278,6 +279,8 @@ BOOL InitApplication(HINSTANCE instance)
     if (!RegisterDocClass(instance) || !RegisterViewClass(instance))
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
+        return FALSE;
+    if (!RegisterFloatClasses(instance))
         return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
