@@ -1,4 +1,5 @@
 #include "shell/app/startup.h"
+#include "shell/floating/float_window.h"
 
 #include <cstring>
 
@@ -28,6 +29,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
 #include "shell/dialogs/fancy_dialog.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
@@ -282,7 +284,9 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;
-    if (!RegisterFancyDialogClass(instance))
+    if (!RegisterFloatClasses(instance))
+        return FALSE;
+    if (!RegisterFancyDialogClass(instance) || !RegisterPopupBoxClass(instance))
         return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
