@@ -119,6 +119,12 @@ HWND FloatContentWindow(HWND floating);
 HWND FloatCaptionWindow(HWND floating);
 HWND FloatScrollBarWindow(HWND floating);
 
+// TRUE for a live window whose class name (read up to 50 characters) is `name`.
+bool HasWindowClass(HWND window, const char* name);
+// WM_CTLCOLOR is answered by the content window; scroll messages go to it and
+// then to DefWindowProc.
+LRESULT ForwardToFloatContent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The window procedures.
 LRESULT FLOATWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT FWCAPTIONPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
