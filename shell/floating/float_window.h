@@ -70,8 +70,8 @@ struct FloatWindowRecord {
 };
 
 // Registers "GrowBoxClass", "PaletteClass", "PopupMenuClass",
-// "FloatWndClass", "FWCaptionClass" and "FWScrollBarClass"; FALSE when one
-// fails.
+// "FloatWndClass", "FWCaptionClass", "FWScrollBarClass" and "FWSliderClass";
+// FALSE when one fails.
 BOOL RegisterFloatClasses(HINSTANCE instance);
 
 // The instance the classes were registered with: the frame window's.
