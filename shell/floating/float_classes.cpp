@@ -1,6 +1,7 @@
 // Registration of the window classes of floating windows and palettes.
 #include "shell/floating/default_palette_proc.h"
 #include "shell/floating/float_scroll_bar.h"
+#include "shell/floating/float_slider.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_popup.h"
@@ -36,5 +37,6 @@ BOOL RegisterFloatClasses(HINSTANCE instance)
                        kFloatExtraBytes, 0)
            && Register(instance, "FloatWndClass", FLOATWINDOWPROC, CS_DBLCLKS, kFloatExtraBytes, 0, false)
            && Register(instance, "FWCaptionClass", FWCAPTIONPROC, CS_DBLCLKS, 0, 0)
-           && Register(instance, "FWScrollBarClass", FWSCROLLBARPROC, 0, kBarExtraBytes, 0);
+           && Register(instance, "FWScrollBarClass", FWSCROLLBARPROC, 0, kBarExtraBytes, 0)
+           && Register(instance, "FWSliderClass", FWSLIDERPROC, 0, kSliderExtraBytes, 0);
 }

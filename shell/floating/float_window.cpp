@@ -38,15 +38,6 @@ HWND ActiveDocumentWindow()
     return static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
 }
 
-bool HasClass(HWND window, const char* name)
-{
-    if (window == 0 || !IsWindow(window))
-        return false;
-    char buffer[kClassNameLength + 1] = {};
-    GetClassName(window, buffer, kClassNameLength);
-    return std::strcmp(buffer, name) == 0;
-}
-
 void HandBackActivation(HWND floating)
 {
     if (!gFloat.handBack || !IsFloatWindow(floating))
@@ -93,6 +84,26 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
 }
 
 } // namespace
+
+bool HasWindowClass(HWND window, const char* name)
+{
+    if (window == 0 || !IsWindow(window) || name == nullptr)
+        return false;
+    char buffer[kClassNameLength + 1] = {};
+    GetClassName(window, buffer, kClassNameLength);
+    return std::strcmp(buffer, name) == 0;
+}
+
+LRESULT ForwardToFloatContent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND content = FloatContentWindow(window);
+    if (message == WM_CTLCOLOR)
+        return content != 0 ? SendMessage(content, message, wParam, lParam)
+                            : DefWindowProc(window, message, wParam, lParam);
+    if (content != 0)
+        SendMessage(content, message, wParam, lParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
 
 HINSTANCE FloatClassInstance()
 {
@@ -164,7 +175,7 @@ HWND CreateFloatWindow(const FloatWindowRecord* record)
 
 int16_t IsFloatWindow(HWND window)
 {
-    return HasClass(window, "FloatWndClass") ? 1 : 0;
+    return HasWindowClass(window, "FloatWndClass") ? 1 : 0;
 }
 
 LRESULT DefFloatChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -344,15 +355,10 @@ LRESULT FLOATWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    case WM_CTLCOLOR: {
-        HWND content = FloatContentWindow(hwnd);
-        return content != 0 ? SendMessage(content, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
-    }
+    case WM_CTLCOLOR:
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if (HWND content = FloatContentWindow(hwnd))
-            SendMessage(content, message, wParam, lParam);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return ForwardToFloatContent(hwnd, message, wParam, lParam);
     case WM_MOUSEMOVE:
         return OnMouseMove(hwnd, lParam);
     case WM_LBUTTONDOWN:

@@ -70,8 +70,8 @@ struct FloatWindowRecord {
 };
 
 // Registers "GrowBoxClass", "PaletteClass", "PopupMenuClass",
-// "FloatWndClass", "FWCaptionClass" and "FWScrollBarClass"; FALSE when one
-// fails.
+// "FloatWndClass", "FWCaptionClass", "FWScrollBarClass" and "FWSliderClass";
+// FALSE when one fails.
 BOOL RegisterFloatClasses(HINSTANCE instance);
 
 // The instance the classes were registered with: the frame window's.
@@ -118,6 +118,12 @@ uint16_t FloatWindowFlags(HWND floating);
 HWND FloatContentWindow(HWND floating);
 HWND FloatCaptionWindow(HWND floating);
 HWND FloatScrollBarWindow(HWND floating);
+
+// TRUE for a live window whose class name (read up to 50 characters) is `name`.
+bool HasWindowClass(HWND window, const char* name);
+// WM_CTLCOLOR is answered by the content window; scroll messages go to it and
+// then to DefWindowProc.
+LRESULT ForwardToFloatContent(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window procedures.
 LRESULT FLOATWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -9,18 +9,8 @@
 
 namespace {
 
-constexpr int kClassNameLength = 50;
 constexpr int16_t kMinimumDefault = 1;
 constexpr int16_t kMaximumDefault = 10000;
-
-bool HasClass(HWND window, const char* name)
-{
-    if (window == 0 || !IsWindow(window))
-        return false;
-    char buffer[kClassNameLength + 1] = {};
-    GetClassName(window, buffer, kClassNameLength);
-    return std::strcmp(buffer, name) == 0;
-}
 
 int16_t ClampValue(int16_t value, int16_t count)
 {
@@ -74,7 +64,7 @@ HWND CreatePaletteWindow(WNDPROC procedure, POINT point)
 
 WNDPROC GetContentPaletteProc(HWND content)
 {
-    if (!HasClass(content, "PaletteClass"))
+    if (!HasWindowClass(content, "PaletteClass"))
         return nullptr;
     return reinterpret_cast<WNDPROC>(GetWindowLongPtr(content, kContentProcOffset));
 }
@@ -295,5 +285,5 @@ void InitPaletteTrack(HWND content, int16_t cell, PaletteTrackRecord* record)
 
 int16_t IsPopupMenuWindow(HWND window)
 {
-    return HasClass(window, "PopupMenuClass") ? 1 : 0;
+    return HasWindowClass(window, "PopupMenuClass") ? 1 : 0;
 }

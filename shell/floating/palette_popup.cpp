@@ -404,15 +404,10 @@ LRESULT POPUPMENUPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
-    case WM_CTLCOLOR: {
-        HWND content = FloatContentWindow(hwnd);
-        return content != 0 ? SendMessage(content, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
-    }
+    case WM_CTLCOLOR:
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if (HWND content = FloatContentWindow(hwnd))
-            SendMessage(content, message, wParam, lParam);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return ForwardToFloatContent(hwnd, message, wParam, lParam);
     default:
         if (message >= WM_USER)
             return 0;

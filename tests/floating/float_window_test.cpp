@@ -4,9 +4,14 @@
 #include "tests/floating/floating_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "core/four_char_code.h"
+#include "core/memory.h"
+#include "core/record_store.h"
 #include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_places.h"
 #include "shell/floating/float_geometry.h"
 #include "shell/floating/float_scroll_bar.h"
 #include "shell/floating/float_window.h"
@@ -260,6 +265,97 @@ TEST_F(FloatWindowTest, PictureOfAPalette)
     }
     // The caption's close box sits at the caption's left end, in its own colours.
     EXPECT_NE(WinplatTestScreenPixel(103, 107), WinplatTestScreenPixel(150, 107));
+}
+
+} // namespace
+
+namespace {
+
+class FloatPlacesTest : public FloatingTest {
+protected:
+    void SetUp() override
+    {
+        FloatingTest::SetUp();
+        TheAppRecordStore() = AppRecordStore{};
+    }
+    void TearDown() override
+    {
+        RemoveAllAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"));
+        SetBuiltinPaletteProc(6, nullptr);
+        FloatingTest::TearDown();
+    }
+};
+
+FloatPlaceRecord SavedPlace(int16_t position)
+{
+    FloatPlaceRecord place{};
+    Handle record = GetIndAppRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), position);
+    if (record == 0)
+        return place;
+    std::memcpy(&place, HLock(record), sizeof place);
+    ReleaseAppRecord(record);
+    return place;
+}
+
+TEST_F(FloatPlacesTest, OnlyPalettesWithAnIdAreSavedNewestFirst)
+{
+    palette.layout = PaletteLayout{kLayoutRowOrder, 4, 2, 2, 20, 10, 0};
+    palette.windowFlags = kFloatHasCaption | kFloatShown;
+    palette.paletteId = 262;
+    HWND older = OpenPalette(100, 100);
+    palette.paletteId = 0;
+    OpenPalette(200, 100);
+    palette.paletteId = 0x58595A57;
+    HWND newest = OpenPalette(300, 150);
+    SaveFloatWindowPositions();
+    EXPECT_EQ(CountAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 2);
+    FloatPlaceRecord first = SavedPlace(1);
+    FloatPlaceRecord second = SavedPlace(2);
+    EXPECT_EQ(first.paletteId, 0x58595A57);
+    EXPECT_EQ(second.paletteId, 262);
+    RECT rect = WindowRect(newest);
+    EXPECT_EQ(first.left, rect.left);
+    EXPECT_EQ(first.bottom, rect.bottom);
+    EXPECT_EQ(second.top, WindowRect(older).top);
+    // Saving again replaces the records.
+    DestroyWindow(newest);
+    SaveFloatWindowPositions();
+    EXPECT_EQ(CountAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 1);
+}
+
+TEST_F(FloatPlacesTest, ReopeningPutsABuiltinPaletteBackUnlessItsCaptionIsOffTheDesktop)
+{
+    palette.layout = PaletteLayout{kLayoutRowOrder, 4, 2, 2, 20, 10, 0};
+    palette.windowFlags = kFloatHasCaption | kFloatShown;
+    palette.paletteId = 262;
+    SetBuiltinPaletteProc(6, TestPaletteProc);
+    HWND open = OpenPalette(150, 120);
+    RECT home = WindowRect(open);
+    SaveFloatWindowPositions();
+    CloseAllFloatWindows();
+    ReopenSavedPalettes();
+    HWND back = FindFloatWindowById(262);
+    ASSERT_NE(back, 0);
+    EXPECT_TRUE(EqualRect(&home, &(const RECT&)WindowRect(back)));
+    CloseAllFloatWindows();
+    // A place beyond the desktop's right edge is not reopened.
+    RECT away{2000, 120, 2060, 150};
+    EXPECT_EQ(CreateFloatPaletteAt(TestPaletteProc, &away), 0);
+    EXPECT_EQ(FirstFloatWindow(), 0);
+}
+
+TEST_F(FloatPlacesTest, AShortSavedRecordIsSkipped)
+{
+    SetBuiltinPaletteProc(6, TestPaletteProc);
+    Handle shortRecord = NewHandleMoveable(6);
+    ASSERT_NE(shortRecord, 0);
+    int32_t id = 262;
+    std::memcpy(HLock(shortRecord), &id, sizeof id);
+    ASSERT_EQ(AddAppRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), shortRecord, 1, nullptr), 1);
+    DetachAppRecord(shortRecord);
+    DisposeHandle(shortRecord);
+    ReopenSavedPalettes();
+    EXPECT_EQ(FirstFloatWindow(), 0);
 }
 
 } // namespace

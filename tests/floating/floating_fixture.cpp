@@ -56,6 +56,8 @@ LRESULT TestPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return DefPaletteProc(window, message, wParam, lParam);
     case kPalettePress:
         gPalette.presses.push_back(static_cast<int16_t>(wParam));
+        if (lParam != 0)
+            gPalette.pressedWindowRect = reinterpret_cast<const PaletteTrackRecord*>(lParam)->windowRect;
         return gPalette.pressAnswer;
     default:
         return DefPaletteProc(window, message, wParam, lParam);

@@ -21,6 +21,7 @@ struct TestPalette {
     // Cells in the order the marking messages came, as message * 100 + cell.
     std::vector<int> marks;
     std::vector<int16_t> presses;
+    RECT pressedWindowRect{}; // the window rectangle of the last press's record
     LRESULT pressAnswer = 0;
 };
 
