@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "document/duplicate.h"
 #include "win/global_memory.h"
@@ -380,7 +381,7 @@ int16_t EffectCheck(int16_t object)
         return 1;
     }
     if (r->kind == kKindContainer) {
-        if (r->toolCode == 0x45787472u /* 'Extr' as stored */)
+        if (r->toolCode == FourCharCodeOf("Extr"))
             return 0;
         int16_t answer = 1;
         for (int16_t member : ContainerMembers(object)) {
