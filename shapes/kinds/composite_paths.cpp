@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/app_globals.h"
+#include "core/cursors.h"
+#include "core/tool_messages.h"
 #include "core/four_char_code.h"
 #include "core/tool_table.h"
 #include "document/duplicate.h"
@@ -13,8 +16,16 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
+#include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/object_pen.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
+#include "document/selection_lock.h"
+#include "document/undo_record.h"
+#include "render/document_draw.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "paint/paint_object_kind.h"
 #include "shapes/effects/object_frames.h"
 #include "shapes/geometry/object_point_lists.h"
@@ -492,4 +503,279 @@ int16_t JoinCompositeMembers(int16_t composite)
     }
     RecalcGroupBounds(composite);
     return 1;
+}
+
+namespace {
+
+constexpr int32_t kToolMsgToOutlines = 144;
+constexpr int32_t kToolMsgMakingComposite = 184;
+constexpr uint32_t kCap2CompositeNotice = 0x1000;
+constexpr int32_t kVarUndoTarget = 166;
+constexpr int32_t kVarMultiLayerSelection = 174;
+constexpr int32_t kVarDrawingOptions = 230;
+constexpr uint8_t kOptionPathsEnterPointEdit = 0x08;
+
+bool gRebuildPending = false;
+uint8_t gSavedJoinedFill = 0;
+
+// The record of the outlines tool's message.
+#pragma pack(push, 2)
+struct OutlinesRequest {
+    int16_t object;
+    int16_t result;
+    int16_t mode;
+};
+#pragma pack(pop)
+
+std::vector<int16_t> SelectedIds()
+{
+    std::vector<int16_t> ids;
+    for (int16_t i = 0; i < CountSelected(); ++i)
+        ids.push_back(GetSelectedObject(i));
+    return ids;
+}
+
+bool HasTextSource(int16_t object)
+{
+    const int16_t source = GetObjectRecord(object)->linked;
+    return source > kSelectionObject && source != object && IsObjectIdInUse(source)
+           && GetObjectRecord(source)->kind == kKindText;
+}
+
+// Selected texts (and objects showing one) become the outlines tool's
+// curves, in the selection and in the layer; false when one cannot.
+bool ConvertSelectedTexts()
+{
+    for (int16_t object : SelectedIds()) {
+        if (!IsObjectIdInUse(object))
+            continue;
+        if (GetObjectRecord(object)->kind != kKindText && !HasTextSource(object))
+            continue;
+        const int16_t tool = FindToolIndex(kOutlinesTool);
+        if (tool < 0)
+            return false;
+        OutlinesRequest request = {object, -1, 2};
+        SendToolMessage(tool, &request, kToolMsgToOutlines, 0);
+        if (request.result < 2 || !IsObjectIdInUse(request.result))
+            return false;
+        const int16_t slot = RemoveObjectFromLayer(object);
+        RemoveObjectFromLayer(request.result);
+        if (slot > 0)
+            InsertObjectInLayer(request.result, slot);
+        DeselectObject(object);
+        AddToSelection(request.result);
+    }
+    return true;
+}
+
+// Members back in the layer at `slot`, in order.
+void PutBackInLayer(const std::vector<int16_t>& members, int16_t slot)
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!IsObjectIdInUse(members[i]))
+            continue;
+        GetObjectRecord(members[i])->parent = 0;
+        InsertObjectInLayer(members[i], static_cast<int16_t>(slot + i));
+    }
+}
+
+} // namespace
+
+int16_t MakeCompositeFromSelection()
+{
+    if (!CurrentObjectTableBase() || CountSelected() == 0)
+        return 0;
+    const int16_t composite = NewObjectId();
+    if (composite <= kSelectionObject) {
+        AlertByNumber(kProblemMemory, kErrorNoMemory, -6001);
+        return 0;
+    }
+    if (InitObjectRecord(kKindContainer, composite) != 0) {
+        DisposeObject(composite);
+        return 0;
+    }
+    FlattenNestedContainers(kSelectionObject);
+    if (!ConvertSelectedTexts()) {
+        DisposeObject(composite);
+        return 0;
+    }
+    FlattenNestedContainers(kSelectionObject);
+    std::vector<int16_t> members = SelectedIds();
+    if (AllocObjectData(composite, static_cast<int32_t>(2 * (members.size() + 2))) != 1) {
+        AlertByNumber(kProblemMemory, kErrorNoMemory, -6006);
+        DisposeObject(composite);
+        return 0;
+    }
+    SetAppGlobalShort(kVarUndoTarget, composite);
+    RecalcGroupBounds(kSelectionObject);
+    {
+        ObjectRecord* c = GetObjectRecord(composite);
+        const ObjectRecord* s = GetObjectRecord(kSelectionObject);
+        c->penWidth = s->penWidth;
+        c->penHeight = s->penHeight;
+        c->penWidthFrac = s->penWidthFrac;
+        c->penHeightFrac = s->penHeightFrac;
+        LongRect bounds;
+        GetObjectLongRect(&bounds, kSelectionObject);
+        SetObjectLongRect(&bounds, composite);
+    }
+    // The composite takes the first selected object's place in the layer.
+    RemoveObjectFromLayer(composite);
+    int16_t slot = members.empty() ? 0 : RemoveObjectFromLayer(members.front());
+    if (slot <= 0)
+        slot = static_cast<int16_t>(CurrentLayerLiveEntries());
+    InsertObjectInLayer(composite, slot);
+    if (GetAppGlobalShort(kVarMultiLayerSelection) == 0) {
+        for (size_t i = 1; i < members.size(); ++i) {
+            if (i % 10 == 0)
+                SpinBusyCursor();
+            RemoveObjectFromLayer(members[i]);
+        }
+    }
+    for (int16_t member : members)
+        GetObjectRecord(member)->parent = composite;
+    const int16_t joined = BuildJoinedPath(kSelectionObject);
+    if (joined == 0) {
+        // The members go back where the composite stands.
+        RemoveObjectFromLayer(composite);
+        PutBackInLayer(members, slot);
+        GetObjectRecord(composite)->kind = kKindRectangle;
+        DisposeObject(composite);
+        ClearSelection();
+        ClearUndo();
+        return 0;
+    }
+    std::vector<int16_t> ids = members;
+    ids.insert(ids.begin(), joined);
+    WriteList(composite, ids);
+    ObjectRecord* c = GetObjectRecord(composite);
+    c->flags = static_cast<uint16_t>(c->flags | kObjectCompositePath);
+    int16_t z = c->zIndex;
+    for (int16_t id : ids) {
+        GetObjectRecord(id)->parent = composite;
+        GetObjectRecord(id)->zIndex = z++;
+    }
+    ClearSelection();
+    AddToSelection(composite);
+    return 1;
+}
+
+void MakeCompositePathCommand()
+{
+    if (!CurrentObjectTableBase())
+        return;
+    int16_t refusal = CheckCompositeMember(kSelectionObject);
+    if (refusal != 0) {
+        ShowCompositeRefusal(refusal);
+        return;
+    }
+    if (GetSelectionState() == 1)
+        BroadcastToolMessage(kToolMsgMakingComposite, 2, kCap2CompositeNotice, nullptr, 1);
+    BeginUndo(kUndoComposite);
+    if (CountSelected() > 0) {
+        for (int16_t object : SelectedIds()) {
+            if (CheckObjectLocked(object) == kLockRefused) {
+                InitCursor();
+                return;
+            }
+        }
+        RedrawSelectionHandles();
+        const int16_t made = MakeCompositeFromSelection();
+        SetSelectionState(1);
+        if (made) {
+            InvalidateObject(kSelectionObject);
+            RedrawObject(kSelectionObject);
+        }
+        RedrawSelectionHandles();
+    }
+    InitCursor();
+}
+
+void BreakCompositePath(int16_t object)
+{
+    if (!IsCompositePath(object) || (GetObjectRecord(object)->flags & kObjectLocked))
+        return;
+    std::vector<int16_t> ids = ListOf(object);
+    const int16_t joined = ids.empty() ? 0 : ids.front();
+    std::vector<int16_t> members = PathMembers(object);
+    DeselectObject(object);
+    int16_t slot = RemoveObjectFromLayer(object);
+    if (slot <= 0)
+        slot = static_cast<int16_t>(CurrentLayerLiveEntries());
+    PutBackInLayer(members, slot);
+    for (int16_t member : members)
+        AddToSelection(member);
+    if (Live(joined, object))
+        DisposeObject(joined);
+    // Not a container any more, the composite no longer owns its members.
+    GetObjectRecord(object)->kind = kKindRectangle;
+    DisposeObject(object);
+    if (GetAppGlobalByte(kVarDrawingOptions) & kOptionPathsEnterPointEdit) {
+        SetSelectionState(1);
+        EnterPointEditAll();
+    }
+}
+
+void BreakCompositePathsCommand()
+{
+    if (!CurrentObjectTableBase())
+        return;
+    ClearUndo();
+    if (GetSelectionState() == -1 || CountSelected() == 0)
+        return;
+    SpinBusyCursor();
+    for (int16_t object : SelectedIds()) {
+        if (CheckObjectLocked(object) == kLockRefused)
+            return;
+    }
+    if (CheckFreeMemory() != 0)
+        return;
+    RedrawSelectionHandles();
+    for (int16_t object : SelectedIds()) {
+        SpinBusyCursor();
+        if (!IsCompositePath(object))
+            continue;
+        InvalidateObject(object);
+        BreakCompositePath(object);
+    }
+    InitCursor();
+    SaveLayerObjectList(CurrentLayer());
+    SetSelectionState(1);
+    RedrawSelectionHandles();
+}
+
+void OpenCompositeForEditing()
+{
+    if (!CurrentObjectTableBase() || CountSelected() == 0)
+        return;
+    const int16_t first = GetSelectedObject(0);
+    if (!IsCompositePath(first))
+        return;
+    std::vector<int16_t> ids = ListOf(first);
+    gSavedJoinedFill = !ids.empty() && Live(ids.front(), first) ? GetObjectRecord(ids.front())->fillPattern : 0;
+    gRebuildPending = true;
+    BreakCompositePath(first);
+}
+
+void RebuildCompositePath()
+{
+    if (!gRebuildPending)
+        return;
+    gRebuildPending = false;
+    const bool made = MakeCompositeFromSelection() != 0;
+    // The joined path keeps the fill it had when the composite was opened
+    // (its members carry none).
+    const int16_t first = CountSelected() > 0 ? GetSelectedObject(0) : 0;
+    if (IsCompositePath(first)) {
+        std::vector<int16_t> ids = ListOf(first);
+        if (!ids.empty() && Live(ids.front(), first))
+            GetObjectRecord(ids.front())->fillPattern = gSavedJoinedFill;
+    }
+    if (made) {
+        InvalidateObject(kSelectionObject);
+        RedrawObject(kSelectionObject);
+        return;
+    }
+    SetSelectionState(1);
+    ClearUndo();
 }

@@ -39,3 +39,20 @@ int16_t ReleaseCompositePath(int16_t object);
 // Service 895: the joined path rebuilt from the current members; 1, or 0
 // for an object that is no composite or when memory failed.
 int16_t JoinCompositeMembers(int16_t composite);
+
+// A composite of the selected objects (texts converted by the outlines tool
+// first), put in the first selected object's place and selected; 1, or 0.
+int16_t MakeCompositeFromSelection();
+// Service 579: the Make Composite command.
+void MakeCompositePathCommand();
+// The composite's members take its place in the layer and the selection;
+// nothing for a locked object or one that is no composite.
+void BreakCompositePath(int16_t object);
+// The Break Composite command.
+void BreakCompositePathsCommand();
+// When point editing starts on a selected composite: it is broken so that
+// its members can be edited, and made again by RebuildCompositePath.
+void OpenCompositeForEditing();
+// When point editing ends or the selection is cleared after an opening: the
+// edited members become a composite again.
+void RebuildCompositePath();

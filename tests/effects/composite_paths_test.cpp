@@ -150,3 +150,39 @@ TEST_F(CompositePaths, JoiningAgainFollowsTheMembers)
 }
 
 } // namespace
+
+#include "document/selection.h"
+
+namespace {
+
+TEST_F(CompositePaths, TheSelectionBecomesACompositeAndBreaksBackIntoItsMembers)
+{
+    int16_t below = Make(kKindRectangle, 0, 80, 10, 90);
+    int16_t a = Square(10, 10, 40);
+    int16_t b = Square(30, 30, 40);
+    int16_t above = Make(kKindRectangle, 100, 80, 110, 90);
+    GetObjectRecord(a)->fillPattern = 9;
+    AddToSelection(a);
+    AddToSelection(b);
+    MakeCompositePathCommand();
+    ASSERT_EQ(CountSelected(), 1);
+    const int16_t composite = GetSelectedObject(0);
+    EXPECT_EQ(IsCompositePath(composite), 1);
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{below, composite, above}));
+    std::vector<int16_t> ids = Children(composite);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(GetObjectRecord(ids[0])->fillPattern, 9);
+    for (int16_t id : ids)
+        EXPECT_EQ(GetObjectRecord(id)->parent, composite);
+
+    BreakCompositePathsCommand();
+    EXPECT_EQ(LayerIds(), (std::vector<int16_t>{below, a, b, above}));
+    EXPECT_EQ(CountSelected(), 2);
+    EXPECT_EQ(GetObjectRecord(a)->fillPattern, 0) << "members keep no fill of their own";
+    EXPECT_EQ(GetObjectRecord(a)->parent, 0);
+    EXPECT_EQ(GetObjectRecord(composite)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(ids[0])->kind, kKindFree) << "the joined path went with it";
+    DeselectAll();
+}
+
+} // namespace
