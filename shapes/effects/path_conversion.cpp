@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/cursors.h"
 #include "document/layer_lists.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
@@ -12,6 +13,7 @@
 #include "document/object_tree.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/object_frames.h"
+#include "shapes/effects/rotate90.h"
 #include "shapes/geometry/object_conversion.h"
 #include "shapes/geometry/object_point_lists.h"
 #include "shapes/geometry/wrap.h"
@@ -90,5 +92,22 @@ int16_t ConvertToolMembers(int16_t container)
         GetObjectRecord(result)->parent = container;
     }
     FlattenNestedContainers(container);
+    return 1;
+}
+
+int16_t ConvertForEffect(int16_t object, int16_t kind)
+{
+    if (!CurrentObjectTableBase() || !IsObjectIdInUse(object))
+        return 0;
+    const ObjectRecord* r = GetObjectRecord(object);
+    if (r->kind == kKindExternal)
+        return ToolSupportsEffect(kind, object) || ConvertToPath(object) == 0 ? 1 : 0;
+    if (r->kind != kKindContainer)
+        return 1;
+    for (int16_t member : ContainerMembers(object)) {
+        SpinBusyCursor();
+        if (ConvertForEffect(member, kind) == 0)
+            return 0;
+    }
     return 1;
 }

@@ -13,3 +13,7 @@ int16_t ConvertToPath(int16_t object);
 // Service 979: every convertible tool object among the members (nested
 // containers dissolved first and after) replaced by its conversion; 1.
 int16_t ConvertToolMembers(int16_t container);
+// Service 970: every tool object of the tree whose tool does not take the
+// effect kind converted to plain paths (ConvertToPath); 1, or 0 at the first
+// conversion that fails.
+int16_t ConvertForEffect(int16_t object, int16_t kind);
