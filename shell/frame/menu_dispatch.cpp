@@ -28,6 +28,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/effects_menu.h"
+#include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
@@ -306,6 +307,12 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3336:
         UngroupCommand();
         break;
+    case 3338:
+        MakeCompositePathCommand();
+        break;
+    case 3339:
+        BreakCompositePathsCommand();
+        break;
     case 3341:
         LockSelection(1);
         break;
@@ -313,8 +320,8 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
         LockSelection(0);
         break;
     default:
-        // Composite paths and Edit Curve come with their commands;
-        // Align, Object Specs and Scale belong to tools.
+        // Edit Curve comes with its command; Align, Object Specs and Scale
+        // belong to tools.
         break;
     }
 }
