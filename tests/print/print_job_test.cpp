@@ -2,6 +2,7 @@
 // pages are printed at all (empty ones, guides, hidden and non-printing
 // layers, page ranges, the selection), copies, cancel, and the tables and
 // settings a job puts back.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "render/outline_view.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/test_layers.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 namespace {
@@ -269,6 +271,40 @@ TEST_F(PrintJobTest, AJobThatCannotStartIsUndone)
     EXPECT_FALSE(PrintJobRunning());
     EXPECT_EQ(PrintDocument(0, 0, 1, 1, 1, 1, 1), -1);
     DeleteDC(dc);
+}
+
+} // namespace
+
+namespace {
+
+int16_t ShowStatus(LongRect* tile, int16_t column, int16_t row, int32_t data)
+{
+    DrawTileLayers(tile, column, row, data);
+    HWND status = PrintStatusWindow();
+    char page[16] = {}, object[16] = {}, layer[32] = {};
+    GetDlgItemText(status, kPrintStatusPage, page, sizeof page);
+    GetDlgItemText(status, kPrintStatusObject, object, sizeof object);
+    GetDlgItemText(status, kPrintStatusLayer, layer, sizeof layer);
+    gSamples.push_back({std::atoi(page), {static_cast<COLORREF>(std::atoi(object)), static_cast<COLORREF>(layer[0])}});
+    SetPrintStatus("Writing");
+    if (std::getenv("MARDEL_KEEP_PICTURES")) {
+        UpdateWindow(status);
+        WinplatTestSaveScreen("print-status.png");
+    }
+    return 0;
+}
+
+TEST_F(PrintJobTest, TheStatusDialogFollowsPageAndObject)
+{
+    OnPage(0, 0);
+    int16_t second = OnPage(1, 0);
+    HDC dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, ShowStatus, 0), 0);
+    DeleteDC(dc);
+    ASSERT_EQ(gSamples.size(), 2u);
+    EXPECT_EQ(gSamples[0].page, 1);
+    EXPECT_EQ(gSamples[1].page, 2);
+    EXPECT_EQ(static_cast<int16_t>(gSamples[1].at[0]), second);
 }
 
 } // namespace
