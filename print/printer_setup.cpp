@@ -14,6 +14,7 @@
 #include "print/printer_records.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
+#include "shell/dialogs/fancy_dialog.h"
 #include "shell/document/document_window.h"
 #include "win/profile.h"
 #include "win/user.h"
@@ -132,8 +133,7 @@ BOOL PAGESETUPDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_INITDIALOG:
-        // The fancy dialog record is built here (InitFancyDialog) once the
-        // fancy dialog framework exists.
+        InitFancyDialog(dialog, lParam);
         FillPrinterCombo(dialog);
         if (GetWindowLong(dialog, GWL_STYLE) & WS_POPUP)
             CenterWindow(dialog, 0);

@@ -8,6 +8,8 @@
 
 #include "print/print_job.h"
 #include "print/printer_setup.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/dialogs/fancy_dialog.h"
 #include "tests/commdlg/dialog_steps.h"
 #include "tests/print/print_fixture.h"
 #include "win/commdlg.h"
@@ -49,6 +51,7 @@ protected:
         steps.clear();
         gCalls.clear();
         WinplatTestSetIdleProc(RunNextStep);
+        RegisterFancyDialogClass(ProgramResourceInstance());
         ASSERT_EQ(EnsurePrinterRecords(0), 1);
         UseLowResolution();
     }
