@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "print/print_job.h"
+#include "print/print_layers.h"
 #include "print/printer_setup.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "tests/commdlg/dialog_steps.h"
 #include "tests/print/print_fixture.h"
+#include "tests/support/test_layers.h"
 #include "win/commdlg.h"
 #include "win/testing/clock.h"
 
@@ -211,6 +213,122 @@ TEST_F(PrintDialogsTest, ManyPrintersAreOfferedAsFarAsTheEntryListReaches)
     ASSERT_EQ(items.size(), 54u);
     EXPECT_EQ(items.front(), "D0 on PORT1001:");
     EXPECT_EQ(items.back(), "D5 on PORT1054:");
+}
+
+} // namespace
+
+namespace {
+
+// Print Special > Layer's parts: the layer list, the temporary table and the
+// print through it.
+class PrintLayersTest : public PrintDialogsTest {
+protected:
+    void SetUp() override
+    {
+        PrintDialogsTest::SetUp();
+        Pages(3, 1);
+        PageGeometry page{};
+        SetDefaultPage(&page);
+        StoreActivePageGeometry(page);
+        LongRect all;
+        GetDocumentRect(&all);
+        OnPage(0);
+        hidden = AddTestLayer(false, [&] { OnPage(1); });
+        quiet = AddTestLayer(true, [&] { OnPage(2); });
+        GetLayerRecord(quiet)->dimmed = 1;
+        Name(0, "Base");
+        Name(hidden, "Hidden");
+        Name(quiet, "Notes");
+        box = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+        CreateWindow("ListBox", "", WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL, 5, 5, 100, 100, box,
+                     static_cast<HMENU>(6105), 0, nullptr);
+        CreateWindow("Button", "OK", WS_CHILD | WS_VISIBLE, 120, 5, 60, 20, box, static_cast<HMENU>(6104), 0,
+                     nullptr);
+        CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 120, 40, 160, 20, box, static_cast<HMENU>(6106), 0,
+                     nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(box);
+        PrintDialogsTest::TearDown();
+    }
+    int16_t OnPage(int16_t column) { return Make(kKindRectangle, column * 540 + 100, 100, column * 540 + 200, 150); }
+    static void Name(int16_t layer, const char* name)
+    {
+        LayerRecord* r = GetLayerRecord(layer);
+        r->layerName[0] = static_cast<uint8_t>(std::strlen(name));
+        std::memcpy(r->layerName + 1, name, std::strlen(name));
+    }
+    static std::string Text(HWND window)
+    {
+        char text[64] = {};
+        GetWindowText(window, text, sizeof text);
+        return text;
+    }
+    HWND box = 0;
+    int16_t hidden = 0, quiet = 0;
+};
+
+TEST_F(PrintLayersTest, TheListShowsEveryLayerAndTheChoiceKeepsTableOrder)
+{
+    InitPrintLayersList(box, 6105, 6104, 6106, 0);
+    EXPECT_EQ(Text(box), "Print Layers");
+    EXPECT_EQ(Text(GetDlgItem(box, 6104)), "Print");
+    EXPECT_EQ(Text(GetDlgItem(box, 6106)), "Choose Layers to Print:");
+    HWND list = GetDlgItem(box, 6105);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+    char name[32] = {};
+    SendMessage(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(name));
+    EXPECT_STREQ(name, "Hidden");
+
+    Handle table = 0;
+    TakeChosenLayers(box, 6105, &table);
+    EXPECT_EQ(table, 0u); // nothing chosen
+
+    // Chosen in the order 3, 1: taken in table order.
+    SendMessage(list, LB_SETSEL, TRUE, quiet);
+    SendMessage(list, LB_SETSEL, TRUE, 0);
+    TakeChosenLayers(box, 6105, &table);
+    ASSERT_NE(table, 0u);
+    ASSERT_EQ(GetHandleSize(table), static_cast<int32_t>(2 * sizeof(LayerRecord)));
+    const auto* entries = static_cast<const LayerRecord*>(HLock(table));
+    EXPECT_EQ(+entries[0].objectList, +GetLayerRecord(0)->objectList);
+    EXPECT_EQ(+entries[1].objectList, +GetLayerRecord(quiet)->objectList);
+    EXPECT_EQ(+entries[1].active, 1);
+    EXPECT_EQ(+entries[1].dimmed, 0);
+    EXPECT_EQ(+GetLayerRecord(quiet)->dimmed, 1); // the document's own is untouched
+    DisposeHandle(table);
+}
+
+TEST_F(PrintLayersTest, ChosenLayersPrintEvenHiddenOrNonPrintingOnesAndTheTableComesBack)
+{
+    InitPrintLayersList(box, 6105, 6104, 6106, 0);
+    HWND list = GetDlgItem(box, 6105);
+    SendMessage(list, LB_SETSEL, TRUE, hidden);
+    SendMessage(list, LB_SETSEL, TRUE, quiet);
+    Handle table = 0;
+    TakeChosenLayers(box, 6105, &table);
+    ASSERT_NE(table, 0u);
+
+    int16_t count = LayerCount(), current = CurrentLayer();
+    Handle layers = LayerTableHandle();
+    uint16_t entries = CurrentLayerLiveEntries();
+    std::string title;
+    bool selection = true;
+    steps.push_back([&] {
+        title = Text(Dialog());
+        selection = IsWindowEnabled(GetDlgItem(Dialog(), rad2));
+        Key(VK_RETURN);
+    });
+    EXPECT_EQ(PrintChosenLayers(table), 0);
+    EXPECT_EQ(title, "Print Layers");
+    EXPECT_FALSE(selection);
+    // Pages 2 and 3 hold the chosen layers' objects; page 1 only layer 0's.
+    EXPECT_EQ(CountPages("lpt1"), 2);
+    EXPECT_EQ(LayerCount(), count);
+    EXPECT_EQ(CurrentLayer(), current);
+    EXPECT_EQ(LayerTableHandle(), layers);
+    EXPECT_EQ(CurrentLayerLiveEntries(), entries);
 }
 
 } // namespace
