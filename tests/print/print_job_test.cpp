@@ -16,7 +16,9 @@
 #include "render/document_draw_pages.h"
 #include "render/gdi_shape_procs.h"
 #include "render/outline_view.h"
+#include "print/text_style_walk.h"
 #include "tests/print/print_fixture.h"
+#include "tests/print/text_block.h"
 #include "tests/support/test_layers.h"
 #include "win/testing/display.h"
 #include "win/user.h"
@@ -305,6 +307,94 @@ TEST_F(PrintJobTest, TheStatusDialogFollowsPageAndObject)
     EXPECT_EQ(gSamples[0].page, 1);
     EXPECT_EQ(gSamples[1].page, 2);
     EXPECT_EQ(static_cast<int16_t>(gSamples[1].at[0]), second);
+}
+
+} // namespace
+
+namespace {
+
+struct SeenStyle {
+    int16_t font;
+    uint8_t face;
+    int16_t size;
+    int32_t a, b;
+};
+std::vector<SeenStyle> gStyles;
+
+void NoteStyle(TextStyle* style, int32_t a, int32_t b)
+{
+    gStyles.push_back({style->font, style->face, style->size, a, b});
+}
+
+// Non-white pixels in the text's box (document 100..300 x 100..130).
+int gInk = -1;
+int16_t InkTile(LongRect* tile, int16_t column, int16_t row, int32_t data)
+{
+    DrawTileLayers(tile, column, row, data);
+    HDC dc = CurrentPort()->dc;
+    gInk = 0;
+    for (int y = Device(100) - 2; y < Device(130) + 2; ++y)
+        for (int x = Device(100) - 2; x < Device(300) + 2; ++x)
+            gInk += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    return 0;
+}
+
+class PrintTextTest : public PrintJobTest {
+protected:
+    int16_t Text(const std::string& text, const std::vector<PrintTextStyle>& styles, int16_t kind = 0,
+                 uint16_t unused = 0)
+    {
+        std::vector<uint8_t> bytes = PrintTextBlock(text, styles, kind, unused);
+        int16_t id = Make(kKindText, 100, 100, 300, 130);
+        EXPECT_EQ(SetObjectData(id, bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+        Style(id, 0, 0, 0);
+        TextDataLayout layout;
+        EXPECT_NE(TextObjectData(id, &layout), nullptr);
+        return id;
+    }
+};
+
+TEST_F(PrintTextTest, TheStylesInUseAreWalkedInTableOrder)
+{
+    int16_t id = Text("Hello there", {{3, 1, 12}, {4, 2, 18}, {5, 0, 9}}, 0, 1);
+    gStyles.clear();
+    ForEachTextStyle(id, NoteStyle, 7, -2);
+    ASSERT_EQ(gStyles.size(), 2u); // the third is used by no run
+    EXPECT_EQ(gStyles[0].font, 3);
+    EXPECT_EQ(gStyles[0].face, 1);
+    EXPECT_EQ(gStyles[1].font, 4);
+    EXPECT_EQ(gStyles[1].size, 18);
+    EXPECT_EQ(gStyles[1].a, 7);
+    EXPECT_EQ(gStyles[1].b, -2);
+    // No text, or damaged data: nothing.
+    gStyles.clear();
+    ForEachTextStyle(OnPage(1, 0), NoteStyle, 0, 0);
+    uint8_t junk[40] = {};
+    SetObjectData(id, junk, sizeof junk);
+    ForEachTextStyle(id, NoteStyle, 0, 0);
+    EXPECT_TRUE(gStyles.empty());
+}
+
+TEST_F(PrintTextTest, RawPostScriptReachesAPostScriptPrinterOnly)
+{
+    Text("%%RawMarker 72 72 moveto", {{3, 0, 12}}, kTextRawPostScript);
+    // The raster printer prints the page without the text.
+    HDC dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, InkTile, 0), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(gInk, 0);
+
+    ClearStore();
+    WriteProfileString("windows", "device", "Studio PostScript,PSCRIPT,FILE:");
+    ASSERT_EQ(EnsurePrinterRecords(0), 1);
+    UseLowResolution();
+    std::string out = WindowsFile("file.ps");
+    std::remove(out.c_str());
+    dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, DrawTileLayers, 0), 0);
+    DeleteDC(dc);
+    EXPECT_NE(ReadAll(out).find("%%RawMarker 72 72 moveto"), std::string::npos);
+    std::remove(out.c_str());
 }
 
 } // namespace
