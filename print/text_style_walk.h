@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
+#include "core/service_types.h"
 #include "text/text_record.h"
-
-typedef void (*TextStyleProc)(TextStyle* style, int32_t a, int32_t b);
 
 // proc(entry, a, b) for every entry of the object's style table whose
 // reference count is not 0, in table order; nothing for an object that is no
