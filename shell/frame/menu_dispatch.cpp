@@ -23,6 +23,8 @@
 #include "document/file_commands_ole.h"
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
+#include "print/print_job.h"
+#include "print/printer_setup.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
@@ -66,6 +68,7 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
+    {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
     {kMenuObject, DoObjectCommand},
@@ -233,6 +236,12 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 265:
         RevertDocumentCommand();
         break;
+    case 269:
+        PrintCommand(GetActiveDocWindow());
+        break;
+    case 271:
+        PrinterSetupCommand(FrameWindow());
+        break;
     case 261: {
         HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
         if (document != 0)
@@ -242,6 +251,21 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 273:
         if (FrameWindow() != 0)
             SendMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoPrintSpecialCommand(int16_t item, const EventRecord*)
+{
+    switch (MenuCommandId(kMenuPrintSpecial, item)) {
+    case 513:
+        // Print Special > Layer (PrintSelectedLayers) comes with the
+        // list-selection dialog it chooses the layers in.
+        break;
+    case 514:
+        PrintSelectionCommand();
         break;
     default:
         break;
