@@ -12,6 +12,12 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state);
 // The sub-menus' handlers in the dispatcher's form.
 void DoRotateRightCommand(int16_t item, const EventRecord* state);
 void DoRotateLeftCommand(int16_t item, const EventRecord* state);
+// The Special Effects sub-menu: Skew, Distort, Stretch and the perspectives.
+void DoSpecialEffectsCommand(int16_t item, const EventRecord* state);
+// Starts an effect run of `kind` on the one selected object (a copy of it
+// for Free Rotate with Ctrl): its effect frame and handles are shown and the
+// selection state becomes 97. The start's answer, 0 when nothing started.
+int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state);
 // Service 968: 0 when the object tree may be flipped or rotated, 1 for no
 // object; otherwise the refusal alert is shown and its reason answered.
 int16_t CheckCanRotate(int16_t object);

@@ -76,6 +76,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuEffects, DoEffectsCommand},
     {kMenuRotateRight, DoRotateRightCommand},
     {kMenuRotateLeft, DoRotateLeftCommand},
+    {kMenuSpecialEffects, DoSpecialEffectsCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
