@@ -59,23 +59,6 @@ std::vector<LongPt> FrameCorners(Handle frame)
     return corners;
 }
 
-Handle FrameOfRect(const LongRect& r)
-{
-    Handle frame = NewHandle(PointBlockSize(5), GMEM_MOVEABLE);
-    if (!frame)
-        return 0;
-    auto* block = static_cast<PointBlock*>(HLock(frame));
-    block->status = 0;
-    block->count = 5;
-    LongPt* p = BlockPoints(block);
-    p[1] = {r.top, r.left};
-    p[2] = {r.top, r.right};
-    p[3] = {r.bottom, r.right};
-    p[4] = {r.bottom, r.left};
-    p[5] = p[1];
-    return frame;
-}
-
 void SetCorner(Handle frame, int16_t corner, const LongPt& p)
 {
     auto* block = static_cast<PointBlock*>(HLock(frame));
@@ -87,6 +70,14 @@ void SetCorner(Handle frame, int16_t corner, const LongPt& p)
 POINT WindowPointOf(const LongPt& p)
 {
     return POINT{static_cast<int16_t>(DocToWindowH(p.h)), static_cast<int16_t>(DocToWindowV(p.v))};
+}
+
+std::vector<POINT> WindowCorners(const std::vector<LongPt>& corners)
+{
+    std::vector<POINT> out;
+    for (const LongPt& p : corners)
+        out.push_back(WindowPointOf(p));
+    return out;
 }
 
 LongPt DocPointOf(POINT p)
@@ -135,6 +126,23 @@ void WaitStep(DWORD* last)
     *last = GetTickCount();
 }
 
+POINT Pin(POINT p, const RECT& r);
+
+// The next pointer position, pinned, that differs from *at while the button
+// stays down, steps at least 5 ms apart; false once the button is up.
+bool NextPinnedMove(const RECT& pin, POINT* at, DWORD* last)
+{
+    while (MouseButtonDown()) {
+        WaitStep(last);
+        const POINT p = Pin(ReadPointer(), pin);
+        if (p.x != at->x || p.y != at->y) {
+            *at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The pin rectangle of a corner (window pixels).
 RECT PinRect(int16_t corner, const std::vector<POINT>& c, int16_t kind)
 {
@@ -176,9 +184,7 @@ void FreeCornerDrag(Handle working, int16_t corner)
     std::vector<LongPt> doc = FrameCorners(working);
     if (doc.size() < 4)
         return;
-    std::vector<POINT> c;
-    for (const LongPt& p : doc)
-        c.push_back(WindowPointOf(p));
+    const std::vector<POINT> c = WindowCorners(doc);
     const RECT pin = PinRect(corner, c, CurrentEffectKind());
     const LongPt prev = doc[static_cast<size_t>((corner + 3) % 4)], next = doc[static_cast<size_t>((corner + 1) % 4)];
     const POINT start = c[static_cast<size_t>(corner)];
@@ -186,13 +192,8 @@ void FreeCornerDrag(Handle working, int16_t corner)
     LongPt shown = doc[static_cast<size_t>(corner)];
     DrawBand(prev, shown, next);
     DWORD last = GetTickCount();
-    while (MouseButtonDown()) {
-        WaitStep(&last);
-        POINT p = Pin(ReadPointer(), pin);
-        if (p.x == at.x && p.y == at.y)
-            continue;
+    while (NextPinnedMove(pin, &at, &last)) {
         DrawBand(prev, shown, next);
-        at = p;
         shown = DocPointOf(at);
         DrawBand(prev, shown, next);
     }
@@ -214,9 +215,7 @@ void EdgeDrag(Handle working, int16_t corner)
     std::vector<LongPt> doc = FrameCorners(working);
     if (doc.size() < 4)
         return;
-    std::vector<POINT> c;
-    for (const LongPt& p : doc)
-        c.push_back(WindowPointOf(p));
+    const std::vector<POINT> c = WindowCorners(doc);
     const int16_t kind = CurrentEffectKind();
     const RECT pin = PinRect(corner, c, kind);
     const POINT start = c[static_cast<size_t>(corner)];
@@ -230,13 +229,8 @@ void EdgeDrag(Handle working, int16_t corner)
     outline(now);
     POINT at = start;
     DWORD last = GetTickCount();
-    while (MouseButtonDown()) {
-        WaitStep(&last);
-        POINT p = Pin(ReadPointer(), pin);
-        if (p.x == at.x && p.y == at.y)
-            continue;
+    while (NextPinnedMove(pin, &at, &last)) {
         outline(now);
-        at = p;
         now = c;
         const int dx = at.x - start.x, dy = at.y - start.y;
         const int sign = kind == kEffectSkew ? 1 : -1;
@@ -310,12 +304,8 @@ void RotationDrag(Handle working, int16_t corner)
     DrawFrameOutline(shown);
     POINT at = start;
     DWORD last = GetTickCount();
-    while (MouseButtonDown()) {
-        WaitStep(&last);
-        POINT p = ReadPointer();
-        if (p.x == at.x && p.y == at.y)
-            continue;
-        at = p;
+    const RECT anywhere = {-32000, -32000, 32000, 32000};
+    while (NextPinnedMove(anywhere, &at, &last)) {
         int16_t a = static_cast<int16_t>(((DragAngle(pivot, at, fromPivot) - base) % 360 + 360) % 360);
         if (a == angle)
             continue;
@@ -464,7 +454,7 @@ int16_t TrackEffectHandle(int16_t object, int16_t handle)
     if (handle == 4)
         handle = 0;
     const LongRect bounds = EffectFrameBounds();
-    Handle working = FrameOfRect(bounds);
+    Handle working = NewRectFrame(bounds);
     if (!working)
         return -1;
     const LongPt oldCorner = FrameCorners(working)[static_cast<size_t>(handle)];
