@@ -123,7 +123,7 @@ void MoveSelectedPointsBy(Fixed dh, Fixed dv)
     }
 }
 
-void RecalcBoundsOfPointEditObjects()
+void RecalcBoundsOfEditedObjects()
 {
     for (int16_t object : PointEditObjects()) {
         RecalcPolyOrBezierBounds(object);
@@ -146,7 +146,7 @@ int16_t NudgeSelectedPoints(int16_t dx, int16_t dy)
     RedrawAllPointHandles();
     SuspendHandleFeedback();
     MoveSelectedPointsBy(PixelsToDocH(dx), PixelsToDocV(dy));
-    RecalcBoundsOfPointEditObjects();
+    RecalcBoundsOfEditedObjects();
     RedrawObject(kSelectionObject);
     if (GetAppGlobalByte(kVarEditFlags) & kEditFlagAutoScroll) {
         LongRect bounds;
