@@ -32,6 +32,7 @@ constexpr int32_t kVarChangeCounter = 58;
 constexpr uint16_t kCopyModifiers = 0x818;
 constexpr int16_t kUndoNewObjects = 5;
 constexpr int16_t kUndoTransform = 12;
+constexpr uint16_t kOtherItem = 7;
 
 bool MemoryAvailable()
 {
@@ -167,9 +168,10 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
     if (CheckFreeMemory() != 0)
         return;
     const int16_t menu = direction < 0 ? kMenuRotateRight : kMenuRotateLeft;
-    // "Other..." asks for the angle in the rotation angle dialog (600),
-    // which is not built yet (RunRotationSpecDialog).
-    const int16_t angle = static_cast<int16_t>(AngleOfItem(MenuCommandId(menu, item)) * (direction < 0 ? -1 : 1));
+    const uint16_t command = MenuCommandId(menu, item);
+    const int16_t asked = (command & 0xFF) == kOtherItem ? RunRotationSpecDialog(direction < 0 ? -1 : 1)
+                                                         : AngleOfItem(command);
+    const int16_t angle = static_cast<int16_t>(asked * (direction < 0 ? -1 : 1));
     if (angle == 0)
         return;
     NotifyAttachedToolObjects(kSelectionObject);
