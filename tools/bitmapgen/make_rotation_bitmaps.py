@@ -9,8 +9,9 @@ writes the files and prints the BITMAP lines of resources/mardel.rc.
 """
 import math
 import os
-import struct
 import sys
+
+from mono_bmp import write_mono_bmp
 
 SIZE = 32
 
@@ -68,28 +69,10 @@ def picture(clockwise):
     return px
 
 
-def write_bmp(path, px):
-    stride = 4  # 32 bits a row
-    rows = b""
-    for row in reversed(px):
-        bits = 0
-        for x, value in enumerate(row):
-            if value:
-                bits |= 1 << (31 - x)
-        rows += struct.pack(">I", bits)
-    header_size = 14 + 40 + 8
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 1, 0, len(rows), 2835, 2835, 2, 2)
-    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
-    file_header = struct.pack("<2sIHHI", b"BM", header_size + len(rows), 0, 0, header_size)
-    with open(path, "wb") as out:
-        out.write(file_header + info + palette + rows)
-    assert stride * SIZE == len(rows)
-
-
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     for number, clockwise, name in ((2002, True, "rotate_right.bmp"), (2003, False, "rotate_left.bmp")):
-        write_bmp(os.path.join(folder, name), picture(clockwise))
+        write_mono_bmp(os.path.join(folder, name), picture(clockwise))
         print("%d BITMAP bitmaps/%s" % (number, name))
 
 
