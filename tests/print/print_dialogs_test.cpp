@@ -12,6 +12,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "tests/commdlg/dialog_steps.h"
+#include "tests/print/combo_items.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/test_layers.h"
 #include "win/commdlg.h"
@@ -30,18 +31,6 @@ int16_t RecordCall(HDC dc, int16_t selection, int16_t first, int16_t last, int16
     EXPECT_NE(dc, 0);
     gCalls.push_back({selection, first, last, count, range, copies});
     return 0;
-}
-
-std::vector<std::string> ComboItems(HWND combo)
-{
-    std::vector<std::string> items;
-    int n = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char text[256] = {};
-        SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 class PrintDialogsTest : public PrintDocumentTest {
