@@ -41,6 +41,8 @@ protected:
         oldBitmap_ = SelectObject(dc_, bitmap_);
         OpenDrawPort(&port_, dc_);
         SetCurrentPort(&port_);
+        // Lent, so that drawing sessions measure on it instead of a window's.
+        LivePortProcs()->setDC(dc_);
         ASSERT_EQ(CreateDocFontTable(), 0);
         mono_ = FontNumber("Courier New");
         sans_ = FontNumber("Arial");
