@@ -12,6 +12,7 @@
 #include "document/layer_lists.h"
 #include "document/object_table.h"
 #include "document/selection.h"
+#include "print/font_scan.h"
 #include "print/output_stream.h"
 #include "print/page_grid.h"
 #include "print/printer_overrides.h"
@@ -383,8 +384,8 @@ int16_t BeginPrintJob(HDC dc)
     }
     gJob.postScript = PostScriptModeWanted();
     EnableWindow(FrameWindow(), FALSE);
-    // In PostScript mode the document's fonts are scanned here
-    // (ScanDocumentFonts with no area) once the font scan exists.
+    if (gJob.postScript)
+        ScanDocumentFonts(nullptr);
 
     if (!InstallAbortProc(dc))
         return FailStart(false);
@@ -429,7 +430,7 @@ void EndPrintJob()
             Escape(dc, ENDDOC, 0, nullptr, nullptr);
     }
     if (gJob.postScript) {
-        // The font-scan lists are freed here (FreeFontScanLists) once the scan exists.
+        FreeFontScanLists();
         int16_t off = 0;
         Escape(dc, EPSPRINTING, sizeof off, reinterpret_cast<LPCSTR>(&off), nullptr);
     }
