@@ -22,6 +22,7 @@
 #include "render/drawing_session.h"
 #include "render/interface_services_system.h"
 #include "render/outline_view.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/document/document_window.h"
@@ -734,7 +735,8 @@ UINT POSTSCRIPTDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             WritePrinterRecord(working);
         return 1;
     }
-    // The Help button shows the context help here (ContextHelp) once help exists.
+    if (wParam == pshHelp)
+        ContextHelp();
     return 0;
 }
 
