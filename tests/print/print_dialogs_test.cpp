@@ -271,13 +271,13 @@ TEST_F(PrintLayersTest, TheListShowsEveryLayerAndTheChoiceKeepsTableOrder)
     EXPECT_STREQ(name, "Hidden");
 
     Handle table = 0;
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     EXPECT_EQ(table, 0u); // nothing chosen
 
     // Chosen in the order 3, 1: taken in table order.
     SendMessage(list, LB_SETSEL, TRUE, quiet);
     SendMessage(list, LB_SETSEL, TRUE, 0);
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     ASSERT_NE(table, 0u);
     ASSERT_EQ(GetHandleSize(table), static_cast<int32_t>(2 * sizeof(LayerRecord)));
     const auto* entries = static_cast<const LayerRecord*>(HLock(table));
@@ -296,7 +296,7 @@ TEST_F(PrintLayersTest, ChosenLayersPrintEvenHiddenOrNonPrintingOnesAndTheTableC
     SendMessage(list, LB_SETSEL, TRUE, hidden);
     SendMessage(list, LB_SETSEL, TRUE, quiet);
     Handle table = 0;
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     ASSERT_NE(table, 0u);
 
     int16_t count = LayerCount(), current = CurrentLayer();
