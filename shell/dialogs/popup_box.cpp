@@ -2,6 +2,8 @@
 // keys that pop the palette up, and the value link.
 #include "shell/dialogs/popup_box.h"
 
+#include <strings.h>
+
 #include "core/events.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
@@ -13,6 +15,13 @@
 #include "win/user.h"
 
 namespace {
+
+bool IsBox(HWND window)
+{
+    char name[32] = {0};
+    return window != 0 && IsWindow(window) && GetClassName(window, name, sizeof name) > 0 &&
+           strcasecmp(name, kPopupBoxClass) == 0;
+}
 
 LRESULT CallPalette(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -230,20 +239,20 @@ HWND CreatePopupBoxPlain(WNDPROC paletteProc, const RECT* rect, void* value, HWN
 
 void* GetPopupBoxData(HWND box)
 {
-    if (box == 0 || !IsWindow(box))
+    if (!IsBox(box))
         return nullptr;
     return reinterpret_cast<void*>(GetWindowLongPtr(box, kBoxValueOffset));
 }
 
 void SetPopupBoxData(HWND box, void* value)
 {
-    if (box != 0)
+    if (IsBox(box))
         SetWindowLongPtr(box, kBoxValueOffset, reinterpret_cast<intptr_t>(value));
 }
 
 WNDPROC PopupBoxPaletteProc(HWND box)
 {
-    if (box == 0 || !IsWindow(box))
+    if (!IsBox(box))
         return nullptr;
     return reinterpret_cast<WNDPROC>(GetWindowLongPtr(box, kBoxProcOffset));
 }
@@ -282,11 +291,11 @@ void PopupBoxSetTracking(HWND box, HWND popup)
 
 HBRUSH GetPopupBoxBrush(HWND box)
 {
-    return box != 0 ? static_cast<HBRUSH>(GetWindowWord(box, kBoxWordBrush)) : 0;
+    return IsBox(box) ? static_cast<HBRUSH>(GetWindowWord(box, kBoxWordBrush)) : 0;
 }
 
 void SetPopupBoxBrush(HWND box, HBRUSH brush)
 {
-    if (box != 0)
+    if (IsBox(box))
         SetWindowWord(box, kBoxWordBrush, brush);
 }

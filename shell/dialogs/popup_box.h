@@ -32,7 +32,7 @@ HWND CreatePopupBox(WNDPROC paletteProc, const RECT* rect, void* value, HWND par
 HWND CreatePopupBoxPlain(WNDPROC paletteProc, const RECT* rect, void* value, HWND parent, int16_t id,
                          HINSTANCE instance);
 
-// The linked variable; null for a null window.
+// The linked variable; null for a window that is no box.
 void* GetPopupBoxData(HWND box);
 void SetPopupBoxData(HWND box, void* value);
 // The box shows its new value: redrawn, its torn-off palette brought up to
@@ -46,5 +46,5 @@ void PopupBoxSetTracking(HWND box, HWND popup);
 // The brush of an empty face.
 HBRUSH GetPopupBoxBrush(HWND box);
 void SetPopupBoxBrush(HWND box, HBRUSH brush);
-// The palette procedure of a box; null for a null window.
+// The palette procedure of a box; null for a window that is no box.
 WNDPROC PopupBoxPaletteProc(HWND box);

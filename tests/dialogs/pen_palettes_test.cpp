@@ -1,0 +1,183 @@
+// The Pen Size and Pen Mode palettes: their floating windows, their boxes in
+// dialogs, and where a chosen value goes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/app_globals.h"
+#include "shell/dialogs/popup_box.h"
+#include "shell/floating/float_window.h"
+#include "shell/floating/palette_frame.h"
+#include "shell/floating/palette_protocol.h"
+#include "shell/palettes/pen_palettes.h"
+#include "tests/dialogs/dialogs_fixture.h"
+#include "win/gdi.h"
+#include "win/testing/display.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr int32_t kVarPenMode = 3;
+constexpr int32_t kVarPenHeight = 36;
+constexpr int32_t kVarPenWidth = 37;
+constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarPenWidthFraction = 121;
+constexpr int32_t kVarSelectionState = 43;
+
+std::vector<int> gBoxCommands;
+
+BOOL PenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        InitFancyDialog(dialog, lParam);
+        return FALSE;
+    }
+    if (message == WM_COMMAND)
+        gBoxCommands.push_back(static_cast<int>(wParam));
+    return FALSE;
+}
+
+LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class PenPalettes : public DialogsTest {
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        ASSERT_TRUE(RegisterPopupBoxClass(kInstance));
+        ASSERT_TRUE(RegisterFloatClasses(kInstance));
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FrameProc;
+        wc.hInstance = kInstance;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        wc.lpszClassName = "PenFrame";
+        ASSERT_NE(RegisterClass(&wc), 0);
+        frame_ = CreateWindow("PenFrame", "Mardel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0,
+                              kInstance, nullptr);
+        SetAppGlobalShort(kAppGlobalFrameWindow, static_cast<int16_t>(frame_));
+        savedDoc_ = GetAppGlobalShort(kVarActiveDocWindow);
+        SetAppGlobalShort(kVarActiveDocWindow, static_cast<int16_t>(frame_));
+        savedState_ = GetAppGlobalShort(kVarSelectionState);
+        SetAppGlobalShort(kVarSelectionState, -1);
+        savedWidth_ = GetAppGlobalShort(kVarPenWidth);
+        savedMode_ = GetAppGlobalShort(kVarPenMode);
+        gBoxCommands.clear();
+    }
+    void TearDown() override
+    {
+        CloseAllFloatWindows();
+        SetAppGlobalShort(kVarPenWidth, savedWidth_);
+        SetAppGlobalShort(kVarPenHeight, savedWidth_);
+        SetAppGlobalShort(kVarPenWidthFraction, 0);
+        SetAppGlobalShort(kVarPenMode, savedMode_);
+        SetAppGlobalShort(kVarActiveDocWindow, savedDoc_);
+        SetAppGlobalShort(kVarSelectionState, savedState_);
+        SetAppGlobalShort(kAppGlobalFrameWindow, 0);
+        DialogsTest::TearDown();
+    }
+    HWND frame_ = 0;
+    int16_t savedDoc_ = 0;
+    int16_t savedState_ = 0;
+    int16_t savedWidth_ = 0;
+    int16_t savedMode_ = 0;
+};
+
+TEST_F(PenPalettes, FloatingPalettesShowTheirGrids)
+{
+    SetAppGlobalShort(kVarPenWidth, 3);
+    SetAppGlobalShort(kVarPenMode, 10);
+    HWND sizes = CreatePaletteWindow(PenSizePaletteProc, POINT{40, 60});
+    HWND modes = CreatePaletteWindow(PenModePaletteProc, POINT{300, 60});
+    ASSERT_NE(sizes, 0);
+    ASSERT_NE(modes, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("pen_palettes");
+    HWND sizeContent = FindPaletteContent(PenSizePaletteProc);
+    HWND modeContent = FindPaletteContent(PenModePaletteProc);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(sizeContent, &layout);
+    EXPECT_EQ(layout.count, 22);
+    EXPECT_EQ(layout.columns, 2);
+    EXPECT_EQ(layout.rows, 11);
+    EXPECT_EQ(PaletteGetValue(sizeContent), 4) << "3 points";
+    EXPECT_EQ(PaletteGetValue(modeContent), 3) << "Xor";
+    char title[32] = {0};
+    GetWindowText(sizes, title, sizeof title);
+    EXPECT_STREQ(title, "Pen Size");
+    // Choosing cells of the floating palettes sets the current pen.
+    PaletteSetValue(sizeContent, 6);
+    EXPECT_EQ(GetAppGlobalShort(kVarPenWidth), 5);
+    EXPECT_EQ(GetAppGlobalShort(kVarPenHeight), 5);
+    PaletteSetValue(modeContent, 1);
+    EXPECT_EQ(GetAppGlobalShort(kVarPenMode), 8);
+}
+
+TEST_F(PenPalettes, DialogBoxesKeepTheirOwnValue)
+{
+    TemplateWriter writer = Writer(160, 60);
+    writer.Item(kStatic, "", 100, kChild, 4, 4, 60, 14).Item(kStatic, "", 101, kChild, 70, 4, 24, 14);
+    HWND dialog = MakeDialog(writer, PenDialogProc);
+    Fixed size = 0x18000;  // 1.5 points
+    int16_t mode = 12;
+    HWND sizeBox = ReplaceWithPenSizePopup(dialog, 100, 0, &size);
+    HWND modeBox = ReplaceWithPenModePopup(dialog, 101, 0, &mode);
+    ASSERT_NE(sizeBox, 0);
+    ASSERT_NE(modeBox, 0);
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    WinplatTestRunUntilIdle();
+    KeepScreen("pen_boxes");
+    Fixed read = 0;
+    EXPECT_EQ(GetPenSizePopupValue(sizeBox, 1, &read), 1);
+    EXPECT_EQ(read, 0x18000);
+    int16_t readMode = 0;
+    EXPECT_EQ(GetPenModePopupValue(modeBox, 0, &readMode), 1);
+    EXPECT_EQ(readMode, 12);
+    // The box face: the bar of 1.5 points (2 pixels) and the size.
+    HDC dc = GetDC(sizeBox);
+    RECT client{};
+    GetClientRect(sizeBox, &client);
+    int midY = client.bottom / 2;
+    EXPECT_EQ(GetPixel(dc, 4, midY) & 0xFFFFFF, 0u);
+    ReleaseDC(sizeBox, dc);
+
+    // A cell chosen in a palette linked to the box goes to the box's value,
+    // and the dialog hears of it; the current pen stays.
+    SetAppGlobalShort(kVarPenWidth, 1);
+    HWND floating = CreateLinkedPaletteWindow(PenSizePaletteProc, sizeBox, 200, 200);
+    ASSERT_NE(floating, 0);
+    HWND content = FloatContentWindow(floating);
+    EXPECT_EQ(PaletteGetValue(content), 0) << "1.5 points is not a cell";
+    gBoxCommands.clear();
+    PaletteSetValue(content, 9);
+    EXPECT_EQ(size, 8 << 16);
+    EXPECT_EQ(GetAppGlobalShort(kVarPenWidth), 1);
+    ASSERT_FALSE(gBoxCommands.empty());
+    EXPECT_EQ(gBoxCommands.back(), 100);
+    EXPECT_EQ(PaletteGetValue(content), 9);
+    DestroyWindow(dialog);
+}
+
+TEST_F(PenPalettes, CustomWithoutItsEditorBeeps)
+{
+    SetAppGlobalShort(kVarPenWidth, 2);
+    HWND floating = CreatePaletteWindow(PenSizePaletteProc, POINT{40, 60});
+    ASSERT_NE(floating, 0);
+    HWND content = FindPaletteContent(PenSizePaletteProc);
+    HWND box = CreatePopupBox(PenSizePaletteProc, nullptr, nullptr, frame_, 5, kInstance);
+    EXPECT_EQ(box, 0) << "no rectangle";
+    RECT place{10, 10, 70, 26};
+    box = CreatePopupBox(PenSizePaletteProc, &place, nullptr, frame_, 5, kInstance);
+    ASSERT_NE(box, 0);
+    PaletteLinkControl(content, box);
+    Beeps();
+    PaletteSetValue(content, kPenSizeCustomCell);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_EQ(GetAppGlobalShort(kVarPenWidth), 2);
+}
+
+}  // namespace
