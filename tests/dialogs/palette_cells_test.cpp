@@ -17,7 +17,10 @@ namespace {
 constexpr int32_t kVarCustomPenSizes = 120;
 constexpr int32_t kVarDashWithoutNone = 282;
 
-TEST(ColorReferences, ChannelsAndBytes)
+// On the screen, so the window system must be up.
+using ColorReferences = DialogsTest;
+
+TEST_F(ColorReferences, ChannelsAndBytes)
 {
     RGBColor color{};
     ColorRefToRGBColor(0x80FF, 0x0010, &color);
@@ -35,7 +38,7 @@ TEST(ColorReferences, ChannelsAndBytes)
     ReleaseDC(0, screen);
 }
 
-TEST(ColorReferences, ContrastTextFollowsBrightness)
+TEST_F(ColorReferences, ContrastTextFollowsBrightness)
 {
     struct Case {
         RGBColor rgb;
