@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "render/drawing_session.h"
+#include "render/port_procs.h"
+#include "render/view_mapping.h"
+#include "shell/app/interface_drawing.h"
+#include "win/gdi.h"
 #include "shapes/kinds/arrow_styles.h"
 
 namespace {
@@ -79,4 +84,58 @@ int16_t ArrowEndsOfCell(int16_t cell, bool heading)
     if (cell >= 9 && cell <= kArrowTypeCells)
         return cell;
     return -1;
+}
+
+namespace {
+
+constexpr UINT kNoDashString = 117;
+constexpr int kSampleInset = 5;
+
+}  // namespace
+
+BOOL DashOfCell(int16_t cell, DashRecord* out)
+{
+    if (out == nullptr)
+        return FALSE;
+    bool withoutNone = DashPaletteWithoutNone();
+    int16_t first = withoutNone ? 1 : 2;
+    if (!withoutNone && cell == 1) {
+        *out = DashRecord{};
+        return TRUE;
+    }
+    const DashRecord* table = DocumentDashTable();
+    if (table == nullptr || cell < first || cell >= first + kDashTableCount)
+        return FALSE;
+    memcpy(out, &table[cell - first], sizeof *out);
+    return TRUE;
+}
+
+void DrawDashSample(HDC dc, const RECT* rect, const DashRecord* dash, bool withoutNone)
+{
+    if (dc == 0 || rect == nullptr || dash == nullptr)
+        return;
+    if (dash->count == 0 && !withoutNone) {
+        char text[32];
+        LoadProgramString(kNoDashString, text, sizeof text);
+        HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont());
+        int oldMode = SetBkMode(dc, TRANSPARENT);
+        DrawTextCentered(dc, rect, text, static_cast<int16_t>(strlen(text)));
+        SetBkMode(dc, oldMode);
+        SelectObject(dc, oldFont);
+        return;
+    }
+    SetDrawingDC(dc, 0, 1);
+    PortProcTable* procs = LivePortProcs();
+    DashRecord copy;
+    memcpy(&copy, dash, sizeof copy);
+    if (copy.count > kMaxDashLengths)
+        copy.count = kMaxDashLengths;
+    procs->setDashRecord(&copy);
+    procs->setPenSize(WindowLengthToDocH(1), WindowLengthToDocV(1));
+    int16_t y = static_cast<int16_t>((rect->top + rect->bottom) / 2);
+    LongPt from{WindowToDocV(y), WindowToDocH(static_cast<int16_t>(rect->left + kSampleInset))};
+    LongPt to{WindowToDocV(y), WindowToDocH(static_cast<int16_t>(rect->right - kSampleInset))};
+    procs->moveTo(&from);
+    procs->lineTo(&to);
+    FinishDrawing(0);
 }

@@ -6,6 +6,7 @@
 
 #include "shapes/kinds/arrowheads.h"
 #include "shapes/kinds/style_records.h"
+#include "win/types.h"
 
 constexpr int kDashTableCount = 6;
 
@@ -37,3 +38,11 @@ int16_t FindArrowheadCell(const ArrowSetting* setting);
 int16_t ArrowTypeCellOfEnds(uint16_t ends, bool heading);
 // The ends of a cell; -1 for the heading cell and cells outside the palette.
 int16_t ArrowEndsOfCell(int16_t cell, bool heading);
+
+// A dash's sample in the rectangle: a one-pixel line drawn through the port
+// with the dash, or "No Dash" for none (count 0, unless the palette lists
+// only the table).
+void DrawDashSample(HDC dc, const RECT* rect, const DashRecord* dash, bool withoutNone);
+// The dash of a Dashes cell: "No Dash" (count 0) or a table entry; FALSE for
+// a cell outside the palette.
+BOOL DashOfCell(int16_t cell, DashRecord* out);

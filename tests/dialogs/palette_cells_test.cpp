@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "render/draw_port.h"
+#include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/palettes/dash_arrow_palettes.h"
@@ -284,6 +286,48 @@ TEST_F(SwatchTest, PenSizeCellsAndBox)
     EXPECT_EQ(GetPixel(dc_, 115, 28) & 0xFFFFFF, 0u) << "a two-pixel bar";
     EXPECT_EQ(GetPixel(dc_, 115, 48) & 0xFFFFFF, 0xFFFFFFu) << "no bar from 100 points on";
     AccessAppGlobal(kVarCustomPenSizes, saved, kAppGlobalSet);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwatchTest, DashSamplesDrawTheTableDashes)
+{
+    // The drawing port the samples go through, as start-up installs it.
+    DrawPort* previousPort = CurrentPort();
+    PortProcTable* previousProcs = LivePortProcs();
+    InitPortProcs();
+    alignas(8) static uint8_t block[kDrawPortSize + 1];
+    DrawPort* port = reinterpret_cast<DrawPort*>(block + 1);
+    OpenDrawPort(port, dc_);
+    SetCurrentPort(port);
+    DashRecord* table = DocumentDashTable();
+    ASSERT_NE(table, nullptr);
+    DashRecord saved[kDashTableCount];
+    memcpy(saved, table, sizeof saved);
+    memcpy(table, kDefaultDashTable, sizeof saved);
+    int top = 0;
+    for (int16_t cell = 1; cell <= 7; ++cell) {
+        DashRecord dash{};
+        ASSERT_TRUE(DashOfCell(cell, &dash)) << cell;
+        RECT rect{0, static_cast<int16_t>(top), 170, static_cast<int16_t>(top + 10)};
+        DrawDashSample(dc_, &rect, &dash, false);
+        top += 10;
+    }
+    KeepPng(dc_, "dash_samples");
+    DashRecord beyond{};
+    EXPECT_FALSE(DashOfCell(8, &beyond));
+    // A dashed sample: black and white pixels alternate along its middle row.
+    int y = 10 + 5;
+    int changes = 0;
+    for (int x = 6; x < 164; ++x)
+        changes += ((GetPixel(dc_, x, y) & 0xFFFFFF) == 0) != ((GetPixel(dc_, x + 1, y) & 0xFFFFFF) == 0);
+    EXPECT_GT(changes, 4);
+    memcpy(table, saved, sizeof saved);
+    CloseDrawPort(port);
+    SetCurrentPort(previousPort);
+    SetLivePortProcs(previousProcs);
 }
 
 }  // namespace
