@@ -46,3 +46,17 @@ void DrawDashSample(HDC dc, const RECT* rect, const DashRecord* dash, bool witho
 // The dash of a Dashes cell: "No Dash" (count 0) or a table entry; FALSE for
 // a cell outside the palette.
 BOOL DashOfCell(int16_t cell, DashRecord* out);
+
+// The Dashes palette procedure, also of its boxes.
+LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A box in place of a dialog control with a dash of its own and the id of a
+// focus sibling (0 none).
+HWND ReplaceWithDashPopup(HWND dialog, int16_t id, int16_t focusSibling, DashRecord* value);
+// A box's dash: its own; with `fromSelection` and a selection, the one
+// selected object's dash (a solid line reads as none; 0 unless exactly one
+// object); else the current dash (none for index 0). Answers 1 when `out`
+// holds a dash.
+int16_t GetDashPopupValue(HWND box, int16_t fromSelection, DashRecord* out);
+// A box's own dash; without a selection the current dash becomes the
+// dash's table entry, or none when the table has no such dash.
+void SetDashPopupValue(HWND box, int16_t unused, const DashRecord* dash);

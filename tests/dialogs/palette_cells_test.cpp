@@ -331,3 +331,39 @@ TEST_F(SwatchTest, DashSamplesDrawTheTableDashes)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t kVarCurrentDash = 96;
+constexpr int32_t kVarSelectionState = 43;
+
+TEST_F(DialogsTest, CurrentDashFollowsTheTable)
+{
+    DashRecord* table = DocumentDashTable();
+    ASSERT_NE(table, nullptr);
+    DashRecord saved[kDashTableCount];
+    memcpy(saved, table, sizeof saved);
+    memcpy(table, kDefaultDashTable, sizeof saved);
+    int16_t savedState = GetAppGlobalShort(kVarSelectionState);
+    SetAppGlobalShort(kVarSelectionState, -1);
+    DashRecord third{};
+    ASSERT_TRUE(DashOfCell(4, &third));
+    SetDashPopupValue(0, 0, &third);
+    EXPECT_EQ(GetAppGlobalShort(kVarCurrentDash), 3);
+    DashRecord read{};
+    ASSERT_EQ(GetDashPopupValue(0, 1, &read), 1);
+    EXPECT_EQ(DashRecordsEqual(&read, &third), 1);
+    // A dash the table does not hold makes the current dash none.
+    DashRecord odd{};
+    odd.count = 2;
+    odd.lengths[0] = 7 << 16;
+    odd.lengths[1] = 1 << 16;
+    SetDashPopupValue(0, 0, &odd);
+    EXPECT_EQ(GetAppGlobalShort(kVarCurrentDash), 0);
+    ASSERT_EQ(GetDashPopupValue(0, 0, &read), 1);
+    EXPECT_EQ(read.count, 0);
+    SetAppGlobalShort(kVarSelectionState, savedState);
+    memcpy(table, saved, sizeof saved);
+}
+
+}  // namespace

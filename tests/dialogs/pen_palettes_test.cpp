@@ -2,13 +2,17 @@
 // dialogs, and where a chosen value goes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/app_globals.h"
+#include "render/draw_port.h"
+#include "render/port_procs.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
+#include "shell/palettes/dash_arrow_palettes.h"
 #include "shell/palettes/pen_palettes.h"
 #include "tests/dialogs/dialogs_fixture.h"
 #include "win/gdi.h"
@@ -178,6 +182,47 @@ TEST_F(PenPalettes, CustomWithoutItsEditorBeeps)
     PaletteSetValue(content, kPenSizeCustomCell);
     EXPECT_EQ(Beeps(), 1);
     EXPECT_EQ(GetAppGlobalShort(kVarPenWidth), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PenPalettes, DashesPaletteShowsTheTableAndSetsTheCurrentDash)
+{
+    DrawPort* previousPort = CurrentPort();
+    PortProcTable* previousProcs = LivePortProcs();
+    InitPortProcs();
+    alignas(8) static uint8_t block[kDrawPortSize + 1];
+    DrawPort* port = reinterpret_cast<DrawPort*>(block + 1);
+    HDC screen = GetDC(0);
+    OpenDrawPort(port, screen);
+    SetCurrentPort(port);
+    DashRecord* table = DocumentDashTable();
+    DashRecord saved[kDashTableCount];
+    memcpy(saved, table, sizeof saved);
+    memcpy(table, kDefaultDashTable, sizeof saved);
+    int16_t savedDash = GetAppGlobalShort(96);
+    SetAppGlobalShort(96, 2);
+
+    HWND dashes = CreatePaletteWindow(DashesPaletteProc, POINT{60, 60});
+    ASSERT_NE(dashes, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("dashes_palette");
+    HWND content = FindPaletteContent(DashesPaletteProc);
+    EXPECT_EQ(PaletteGetValue(content), 3) << "the second table dash";
+    PaletteSetValue(content, 1);
+    EXPECT_EQ(GetAppGlobalShort(96), 0) << "No Dash";
+    PaletteSetValue(content, 7);
+    EXPECT_EQ(GetAppGlobalShort(96), 6);
+
+    SetAppGlobalShort(96, savedDash);
+    memcpy(table, saved, sizeof saved);
+    CloseAllFloatWindows();
+    CloseDrawPort(port);
+    ReleaseDC(0, screen);
+    SetCurrentPort(previousPort);
+    SetLivePortProcs(previousProcs);
 }
 
 }  // namespace

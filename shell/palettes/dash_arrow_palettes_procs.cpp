@@ -1,0 +1,187 @@
+// The Dashes palette procedure and the values of its boxes: a dialog box's
+// own dash, the one selected object's dash, or the document's current dash.
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "document/object_attributes.h"
+#include "document/selection.h"
+#include "render/interface_services_system.h"
+#include "shapes/kinds/object_styles.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/dialogs/popup_box.h"
+#include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_window.h"
+#include "shell/floating/palette_frame.h"
+#include "shell/floating/palette_protocol.h"
+#include "shell/palettes/dash_arrow_palettes.h"
+#include "win/gdi.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr int32_t kVarCurrentDash = 96;
+constexpr uint16_t kDashesWindowFlags = 1173;
+constexpr UINT kDashesTitle = 125;
+constexpr int32_t kDashesPaletteId = 263;
+constexpr int16_t kNoDashBitmap = 51;
+
+char gDashesTitle[32];
+
+bool HasSelection()
+{
+    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
+}
+
+// The box a content window's values go to: the window itself when it is a
+// box, else the box linked to the content (0 none).
+HWND BoxOf(HWND window)
+{
+    if (PopupBoxPaletteProc(window) != nullptr)
+        return window;
+    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
+}
+
+bool IsSolid(const DashRecord& dash)
+{
+    return dash.count == 1 && dash.lengths[0] == kSolidDashLength;
+}
+
+int16_t CellOfBox(HWND box)
+{
+    DashRecord dash{};
+    if (!GetDashPopupValue(box, 1, &dash))
+        return 0;
+    return FindDashCell(&dash);
+}
+
+}  // namespace
+
+int16_t GetDashPopupValue(HWND box, int16_t fromSelection, DashRecord* out)
+{
+    if (out == nullptr)
+        return 0;
+    if (const auto* own = static_cast<const DashRecord*>(GetPopupBoxData(box))) {
+        memcpy(out, own, sizeof *out);
+        return 1;
+    }
+    if (fromSelection && HasSelection()) {
+        if (CountSelected() != 1)
+            return 0;
+        int16_t object = GetSelectedObject(0);
+        *out = DashRecord{};
+        if (IsObjectDashed(object) && GetObjectDash(object, out) && IsSolid(*out))
+            *out = DashRecord{};
+        return 1;
+    }
+    int16_t index = GetAppGlobalShort(kVarCurrentDash);
+    const DashRecord* table = DocumentDashTable();
+    *out = DashRecord{};
+    if (index >= 1 && index <= kDashTableCount && table != nullptr)
+        memcpy(out, &table[index - 1], sizeof *out);
+    return 1;
+}
+
+void SetDashPopupValue(HWND box, int16_t, const DashRecord* dash)
+{
+    if (dash == nullptr)
+        return;
+    if (auto* own = static_cast<DashRecord*>(GetPopupBoxData(box))) {
+        memcpy(own, dash, sizeof *own);
+        NotifyPopupBoxChanged(box);
+        return;
+    }
+    if (HasSelection()) {
+        // The dash goes to the selection here (table entry 0 swapped in,
+        // attribute code 10) once ApplyToSelection is built.
+    } else {
+        int16_t cell = FindDashCell(dash);
+        SetAppGlobalShort(kVarCurrentDash, static_cast<int16_t>(cell > 0 ? cell - 1 : 0));
+    }
+    if (box != 0)
+        InvalidateRect(box, nullptr, FALSE);
+}
+
+LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int16_t cell = static_cast<int16_t>(wParam);
+    switch (message) {
+    case kPaletteFillRecord: {
+        DefPaletteProc(window, message, wParam, lParam);
+        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+        if (record != nullptr) {
+            LoadProgramString(kDashesTitle, gDashesTitle, sizeof gDashesTitle);
+            record->flags = kDashesWindowFlags;
+            record->title = gDashesTitle;
+            record->paletteId = kDashesPaletteId;
+        }
+        return 0;
+    }
+    case kPaletteDescribe: {
+        auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
+        int16_t count = DashPaletteWithoutNone() ? kDashTableCount : kDashTableCount + 1;
+        if (layout != nullptr)
+            *layout = PaletteLayout{21, count, 1, count, 200, 18, CellOfBox(0)};
+        return 0;
+    }
+    case kPaletteDrawCell: {
+        DashRecord dash{};
+        if (!DashOfCell(cell, &dash))
+            return 0;
+        HDC dc = GetDC(window);
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        if (dc != 0 && rect != nullptr) {
+            FillRect(dc, rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            DrawDashSample(dc, rect, &dash, DashPaletteWithoutNone());
+        }
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    case kPaletteGetValue:
+        return CellOfBox(BoxOf(window));
+    case kPaletteSetValue: {
+        DashRecord dash{};
+        if (DashOfCell(cell, &dash))
+            SetDashPopupValue(BoxOf(window), 0, &dash);
+        return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+    }
+    case kPaletteDrawBoxValue: {
+        HDC dc = static_cast<HDC>(wParam);
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        DashRecord dash{};
+        if (dc != 0 && rect != nullptr && GetDashPopupValue(window, 1, &dash)) {
+            HBRUSH brush = GetPopupBoxBrush(window);
+            if (brush != 0)
+                FillRect(dc, rect, brush);
+            if (dash.count == 0)
+                DrawResourceBitmapCentered(dc, rect, ProgramResourceInstance(), kNoDashBitmap, SRCAND);
+            else
+                DrawDashSample(dc, rect, &dash, false);
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteReadVariable: {
+        auto* out = reinterpret_cast<DashRecord*>(lParam);
+        return out != nullptr ? GetDashPopupValue(window, 1, out) : 0;
+    }
+    case kPaletteWriteVariable:
+        SetDashPopupValue(window, 0, reinterpret_cast<const DashRecord*>(lParam));
+        return 1;
+    case kPaletteVariableToCell: {
+        const auto* in = reinterpret_cast<const DashRecord*>(lParam);
+        return in != nullptr ? FindDashCell(in) : 0;
+    }
+    case kPaletteCellToVariable: {
+        // Whether the cell is a dash; the protocol's 16-bit variable cannot
+        // hold one, so the value is set through kPaletteSetValue above.
+        DashRecord dash{};
+        return DashOfCell(cell, &dash);
+    }
+    default:
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+}
+
+HWND ReplaceWithDashPopup(HWND dialog, int16_t id, int16_t focusSibling, DashRecord* value)
+{
+    return ReplaceWithPopupBox(DashesPaletteProc, dialog, id, focusSibling, value);
+}
