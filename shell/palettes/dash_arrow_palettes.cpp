@@ -49,13 +49,13 @@ int16_t FindDashCell(const DashRecord* dash)
     return 0;
 }
 
-int16_t FindArrowheadCell(const ArrowSetting* setting)
+int16_t FindArrowheadCell(const ArcArrowSetting* setting)
 {
     const ArrowRecord* table = GetArrowStyleTable();
     if (setting == nullptr || table == nullptr)
         return 0;
     for (int i = 0; i < kArrowStyleTableCount; ++i) {
-        if (memcmp(&table[i], &setting->style, kComparedStyleBytes) == 0)
+        if (memcmp(&table[i], &setting->arrows, kComparedStyleBytes) == 0)
             return static_cast<int16_t>(i + 1);
     }
     return 0;

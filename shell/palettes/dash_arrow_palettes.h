@@ -4,21 +4,15 @@
 
 #include <cstdint>
 
+#include "render/draw_port.h"
 #include "shapes/kinds/arrowheads.h"
 #include "shapes/kinds/style_records.h"
 #include "win/types.h"
 
 constexpr int kDashTableCount = 6;
 
-// An arrow setting: a style and the ends word (bits 1 end, 2 start, 4 the
-// "X X" label, 8 two halves).
-#pragma pack(push, 1)
-struct ArrowSetting {
-    ArrowRecord style;
-    uint16_t ends;
-};
-#pragma pack(pop)
-static_assert(sizeof(ArrowSetting) == 32, "an arrow setting is 32 bytes");
+// An arrow setting is the port's ArcArrowSetting: a style and the ends word
+// (bits 1 end, 2 start, 4 the "X X" label, 8 two halves).
 
 // The document's six dashes (program variable 172); null without a document.
 DashRecord* DocumentDashTable();
@@ -30,7 +24,7 @@ bool DashPaletteWithoutNone();
 int16_t FindDashCell(const DashRecord* dash);
 // The cell of the first table style whose first eleven words equal the
 // setting's style: 1 to 6, 0 when none.
-int16_t FindArrowheadCell(const ArrowSetting* setting);
+int16_t FindArrowheadCell(const ArcArrowSetting* setting);
 
 // Arrow Type cells: ends 0 to 7 in cells 1 to 8 (ends 8, two plain halves,
 // as cell 1), ends 9 to 11 in cells 9 to 11; one further down with the

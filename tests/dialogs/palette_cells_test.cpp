@@ -187,13 +187,13 @@ TEST(ArrowCells, StylesComparedByTheirFirstElevenWords)
     InitArrowStyles();
     InitDocumentArrowTable();
     const ArrowRecord* table = GetArrowStyleTable();
-    ArrowSetting setting{};
-    setting.style = table[2];
+    ArcArrowSetting setting{};
+    setting.arrows = table[2];
     setting.ends = 3;
     EXPECT_EQ(FindArrowheadCell(&setting), 3);
-    setting.style.labelFace = 5;  // past the compared words
+    setting.arrows.labelFace = 5;  // past the compared words
     EXPECT_EQ(FindArrowheadCell(&setting), 3);
-    setting.style.tickAngle = static_cast<int16_t>(setting.style.tickAngle + 1);
+    setting.arrows.tickAngle = static_cast<int16_t>(setting.arrows.tickAngle + 1);
     EXPECT_EQ(FindArrowheadCell(&setting), 0);
 
     struct Case {
