@@ -54,3 +54,25 @@ int16_t GetDashPopupValue(HWND box, int16_t fromSelection, DashRecord* out);
 // A box's own dash; without a selection the current dash becomes the
 // dash's table entry, or none when the table has no such dash.
 void SetDashPopupValue(HWND box, int16_t unused, const DashRecord* dash);
+
+// An arrow setting's sample in the rectangle: a one-pixel line at mid-height
+// with the setting's heads ("No Arrow" for ends 0), shortened under heads of
+// styles with bit 0x1000, in two halves with ends bit 8, labelled "X X" with
+// bit 4.
+void DrawArrowSample(HDC dc, const RECT* rect, const ArcArrowSetting* setting);
+// The height of a sample line of the style with a head at its start, plus
+// 3.0: what a palette cell of that style needs.
+Fixed ArrowSampleHeight(const ArcArrowSetting* setting);
+
+// The Arrowheads palette procedure, also of its boxes.
+LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A box in place of a dialog control with an arrow setting of its own and
+// the id of a focus sibling (0 none).
+HWND ReplaceWithArrowheadsPopup(HWND dialog, int16_t id, int16_t focusSibling, ArcArrowSetting* value);
+// A box's setting: its own; with `fromSelection` and a selection, the one
+// selected object's arrows (0 unless exactly one object); else the current
+// style and ends. Answers 1 when `out` holds a setting.
+int16_t GetArrowPopupValue(HWND box, int16_t fromSelection, ArcArrowSetting* out);
+// A box's own setting; without a selection the current style becomes the
+// table style equal to the setting's.
+void SetArrowheadPopupValue(HWND box, int16_t unused, const ArcArrowSetting* setting);

@@ -6,8 +6,11 @@
 #include "document/object_attributes.h"
 #include "document/selection.h"
 #include "render/interface_services_system.h"
+#include "shapes/kinds/arrow_styles.h"
+#include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/object_styles.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/document/document_window.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/default_palette_proc.h"
 #include "shell/floating/float_window.h"
@@ -184,4 +187,180 @@ LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 HWND ReplaceWithDashPopup(HWND dialog, int16_t id, int16_t focusSibling, DashRecord* value)
 {
     return ReplaceWithPopupBox(DashesPaletteProc, dialog, id, focusSibling, value);
+}
+
+namespace {
+
+constexpr int32_t kVarArrowStyleIndex = 95;
+constexpr int32_t kVarArrowEnds = 106;
+constexpr UINT kArrowheadsTitle = 120;
+constexpr int32_t kArrowheadsPaletteId = 265;
+constexpr int16_t kSampleCellWidth = 85;
+constexpr int16_t kLeastSampleHeight = 21;
+
+char gArrowheadsTitle[32];
+
+ArcArrowSetting TableSetting(int16_t cell)
+{
+    ArcArrowSetting setting{};
+    const ArrowRecord* table = GetArrowStyleTable();
+    if (table != nullptr && cell >= 1 && cell <= kArrowStyleTableCount)
+        setting.arrows = table[cell - 1];
+    setting.ends = 2;  // a head at the start only
+    return setting;
+}
+
+// The tallest sample of the six styles, rounded, and at least 21 pixels.
+int16_t ArrowheadsCellHeight()
+{
+    int16_t tallest = kLeastSampleHeight;
+    for (int16_t cell = 1; cell <= kArrowStyleTableCount; ++cell) {
+        ArcArrowSetting setting = TableSetting(cell);
+        int16_t height = static_cast<int16_t>((ArrowSampleHeight(&setting) + 0x8000) >> 16);
+        if (height > tallest)
+            tallest = height;
+    }
+    return tallest;
+}
+
+int16_t ArrowheadCellOf(HWND box)
+{
+    ArcArrowSetting setting{};
+    if (!GetArrowPopupValue(box, 1, &setting))
+        return 0;
+    return FindArrowheadCell(&setting);
+}
+
+}  // namespace
+
+int16_t GetArrowPopupValue(HWND box, int16_t fromSelection, ArcArrowSetting* out)
+{
+    if (out == nullptr)
+        return 0;
+    if (const auto* own = static_cast<const ArcArrowSetting*>(GetPopupBoxData(box))) {
+        memcpy(out, own, sizeof *out);
+        return 1;
+    }
+    out->arrows = CurrentArrowStyle();
+    if (fromSelection && HasSelection()) {
+        out->ends = 0;
+        if (CountSelected() != 1)
+            return 0;
+        GetObjectArrows(GetSelectedObject(0), out);
+        return 1;
+    }
+    out->ends = GetAppGlobalShort(kVarArrowEnds);
+    return 1;
+}
+
+void SetArrowheadPopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
+{
+    if (setting == nullptr)
+        return;
+    if (auto* own = static_cast<ArcArrowSetting*>(GetPopupBoxData(box))) {
+        memcpy(own, setting, sizeof *own);
+        InvalidateRect(box, nullptr, FALSE);
+        return;
+    }
+    if (HasSelection()) {
+        // The style goes to the selection here (table style 0 swapped in,
+        // attribute code 11) once ApplyToSelection is built.
+        return;
+    }
+    int16_t cell = FindArrowheadCell(setting);
+    if (cell == 0)
+        return;
+    SetAppGlobalShort(kVarArrowStyleIndex, static_cast<int16_t>(cell - 1));
+    if (HWND content = FindPaletteContent(ArrowheadsPaletteProc))
+        SendMessage(content, kPaletteRefresh, GetActiveDocWindow(), 0);
+}
+
+LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int16_t cell = static_cast<int16_t>(wParam);
+    switch (message) {
+    case kPaletteFillRecord: {
+        DefPaletteProc(window, message, wParam, lParam);
+        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+        if (record != nullptr) {
+            LoadProgramString(kArrowheadsTitle, gArrowheadsTitle, sizeof gArrowheadsTitle);
+            record->flags = kDashesWindowFlags;
+            record->title = gArrowheadsTitle;
+            record->paletteId = kArrowheadsPaletteId;
+        }
+        return 0;
+    }
+    case kPaletteDescribe: {
+        auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
+        if (layout != nullptr)
+            *layout = PaletteLayout{21, kArrowStyleTableCount, 1, kArrowStyleTableCount, kSampleCellWidth,
+                                    ArrowheadsCellHeight(), ArrowheadCellOf(0)};
+        return 0;
+    }
+    case kPaletteDrawCell: {
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        HDC dc = GetDC(window);
+        if (dc != 0 && rect != nullptr && cell >= 1 && cell <= kArrowStyleTableCount) {
+            FillRect(dc, rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            ArcArrowSetting setting = TableSetting(cell);
+            DrawArrowSample(dc, rect, &setting);
+        }
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    case kPaletteGetValue:
+        return ArrowheadCellOf(BoxOf(window));
+    case kPaletteSetValue: {
+        if (cell < 1 || cell > kArrowStyleTableCount)
+            return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+        HWND box = BoxOf(window);
+        ArcArrowSetting setting{};
+        if (box != 0 && GetArrowPopupValue(box, 0, &setting)) {
+            setting.arrows = TableSetting(cell).arrows;
+            SetArrowheadPopupValue(box, 0, &setting);
+            SendMessage(GetParent(box), WM_COMMAND, GetWindowWord(box, GWW_ID), MAKELPARAM(box, 0));
+        } else {
+            setting = TableSetting(cell);
+            SetArrowheadPopupValue(0, 0, &setting);
+        }
+        return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+    }
+    case kPaletteEndChoice:
+        if (HasSelection())
+            return 0;
+        return DefPaletteProc(window, message, wParam, lParam);
+    case kPaletteDrawBoxValue: {
+        HDC dc = static_cast<HDC>(wParam);
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        ArcArrowSetting setting{};
+        if (dc != 0 && rect != nullptr && GetArrowPopupValue(window, 1, &setting)) {
+            HBRUSH brush = GetPopupBoxBrush(window);
+            if (brush != 0)
+                FillRect(dc, rect, brush);
+            setting.ends = 2;
+            DrawArrowSample(dc, rect, &setting);
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteReadVariable: {
+        auto* out = reinterpret_cast<ArcArrowSetting*>(lParam);
+        return out != nullptr ? GetArrowPopupValue(window, 1, out) : 0;
+    }
+    case kPaletteWriteVariable:
+        SetArrowheadPopupValue(window, 0, reinterpret_cast<const ArcArrowSetting*>(lParam));
+        return 1;
+    case kPaletteVariableToCell:
+        return FindArrowheadCell(reinterpret_cast<const ArcArrowSetting*>(lParam));
+    case kPaletteCellToVariable:
+        // The protocol's 16-bit variable cannot hold a setting: the value is
+        // set through kPaletteSetValue above.
+        return cell >= 1 && cell <= kArrowStyleTableCount ? 1 : 0;
+    default:
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+}
+
+HWND ReplaceWithArrowheadsPopup(HWND dialog, int16_t id, int16_t focusSibling, ArcArrowSetting* value)
+{
+    return ReplaceWithPopupBox(ArrowheadsPaletteProc, dialog, id, focusSibling, value);
 }

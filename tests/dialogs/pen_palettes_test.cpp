@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
+#include "shapes/kinds/arrow_styles.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
@@ -218,6 +219,68 @@ TEST_F(PenPalettes, DashesPaletteShowsTheTableAndSetsTheCurrentDash)
 
     SetAppGlobalShort(96, savedDash);
     memcpy(table, saved, sizeof saved);
+    CloseAllFloatWindows();
+    CloseDrawPort(port);
+    ReleaseDC(0, screen);
+    SetCurrentPort(previousPort);
+    SetLivePortProcs(previousProcs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PenPalettes, ArrowheadsPaletteChoosesTheCurrentStyleOrTheDialogsSetting)
+{
+    DrawPort* previousPort = CurrentPort();
+    PortProcTable* previousProcs = LivePortProcs();
+    InitPortProcs();
+    alignas(8) static uint8_t block[kDrawPortSize + 1];
+    DrawPort* port = reinterpret_cast<DrawPort*>(block + 1);
+    HDC screen = GetDC(0);
+    OpenDrawPort(port, screen);
+    SetCurrentPort(port);
+    InitArrowStyles();
+    InitDocumentArrowTable();
+    int16_t savedStyle = GetAppGlobalShort(95);
+    SetAppGlobalShort(95, 1);
+
+    HWND arrows = CreatePaletteWindow(ArrowheadsPaletteProc, POINT{60, 60});
+    ASSERT_NE(arrows, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("arrowheads_palette");
+    HWND content = FindPaletteContent(ArrowheadsPaletteProc);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(content, &layout);
+    EXPECT_GE(layout.cellHeight, 21);
+    EXPECT_EQ(PaletteGetValue(content), 2);
+    PaletteSetValue(content, 4);
+    EXPECT_EQ(GetAppGlobalShort(95), 3);
+    CloseAllFloatWindows();
+
+    // From a dialog's box: the choice goes to the box and the dialog hears.
+    TemplateWriter writer = Writer(160, 60);
+    writer.Item(kStatic, "", 100, kChild, 4, 4, 60, 20);
+    HWND dialog = MakeDialog(writer, PenDialogProc);
+    ArcArrowSetting own{};
+    own.arrows = GetArrowStyleTable()[0];
+    own.ends = 3;
+    HWND box = ReplaceWithArrowheadsPopup(dialog, 100, 0, &own);
+    ASSERT_NE(box, 0);
+    HWND floating = CreateLinkedPaletteWindow(ArrowheadsPaletteProc, box, 200, 200);
+    ASSERT_NE(floating, 0);
+    HWND linked = FloatContentWindow(floating);
+    EXPECT_EQ(PaletteGetValue(linked), 1);
+    gBoxCommands.clear();
+    PaletteSetValue(linked, 5);
+    EXPECT_EQ(FindArrowheadCell(&own), 5);
+    EXPECT_EQ(own.ends, 3) << "the ends stay the dialog's";
+    EXPECT_EQ(GetAppGlobalShort(95), 3) << "the current style stays";
+    ASSERT_FALSE(gBoxCommands.empty());
+    EXPECT_EQ(gBoxCommands.back(), 100);
+    DestroyWindow(dialog);
+
+    SetAppGlobalShort(95, savedStyle);
     CloseAllFloatWindows();
     CloseDrawPort(port);
     ReleaseDC(0, screen);
