@@ -76,3 +76,12 @@ int16_t GetArrowPopupValue(HWND box, int16_t fromSelection, ArcArrowSetting* out
 // A box's own setting; without a selection the current style becomes the
 // table style equal to the setting's.
 void SetArrowheadPopupValue(HWND box, int16_t unused, const ArcArrowSetting* setting);
+
+// The Arrow Type palette procedure, also of its boxes: which ends get
+// arrowheads, with a heading cell that opens the Arrowheads palette when its
+// box may be torn off.
+LRESULT ArrowTypePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HWND ReplaceWithArrowTypePopup(HWND dialog, int16_t id, int16_t focusSibling, ArcArrowSetting* value);
+// A box's own setting; without a selection the current ends word becomes
+// the setting's.
+void SetArrowTypePopupValue(HWND box, int16_t unused, const ArcArrowSetting* setting);

@@ -13,8 +13,10 @@
 #include "shell/document/document_window.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_geometry.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
+#include "shell/floating/palette_popup.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/dash_arrow_palettes.h"
 #include "win/gdi.h"
@@ -363,4 +365,203 @@ LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 HWND ReplaceWithArrowheadsPopup(HWND dialog, int16_t id, int16_t focusSibling, ArcArrowSetting* value)
 {
     return ReplaceWithPopupBox(ArrowheadsPaletteProc, dialog, id, focusSibling, value);
+}
+
+namespace {
+
+constexpr UINT kArrowTypeTitle = 121;
+constexpr int32_t kArrowTypePaletteId = 264;
+constexpr int16_t kArrowTypeCells = 11;
+constexpr int16_t kMenuArrowBitmap = 763;
+constexpr int16_t kArrowTypeBoxBitmapBase = 700;
+constexpr int16_t kNoArrowBoxBitmap = 52;
+
+char gArrowTypeTitle[32];
+
+bool HasHeading(HWND window)
+{
+    HWND box = BoxOf(window);
+    return box != 0 && GetWindowWord(box, kBoxWordTearOff) != 0;
+}
+
+// The setting a content or box shows its cells with.
+ArcArrowSetting ArrowTypeSetting(HWND window)
+{
+    ArcArrowSetting setting{};
+    HWND box = BoxOf(window);
+    if (!GetArrowPopupValue(box, HasHeading(window) ? 1 : 0, &setting)) {
+        setting.arrows = CurrentArrowStyle();
+        setting.ends = 0;
+    }
+    return setting;
+}
+
+int16_t ArrowTypeCellHeight(HWND window)
+{
+    ArcArrowSetting setting = ArrowTypeSetting(window);
+    int16_t height = static_cast<int16_t>((ArrowSampleHeight(&setting) + 0x8000) >> 16);
+    return height > kLeastSampleHeight ? height : kLeastSampleHeight;
+}
+
+void DrawHeadingCell(HDC dc, const RECT* rect)
+{
+    char text[32];
+    LoadProgramString(kArrowheadsTitle, text, sizeof text);
+    HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont());
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextCentered(dc, rect, text, static_cast<int16_t>(strlen(text)));
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
+    RECT arrow{static_cast<int16_t>(rect->right - 12), rect->top, rect->right, rect->bottom};
+    DrawResourceBitmapCentered(dc, &arrow, ProgramResourceInstance(), kMenuArrowBitmap, SRCAND);
+}
+
+// The heading cell pressed: the Arrowheads palette pops up beside it.
+LRESULT PressHeading(HWND content, PaletteTrackRecord* record)
+{
+    RECT cell{};
+    if (!PaletteGetItemRect(content, 1, &cell))
+        return 0;
+    POINT at{static_cast<int16_t>(cell.right - 8), static_cast<int16_t>(cell.top - 2)};
+    ClientToScreen(content, &at);
+    TrackPaletteMenu(ArrowheadsPaletteProc, at, -1, record);
+    return 0x4000;
+}
+
+}  // namespace
+
+void SetArrowTypePopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
+{
+    if (setting == nullptr)
+        return;
+    if (auto* own = static_cast<ArcArrowSetting*>(GetPopupBoxData(box))) {
+        memcpy(own, setting, sizeof *own);
+        NotifyPopupBoxChanged(box);
+        return;
+    }
+    if (HasSelection()) {
+        // The selection's arrows (attribute code 5, the current ends word
+        // swapped in) are set here once ApplyToSelection is built.
+    } else {
+        SetAppGlobalShort(kVarArrowEnds, setting->ends);
+    }
+    if (box != 0)
+        InvalidateRect(box, nullptr, FALSE);
+}
+
+LRESULT ArrowTypePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int16_t cell = static_cast<int16_t>(wParam);
+    // Asked only where needed: finding the box sends messages to this procedure.
+    auto heading = [window] { return HasHeading(window); };
+    switch (message) {
+    case kPaletteFillRecord: {
+        DefPaletteProc(window, message, wParam, lParam);
+        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+        if (record != nullptr) {
+            LoadProgramString(kArrowTypeTitle, gArrowTypeTitle, sizeof gArrowTypeTitle);
+            record->flags = kDashesWindowFlags;
+            record->title = gArrowTypeTitle;
+            record->paletteId = kArrowTypePaletteId;
+        }
+        return 0;
+    }
+    case kPaletteDescribe: {
+        auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
+        int16_t count = static_cast<int16_t>(heading() ? kArrowTypeCells + 1 : kArrowTypeCells);
+        ArcArrowSetting setting = ArrowTypeSetting(window);
+        if (layout != nullptr)
+            *layout = PaletteLayout{149, count, 1, count, kSampleCellWidth, ArrowTypeCellHeight(window),
+                                    ArrowTypeCellOfEnds(static_cast<uint16_t>(setting.ends), heading())};
+        return 0;
+    }
+    case kPaletteRefresh: {
+        PaletteLayout layout{};
+        GetPaletteWindowWords(window, &layout);
+        layout.cellHeight = ArrowTypeCellHeight(window);
+        SetPaletteLayout(window, &layout);
+        if (HWND floating = GetParent(window); IsFloatWindow(floating))
+            SnapFloatWindowSize(floating);
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteDrawCell: {
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        HDC dc = GetDC(window);
+        if (dc != 0 && rect != nullptr) {
+            FillRect(dc, rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            int16_t ends = ArrowEndsOfCell(cell, heading());
+            if (heading() && cell == 1) {
+                DrawHeadingCell(dc, rect);
+            } else if (ends >= 0) {
+                ArcArrowSetting setting = ArrowTypeSetting(window);
+                setting.ends = ends;
+                DrawArrowSample(dc, rect, &setting);
+            }
+        }
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    case kPalettePress:
+        if (heading() && cell == 1)
+            return PressHeading(window, reinterpret_cast<PaletteTrackRecord*>(lParam));
+        return DefPaletteProc(window, message, wParam, lParam);
+    case kPaletteGetValue: {
+        ArcArrowSetting setting = ArrowTypeSetting(window);
+        return ArrowTypeCellOfEnds(static_cast<uint16_t>(setting.ends), heading());
+    }
+    case kPaletteSetValue: {
+        int16_t ends = ArrowEndsOfCell(cell, heading());
+        if (ends >= 0) {
+            ArcArrowSetting setting = ArrowTypeSetting(window);
+            setting.ends = ends;
+            SetArrowTypePopupValue(BoxOf(window), 0, &setting);
+        }
+        return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+    }
+    case kPaletteBoxClick:
+        if (GetWindowWord(window, kBoxWordTearOff)) {
+            RECT rect{};
+            GetWindowRect(window, &rect);
+            TrackPopupBoxPalette(window, static_cast<int16_t>(rect.right - 2), static_cast<int16_t>(rect.top - 35),
+                                 &rect);
+            return 0;
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    case kPaletteDrawBoxValue: {
+        HDC dc = static_cast<HDC>(wParam);
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        ArcArrowSetting setting{};
+        if (dc != 0 && rect != nullptr && GetArrowPopupValue(window, 1, &setting)) {
+            HBRUSH brush = GetPopupBoxBrush(window);
+            if (brush != 0)
+                FillRect(dc, rect, brush);
+            int16_t bitmap = setting.ends == 0 ? kNoArrowBoxBitmap
+                                               : static_cast<int16_t>(kArrowTypeBoxBitmapBase + setting.ends);
+            DrawResourceBitmapCentered(dc, rect, ProgramResourceInstance(), bitmap, SRCAND);
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteReadVariable: {
+        auto* out = reinterpret_cast<ArcArrowSetting*>(lParam);
+        return out != nullptr ? GetArrowPopupValue(window, 1, out) : 0;
+    }
+    case kPaletteWriteVariable:
+        SetArrowTypePopupValue(window, 0, reinterpret_cast<const ArcArrowSetting*>(lParam));
+        return 1;
+    case kPaletteVariableToCell: {
+        const auto* in = reinterpret_cast<const ArcArrowSetting*>(lParam);
+        return in != nullptr ? ArrowTypeCellOfEnds(static_cast<uint16_t>(in->ends), heading()) : 0;
+    }
+    case kPaletteCellToVariable:
+        // The protocol's 16-bit variable cannot hold a setting: the value is
+        // set through kPaletteSetValue above.
+        return ArrowEndsOfCell(cell, heading()) >= 0 ? 1 : 0;
+    default:
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+}
+
+HWND ReplaceWithArrowTypePopup(HWND dialog, int16_t id, int16_t focusSibling, ArcArrowSetting* value)
+{
+    return ReplaceWithPopupBox(ArrowTypePaletteProc, dialog, id, focusSibling, value);
 }

@@ -289,3 +289,57 @@ TEST_F(PenPalettes, ArrowheadsPaletteChoosesTheCurrentStyleOrTheDialogsSetting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PenPalettes, ArrowTypePaletteSetsTheEndsAndHasAHeadingBesideToolboxBoxes)
+{
+    DrawPort* previousPort = CurrentPort();
+    PortProcTable* previousProcs = LivePortProcs();
+    InitPortProcs();
+    alignas(8) static uint8_t block[kDrawPortSize + 1];
+    DrawPort* port = reinterpret_cast<DrawPort*>(block + 1);
+    HDC screen = GetDC(0);
+    OpenDrawPort(port, screen);
+    SetCurrentPort(port);
+    InitArrowStyles();
+    InitDocumentArrowTable();
+    int16_t savedEnds = GetAppGlobalShort(106);
+    SetAppGlobalShort(106, 1);
+
+    HWND floating = CreatePaletteWindow(ArrowTypePaletteProc, POINT{60, 40});
+    ASSERT_NE(floating, 0);
+    HWND content = FindPaletteContent(ArrowTypePaletteProc);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(content, &layout);
+    EXPECT_EQ(layout.count, 11);
+    EXPECT_EQ(PaletteGetValue(content), 2) << "ends 1";
+    PaletteSetValue(content, 3);
+    EXPECT_EQ(GetAppGlobalShort(106), 2);
+    PaletteSetValue(content, 11);
+    EXPECT_EQ(GetAppGlobalShort(106), 11);
+    CloseAllFloatWindows();
+
+    RECT place{300, 300, 340, 320};
+    HWND box = CreatePopupBox(ArrowTypePaletteProc, &place, nullptr, frame_, 7, kInstance);
+    ASSERT_NE(box, 0);
+    HWND torn = CreateLinkedPaletteWindow(ArrowTypePaletteProc, box, 60, 40);
+    ASSERT_NE(torn, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("arrow_type_palette");
+    HWND linked = FloatContentWindow(torn);
+    GetPaletteWindowWords(linked, &layout);
+    EXPECT_EQ(layout.count, 12) << "the heading cell comes first";
+    EXPECT_EQ(PaletteGetValue(linked), 12) << "ends 11 one further down";
+    PaletteSetValue(linked, 2);
+    EXPECT_EQ(GetAppGlobalShort(106), 0) << "No Arrow";
+
+    SetAppGlobalShort(106, savedEnds);
+    CloseAllFloatWindows();
+    CloseDrawPort(port);
+    ReleaseDC(0, screen);
+    SetCurrentPort(previousPort);
+    SetLivePortProcs(previousProcs);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@ circle crossed by a slash, drawn black (colour 0) on white (colour 1), so that
 SRCAND puts the mark over whatever is below. 430-437 (palette cells, 45 x 45)
 and 450-457 (box faces, 24 x 14) show the eight pattern transfer modes, Copy to
 Not Bic: a hatched square transferred onto a ground that is black on its left
-half and white on its right.
+half and white on its right. 701-711 (Arrow Type box faces, 28 x 12) show a
+line with the heads of the ends value 1-11: bit 1 at the right, bit 2 at the
+left, bit 4 a gap for the label in the middle, bit 8 the line in two halves.
 Run from the repository root: python3 tools/bitmapgen/make_palette_bitmaps.py resources/bitmaps
 writes the files and prints the BITMAP lines of resources/mardel.rc.
 """
@@ -59,6 +61,40 @@ def mode_picture(mode, width, height):
     return px
 
 
+def arrow_picture(ends, width=28, height=12):
+    px = [[1] * width for _ in range(height)]
+    mid = height // 2
+
+    def head(tip, direction):
+        for i in range(5):
+            for dy in range(-i, i + 1):
+                x = tip + direction * i
+                if 0 <= x < width:
+                    px[mid + dy][x] = 0
+
+    def line(x1, x2):
+        for x in range(x1, x2):
+            px[mid][x] = 0
+
+    halves = [(1, width - 1)]
+    if ends & 8:
+        halves = [(1, width // 2 - 1), (width // 2 + 1, width - 1)]
+    for left, right in halves:
+        line(left, right)
+        if ends & 1:
+            head(right - 1, -1)
+        if ends & 2:
+            head(left, 1)
+    if ends & 4:
+        for x in range(width // 2 - 3, width // 2 + 3):
+            px[mid][x] = 1
+        for x, y in ((width // 2 - 2, mid - 2), (width // 2 - 1, mid - 1), (width // 2 - 1, mid + 1),
+                     (width // 2 - 2, mid + 2), (width // 2 + 1, mid - 2), (width // 2, mid - 1),
+                     (width // 2, mid + 1), (width // 2 + 1, mid + 2)):
+            px[y][x] = 0
+    return px
+
+
 def write_bmp(path, px):
     width = len(px[0])
     stride = ((width + 31) // 32) * 4
@@ -88,6 +124,10 @@ def main():
             file_name = "%s_%d.bmp" % (kind, mode)
             write_bmp(os.path.join(folder, file_name), mode_picture(mode, *size))
             print("%d BITMAP bitmaps/%s" % (base + mode, file_name))
+    for ends in range(1, 12):
+        file_name = "arrow_type_%d.bmp" % ends
+        write_bmp(os.path.join(folder, file_name), arrow_picture(ends))
+        print("%d BITMAP bitmaps/%s" % (700 + ends, file_name))
 
 
 if __name__ == "__main__":
