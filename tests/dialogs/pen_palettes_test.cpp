@@ -14,6 +14,8 @@
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/dash_arrow_palettes.h"
+#include "shell/palettes/pattern_brushes.h"
+#include "shell/palettes/patterns_palette.h"
 #include "shell/palettes/pen_palettes.h"
 #include "tests/dialogs/dialogs_fixture.h"
 #include "win/gdi.h"
@@ -340,6 +342,49 @@ TEST_F(PenPalettes, ArrowTypePaletteSetsTheEndsAndHasAHeadingBesideToolboxBoxes)
     ReleaseDC(0, screen);
     SetCurrentPort(previousPort);
     SetLivePortProcs(previousProcs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PenPalettes, PatternsPaletteListsTheDocumentsPatterns)
+{
+    ASSERT_TRUE(CreateGrayPatternBitmap());
+    LoadPatternTable();
+    ASSERT_EQ(GetAppGlobalShort(45), 120);
+    int16_t savedFill = GetAppGlobalShort(153);
+    SetAppGlobalShort(153, 4);
+    HWND floating = CreatePaletteWindow(PatternsPaletteProc, POINT{20, 40});
+    ASSERT_NE(floating, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("patterns_palette");
+    HWND content = FindPaletteContent(PatternsPaletteProc);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(content, &layout);
+    EXPECT_EQ(layout.count, 120);
+    EXPECT_EQ(PaletteGetValue(content), 5) << "pattern 4 in cell 5";
+    PaletteSetValue(content, 1);
+    EXPECT_EQ(GetAppGlobalShort(153), 0) << "cell 1 is none";
+    CloseAllFloatWindows();
+
+    // A dialog's box: the chosen cell's pattern goes to its own value.
+    TemplateWriter writer = Writer(160, 60);
+    writer.Item(kStatic, "", 100, kChild, 4, 4, 40, 16);
+    HWND dialog = MakeDialog(writer, PenDialogProc);
+    int16_t own = 204;  // 50 % grey
+    HWND box = ReplaceWithPatternPopup(dialog, 100, 0, &own);
+    ASSERT_NE(box, 0);
+    HWND torn = CreateLinkedPaletteWindow(PatternsPaletteProc, box, 200, 200);
+    HWND linked = FloatContentWindow(torn);
+    gBoxCommands.clear();
+    PaletteSetValue(linked, 21);
+    EXPECT_EQ(own, 20);
+    EXPECT_FALSE(gBoxCommands.empty());
+    EXPECT_EQ(GetAppGlobalShort(153), 0);
+    DestroyWindow(dialog);
+    SetAppGlobalShort(153, savedFill);
+    DeleteGrayPatternBitmap();
 }
 
 }  // namespace
