@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/active_document.h"
 #include "core/app_globals.h"
+#include "core/memory.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
@@ -13,6 +15,9 @@
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
+#include "paint/screen_palette.h"
+#include "shell/palettes/color_sets.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/palettes/dash_arrow_palettes.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "shell/palettes/patterns_palette.h"
@@ -385,6 +390,64 @@ TEST_F(PenPalettes, PatternsPaletteListsTheDocumentsPatterns)
     DestroyWindow(dialog);
     SetAppGlobalShort(153, savedFill);
     DeleteGrayPatternBitmap();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PenPalettes, ColorsPaletteShowsTheSetAndSetsTheCurrentColour)
+{
+    // A colour table for the document, filled from the program's default.
+    Handle savedTable = 0;
+    std::memcpy(&savedTable, ActiveDocumentState() + 2158, sizeof savedTable);
+    Handle table = NewHandle(kColorTableBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    std::memcpy(ActiveDocumentState() + 2158, &table, sizeof table);
+    int16_t savedResources = GetAppGlobalShort(273);
+    SetAppGlobalShort(273, static_cast<int16_t>(kInstance));
+    LoadDefaultColorTable();
+    SetAppGlobalShort(273, savedResources);
+    ColorSet* set = GetCurrentColorSet();
+    ASSERT_NE(set, nullptr);
+    ColorSet saved = *set;
+    *set = ColorSet{};
+    ASSERT_EQ(InitDefaultColorSet(set), 1);
+    ColorStruct savedFore{};
+    GetCurrentColorSpec(1, &savedFore);
+
+    HWND floating = CreatePaletteWindow(ColorsPaletteProc, POINT{20, 40});
+    ASSERT_NE(floating, 0);
+    WinplatTestRunUntilIdle();
+    KeepScreen("colors_palette");
+    char title[64] = {0};
+    GetWindowText(floating, title, sizeof title);
+    EXPECT_STREQ(title, "Colors: Default");
+    HWND content = FindPaletteContent(ColorsPaletteProc);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(content, &layout);
+    EXPECT_EQ(layout.count, 256);
+    EXPECT_EQ(layout.columns, 16);
+    PaletteSetValue(content, 10);
+    ColorStruct fore{};
+    GetCurrentColorSpec(1, &fore);
+    ColorStruct entry{};
+    GetColorSetEntry(set, 9, &entry, 1);
+    EXPECT_EQ(EqualRGBColor(&fore.rgb, &entry.rgb), 1);
+    EXPECT_EQ(PaletteGetValue(content), FindColorSetEntry(&entry, set, 0) + 1);
+    // The swatches show the set: cell 10's colour inside its rectangle.
+    RECT cell{};
+    ASSERT_TRUE(PaletteGetItemRect(content, 10, &cell));
+    HDC dc = GetDC(content);
+    COLORREF shown = GetPixel(dc, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2) & 0xFFFFFF;
+    ReleaseDC(content, dc);
+    EXPECT_EQ(shown, RGB(entry.rgb.red >> 8, entry.rgb.green >> 8, entry.rgb.blue >> 8));
+    CloseAllFloatWindows();
+
+    SetCurrentColorSpec(1, &savedFore);
+    DisposeColorSet(set);
+    *set = saved;
+    DisposeHandle(table);
+    std::memcpy(ActiveDocumentState() + 2158, &savedTable, sizeof savedTable);
 }
 
 }  // namespace
