@@ -4,11 +4,16 @@
 
 #include <strings.h>
 
+#include "core/app_globals.h"
 #include "core/events.h"
+#include "document/selection.h"
+#include "render/interface_services_system.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "shell/document/document_window.h"
+#include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
 #include "win/gdi.h"
@@ -298,4 +303,29 @@ void SetPopupBoxBrush(HWND box, HBRUSH brush)
 {
     if (IsBox(box))
         SetWindowWord(box, kBoxWordBrush, brush);
+}
+
+HWND PaletteValueBox(HWND window)
+{
+    if (PopupBoxPaletteProc(window) != nullptr)
+        return window;
+    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
+}
+
+bool AnyObjectSelected()
+{
+    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
+}
+
+void FillPaletteRecord(HWND window, LPARAM lParam, uint16_t flags, UINT titleString, char* title, int titleSize,
+                       int32_t paletteId)
+{
+    DefPaletteProc(window, kPaletteFillRecord, 0, lParam);
+    auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+    if (record == nullptr || title == nullptr)
+        return;
+    LoadProgramString(titleString, title, titleSize);
+    record->flags = flags;
+    record->title = title;
+    record->paletteId = paletteId;
 }

@@ -48,3 +48,14 @@ HBRUSH GetPopupBoxBrush(HWND box);
 void SetPopupBoxBrush(HWND box, HBRUSH brush);
 // The palette procedure of a box; null for a window that is no box.
 WNDPROC PopupBoxPaletteProc(HWND box);
+
+// What the attribute palettes share. The box whose value a palette window
+// shows: the window itself when it is a box, else the box linked to the
+// content window (0 none).
+HWND PaletteValueBox(HWND window);
+// 1 while objects are selected (selection state not -1 and a member).
+bool AnyObjectSelected();
+// The default floating-window record with the palette's flags, title
+// (string `titleString` into `title`, kept by the caller) and palette id.
+void FillPaletteRecord(HWND window, LPARAM record, uint16_t flags, UINT titleString, char* title, int titleSize,
+                       int32_t paletteId);

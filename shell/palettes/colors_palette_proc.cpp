@@ -28,17 +28,7 @@ constexpr int16_t kForegroundBox = 1;
 
 char gColorsTitle[64];
 
-bool HasSelection()
-{
-    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
-}
 
-HWND BoxOf(HWND window)
-{
-    if (PopupBoxPaletteProc(window) != nullptr)
-        return window;
-    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
-}
 
 bool IsForegroundBox(HWND box)
 {
@@ -95,7 +85,7 @@ int16_t GetColorPopupValue(HWND box, int16_t fromSelection, ColorStruct* out)
         return 1;
     }
     bool fore = IsForegroundBox(box);
-    if (!fromSelection || !HasSelection()) {
+    if (!fromSelection || !AnyObjectSelected()) {
         GetCurrentColorSpec(fore ? 1 : 0, out);
         return 1;
     }
@@ -117,7 +107,7 @@ void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         // The colour goes to the selection (attribute codes 8, 9 or the
         // colour pair, 12) here once ApplyToSelection is built.
         return;
@@ -178,14 +168,14 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case kPaletteGetValue: {
         ColorStruct color{};
-        if (!GetColorPopupValue(BoxOf(window), 1, &color))
+        if (!GetColorPopupValue(PaletteValueBox(window), 1, &color))
             return 0;
         return CellOfColor(&color);
     }
     case kPaletteSetValue: {
         ColorStruct color{};
         if (set != nullptr && cell >= 1 && GetColorSetEntry(set, cell - 1, &color, 1) != 0)
-            SetColorPopupValue(BoxOf(window), 0, &color);
+            SetColorPopupValue(PaletteValueBox(window), 0, &color);
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     }
     case kPaletteRefresh:

@@ -32,19 +32,7 @@ constexpr int16_t kNoDashBitmap = 51;
 
 char gDashesTitle[32];
 
-bool HasSelection()
-{
-    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
-}
 
-// The box a content window's values go to: the window itself when it is a
-// box, else the box linked to the content (0 none).
-HWND BoxOf(HWND window)
-{
-    if (PopupBoxPaletteProc(window) != nullptr)
-        return window;
-    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
-}
 
 bool IsSolid(const DashRecord& dash)
 {
@@ -69,7 +57,7 @@ int16_t GetDashPopupValue(HWND box, int16_t fromSelection, DashRecord* out)
         memcpy(out, own, sizeof *out);
         return 1;
     }
-    if (fromSelection && HasSelection()) {
+    if (fromSelection && AnyObjectSelected()) {
         if (CountSelected() != 1)
             return 0;
         int16_t object = GetSelectedObject(0);
@@ -95,7 +83,7 @@ void SetDashPopupValue(HWND box, int16_t, const DashRecord* dash)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         // The dash goes to the selection here (table entry 0 swapped in,
         // attribute code 10) once ApplyToSelection is built.
     } else {
@@ -111,14 +99,8 @@ LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     int16_t cell = static_cast<int16_t>(wParam);
     switch (message) {
     case kPaletteFillRecord: {
-        DefPaletteProc(window, message, wParam, lParam);
-        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
-        if (record != nullptr) {
-            LoadProgramString(kDashesTitle, gDashesTitle, sizeof gDashesTitle);
-            record->flags = kDashesWindowFlags;
-            record->title = gDashesTitle;
-            record->paletteId = kDashesPaletteId;
-        }
+        FillPaletteRecord(window, lParam, kDashesWindowFlags, kDashesTitle, gDashesTitle, sizeof gDashesTitle,
+                          kDashesPaletteId);
         return 0;
     }
     case kPaletteDescribe: {
@@ -142,11 +124,11 @@ LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case kPaletteGetValue:
-        return CellOfBox(BoxOf(window));
+        return CellOfBox(PaletteValueBox(window));
     case kPaletteSetValue: {
         DashRecord dash{};
         if (DashOfCell(cell, &dash))
-            SetDashPopupValue(BoxOf(window), 0, &dash);
+            SetDashPopupValue(PaletteValueBox(window), 0, &dash);
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     }
     case kPaletteDrawBoxValue: {
@@ -244,7 +226,7 @@ int16_t GetArrowPopupValue(HWND box, int16_t fromSelection, ArcArrowSetting* out
         return 1;
     }
     out->arrows = CurrentArrowStyle();
-    if (fromSelection && HasSelection()) {
+    if (fromSelection && AnyObjectSelected()) {
         out->ends = 0;
         if (CountSelected() != 1)
             return 0;
@@ -264,7 +246,7 @@ void SetArrowheadPopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         InvalidateRect(box, nullptr, FALSE);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         // The style goes to the selection here (table style 0 swapped in,
         // attribute code 11) once ApplyToSelection is built.
         return;
@@ -282,14 +264,8 @@ LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     int16_t cell = static_cast<int16_t>(wParam);
     switch (message) {
     case kPaletteFillRecord: {
-        DefPaletteProc(window, message, wParam, lParam);
-        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
-        if (record != nullptr) {
-            LoadProgramString(kArrowheadsTitle, gArrowheadsTitle, sizeof gArrowheadsTitle);
-            record->flags = kDashesWindowFlags;
-            record->title = gArrowheadsTitle;
-            record->paletteId = kArrowheadsPaletteId;
-        }
+        FillPaletteRecord(window, lParam, kDashesWindowFlags, kArrowheadsTitle, gArrowheadsTitle, sizeof gArrowheadsTitle,
+                          kArrowheadsPaletteId);
         return 0;
     }
     case kPaletteDescribe: {
@@ -311,11 +287,11 @@ LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case kPaletteGetValue:
-        return ArrowheadCellOf(BoxOf(window));
+        return ArrowheadCellOf(PaletteValueBox(window));
     case kPaletteSetValue: {
         if (cell < 1 || cell > kArrowStyleTableCount)
             return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
-        HWND box = BoxOf(window);
+        HWND box = PaletteValueBox(window);
         ArcArrowSetting setting{};
         if (box != 0 && GetArrowPopupValue(box, 0, &setting)) {
             setting.arrows = TableSetting(cell).arrows;
@@ -328,7 +304,7 @@ LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     }
     case kPaletteEndChoice:
-        if (HasSelection())
+        if (AnyObjectSelected())
             return 0;
         return DefPaletteProc(window, message, wParam, lParam);
     case kPaletteDrawBoxValue: {
@@ -380,7 +356,7 @@ char gArrowTypeTitle[32];
 
 bool HasHeading(HWND window)
 {
-    HWND box = BoxOf(window);
+    HWND box = PaletteValueBox(window);
     return box != 0 && GetWindowWord(box, kBoxWordTearOff) != 0;
 }
 
@@ -388,7 +364,7 @@ bool HasHeading(HWND window)
 ArcArrowSetting ArrowTypeSetting(HWND window)
 {
     ArcArrowSetting setting{};
-    HWND box = BoxOf(window);
+    HWND box = PaletteValueBox(window);
     if (!GetArrowPopupValue(box, HasHeading(window) ? 1 : 0, &setting)) {
         setting.arrows = CurrentArrowStyle();
         setting.ends = 0;
@@ -439,7 +415,7 @@ void SetArrowTypePopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         // The selection's arrows (attribute code 5, the current ends word
         // swapped in) are set here once ApplyToSelection is built.
     } else {
@@ -456,14 +432,8 @@ LRESULT ArrowTypePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     auto heading = [window] { return HasHeading(window); };
     switch (message) {
     case kPaletteFillRecord: {
-        DefPaletteProc(window, message, wParam, lParam);
-        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
-        if (record != nullptr) {
-            LoadProgramString(kArrowTypeTitle, gArrowTypeTitle, sizeof gArrowTypeTitle);
-            record->flags = kDashesWindowFlags;
-            record->title = gArrowTypeTitle;
-            record->paletteId = kArrowTypePaletteId;
-        }
+        FillPaletteRecord(window, lParam, kDashesWindowFlags, kArrowTypeTitle, gArrowTypeTitle, sizeof gArrowTypeTitle,
+                          kArrowTypePaletteId);
         return 0;
     }
     case kPaletteDescribe: {
@@ -514,7 +484,7 @@ LRESULT ArrowTypePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (ends >= 0) {
             ArcArrowSetting setting = ArrowTypeSetting(window);
             setting.ends = ends;
-            SetArrowTypePopupValue(BoxOf(window), 0, &setting);
+            SetArrowTypePopupValue(PaletteValueBox(window), 0, &setting);
         }
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     }

@@ -29,22 +29,12 @@ constexpr int kPenBand = 3;
 
 char gPatternsTitle[32];
 
-bool HasSelection()
-{
-    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
-}
 
 bool IsPenBox(HWND box)
 {
     return box != 0 && GetWindowWord(box, GWW_ID) == static_cast<WORD>(kPenPatternBox);
 }
 
-HWND BoxOf(HWND window)
-{
-    if (PopupBoxPaletteProc(window) != nullptr)
-        return window;
-    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
-}
 
 void FillPattern(HDC dc, const RECT* rect, int16_t value)
 {
@@ -116,7 +106,7 @@ int16_t GetPatternPopupValue(HWND box, int16_t fromSelection, int16_t* out)
         *out = *own;
         return 1;
     }
-    if (fromSelection && HasSelection()) {
+    if (fromSelection && AnyObjectSelected()) {
         const ObjectRecord* record = CountSelected() == 1 ? GetObjectRecord(GetSelectedObject(0)) : nullptr;
         if (record == nullptr)
             return 0;
@@ -134,7 +124,7 @@ void SetPatternPopupValue(HWND box, int16_t, int16_t value)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         // The selection's pen (attribute code 3) or fill pattern (code 1),
         // with the current pattern swapped in, is set here once
         // ApplyToSelection is built.
@@ -152,13 +142,9 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     int16_t cell = static_cast<int16_t>(wParam);
     switch (message) {
     case kPaletteFillRecord: {
-        DefPaletteProc(window, message, wParam, lParam);
-        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
-        if (record != nullptr) {
-            LoadProgramString(kPatternsTitle, gPatternsTitle, sizeof gPatternsTitle);
-            record->flags = kPatternsWindowFlags;
-            record->title = gPatternsTitle;
-            record->paletteId = kPatternsPaletteId;
+        FillPaletteRecord(window, lParam, kPatternsWindowFlags, kPatternsTitle, gPatternsTitle, sizeof gPatternsTitle,
+                          kPatternsPaletteId);
+        if (auto* record = reinterpret_cast<FloatWindowRecord*>(lParam)) {
             record->minWidth = 120;
             record->minHeight = 80;
         }
@@ -167,7 +153,7 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case kPaletteDescribe: {
         auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
         int16_t value = 0;
-        GetPatternPopupValue(BoxOf(window), 0, &value);
+        GetPatternPopupValue(PaletteValueBox(window), 0, &value);
         if (layout != nullptr)
             *layout = PaletteLayout{0x215, GetAppGlobalShort(kVarPatternCount), 20, 6, 20, 20,
                                     static_cast<int16_t>(value + 1)};
@@ -196,7 +182,7 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case kPaletteSetValue:
         // A palette of its own (no box) sets the current fill pattern.
-        if (BoxOf(window) == 0 && cell >= 1)
+        if (PaletteValueBox(window) == 0 && cell >= 1)
             SetPatternPopupValue(0, 0, static_cast<int16_t>(cell - 1));
         return DefPaletteProc(window, message, wParam, lParam);
     case kPaletteDrawBoxValue: {

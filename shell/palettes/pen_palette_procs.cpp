@@ -48,10 +48,6 @@ int16_t SingleSelectedObject()
     return GetSelectedObject(0);
 }
 
-bool HasSelection()
-{
-    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
-}
 
 Fixed CurrentPenSize()
 {
@@ -70,17 +66,6 @@ void SetCurrentPenSize(Fixed size)
     SetAppGlobalShort(kVarPenHeightFraction, fraction);
 }
 
-void FillRecord(HWND window, LPARAM lParam, char* title, UINT titleString, int32_t paletteId)
-{
-    DefPaletteProc(window, kPaletteFillRecord, 0, lParam);
-    auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
-    if (record == nullptr)
-        return;
-    LoadProgramString(titleString, title, 32);
-    record->flags = kPenPaletteWindowFlags;
-    record->title = title;
-    record->paletteId = paletteId;
-}
 
 void Describe(LPARAM lParam, int16_t flags, int16_t count, int16_t columns, int16_t rows, int16_t width,
               int16_t height, int16_t value)
@@ -90,14 +75,6 @@ void Describe(LPARAM lParam, int16_t flags, int16_t count, int16_t columns, int1
         *layout = PaletteLayout{flags, count, columns, rows, width, height, value};
 }
 
-// The box whose value a content window shows: its linked box, or the
-// toolbox box when it has none (0).
-HWND BoxOf(HWND window)
-{
-    if (PopupBoxPaletteProc(window) != nullptr)
-        return window;
-    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
-}
 
 // "Custom...": the size goes to the pen-size editor tool, which may answer
 // another one.
@@ -137,7 +114,7 @@ int16_t GetPenSizePopupValue(HWND box, int16_t fromSelection, Fixed* out)
         *out = *own;
         return 1;
     }
-    if (fromSelection && HasSelection()) {
+    if (fromSelection && AnyObjectSelected()) {
         const ObjectRecord* record = GetObjectRecord(SingleSelectedObject());
         if (SingleSelectedObject() == 0 || record == nullptr) {
             *out = 0;
@@ -158,7 +135,7 @@ void SetPenSizePopupValue(HWND box, int16_t, Fixed size)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         Fixed current = CurrentPenSize();
         SetCurrentPenSize(size);
         // The selection's pen size (attribute code 2) is set here once
@@ -175,7 +152,7 @@ int16_t GetPenModePopupValue(HWND box, int16_t fromSelection, int16_t* out)
 {
     if (out == nullptr)
         return 0;
-    if (fromSelection && HasSelection()) {
+    if (fromSelection && AnyObjectSelected()) {
         const ObjectRecord* record = GetObjectRecord(SingleSelectedObject());
         if (SingleSelectedObject() == 0 || record == nullptr)
             return 0;
@@ -197,7 +174,7 @@ void SetPenModePopupValue(HWND box, int16_t, int16_t mode)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (HasSelection()) {
+    if (AnyObjectSelected()) {
         int16_t current = GetAppGlobalShort(kVarPenMode);
         SetAppGlobalShort(kVarPenMode, mode);
         // The selection's pen mode (attribute code 4) and the edited text's
@@ -215,7 +192,8 @@ LRESULT PenSizePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     int16_t cell = static_cast<int16_t>(wParam);
     switch (message) {
     case kPaletteFillRecord:
-        FillRecord(window, lParam, gPenSizeTitle, kPenSizeTitle, kPenSizePaletteId);
+        FillPaletteRecord(window, lParam, kPenPaletteWindowFlags, kPenSizeTitle, gPenSizeTitle, sizeof gPenSizeTitle,
+                          kPenSizePaletteId);
         return 0;
     case kPaletteDescribe:
         Describe(lParam, 25, kPenSizeCells, 2, 11, 100, 18, PenSizeCellOfValue(CurrentPenSize()));
@@ -228,20 +206,20 @@ LRESULT PenSizePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case kPaletteGetValue: {
         Fixed size = 0;
-        if (!GetPenSizePopupValue(BoxOf(window), 1, &size))
+        if (!GetPenSizePopupValue(PaletteValueBox(window), 1, &size))
             return 0;
         return PenSizeCellOfValue(size);
     }
     case kPaletteSetValue:
         if (cell == kPenSizeCustomCell) {
-            RunCustomPenSize(BoxOf(window));
+            RunCustomPenSize(PaletteValueBox(window));
             return 0;
         }
         if (cell >= 1 && cell <= kPenSizeCells)
-            SetPenSizePopupValue(BoxOf(window), 0, PenSizeOfCell(static_cast<int16_t>(cell - 1)));
+            SetPenSizePopupValue(PaletteValueBox(window), 0, PenSizeOfCell(static_cast<int16_t>(cell - 1)));
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     case kPaletteDoubleClick:
-        RunCustomPenSize(BoxOf(window));
+        RunCustomPenSize(PaletteValueBox(window));
         return 1;
     case kPaletteDrawBoxValue: {
         Fixed size = 0;
@@ -278,7 +256,8 @@ LRESULT PenModePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     int16_t cell = static_cast<int16_t>(wParam);
     switch (message) {
     case kPaletteFillRecord:
-        FillRecord(window, lParam, gPenModeTitle, kPenModeTitle, kPenModePaletteId);
+        FillPaletteRecord(window, lParam, kPenPaletteWindowFlags, kPenModeTitle, gPenModeTitle, sizeof gPenModeTitle,
+                          kPenModePaletteId);
         return 0;
     case kPaletteDescribe:
         Describe(lParam, 21, kPenModeCells, 4, 2, 51, 51,
@@ -291,7 +270,7 @@ LRESULT PenModePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case kPaletteSetValue:
         // A palette of its own (no box) sets the current mode.
-        if (BoxOf(window) == 0 && cell >= 1 && cell <= kPenModeCells)
+        if (PaletteValueBox(window) == 0 && cell >= 1 && cell <= kPenModeCells)
             SetPenModePopupValue(0, 0, PenModeOfCell(cell));
         return DefPaletteProc(window, message, wParam, lParam);
     case kPaletteRefresh:
