@@ -6,6 +6,9 @@
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/selection.h"
+#include "shell/floating/float_window.h"
+#include "shell/floating/palette_frame.h"
+#include "win/user.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ constexpr uint16_t kAlignItem = 15;
 // Paint items 1 to 8 are the built-in paint tools.
 constexpr int16_t kFirstModulePaintItem = 9;
 constexpr int16_t kSelectionTool = 1;
+// Palettes of tool buttons: grid lines, inverted marks, tool-button behaviour.
+constexpr int16_t kToolPaletteFlags = 0x62;
 
 uint16_t ButtonId(uint16_t group, int32_t item)
 {
@@ -35,7 +40,35 @@ bool ToldWhenCurrent(int16_t index)
     return record && (record->descriptor.capability[1] & kCap1ToldWhenCurrent);
 }
 
+// The tool's own floating palettes of tool buttons show the cell the tool
+// names current.
+void MarkToolPaletteCells(uint32_t code)
+{
+    for (HWND w = FirstFloatWindow(); w != 0; w = NextFloatWindow(w)) {
+        if (static_cast<uint32_t>(GetWindowLong(w, kFloatLongPaletteId)) != code)
+            continue;
+        HWND content = FloatContentWindow(w);
+        PaletteLayout layout{};
+        GetPaletteWindowWords(content, &layout);
+        if (content == 0 || (layout.flags & kToolPaletteFlags) != kToolPaletteFlags
+            || layout.cellWidth != kToolCellWidth || layout.cellHeight != kToolCellHeight)
+            continue;
+        MarkPaletteCell(content, static_cast<int16_t>(SendMessage(content, kPaletteFirstHighlight, 0, 0)));
+    }
+}
+
 } // namespace
+
+void MarkPaletteCell(HWND content, int16_t cell)
+{
+    if (content == 0)
+        return;
+    SendMessage(content, kPaletteMark, static_cast<WPARAM>(cell), 0);
+    PaletteLayout layout{};
+    GetPaletteWindowWords(content, &layout);
+    layout.value = cell;
+    SetPaletteLayout(content, &layout);
+}
 
 uint16_t ButtonIdForToolIndex(int16_t index)
 {
@@ -78,8 +111,8 @@ int16_t ToolIndexForButton(uint16_t id)
 
 void MakeToolCurrent(int16_t number, uint32_t code)
 {
-    // (The current cell of the tool's own floating palettes is marked here,
-    // with the floating palettes.)
+    if (code != 0)
+        MarkToolPaletteCells(code);
     const int16_t old = GetAppGlobalShort(kVarCurrentTool);
     const intptr_t change = static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(number))
                                                   | static_cast<uint32_t>(static_cast<uint16_t>(old)) << 16);
