@@ -28,6 +28,9 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/dialogs/fancy_dialog.h"
+#include "shell/dialogs/popup_box.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
@@ -282,6 +285,8 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterFloatClasses(instance))
         return FALSE;
+    if (!RegisterFancyDialogClass(instance) || !RegisterPopupBoxClass(instance))
+        return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
 }
@@ -495,6 +500,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     InitMouseButtons();
     CreateThreeDObjects(FALSE);
     CreateGrayPatternBitmap();
+    InitDisplayDepth();
     if (!InitApplication(instance)) {
         DeleteSharedGdiObjects();
         FreeServiceThunk();
@@ -521,6 +527,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     DeletePaletteFont();
     UnloadTools();
     SaveAppSettingsFile();
+    FreePaletteDrawCache();
     FreeServiceThunk();
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "shell/controls/gray_shading.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_scroll_bar.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
@@ -766,7 +767,7 @@ LRESULT DefPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         int16_t* variable = reinterpret_cast<int16_t*>(GetWindowLongPtr(window, kBoxValueOffset));
         if (in != nullptr && variable != nullptr)
             *variable = *in;
-        // (NotifyPopupBoxChanged of the pop-up boxes follows here once they are built.)
+        NotifyPopupBoxChanged(window);
         return 0;
     }
     case kPaletteVariableToCell: {
