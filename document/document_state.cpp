@@ -1,4 +1,5 @@
 #include "document/document_state.h"
+#include "shell/palettes/tool_selection.h"
 #include "shapes/pointedit/point_edit_list.h"
 
 #include <cstring>
@@ -656,6 +657,7 @@ int16_t InitDocumentDefaults(int16_t mode)
     if (CreateDocFontTable() != 0)
         return 1;
     InitTextAttributes();
+    SetToolboxDefaults();
     if (MakeSelectionContainer() != 0)
         return 1;
 
