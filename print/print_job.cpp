@@ -25,6 +25,7 @@
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
+#include "text/text_edit.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -363,8 +364,7 @@ int16_t BeginPrintJob(HDC dc)
 {
     if (!dc || gJob.running)
         return -1;
-    // The text object being edited is committed here once text editing exists
-    // (EndTextEdit).
+    EndTextEdit();
     gJob = PrintJob{};
     gJob.running = true;
     gJob.printerDC = dc;

@@ -5,7 +5,14 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "document/object_data.h"
+#include "document/object_table.h"
 #include "print/print_job.h"
+#include "print/printer_records.h"
+#include "render/draw_hooks.h"
+#include "render/drawing_session.h"
+#include "render/object_draw_table.h"
+#include "text/text_object_data.h"
 #include "render/draw_port.h"
 #include "render/gdi_bitmap_procs.h"
 #include "render/gdi_shape_procs.h"
@@ -17,6 +24,7 @@
 namespace {
 
 constexpr int16_t kPolyModeBezier = 2;
+constexpr int16_t kPortTypePostScript = 5;
 constexpr uint32_t kImageInfoOffset = 12;
 constexpr uint32_t kSizeImageOffset = kImageInfoOffset + 20; // biSizeImage
 
@@ -43,9 +51,9 @@ void InstallPrinterOverrides(bool gdiMode)
     PortProcTable* procs = LivePortProcs();
     if (!procs)
         return;
-    // The text-object procedure (raw PostScript text) and the colour setters
-    // (library colours to CMYK) go in here, in both modes, once the text
-    // object data and the colour libraries exist.
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotText) = PrintDrawTextObject;
+    // The colour setters (library colours to their CMYK values) go in here,
+    // in both modes, once the colour libraries exist.
     if (!gdiMode)
         return;
     procs->bezierPath = PrintBezierPath;
@@ -150,4 +158,45 @@ void PrintDrawBitmap(const PaintObjectData* image, const RECT* source, const REC
     StretchDIBits(port->dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, facts.height - s.bottom,
                   s.right - s.left, s.bottom - s.top, bytes + facts.bitsOffset,
                   reinterpret_cast<const BITMAPINFO*>(bytes + kImageInfoOffset), DIB_RGB_COLORS, rop);
+}
+
+namespace {
+
+void Ignore(HDC dc, int16_t on)
+{
+    Escape(dc, POSTSCRIPT_IGNORE, 0, reinterpret_cast<LPCSTR>(&on), nullptr);
+}
+
+} // namespace
+
+int32_t PrintDrawTextObject(int16_t verb, int16_t object)
+{
+    ObjectDrawTable* saved = PrintJobSavedObjectDraw();
+    const ObjectRecord* record = GetObjectRecord(object);
+    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
+    int16_t kind = 0;
+    if (record && data && record->dataSize >= sizeof(TextAttributes))
+        std::memcpy(&kind, data + offsetof(TextAttributes, transformKind), sizeof kind);
+    if (kind != kTextRawPostScript)
+        return saved ? ObjectDrawSlot(saved, kDrawSlotText)(verb, object) : 0;
+    DrawPort* port = CurrentPort();
+    if (!port)
+        return 0;
+    bool postScriptPort = port->portType == kPortTypePostScript;
+    if (!postScriptPort && UsePPDSettings() != 1)
+        return 0;
+    TextLayoutState state{};
+    Handle work = LoadTextObjectState(object, &state);
+    if (state.text && state.textLength > 0) {
+        if (!postScriptPort)
+            Ignore(port->dc, 1);
+        LiveDrawHooks()->writeBytes(state.text, state.textLength);
+        LiveDrawHooks()->flush();
+        if (!postScriptPort)
+            Ignore(port->dc, 0);
+    }
+    if (work)
+        DisposeHandle(work);
+    EndDrawingFreeFontCache(state.fontCache);
+    return 0;
 }

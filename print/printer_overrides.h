@@ -13,6 +13,10 @@
 // a printer the program does not write PostScript for.
 void InstallPrinterOverrides(bool gdiMode);
 
+// Object-draw slot 1 in both modes: a text of raw PostScript goes to a
+// PostScript printer as it stands (nothing to another printer); every other
+// text is drawn by the procedure this replaced.
+int32_t PrintDrawTextObject(int16_t verb, int16_t object);
 // Port slot 44 in GDI mode: Bézier paths as the driver's own curves when it
 // offers SET_POLY_MODE.
 void PrintBezierPath(int16_t verb, const PointBlock* block);

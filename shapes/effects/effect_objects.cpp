@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "document/duplicate.h"
 #include "win/global_memory.h"
@@ -35,6 +36,8 @@ constexpr uint16_t kDimensionedArc = 0x0004;
 constexpr int16_t kRefused = -99;
 constexpr int kMaxDepth = 64;
 constexpr int32_t kToolMsgRemoveEffect = 108;
+// Removing an effect reads a tool code below this (unsigned) as none.
+constexpr uint32_t kLowestToolCode = 0x20200000u;
 
 Handle gFrame = 0;
 bool gMembersCarryRotations = false;
@@ -100,7 +103,7 @@ void Revert(int16_t object, bool replay, int depth)
         return;
     int16_t source = HasSourceCopy(object) ? r->linked : 0;
     r->linked = 0;
-    if (r->kind == kKindContainer && !ShowsEffectedText(object) && r->toolCode == 0
+    if (r->kind == kKindContainer && !ShowsEffectedText(object) && r->toolCode < kLowestToolCode
         && (source == 0 || GetObjectRecord(source)->kind != kKindExternal)) {
         r->flags = static_cast<uint16_t>(r->flags & ~kObjectEffect);
         if (source)
@@ -111,7 +114,7 @@ void Revert(int16_t object, bool replay, int depth)
         return;
     }
     if (source == 0) {
-        if (r->toolCode != 0)
+        if (r->toolCode >= kLowestToolCode)
             SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgRemoveEffect, object);
         return;
     }
@@ -132,7 +135,7 @@ void Revert(int16_t object, bool replay, int depth)
     r->flags = static_cast<uint16_t>(r->flags & ~kFlagsClearedByRevert);
     r->rotation = 0;
     r->attachFlag = 0;
-    const bool coded = r->toolCode != 0;
+    const bool coded = r->toolCode >= kLowestToolCode;
     if (!coded) {
         LongRect b;
         GetObjectLongRect(&b, object);
@@ -239,6 +242,13 @@ void DisposeEffectFrame()
     if (gFrame)
         DisposeHandle(gFrame);
     gFrame = 0;
+}
+
+void AdoptEffectFrame(Handle frame)
+{
+    if (gFrame && gFrame != frame)
+        DisposeHandle(gFrame);
+    gFrame = frame;
 }
 
 bool MembersCarryRotations()
@@ -371,7 +381,7 @@ int16_t EffectCheck(int16_t object)
         return 1;
     }
     if (r->kind == kKindContainer) {
-        if (r->toolCode == 0x45787472u /* 'Extr' as stored */)
+        if (r->toolCode == FourCharCodeOf("Extr"))
             return 0;
         int16_t answer = 1;
         for (int16_t member : ContainerMembers(object)) {

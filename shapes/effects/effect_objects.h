@@ -41,6 +41,8 @@ void BringRotationWordsInStep(int16_t object);
 // The effect frame handle of the current run (a 5-point block), 0 when none.
 Handle EffectFrameHandle();
 void DisposeEffectFrame();
+// Makes the handle (a frame block) the current frame; the state owns it.
+void AdoptEffectFrame(Handle frame);
 // Whether members of the object being rotated carry rotations of their own.
 bool MembersCarryRotations();
 void SetMembersCarryRotations(bool on);

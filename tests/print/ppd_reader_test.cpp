@@ -329,3 +329,27 @@ TEST_F(PPDReaderTest, LoadingReadsTheWholeFileOrSaysWhy)
 }
 
 } // namespace
+
+// The committed corpus of the PPD reader's fuzz target replays here.
+#include <filesystem>
+#include <iterator>
+
+#include "fuzz/ppd_reader_entry.h"
+
+namespace {
+
+TEST(PPDReaderCorpus, EveryCommittedInputRunsWithinItsBytes)
+{
+    std::filesystem::path folder = std::filesystem::path(MARDEL_FIXTURE_SOURCE_DIR) / "corpus" / "ppd_reader";
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(item.path().string());
+        EXPECT_EQ(fuzz::RunPPDReader(bytes.data(), bytes.size()), 0);
+        ++files;
+    }
+    EXPECT_GE(files, 6);
+}
+
+} // namespace
