@@ -547,8 +547,6 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         RECT box = r->destination;
         TEUniteRects(&box, before);
         TEInvalTextRect(&box, record);
-        // The lines from that of (start - 1) to the last are redrawn here by
-        // TEInvalChangedLines once line drawing is there.
     }
     if (notify) {
         ExtensionNotification note{record, oldLines, 0};
@@ -560,6 +558,13 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         }
         if (value)
             TENotifyExtensionTool(&note, value);
+    }
+    if (redraw) {
+        TextLayoutState changed{};
+        changed.firstLine = TEOffsetToLine(record, start > 0 ? start - 1 : 0, 0);
+        changed.lastLine = static_cast<int16_t>(TERecordPtr(record)->lineCount - 1);
+        changed.documentRect = before;
+        TEInvalChangedLines(record, &changed, 0);
     }
     LiveDrawHooks()->endSession();
 }
