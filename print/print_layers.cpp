@@ -38,7 +38,7 @@ void TakeCurrentLayer()
 
 } // namespace
 
-void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, int32_t)
+void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, intptr_t)
 {
     SetTextFromString(dialog, kPrintLayersTitle);
     SetTextFromString(GetDlgItem(dialog, ok), kPrintLayersButton);
@@ -55,8 +55,9 @@ void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, i
     }
 }
 
-void TakeChosenLayers(HWND dialog, int16_t list, Handle* out)
+void TakeChosenLayers(HWND dialog, int16_t list, intptr_t data)
 {
+    auto* out = reinterpret_cast<Handle*>(data);
     if (!out)
         return;
     *out = 0;

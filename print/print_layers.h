@@ -15,11 +15,12 @@ constexpr int kPrintLayersLabel = 7048;
 
 // The list-selection dialog's init procedure: titles, and one list item per
 // layer in table order.
-void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, int32_t data);
-// Its OK procedure: *out becomes a table of the selected layers in table
-// order, each visible and printing (0 when none is selected or memory is
-// short; the document's table is never touched).
-void TakeChosenLayers(HWND dialog, int16_t list, Handle* out);
+void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, intptr_t data);
+// Its OK procedure; data is the address of a Handle, which becomes a table
+// of the selected layers in table order, each visible and printing (0 when
+// none is selected or memory is short; the document's table is never
+// touched).
+void TakeChosenLayers(HWND dialog, int16_t list, intptr_t data);
 // Called first by the Print dialog's hook: the title, and no Selection.
 UINT PrintLayersDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Swaps the table in, runs the Print dialog and the job, swaps the

@@ -16,15 +16,12 @@
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "shell/document/document_window.h"
-#include "win/profile.h"
 #include "win/user.h"
 
 namespace {
 
 constexpr UINT kNoPrinterString = 7071;
 constexpr int32_t kAppGlobalChangeCounter = 58;
-constexpr size_t kDeviceListSize = 546;
-constexpr size_t kProfileValueSize = 110;
 
 // The dialog's working state: the printer record being edited, the backups
 // Cancel puts back, and the entries of the combo's items in order.
@@ -62,43 +59,39 @@ void RestoreDevMode(const std::vector<uint8_t>& bytes)
     WriteDevModeRecord(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
+// What the combo's filling keeps between ports: the room the entry list has
+// used and the device whose further ports no longer fit.
+struct ComboFill {
+    HWND dialog;
+    size_t used;
+    std::string fullDevice;
+};
+
+int16_t AddPrinterItem(const char* device, const char* driver, const char* port, void* data)
+{
+    auto* fill = static_cast<ComboFill*>(data);
+    if (fill->fullDevice == device)
+        return 0;
+    std::string entry = std::string(device) + "=" + driver + "," + port;
+    if (fill->used + entry.size() + 1 > static_cast<size_t>(kPrinterEntryListSize)) {
+        fill->fullDevice = device;
+        return 0;
+    }
+    fill->used += entry.size() + 1;
+    gSetup.entries.push_back(entry);
+    std::string item = std::string(device) + " on " + port;
+    AddComboItem(fill->dialog, kPrinterSetupCombo, item.c_str());
+    return 0;
+}
+
 // Fills the combo: "device on port" per port of every device, with its entry
 // kept while the entry list has room for it.
 void FillPrinterCombo(HWND dialog)
 {
     gSetup.entries.clear();
     BeginComboList(dialog, kPrinterSetupCombo);
-    char names[kDeviceListSize] = {};
-    int length = GetProfileString("devices", nullptr, "", names, sizeof names);
-    if (length < 0)
-        length = 0;
-    if (length > static_cast<int>(sizeof names) - 1)
-        length = static_cast<int>(sizeof names) - 1;
-    size_t used = 1; // the closing empty text
-    for (int at = 0; at < length && names[at];) {
-        std::string device(names + at, strnlen(names + at, static_cast<size_t>(length - at)));
-        at += static_cast<int>(device.size()) + 1;
-        char value[kProfileValueSize] = {};
-        GetProfileString("devices", device.c_str(), "", value, sizeof value);
-        value[sizeof value - 1] = 0;
-        std::string text = value;
-        size_t comma = text.find(',');
-        std::string driver = text.substr(0, comma);
-        while (comma != std::string::npos) {
-            size_t next = text.find(',', comma + 1);
-            std::string port = text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
-            comma = next;
-            if (port.empty())
-                continue;
-            std::string entry = device + "=" + driver + "," + port;
-            if (used + entry.size() + 1 > static_cast<size_t>(kPrinterEntryListSize))
-                break;
-            used += entry.size() + 1;
-            gSetup.entries.push_back(entry);
-            std::string item = device + " on " + port;
-            AddComboItem(dialog, kPrinterSetupCombo, item.c_str());
-        }
-    }
+    ComboFill fill{dialog, 1, std::string()}; // 1: the closing empty text
+    ForEachInstalledPrinter(AddPrinterItem, &fill);
     std::string stored = std::string(gSetup.working.device) + " on " + gSetup.working.port;
     SelectComboItem(dialog, kPrinterSetupCombo, stored.c_str());
 }

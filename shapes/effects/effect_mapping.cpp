@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_transform.h"
 #include "core/extended.h"
 #include "core/tool_messages.h"
 #include "document/groups.h"
@@ -123,8 +124,7 @@ int16_t MapObject(int16_t object, int16_t prepared, int depth)
     if (depth > 64 || !IsObjectIdInUse(object))
         return -1;
     if (GetObjectRecord(object)->flags & kObjectPointEdit) {
-        // Mapping only the selected points (ApplyEffectToSelectedPoints) goes
-        // here once transforms of selected points exist.
+        ApplyEffectToSelectedPoints(object, gEdge, CurrentEffectKind());
         return 0;
     }
     if (!prepared) {

@@ -232,6 +232,23 @@ int16_t RebuildFromSource(int16_t object)
 
 } // namespace
 
+Handle NewRectFrame(const LongRect& r)
+{
+    Handle frame = NewHandle(PointBlockSize(5), GMEM_MOVEABLE);
+    if (!frame)
+        return 0;
+    auto* block = static_cast<PointBlock*>(HLock(frame));
+    block->status = 0;
+    block->count = 5;
+    LongPt* p = BlockPoints(block);
+    p[1] = {r.top, r.left};
+    p[2] = {r.top, r.right};
+    p[3] = {r.bottom, r.right};
+    p[4] = {r.bottom, r.left};
+    p[5] = p[1];
+    return frame;
+}
+
 Handle EffectFrameHandle()
 {
     return gFrame;
@@ -472,22 +489,13 @@ int16_t StartSpecialEffect(int16_t x, int16_t y, int16_t object)
     }
     SetEffectFrameBounds(&frame);
     SetRotationFrame(&frame);
-    gFrame = NewHandle(PointBlockSize(5), GMEM_MOVEABLE);
+    gFrame = NewRectFrame(frame);
     if (gFrame == 0) {
         if (GetObjectRecord(object)->kind == kKindContainer)
             RecalcContainerBoundsDeep(object);
         AlertByNumber(53, -108, -78002);
         return kRefused;
     }
-    auto* block = static_cast<PointBlock*>(HLock(gFrame));
-    block->status = 0;
-    block->count = 5;
-    LongPt* p = BlockPoints(block);
-    p[1] = {frame.top, frame.left};
-    p[2] = {frame.top, frame.right};
-    p[3] = {frame.bottom, frame.right};
-    p[4] = {frame.bottom, frame.left};
-    p[5] = p[1];
     if (rotatedSource) {
         Fract cosine, sine;
         GetRotationFracs(&cosine, &sine);

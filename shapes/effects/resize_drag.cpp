@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_transform.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/events.h"
@@ -292,9 +293,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
         if (kind == kKindLine && !GiveNewLineData(object, startFrame))
             GetObjectRecord(object)->kind = kKindRectangle;
     }
-    // Point editing resizes the bounds of the selected points
-    // (GetSelectedPointsBounds) once transforms of selected points exist.
+    // Point editing resizes the bounds of the selected points.
     LongRect current = startFrame;
+    if (pointEdit)
+        GetSelectedPointsBounds(object, &current);
     const bool fromCentre = GetAppGlobalShort(kVarControlAtPress) != 0;
     LongPt anchor = fromCentre ? LongPt{} : ResizeAnchor(current, code, startPoint);
     if (fromCentre)

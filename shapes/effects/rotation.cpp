@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_transform.h"
 #include "basalt/offscreen_pixmap.h"
 #include "core/cursors.h"
 #include "core/tool_messages.h"
@@ -143,8 +144,11 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     ObjectRecord* r = GetObjectRecord(object);
     SpinBusyCursor();
     if (r->flags & kObjectPointEdit) {
-        // Turning only the selected points (RotateSelectedPoints) goes here
-        // once transforms of selected points exist.
+        LongRect frame = EffectFrameBounds();
+        LongPt centre{frame.top / 2 + frame.bottom / 2, frame.left / 2 + frame.right / 2};
+        Fract cosine, sine;
+        GetRotationFracs(&cosine, &sine);
+        RotateSelectedPoints(object, &centre, sine, cosine);
         return 0;
     }
     SavedRotation saved;

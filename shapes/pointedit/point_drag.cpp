@@ -25,6 +25,7 @@
 #include "render/gdi_shape_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/geometry/path_bounds.h"
+#include "shapes/pointedit/curve_drags.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_marks.h"
 #include "shapes/pointedit/polygon_drag.h"
@@ -372,9 +373,9 @@ void BeginPointDrag(int16_t object, int16_t index)
     bool moved = false;
     if (record->kind == kKindBezier) {
         SendObjectToolMessage(object, kToolMsgCurvePointPress, nullptr);
-        // The curve's own point drags (anchors, handles, segments, the Bezier
-        // tool's new segments) go here once they exist.
+        TrackBezierPointDrag(index, object);
         RecalcBezierBounds(object);
+        moved = true;
     } else {
         moved = TrackPolygonPointDrag(object, index, 0, 0, (record->flags & 1) ? 1 : 0, pen) == 0;
         if (moved)

@@ -13,6 +13,7 @@
 #include "render/draw_hooks.h"
 #include "render/path_hit_test.h"
 #include "shapes/geometry/point_block.h"
+#include "shapes/pointedit/path_points.h"
 #include "shapes/pointedit/point_drag.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_marks.h"
@@ -26,44 +27,16 @@ constexpr int16_t kPolygonTool = 9;
 constexpr uint16_t kMovesSecond = 0x02;
 constexpr uint16_t kMovesFirst = 0x04;
 
-struct PathData {
-    int16_t object = 0;
-    uint8_t* base = nullptr;  // the block; point i at base + 8 i
-    int32_t count = 0;
-    bool closed = false;
-
-    uint8_t* At(int32_t i) const { return base + 8 * i; }
-    LongPt Point(int32_t i) const
-    {
-        LongPt p;
-        std::memcpy(&p, At(i), sizeof p);
-        return p;
-    }
-};
+using PathData = PathInPlace;
 
 bool Same(const LongPt& a, const LongPt& b)
 {
     return a.h == b.h && a.v == b.v;
 }
 
-// The object's block in place, when its data hold every point it claims.
 bool OpenPath(int16_t object, PathData* out)
 {
-    if (!IsPointEditPath(object))
-        return false;
-    auto* base = static_cast<uint8_t*>(GetObjectDataPtr(object));
-    uint32_t size = GetObjectRecord(object)->dataSize;
-    if (base == nullptr || size < sizeof(PointBlock))
-        return false;
-    PointBlock header;
-    std::memcpy(&header, base, sizeof header);
-    if (header.count > (size - sizeof(PointBlock)) / sizeof(LongPt))
-        return false;
-    out->object = object;
-    out->base = base;
-    out->count = static_cast<int32_t>(header.count);
-    out->closed = out->count >= 2 && Same(out->Point(1), out->Point(out->count));
-    return true;
+    return OpenPathInPlace(object, out);
 }
 
 struct CurvePieces {
@@ -119,7 +92,7 @@ void AddSmoothedVertexPiece(PointDragSet* set, const PathData& path, int32_t v, 
     int32_t at = AddOrMergePiece(set, path.At(start), flags, path.object, kPieceSmoothVertex);
     DragPiece piece;
     if ((flags & kPieceUseExtra) && at != 0 && set->PieceAt(at, &piece)) {
-        piece.extraPoint = path.Point(2);
+        piece.extraPoint = path.Get(2);
         set->SetPieceAt(at, piece);
     }
 }
@@ -144,7 +117,7 @@ void AddSmoothedPieces(PointDragSet* set, const PathData& path, const std::vecto
         if (!path.closed && (v == 1 || v == path.count))
             continue;
         int32_t next = NextVertex(path, v);
-        if (!keepCoincident && next <= path.count && Same(path.Point(next), path.Point(v))) {
+        if (!keepCoincident && next <= path.count && Same(path.Get(next), path.Get(v))) {
             AddSmoothedVertexPiece(set, path, next, true);
             next = NextVertex(path, next);
         }
@@ -163,7 +136,7 @@ void AddPolygonPieces(PointDragSet* set, const PathData& path, const std::vector
             continue;
         if (i < n) {
             uint16_t flags = kMovesFirst;
-            if (!keepCoincident && Same(path.Point(i + 1), path.Point(i)))
+            if (!keepCoincident && Same(path.Get(i + 1), path.Get(i)))
                 flags |= kMovesSecond;
             AddOrMergePiece(set, path.At(i), flags, path.object, kPieceEdge);
             if (i != 1)
@@ -173,7 +146,7 @@ void AddPolygonPieces(PointDragSet* set, const PathData& path, const std::vector
         AddOrMergePiece(set, path.At(n - 1), kMovesSecond, path.object, kPieceEdge);
         if (path.closed && n >= 3) {
             uint16_t flags = kMovesFirst;
-            if (!keepCoincident && Same(path.Point(2), path.Point(1)))
+            if (!keepCoincident && Same(path.Get(2), path.Get(1)))
                 flags |= kMovesSecond;
             AddOrMergePiece(set, path.At(1), flags, path.object, kPieceEdge);
         }

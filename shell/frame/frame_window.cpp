@@ -6,6 +6,7 @@
 #include "core/input_state.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
+#include "print/printer_records.h"
 #include "core/tool_fastload.h"
 #include "core/tool_loading.h"
 #include "core/tool_messages.h"
@@ -302,6 +303,7 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_WININICHANGE:
         InitMouseButtons();
+        UpdatePrinterFromWinIni(reinterpret_cast<const char*>(lParam));
         return 0;
     case WM_ENTERIDLE:
         if (wParam == MSGF_MENU && (GetAsyncKeyState(VK_F1) & 0x8000)) {

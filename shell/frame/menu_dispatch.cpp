@@ -83,6 +83,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuEffects, DoEffectsCommand},
     {kMenuRotateRight, DoRotateRightCommand},
     {kMenuRotateLeft, DoRotateLeftCommand},
+    {kMenuSpecialEffects, DoSpecialEffectsCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)

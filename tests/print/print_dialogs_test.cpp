@@ -12,6 +12,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "tests/commdlg/dialog_steps.h"
+#include "tests/print/combo_items.h"
 #include "tests/print/print_fixture.h"
 #include "tests/support/test_layers.h"
 #include "win/commdlg.h"
@@ -30,18 +31,6 @@ int16_t RecordCall(HDC dc, int16_t selection, int16_t first, int16_t last, int16
     EXPECT_NE(dc, 0);
     gCalls.push_back({selection, first, last, count, range, copies});
     return 0;
-}
-
-std::vector<std::string> ComboItems(HWND combo)
-{
-    std::vector<std::string> items;
-    int n = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char text[256] = {};
-        SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 class PrintDialogsTest : public PrintDocumentTest {
@@ -282,13 +271,13 @@ TEST_F(PrintLayersTest, TheListShowsEveryLayerAndTheChoiceKeepsTableOrder)
     EXPECT_STREQ(name, "Hidden");
 
     Handle table = 0;
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     EXPECT_EQ(table, 0u); // nothing chosen
 
     // Chosen in the order 3, 1: taken in table order.
     SendMessage(list, LB_SETSEL, TRUE, quiet);
     SendMessage(list, LB_SETSEL, TRUE, 0);
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     ASSERT_NE(table, 0u);
     ASSERT_EQ(GetHandleSize(table), static_cast<int32_t>(2 * sizeof(LayerRecord)));
     const auto* entries = static_cast<const LayerRecord*>(HLock(table));
@@ -307,7 +296,7 @@ TEST_F(PrintLayersTest, ChosenLayersPrintEvenHiddenOrNonPrintingOnesAndTheTableC
     SendMessage(list, LB_SETSEL, TRUE, hidden);
     SendMessage(list, LB_SETSEL, TRUE, quiet);
     Handle table = 0;
-    TakeChosenLayers(box, 6105, &table);
+    TakeChosenLayers(box, 6105, reinterpret_cast<intptr_t>(&table));
     ASSERT_NE(table, 0u);
 
     int16_t count = LayerCount(), current = CurrentLayer();
