@@ -19,6 +19,7 @@
 #include "render/port_text_state.h"
 #include "render/view_mapping.h"
 #include "shell/document/document_window.h"
+#include "text/text_object_data.h"
 #include "text/text_tabs.h"
 #include "win/global_memory.h"
 
@@ -110,8 +111,9 @@ void SendParagraph(int32_t message, void* data, intptr_t argument)
         SendToolMessage(tool, data, message, argument);
 }
 
-// Rectangles in document points.
-void UniteRects(RECT* into, const RECT& other)
+} // namespace
+
+void TEUniteRects(RECT* into, const RECT& other)
 {
     if (other.left >= other.right || other.top >= other.bottom)
         return;
@@ -124,6 +126,8 @@ void UniteRects(RECT* into, const RECT& other)
     into->right = other.right > into->right ? other.right : into->right;
     into->bottom = other.bottom > into->bottom ? other.bottom : into->bottom;
 }
+
+namespace {
 
 void SetPlacementAdvance(Handle record, int32_t index, Fixed advance)
 {
@@ -235,6 +239,39 @@ void WidenBox(TextEditRecord* r, Fixed width)
         r->destination.left = low;
         r->destination.right = high;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A framed text's first word, laid out alone: the frame's tool compares its
+// width after typing.
+void MeasureFirstWord(Handle record, TextLineState* line)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    int32_t size = GetHandleSize(r->layoutExtension);
+    auto* extension = static_cast<TextLayoutExtension*>(HLock(r->layoutExtension));
+    if (!(r->layoutFlags & kLayoutExtension) || !(extension->flags & kExtensionFrame))
+        return;
+    uint8_t* frame = TEExtensionDataPtr(extension);
+    if (frame + 2 * (kFrameFirstWordWidth + 1) > reinterpret_cast<uint8_t*>(extension) + size)
+        return;
+    int32_t length = line->length;
+    int32_t word = TEFindWordBreak(record, 0, 1);
+    if (word < 1)
+        word = 1;
+    if (line->text[0] != kBlank && length > 1 && line->text[1] == kBlank)
+        word = 1;
+    TextLineState kept = *line;
+    line->length = word;
+    line->available = BoxWidth(r);
+    TELayoutLine(record, 0);
+    int16_t width = static_cast<int16_t>(line->natural >> 16);
+    *line = kept;
+    r = TERecordPtr(record);
+    extension = static_cast<TextLayoutExtension*>(HLock(r->layoutExtension));
+    std::memcpy(TEExtensionDataPtr(extension) + 2 * kFrameFirstWordWidth, &width, sizeof width);
 }
 
 } // namespace
@@ -524,6 +561,11 @@ int32_t TERecalcFrom(Handle record, int32_t offset)
     } from{record, restart};
     SendParagraph(kParagraphLayoutFrom, &from, restart);
 
+    if (result == 0 && line.length > 0
+        && GetHandleSize(r->layoutExtension) >= static_cast<int32_t>(sizeof(TextLayoutExtension)))
+        MeasureFirstWord(record, &line);
+    r = TERecordPtr(record);
+
     bool stopped = false;
     int32_t tabsInText = CountTabs(line.text, line.length);
     int32_t lineIndex = restart;
@@ -685,7 +727,7 @@ void TEInsertRawText(const char* bytes, int32_t length, Handle record)
     TERecalcFrom(record, at);
     r = TERecordPtr(record);
     RECT box = r->destination;
-    UniteRects(&box, before);
+    TEUniteRects(&box, before);
     TEInvalTextRect(&box, record);
 }
 
@@ -755,7 +797,7 @@ void TEInvalTextRect(RECT* rect, Handle record)
     if (!variable)
         return;
     std::memcpy(&pending, variable, sizeof pending);
-    UniteRects(&pending, area);
+    TEUniteRects(&pending, area);
     std::memcpy(variable, &pending, sizeof pending);
 }
 

@@ -121,5 +121,8 @@ void TEInvalTextRect(RECT* rect, Handle record);
 // grown by 1, erasing it.
 void TEInvalidateBox(const RECT* rect);
 
+// Widens `into` to hold `other`; an empty rectangle takes the other whole.
+void TEUniteRects(RECT* into, const RECT& other);
+
 // The document's edit record (0 when there is none).
 Handle TEGlobalRecord();

@@ -19,6 +19,10 @@ constexpr int32_t kExtensionNotifyMessage = 135;
 constexpr int32_t kAppGlobalNotifyDeferred = 304;
 constexpr int32_t kAppGlobalNotifyPending = 305;
 
+// The word of a frame's record that holds the width of the text's first
+// word (measured by layout, compared after typing).
+constexpr int kFrameFirstWordWidth = 5;
+
 // The alignment character of decimal tabs.
 constexpr char kDecimalTabCharacter = '.';
 

@@ -221,3 +221,47 @@ TEST_F(TextTabs, MovingTheBoxKeepsTheShapeInStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextTabs, LayoutMeasuresAFramedTextsFirstWord)
+{
+    const Fixed p = kFixedOne;
+    struct Case {
+        std::string text;
+        int letters;
+    } cases[] = {{"hello world", 5}, {"a bc", 1}, {"  indented", 10}, {"x", 1}};
+    for (const Case& c : cases) {
+        auto b = Make(c.text, 200, {});
+        std::vector<uint8_t> frame = ShapeBlock(kExtensionFrame, 0, 100 * p, {});
+        frame.resize(frame.size() + sizeof(TextFrameRecord), 0);
+        TextEditRecord* r = b->record();
+        Handle extension = r->layoutExtension;
+        SetHandleSize(&extension, static_cast<int32_t>(frame.size()));
+        std::memcpy(HLock(extension), frame.data(), frame.size());
+        r->layoutFlags |= kLayoutExtension;
+        TERecalcFrom(b->handle(), 0);
+        auto* e = static_cast<TextLayoutExtension*>(HLock(b->record()->layoutExtension));
+        int16_t width = 0;
+        std::memcpy(&width, reinterpret_cast<uint8_t*>(e + 1) + 2 * kFrameFirstWordWidth, sizeof width);
+        EXPECT_EQ(width, c.letters * a_) << c.text;
+        // The whole text is laid out afterwards.
+        EXPECT_EQ(b->LineStartsNow().back(), static_cast<int32_t>(c.text.size())) << c.text;
+    }
+}
+
+TEST_F(TextTabs, DeferredNotificationsAreOnlyMarked)
+{
+    RecordBuilder b("abc");
+    SetAppGlobalShort(kAppGlobalNotifyDeferred, 1);
+    SetAppGlobalShort(kAppGlobalNotifyPending, 0);
+    ExtensionNotification note{b.handle(), 3, 0};
+    TENotifyExtensionTool(&note, 1);
+    EXPECT_EQ(GetAppGlobalShort(kAppGlobalNotifyPending), 1);
+    EXPECT_EQ(note.value, 0);
+    SetAppGlobalShort(kAppGlobalNotifyDeferred, 0);
+    TENotifyExtensionTool(&note, 3);
+    EXPECT_EQ(note.value, 3);
+}
+
+} // namespace
