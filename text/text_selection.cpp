@@ -259,6 +259,11 @@ int16_t TEIsPointOverText(POINT point)
     return (hit & kHitOnText) != 0 ? 1 : 0;
 }
 
+void TEPlaceImeWindow(Handle record)
+{
+    ImeFollowCaret(record);
+}
+
 void TEClick(POINT point, uint8_t extend, Handle* record)
 {
     if (record == nullptr || TERecordPtr(*record) == nullptr)
@@ -371,6 +376,6 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
     edit->caretTime = 0;
     edit->highlightShown = 1;
     TEIdle(record);
-    // In Japanese mode the composition window is placed here
-    // (TEPlaceImeWindow) once the style query it needs is built.
+    if (TEJapaneseMode())
+        TEPlaceImeWindow(*record);
 }
