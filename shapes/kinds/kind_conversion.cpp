@@ -7,6 +7,8 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/groups.h"
+#include "shapes/effects/scale_to_bounds.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/arc_geometry.h"
@@ -265,8 +267,16 @@ void FitObjectToRecord(const ConversionRecord* before, const ConversionRecord* a
     Fixed dv = Sub(a.top, b.top), dh = Sub(a.left, b.left);
     if (dv || dh)
         OffsetObject(object, dh, dv);
-    // Scaling to a changed frame when after's scale flag asks for it
-    // (ScaleObjectToRectParts) comes with resizing to bounds.
+    // The records' frames keep bottom and right relative to top and left:
+    // they are the sizes.
+    if (!after->scale || (a.bottom == b.bottom && a.right == b.right))
+        return;
+    LongRect frame = {a.top, a.left, Add(a.top, a.bottom), Add(a.left, a.right)};
+    RECT whole, fraction;
+    SplitLongRect(&frame, &whole, &fraction);
+    ScaleObjectToRectParts(object, &whole, &fraction, 1);
+    if (GetObjectRecord(object)->kind == kKindContainer)
+        RecalcGroupBounds(object);
 }
 
 int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* after)

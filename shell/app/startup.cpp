@@ -27,6 +27,8 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/dialogs/fancy_dialog.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
@@ -279,6 +281,8 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;
+    if (!RegisterFancyDialogClass(instance))
+        return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
 }
@@ -492,6 +496,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     InitMouseButtons();
     CreateThreeDObjects(FALSE);
     CreateGrayPatternBitmap();
+    InitDisplayDepth();
     if (!InitApplication(instance)) {
         DeleteSharedGdiObjects();
         FreeServiceThunk();
@@ -518,6 +523,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     DeletePaletteFont();
     UnloadTools();
     SaveAppSettingsFile();
+    FreePaletteDrawCache();
     FreeServiceThunk();
     return result;
 }

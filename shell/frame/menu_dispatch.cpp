@@ -15,6 +15,8 @@
 #include "shell/document/document_window.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
+#include "shapes/pointedit/point_commands.h"
+#include "document/selection.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/file_commands.h"
@@ -24,6 +26,7 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "shell/frame/effects_menu.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
@@ -65,12 +68,16 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuManagers, DoManagersCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
+    {kMenuCurves, DoCurvesCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
     {kMenuViews, DoViewsCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
+    {kMenuEffects, DoEffectsCommand},
+    {kMenuRotateRight, DoRotateRightCommand},
+    {kMenuRotateLeft, DoRotateLeftCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
@@ -328,6 +335,30 @@ void DoArrangeCommand(int16_t item, const EventRecord* state)
         break;
     case 3588:
         ArrangeSelection(kArrangeStepDown);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoCurvesCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryGuardPasses())
+        return;
+    switch (MenuCommandId(kMenuCurves, item)) {
+    case 4353:
+        SelectAllAnchorsCommand();
+        break;
+    case 4355:
+        if (CountSelected() == 2 && CanJoinPaths(GetSelectedObject(0), GetSelectedObject(1)))
+            JoinPaths(GetSelectedObject(0), GetSelectedObject(1));
+        break;
+    case 4357:
+        SmoothCommand(1);
+        break;
+    case 4358:
+        SmoothCommand(0);
         break;
     default:
         break;

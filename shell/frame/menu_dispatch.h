@@ -22,6 +22,7 @@ void DoEditCommand(int16_t item, const EventRecord* state);
 void DoManagersCommand(int16_t item, const EventRecord* state);
 void DoObjectCommand(int16_t item, const EventRecord* state);
 void DoArrangeCommand(int16_t item, const EventRecord* state);
+void DoCurvesCommand(int16_t item, const EventRecord* state);
 void DoLayoutCommand(int16_t item, const EventRecord* state);
 void DoShowHideCommand(int16_t item, const EventRecord* state);
 void DoDisplayCommand(int16_t item, const EventRecord* state);
