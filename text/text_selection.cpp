@@ -19,6 +19,7 @@
 #include "shell/document/document_scrolling.h"
 #include "text/japanese.h"
 #include "text/text_hit.h"
+#include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_measure.h"
 #include "text/text_runs.h"

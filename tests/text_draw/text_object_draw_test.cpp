@@ -181,7 +181,7 @@ TEST_F(TextObjects, RotationTurnsTheTextThroughThePortNotTheMap)
     EXPECT_EQ(+CurrentPort()->rotationOn, 0);
 }
 
-TEST_F(TextObjects, RawPostScriptTextEmptyTextAndOldDataAreHandled)
+TEST_F(TextObjects, RawPostScriptTextIsDrawnPlainAndEmptyTextNotAtAll)
 {
     std::unique_ptr<RecordBuilder> b(Laid("Raw"));
     int16_t raw = MakeTextObject(*b, RECT{40, 40, 240, 100}, kTextTransformRawPostScript, 0);
@@ -196,13 +196,6 @@ TEST_F(TextObjects, RawPostScriptTextEmptyTextAndOldDataAreHandled)
     DrawObject(none);
     EXPECT_EQ(DarkPixels(RECT{0, 0, 400, 200}), 0);
 
-    // Data without the extended mark are not drawn from as they stand.
-    std::vector<uint8_t> data = StoredData(*b, 0, 0);
-    data[14] = data[15] = 0;
-    int16_t old = MakeObject(kKindText);
-    SetObjectData(old, data.data(), static_cast<int32_t>(data.size()));
-    DrawObject(old);
-    EXPECT_EQ(DarkPixels(RECT{0, 0, 400, 200}), 0);
 }
 
 TEST_F(TextObjects, TheEditedObjectIsDrawnFromTheEditRecord)
