@@ -26,26 +26,6 @@ constexpr int16_t kCaretUpright = 0;
 constexpr int16_t kCaretSlanted = 0x100;
 constexpr int16_t kCaretBoxFlags = 3;  // the caret's height, down to the line's bottom
 
-// A locked working state for one step, with its font cache closed after.
-class LockedState {
-public:
-    explicit LockedState(Handle record) : record_(record) { buffer_ = TELockState(record, &state); }
-    ~LockedState()
-    {
-        TEReleaseState(record_, &state, buffer_);
-        if (state.fontCache != 0)
-            EndDrawingFreeFontCache(state.fontCache);
-    }
-    LockedState(const LockedState&) = delete;
-    LockedState& operator=(const LockedState&) = delete;
-
-    TextLayoutState state = {};
-
-private:
-    Handle record_;
-    Handle buffer_ = 0;
-};
-
 HDC PortDeviceContext()
 {
     const DrawPort* port = CurrentPort();
@@ -107,7 +87,7 @@ void DrawCaretShape(const TextEditRecord* edit, Fixed ascent)
 // The caret of the offset computed anew, drawn and cached.
 void ShowCaretAt(Handle record, TextEditRecord* edit, int32_t offset)
 {
-    LockedState locked(record);
+    TELockedState locked(record);
     RECT box;
     int16_t italic = TEOffsetToPoint(record, offset, &box, kCaretBoxFlags, nullptr, &locked.state);
     edit = TERecordPtr(record);
@@ -123,7 +103,7 @@ void EraseCachedCaret(Handle record, TextEditRecord* edit)
 {
     Fixed ascent = 0;
     if (edit->caretShape == kCaretSlanted) {
-        LockedState locked(record);
+        TELockedState locked(record);
         ascent = LineAscentAt(record, &locked.state, edit->selStart);
         edit = TERecordPtr(record);
     }
@@ -256,7 +236,7 @@ void TEHiliteRange(Handle record, int32_t start, int32_t end, uint8_t force)
     if (fresh == 0)
         return;
     {
-        LockedState locked(record);
+        TELockedState locked(record);
         if (end > locked.state.textLength)
             end = locked.state.textLength;
         if (start < 0)

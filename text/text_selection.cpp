@@ -56,24 +56,6 @@ bool WordCharacter(uint8_t c)
     }
 }
 
-class LockedState {
-public:
-    explicit LockedState(Handle record) : record_(record) { buffer_ = TELockState(record, &state); }
-    ~LockedState()
-    {
-        TEReleaseState(record_, &state, buffer_);
-        if (state.fontCache != 0)
-            EndDrawingFreeFontCache(state.fontCache);
-    }
-    LockedState(const LockedState&) = delete;
-    LockedState& operator=(const LockedState&) = delete;
-
-    TextLayoutState state = {};
-
-private:
-    Handle record_;
-    Handle buffer_ = 0;
-};
 
 // In Japanese mode a character that is not in the word-break table belongs
 // to a word (double-byte characters are never in it).
@@ -240,7 +222,7 @@ uint32_t TEGetPoint(int32_t offset, Handle record)
 {
     if (TERecordPtr(record) == nullptr)
         return 0;
-    LockedState locked(record);
+    TELockedState locked(record);
     RECT box;
     TEOffsetToPoint(record, offset, &box, 3, nullptr, &locked.state);
     return static_cast<uint16_t>(box.left) | (static_cast<uint32_t>(static_cast<uint16_t>(box.bottom)) << 16);
@@ -252,7 +234,7 @@ int16_t TEIsPointOverText(POINT point)
     TextEditRecord* edit = TERecordPtr(record);
     if (edit == nullptr || edit->textLength <= 0)
         return 0;
-    LockedState locked(record);
+    TELockedState locked(record);
     StyleRunWalker walker;
     int16_t line = 0;
     uint16_t hit = 0;
@@ -288,7 +270,7 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
     bool words = GetAppGlobalShort(kAppGlobalWordSelection) != 0;
     bool lines = gLineSelection;
     {
-        LockedState locked(*record);
+        TELockedState locked(*record);
         TextLayoutState* state = &locked.state;
         RECT textRect = state->windowRect;
         RECT area;
