@@ -49,11 +49,11 @@ void WritePixel(const Rows& r, int32_t x, int32_t y, uint32_t v)
 {
     uint8_t* row = r.bits + static_cast<size_t>(y) * r.rowBytes;
     switch (r.depth) {
-    case 1: {
-        uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = static_cast<uint8_t>(v ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+    case 1:
+        // The caller clears the destination: 1-bit pixels are only ever set.
+        if (v)
+            row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
         break;
-    }
     case 4:
         row[x >> 1] = static_cast<uint8_t>((x & 1) ? (row[x >> 1] & 0xF0) | (v & 0x0F)
                                                    : (row[x >> 1] & 0x0F) | (v & 0x0F) << 4);
@@ -91,10 +91,12 @@ void RotatePixMapBits(PaintObjectData* source, PaintObjectData* target, Fixed co
         for (int32_t i = 0; i < from.height; ++i) {
             for (int32_t j = 0; j < from.width; ++j) {
                 uint32_t v = ReadPixel(from, j, i);
-                if (sine < 0)
-                    WritePixel(to, i, to.height - 1 - j, v);
-                else
-                    WritePixel(to, to.width - 1 - i, j, v);
+                int32_t x = sine < 0 ? i : to.width - 1 - i;
+                int32_t y = sine < 0 ? to.height - 1 - j : j;
+                // A quarter turn ors 4-bit pixels into the cleared destination.
+                if (to.depth == 4)
+                    v |= ReadPixel(to, x, y);
+                WritePixel(to, x, y, v);
             }
             if ((i & 3) == 0)
                 SpinBusyCursor();

@@ -337,22 +337,36 @@ int16_t PPDGetPageSizeInvocation(Handle ppd, const char* name, char* out)
     return found;
 }
 
-int16_t PPDGetImageableArea(Handle ppd, const char* name, LongRect* out)
+namespace {
+
+// The numbers of the `key` entry of a page size (found by its name), read in
+// order into out; false when the page size or its entry is missing.
+bool PageSizeNumbers(Handle ppd, const char* key, const char* name, Fixed* out, int count)
 {
-    if (!out)
-        return -1;
     char keyword[kPPDOptionSize];
     if (PPDFindPageSizeKeyword(ppd, name, keyword) != 0)
-        return -1;
+        return false;
     char value[kPPDWorkSize];
     int32_t length = 0;
-    if (FindOptionValue(ppd, "ImageableArea", keyword, value, sizeof value, &length) != 0)
-        return -1;
+    if (FindOptionValue(ppd, key, keyword, value, sizeof value, &length) != 0)
+        return false;
     uint16_t p = 0;
-    out->left = PPDReadNumber(value, &p, length);
-    out->top = PPDReadNumber(value, &p, length);
-    out->right = PPDReadNumber(value, &p, length);
-    out->bottom = PPDReadNumber(value, &p, length);
+    for (int i = 0; i < count; ++i)
+        out[i] = PPDReadNumber(value, &p, length);
+    return true;
+}
+
+} // namespace
+
+int16_t PPDGetImageableArea(Handle ppd, const char* name, LongRect* out)
+{
+    Fixed n[4];
+    if (!out || !PageSizeNumbers(ppd, "ImageableArea", name, n, 4))
+        return -1;
+    out->left = n[0];
+    out->top = n[1];
+    out->right = n[2];
+    out->bottom = n[3];
     return 0;
 }
 
@@ -362,16 +376,11 @@ int16_t PPDGetPaperDimension(Handle ppd, const char* name, LongPt* out)
         return -1;
     out->v = 0;
     out->h = 0;
-    char keyword[kPPDOptionSize];
-    if (PPDFindPageSizeKeyword(ppd, name, keyword) != 0)
+    Fixed n[2];
+    if (!PageSizeNumbers(ppd, "PaperDimension", name, n, 2))
         return -1;
-    char value[kPPDWorkSize];
-    int32_t length = 0;
-    if (FindOptionValue(ppd, "PaperDimension", keyword, value, sizeof value, &length) != 0)
-        return -1;
-    uint16_t p = 0;
-    out->h = PPDReadNumber(value, &p, length);
-    out->v = PPDReadNumber(value, &p, length);
+    out->h = n[0];
+    out->v = n[1];
     return 0;
 }
 

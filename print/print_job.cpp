@@ -12,6 +12,7 @@
 #include "document/layer_lists.h"
 #include "document/object_table.h"
 #include "document/selection.h"
+#include "print/font_scan.h"
 #include "print/output_stream.h"
 #include "print/page_grid.h"
 #include "print/printer_overrides.h"
@@ -21,10 +22,12 @@
 #include "render/drawing_session.h"
 #include "render/interface_services_system.h"
 #include "render/outline_view.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
+#include "text/text_edit.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -363,8 +366,7 @@ int16_t BeginPrintJob(HDC dc)
 {
     if (!dc || gJob.running)
         return -1;
-    // The text object being edited is committed here once text editing exists
-    // (EndTextEdit).
+    EndTextEdit();
     gJob = PrintJob{};
     gJob.running = true;
     gJob.printerDC = dc;
@@ -383,8 +385,8 @@ int16_t BeginPrintJob(HDC dc)
     }
     gJob.postScript = PostScriptModeWanted();
     EnableWindow(FrameWindow(), FALSE);
-    // In PostScript mode the document's fonts are scanned here
-    // (ScanDocumentFonts with no area) once the font scan exists.
+    if (gJob.postScript)
+        ScanDocumentFonts(nullptr);
 
     if (!InstallAbortProc(dc))
         return FailStart(false);
@@ -429,7 +431,7 @@ void EndPrintJob()
             Escape(dc, ENDDOC, 0, nullptr, nullptr);
     }
     if (gJob.postScript) {
-        // The font-scan lists are freed here (FreeFontScanLists) once the scan exists.
+        FreeFontScanLists();
         int16_t off = 0;
         Escape(dc, EPSPRINTING, sizeof off, reinterpret_cast<LPCSTR>(&off), nullptr);
     }
@@ -733,7 +735,8 @@ UINT POSTSCRIPTDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             WritePrinterRecord(working);
         return 1;
     }
-    // The Help button shows the context help here (ContextHelp) once help exists.
+    if (wParam == pshHelp)
+        ContextHelp();
     return 0;
 }
 

@@ -15,14 +15,6 @@
 #include "win/commdlg.h"
 #include "win/types.h"
 
-// The callback of every Print dialog: (DC, selection only, first page, last
-// page, page count, page range chosen, copies the program prints).
-typedef int16_t (*PrintCallback)(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t lastPage,
-                                 int16_t pageCount, int16_t pageRange, int16_t copies);
-// A procedure the Print dialog's hook calls first for every message; a
-// nonzero answer ends the hook's handling of the message.
-typedef UINT (*PrintDialogInitProc)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Dialog and string numbers.
 constexpr int kPrintStatusDialog = 201;
 constexpr int kPrintStatusDocument = 1000;

@@ -13,12 +13,26 @@
 // a printer the program does not write PostScript for.
 void InstallPrinterOverrides(bool gdiMode);
 
+// Object-draw slot 1 in both modes: a text of raw PostScript goes to a
+// PostScript printer as it stands (nothing to another printer); every other
+// text is drawn by the procedure this replaced.
+int32_t PrintDrawTextObject(int16_t verb, int16_t object);
 // Port slot 44 in GDI mode: Bézier paths as the driver's own curves when it
 // offers SET_POLY_MODE.
 void PrintBezierPath(int16_t verb, const PointBlock* block);
 // Port slot 87 in GDI mode: the image straight to the printer with
 // StretchDIBits.
 void PrintDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT* dest, int16_t mode);
+
+// Port slot 60 in GDI mode: a run with letter or word spacing drawn in
+// chunks, each ending where the carried fractional advance reaches a whole
+// pixel; the pen advances by each chunk's measured width, and underlined
+// text has its gaps underlined (the gap after a run's last character at the
+// start of the next run).
+void PrintDrawTextRun(const char* text, int16_t count);
+// The pen moved on by the width of the characters measured without extra
+// spacing (the fraction of the width dropped).
+void AdvanceByTextWidth(const char* text, int16_t count);
 
 // The Bézier points of a block without their repeated anchors: the first
 // anchor, then per segment its two controls and its end anchor; 0 when the

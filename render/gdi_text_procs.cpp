@@ -553,6 +553,11 @@ static int16_t WholePixels(Fixed x)
     return static_cast<int16_t>(x >= 0 ? x >> 16 : -((-x) >> 16));
 }
 
+Fixed* TextRunAdvance()
+{
+    return &gRunExtra;
+}
+
 void PortDrawTextRun(const char* text, int16_t count)
 {
     DrawPort* port = CurrentPort();

@@ -55,6 +55,10 @@ int16_t TextOutWithCopy(HDC dc, int16_t x, int16_t y, const char* text, int16_t 
 // is drawn plainly. 0 when the map cannot be made or turned.
 int16_t DrawTextThroughPixMap(HDC dc, int32_t position, const char* text, int16_t count);
 
+// The fractional advance the text-run procedures carry from one chunk (and
+// one run) to the next, in device pixels; printing's text run shares it.
+Fixed* TextRunAdvance();
+
 // Port slots.
 void PortDrawText(Fixed angle, const LongPt* centre, const LongPt* at, int16_t count, const char* text);
 void PortDrawTextAtPen(int16_t count, const char* text);

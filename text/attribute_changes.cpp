@@ -31,6 +31,8 @@
 #include "shapes/kinds/object_styles.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/palettes/color_model.h"
+#include "text/text_attributes.h"
+#include "text/text_styles.h"
 #include "win/system.h"
 
 namespace {
@@ -299,6 +301,30 @@ int16_t AskToolColorTarget(int16_t object, void* color, int32_t message, void* r
     return IsObjectIdInUse(word) ? word : object;
 }
 
+// The text a target shows: itself, or the text it carries.
+int16_t TextOfTarget(int16_t id)
+{
+    if (!IsObjectIdInUse(id))
+        return 0;
+    if (GetObjectKind(id) == kKindText)
+        return id;
+    if (HasAttachedTextEffect(id) != 0) {
+        int16_t text = GetObjectRecord(id)->linked;
+        if (IsObjectIdInUse(text) && GetObjectKind(text) == kKindText)
+            return text;
+    }
+    return 0;
+}
+
+// A tool object that owns the recoloured text hears of it.
+void TellOwningTool(const Target& t, int16_t code)
+{
+    if (t.owner != 0 && GetObjectKind(t.owner) == kKindExternal)
+        SendAttributeChanged(t.owner, code);
+    else if (t.owner == 0 && GetObjectKind(t.id) != kKindText && GetObjectKind(t.id) == kKindExternal)
+        SendAttributeChanged(t.id, code);
+}
+
 void ApplyForeColor(Target& t)
 {
     RGBColor color = CurrentColor();
@@ -312,8 +338,10 @@ void ApplyForeColor(Target& t)
         ColorMessage m{t.id, 300, color};
         t.id = AskToolColorTarget(t.id, &color, kMsgForeColor, &m);
     }
-    // The text's characters take the colour through SetTextObjectColor (the
-    // text attributes), with message 132 to an owning tool object after it.
+    if (int16_t text = TextOfTarget(t.id)) {
+        SetTextObjectColor(text, &color);
+        TellOwningTool(t, kAttributeForeColor);
+    }
 }
 
 void ApplyBackColor(const Target& t)
@@ -363,9 +391,16 @@ void ApplyColorPair(Target& t)
         SetObjectBackColor(t.id, &c.back);
     else if (c.hasFore)
         SetObjectForeColor(t.id, &c.fore);
-    // A text takes the fore named colour through the pending change
-    // (ApplyTextAttribute 64, the text attributes), with message 132 to an
-    // owning tool object after it.
+    int16_t text = TextOfTarget(t.id);
+    if (text == 0 || !c.hasFore)
+        return;
+    // The text takes the fore named colour through the pending change.
+    SetPendingStyleMode(kModeColor);
+    TextSpecRecord* pending = PendingTextSpec();
+    pending->style.color = c.fore.rgb;
+    pending->style.namedColor = static_cast<int16_t>(c.pair.fore);
+    ApplyTextAttribute(64, text);
+    TellOwningTool(t, kAttributeColorPair);
 }
 
 void ApplyCode(int16_t code, Target& t)

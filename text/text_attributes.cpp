@@ -96,8 +96,9 @@ void TEChangeCase(int16_t code)
     TextEditRecord* r = TERecordPtr(TEGlobalRecord());
     if (!r)
         return;
-    int32_t start = std::max<int32_t>(0, std::min(r->selStart, r->textLength));
-    int32_t end = std::max<int32_t>(start, std::min(r->selEnd, r->textLength));
+    int32_t length = r->textLength;
+    int32_t start = std::clamp<int32_t>(r->selStart, 0, length);
+    int32_t end = std::clamp<int32_t>(r->selEnd, start, length);
     auto* bytes = static_cast<uint8_t*>(HLock(r->text));
     if (!bytes || GetHandleSize(r->text) < end)
         return;

@@ -13,6 +13,7 @@
 #include "shapes/kinds/arc_geometry.h"
 #include "text/japanese.h"
 #include "text/text_hit.h"
+#include "text/text_typing.h"
 #include "text/text_measure.h"
 #include "text/text_selection.h"
 #include "win/gdi.h"
@@ -323,7 +324,7 @@ int16_t TEIdle(Handle* record)
     if (edit == nullptr || !edit->active)
         return 0;
     LiveDrawHooks()->beginSession();
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     int16_t changed = 0;
     edit = TERecordPtr(*record);
     if (edit->selStart == edit->selEnd) {

@@ -27,6 +27,10 @@
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
 #include "text/text_edit_internal.h"
+#include "text/text_insert.h"
+#include "text/text_object_draw.h"
+#include "text/text_selection.h"
+#include "text/text_styles.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -312,9 +316,8 @@ bool ConvertOlderLayout(Handle* record, const StoredText& s)
     runArray[runs].start = static_cast<uint32_t>(r->textLength + 1);
     r->layoutFlags = 0;
     ResetTabRuler(r->tabRuler);
-    // The style metrics are measured again (TERecalcStyleMetrics with
-    // measuring) and the text laid out from 0 (TERecalcFrom): the style
-    // table operations and the line layout.
+    TERecalcStyleMetrics(*record, 1);
+    TERecalcFrom(*record, 0);
     return true;
 }
 
@@ -393,7 +396,7 @@ bool SimpleLoading(int16_t object, Handle* record, const StoredText& s, int16_t 
     ResetTabRuler(r->tabRuler);
     if (head.textLength != 0) {
         CopyIntoHandle(r->text, s.data + sizeof(TextAttributes), head.textLength);
-        // The whole text is laid out from 0 (TERecalcFrom, the line layout).
+        TERecalcFrom(*record, 0);
     }
     return true;
 }
@@ -428,13 +431,6 @@ bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const TextAttri
 }
 
 } // namespace
-
-Handle TEGlobalRecord()
-{
-    Handle record = 0;
-    std::memcpy(&record, &TheDocumentState().textEditRecord, sizeof record);
-    return record;
-}
 
 void TESetGlobalRecord(Handle record)
 {
@@ -525,12 +521,11 @@ int16_t OpenTextEditRecord(int16_t object, Handle* record, int16_t registerEdit)
     if (registerEdit != 0) {
         SetAppGlobalShort(kVarEditedText, object);
         r = TERecordPtr(*record);
-        SetPendingInvalidRect(r->destination);
-        // The pending rectangle goes to TEInvalTextRect (the line layout),
-        // which keeps enlarging it while the text changes.
+        RECT box = r->destination;
+        SetPendingInvalidRect(box);
+        TEInvalTextRect(&box, *record);
         if (Quiet() == 0) {
-            r->active = 1;
-            r->caretTime = static_cast<int32_t>(GetTickCount());
+            TEActivateAt(record, static_cast<int32_t>(GetTickCount()));
             BroadcastEditMessage(kMsgEditOpened);
         }
     }
@@ -685,11 +680,15 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
         *editedId = -1;
         return -1;
     }
-    // Pending typing is flushed (TEFlushTyping, the typing code) and the
-    // highlight hidden (TEHideSelection, the selection code) for the global
-    // edited object.
-    // The rotated-text cache of the drawing code is disposed, and a deferred
-    // layout ends (variable 211 cleared, TECalText).
+    // Pending typing is flushed here for the global edited object
+    // (TEFlushTyping, the typing code).
+    if (object == TEEditedObject())
+        TEHideSelection(*record);
+    DisposeRotatedTextCache();
+    if (GetAppGlobalShort(kAppGlobalLayoutSuppressed) != 0) {
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
+        TECalText(record);
+    }
     SendToNamedTool(kVarLayoutTool, kMsgBeforeCommit, *record);
     TextEditRecord* r = TERecordPtr(*record);
     r->selStart = r->selEnd = r->selectionAnchor = 0;
@@ -776,4 +775,12 @@ int16_t ApplyTextDefaults(Handle record)
     }
     SendToNamedTool(kVarDefaultsTool, kMsgTextDefaults, record);
     return 0;
+}
+
+int16_t DisposeRotatedTextCache()
+{
+    if (!SharedRotatingPixMap())
+        return 0;
+    DisposeSharedRotatingPixMap();
+    return 1;
 }

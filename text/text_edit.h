@@ -10,9 +10,10 @@
 
 #include "core/memory.h"
 #include "text/text_attributes.h"
+#include "text/text_layout.h"
 
-// The document's global edit record (0 when the document has none).
-Handle TEGlobalRecord();
+// Makes the record the document's global edit record (TEGlobalRecord, the
+// line layout, reads it).
 void TESetGlobalRecord(Handle record);
 // The text object being edited (program variable 46), -1 when none.
 int16_t TEEditedObject();
@@ -44,3 +45,7 @@ int16_t ApplyTextDefaults(Handle record);
 // extension and reserved block to 0 and the tab ruler to 6 bytes. Stops at
 // the first failure (MemError tells).
 void TESizeForObject(Handle* record, const uint8_t* head);
+
+// Disposes the rotating pixel map the drawing code keeps for rotated text; 0
+// when there was none.
+int16_t DisposeRotatedTextCache();

@@ -2,7 +2,6 @@
 // tool object made from a text by an effect, or a rotated text): the text is
 // edited in the owner's place in the layer list, the two object records being
 // exchanged for the time of the edit.
-#include <algorithm>
 #include <cstring>
 
 #include "core/app_globals.h"
@@ -21,6 +20,7 @@
 #include "render/mac_primitives_rect.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -48,20 +48,6 @@ bool ToolEditsAttachedText(int16_t owner)
     int16_t tool = ToolIndexOfObject(owner);
     return tool >= 0 && (ToolCapabilityMaskLong(1) & kCapEditsAttachedText) != 0
            && (ToolCapabilityLong(tool, 1) & kCapEditsAttachedText) != 0;
-}
-
-void UniteRect(RECT* into, const RECT& r)
-{
-    if (r.left >= r.right || r.top >= r.bottom)
-        return;
-    if (into->left >= into->right || into->top >= into->bottom) {
-        *into = r;
-        return;
-    }
-    into->left = std::min(into->left, r.left);
-    into->top = std::min(into->top, r.top);
-    into->right = std::max(into->right, r.right);
-    into->bottom = std::max(into->bottom, r.bottom);
 }
 
 // The size ratios of a refitted owner, kept over the first 8 bytes of the
@@ -182,9 +168,9 @@ void RestoreAttachedTextOwner(int16_t ownerId, int16_t textId, int16_t refit, RE
     if (invalid && (refit != 0 || !IsToolOwner(GetObjectRecord(ownerId)))) {
         RECT bounds;
         GetObjectDrawBounds(ownerId, &bounds);
-        UniteRect(invalid, bounds);
+        TEUniteRects(invalid, bounds);
         if (EraseRectOfEdit().top != kNoEraseRect)
-            UniteRect(invalid, EraseRectOfEdit());
+            TEUniteRects(invalid, EraseRectOfEdit());
     }
     if (ToolTableHandle() != 0) {
         int16_t tool = ToolIndexOfObject(ownerId);

@@ -11,8 +11,10 @@
 #include "render/draw_port.h"
 #include "render/drawing_session.h"
 #include "render/view_mapping.h"
+#include "text/text_tabs.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -294,8 +296,7 @@ Handle LoadTextObjectState(int16_t object, TextLayoutState* state)
         }
     }
     OpenStateSession(object, state);
-    // On a scaled view with layout flag bit 0, TEPrepareScaledTabs(state) goes here and its block is the answer.
-    return 0;
+    return TEPrepareScaledTabs(state);
 }
 
 int16_t ParseTextObjectData(int16_t object, TextLayoutState* state)

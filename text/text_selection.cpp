@@ -19,6 +19,7 @@
 #include "shell/document/document_scrolling.h"
 #include "text/japanese.h"
 #include "text/text_hit.h"
+#include "text/text_typing.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_measure.h"
@@ -152,7 +153,7 @@ void TESetSelection(int32_t start, int32_t end, Handle* record)
 {
     if (record == nullptr)
         return;
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     TextEditRecord* edit = TERecordPtr(*record);
     if (edit == nullptr)
         return;
@@ -251,7 +252,7 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
 {
     if (record == nullptr || TERecordPtr(*record) == nullptr)
         return;
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     TextEditRecord* edit = TERecordPtr(*record);
     if (edit->typingStyle != 0) {
         auto* count = static_cast<uint16_t*>(HLock(edit->typingStyle));

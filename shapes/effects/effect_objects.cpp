@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "document/duplicate.h"
 #include "win/global_memory.h"
@@ -35,6 +36,8 @@ constexpr uint16_t kDimensionedArc = 0x0004;
 constexpr int16_t kRefused = -99;
 constexpr int kMaxDepth = 64;
 constexpr int32_t kToolMsgRemoveEffect = 108;
+// Removing an effect reads a tool code below this (unsigned) as none.
+constexpr uint32_t kLowestToolCode = 0x20200000u;
 
 Handle gFrame = 0;
 bool gMembersCarryRotations = false;
@@ -100,7 +103,7 @@ void Revert(int16_t object, bool replay, int depth)
         return;
     int16_t source = HasSourceCopy(object) ? r->linked : 0;
     r->linked = 0;
-    if (r->kind == kKindContainer && !ShowsEffectedText(object) && r->toolCode == 0
+    if (r->kind == kKindContainer && !ShowsEffectedText(object) && r->toolCode < kLowestToolCode
         && (source == 0 || GetObjectRecord(source)->kind != kKindExternal)) {
         r->flags = static_cast<uint16_t>(r->flags & ~kObjectEffect);
         if (source)
@@ -111,7 +114,7 @@ void Revert(int16_t object, bool replay, int depth)
         return;
     }
     if (source == 0) {
-        if (r->toolCode != 0)
+        if (r->toolCode >= kLowestToolCode)
             SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgRemoveEffect, object);
         return;
     }
@@ -132,7 +135,7 @@ void Revert(int16_t object, bool replay, int depth)
     r->flags = static_cast<uint16_t>(r->flags & ~kFlagsClearedByRevert);
     r->rotation = 0;
     r->attachFlag = 0;
-    const bool coded = r->toolCode != 0;
+    const bool coded = r->toolCode >= kLowestToolCode;
     if (!coded) {
         LongRect b;
         GetObjectLongRect(&b, object);
@@ -229,6 +232,23 @@ int16_t RebuildFromSource(int16_t object)
 
 } // namespace
 
+Handle NewRectFrame(const LongRect& r)
+{
+    Handle frame = NewHandle(PointBlockSize(5), GMEM_MOVEABLE);
+    if (!frame)
+        return 0;
+    auto* block = static_cast<PointBlock*>(HLock(frame));
+    block->status = 0;
+    block->count = 5;
+    LongPt* p = BlockPoints(block);
+    p[1] = {r.top, r.left};
+    p[2] = {r.top, r.right};
+    p[3] = {r.bottom, r.right};
+    p[4] = {r.bottom, r.left};
+    p[5] = p[1];
+    return frame;
+}
+
 Handle EffectFrameHandle()
 {
     return gFrame;
@@ -239,6 +259,13 @@ void DisposeEffectFrame()
     if (gFrame)
         DisposeHandle(gFrame);
     gFrame = 0;
+}
+
+void AdoptEffectFrame(Handle frame)
+{
+    if (gFrame && gFrame != frame)
+        DisposeHandle(gFrame);
+    gFrame = frame;
 }
 
 bool MembersCarryRotations()
@@ -371,7 +398,7 @@ int16_t EffectCheck(int16_t object)
         return 1;
     }
     if (r->kind == kKindContainer) {
-        if (r->toolCode == 0x45787472u /* 'Extr' as stored */)
+        if (r->toolCode == FourCharCodeOf("Extr"))
             return 0;
         int16_t answer = 1;
         for (int16_t member : ContainerMembers(object)) {
@@ -462,22 +489,13 @@ int16_t StartSpecialEffect(int16_t x, int16_t y, int16_t object)
     }
     SetEffectFrameBounds(&frame);
     SetRotationFrame(&frame);
-    gFrame = NewHandle(PointBlockSize(5), GMEM_MOVEABLE);
+    gFrame = NewRectFrame(frame);
     if (gFrame == 0) {
         if (GetObjectRecord(object)->kind == kKindContainer)
             RecalcContainerBoundsDeep(object);
         AlertByNumber(53, -108, -78002);
         return kRefused;
     }
-    auto* block = static_cast<PointBlock*>(HLock(gFrame));
-    block->status = 0;
-    block->count = 5;
-    LongPt* p = BlockPoints(block);
-    p[1] = {frame.top, frame.left};
-    p[2] = {frame.top, frame.right};
-    p[3] = {frame.bottom, frame.right};
-    p[4] = {frame.bottom, frame.left};
-    p[5] = p[1];
     if (rotatedSource) {
         Fract cosine, sine;
         GetRotationFracs(&cosine, &sine);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/long_geometry.h"
 #include "core/memory.h"
 
 struct ObjectRecord;
@@ -38,9 +39,14 @@ int16_t EffectCheck(int16_t object);
 // Brings the rotation words of the object (and its members) and of their
 // source copies in step: a text source's angle follows its own words.
 void BringRotationWordsInStep(int16_t object);
+// A five-point frame block of the rect's corners (top-left, top-right,
+// bottom-right, bottom-left, top-left again); 0 without memory.
+Handle NewRectFrame(const LongRect& r);
 // The effect frame handle of the current run (a 5-point block), 0 when none.
 Handle EffectFrameHandle();
 void DisposeEffectFrame();
+// Makes the handle (a frame block) the current frame; the state owns it.
+void AdoptEffectFrame(Handle frame);
 // Whether members of the object being rotated carry rotations of their own.
 bool MembersCarryRotations();
 void SetMembersCarryRotations(bool on);

@@ -12,6 +12,7 @@ constexpr int32_t kVarSourceStaysPut = 178;
 
 int16_t gRefusalCode = 0;
 LongPt gFlipCentre = {};
+LongPt gLineCorner = {};
 
 } // namespace
 
@@ -43,6 +44,17 @@ int16_t EffectRefusalCode()
 void SetEffectRefusalCode(int16_t code)
 {
     gRefusalCode = code;
+}
+
+LongPt EffectLineCorner()
+{
+    return gLineCorner;
+}
+
+void SetEffectLineCorner(const LongPt* corner)
+{
+    if (corner)
+        gLineCorner = *corner;
 }
 
 LongPt FlipCentre()

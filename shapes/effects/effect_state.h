@@ -29,6 +29,11 @@ void SetEffectRefusalCode(int16_t code);
 constexpr int16_t kRefusalFlippingSource = -2431;
 constexpr int16_t kRefusalHalfTurn = -2432;
 
+// The last corner of an effect frame refitted to its source (the slot that
+// also holds a rotated line's second end).
+LongPt EffectLineCorner();
+void SetEffectLineCorner(const LongPt* corner);
+
 LongPt FlipCentre();
 void SetFlipCentre(const LongPt* centre);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_transform.h"
 #include "basalt/offscreen_pixmap.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -301,8 +302,7 @@ int16_t FlipObject(int16_t object, int16_t direction)
     if (direction < 0 || direction > 2 || !CurrentObjectTableBase() || !IsObjectIdInUse(object))
         return 0;
     if (InPointEdit(object)) {
-        // Mirroring only the selected points (FlipSelectedPoints) goes here
-        // once transforms of selected points exist.
+        FlipSelectedPoints(object, direction);
         return 0;
     }
     switch (GetObjectRecord(object)->kind) {

@@ -18,6 +18,7 @@
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/flip.h"
 #include "shapes/effects/object_frames.h"
+#include "shapes/effects/path_conversion.h"
 #include "shapes/effects/rotation.h"
 #include "shapes/effects/rotation_state.h"
 #include "shapes/geometry/object_point_lists.h"
@@ -180,9 +181,9 @@ int16_t TurnToolObject(int16_t object, const LongPt* centre)
         SendToolMessage(tool, &record, kToolMsgTransform, kQuarterTurnData);
         return 1;
     }
-    // Converting the tool object to a path (ConvertToPath) and turning that
-    // goes here once tool objects can be converted to paths.
-    return 1;
+    if (ConvertToPath(object) != 0)
+        return 1;
+    return RotateObject90(object, centre);
 }
 
 int16_t TurnPaint(int16_t object, const LongPt* centre)

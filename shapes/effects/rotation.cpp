@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_transform.h"
 #include "basalt/offscreen_pixmap.h"
 #include "core/cursors.h"
 #include "core/tool_messages.h"
@@ -16,6 +17,7 @@
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/flip.h"
 #include "shapes/effects/object_frames.h"
+#include "shapes/effects/path_conversion.h"
 #include "shapes/effects/rotation_state.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/geometry/point_block.h"
@@ -104,16 +106,18 @@ void RotatePath(int16_t object)
         RecalcPathBounds(object);
 }
 
+// Whether the object's tool turns its objects itself.
+bool ToolRotates(int16_t object)
+{
+    int16_t tool = ToolIndexOfObject(object);
+    return tool >= 0 && (ToolCapabilityLong(tool, 0) & kCap0FreeRotate) != 0;
+}
+
 void RotateToolObject(int16_t object, int16_t prepared)
 {
     int16_t tool = ToolIndexOfObject(object);
     if (tool < 0)
         return;
-    if (!(ToolCapabilityLong(tool, 0) & kCap0FreeRotate)) {
-        // Converting the object to a path (ConvertToPath) and rotating that
-        // goes here once tool objects can be converted to paths.
-        return;
-    }
     long double sine = RotationSine(), cosine = RotationCosine();
     ToolTransformRecord record = {};
     record.object = object;
@@ -140,8 +144,11 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     ObjectRecord* r = GetObjectRecord(object);
     SpinBusyCursor();
     if (r->flags & kObjectPointEdit) {
-        // Turning only the selected points (RotateSelectedPoints) goes here
-        // once transforms of selected points exist.
+        LongRect frame = EffectFrameBounds();
+        LongPt centre{frame.top / 2 + frame.bottom / 2, frame.left / 2 + frame.right / 2};
+        Fract cosine, sine;
+        GetRotationFracs(&cosine, &sine);
+        RotateSelectedPoints(object, &centre, sine, cosine);
         return 0;
     }
     SavedRotation saved;
@@ -191,7 +198,13 @@ int16_t RotateCore(int16_t object, int16_t prepared)
     case kKindOval: RotateCircle(object, angle); break;
     case kKindPolygon:
     case kKindBezier: RotatePath(object); break;
-    case kKindExternal: RotateToolObject(object, prepared); break;
+    case kKindExternal:
+        if (ToolIndexOfObject(object) >= 0 && !ToolRotates(object)) {
+            // Converted to plain objects, which turn as their kinds do.
+            return ConvertToPath(object) == 0 ? RotateCore(object, 1) : 0;
+        }
+        RotateToolObject(object, prepared);
+        break;
     case kKindContainer: {
         int16_t result = 0;
         for (int16_t member : ContainerMembers(object)) {

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "shapes/pointedit/selected_points_transform.h"
+#include "shapes/pointedit/selected_points_drag.h"
+#include "shapes/effects/rotation_state.h"
 #include "core/app_globals.h"
 #include "core/fixed.h"
 #include "core/tool_messages.h"
@@ -119,9 +122,12 @@ void ScalePath(int16_t object, const LongRect& bounds, const LongRect& frame, in
     ObjectRecord* r = GetObjectRecord(object);
     const bool bezier = r->kind == kKindBezier;
     if (r->flags & kObjectPointEdit) {
-        // Scaling the selected points from the effect frame (ScaleSelectedPoints)
-        // and drawing their pieces (DrawSelectedPointPieces) go here once
-        // transforms of selected points exist.
+        if (commit) {
+            LongRect from = EffectFrameBounds();
+            ScaleSelectedPoints(object, &from, &frame);
+            SetEffectFrameBounds(&frame);
+        }
+        DrawSelectedPointPieces();
         return;
     }
     ObjectPointCopy points;

@@ -186,3 +186,14 @@ int32_t InsertAnchorAt(int32_t a, PointBlock* points, POINT pointer)
     points->count = static_cast<uint32_t>(count + 4);
     return a;
 }
+
+void OrientCurveToSelectedEnd(int16_t object, PointBlock* points)
+{
+    if (points == nullptr)
+        return;
+    int32_t count = BlockCount(points);
+    if (count < 2 || !IsPointSelected(object, 1) || IsPointSelected(object, static_cast<int16_t>(count)))
+        return;
+    ReversePointList(points);
+    RenumberSelectedPointsReversed(object, static_cast<int16_t>(count));
+}

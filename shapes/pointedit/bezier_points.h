@@ -38,3 +38,8 @@ int16_t DeleteBezierAnchor(int32_t a, PointBlock* points);
 // segment is there; an anchor a gets a zero-length segment at it. The changed
 // segments are redrawn in the inverting mode.
 int32_t InsertAnchorAt(int32_t a, PointBlock* points, POINT pointer);
+
+// When point 1 is selected and the last point is not, the points are
+// reversed (and the selection renumbered) so the path grows at its selected
+// end.
+void OrientCurveToSelectedEnd(int16_t object, PointBlock* points);

@@ -61,3 +61,39 @@ bool PathPoints::Store()
         return false;
     return SetObjectData(object_, storage_.data(), PointBlockSize(count())) == 1;
 }
+
+LongPt PathInPlace::Get(int32_t i) const
+{
+    LongPt p;
+    std::memcpy(&p, At(i), sizeof p);
+    return p;
+}
+
+void PathInPlace::Set(int32_t i, const LongPt& point) const
+{
+    std::memcpy(At(i), &point, sizeof point);
+}
+
+bool OpenPathInPlace(int16_t object, PathInPlace* out)
+{
+    if (out == nullptr || !IsPointEditPath(object))
+        return false;
+    auto* base = static_cast<uint8_t*>(GetObjectDataPtr(object));
+    uint32_t size = GetObjectRecord(object)->dataSize;
+    if (base == nullptr || size < sizeof(PointBlock))
+        return false;
+    PointBlock header;
+    std::memcpy(&header, base, sizeof header);
+    if (header.count > (size - sizeof(PointBlock)) / sizeof(LongPt))
+        return false;
+    out->object = object;
+    out->base = base;
+    out->count = static_cast<int32_t>(header.count);
+    LongPt first{}, last{};
+    if (out->count >= 2) {
+        first = out->Get(1);
+        last = out->Get(out->count);
+    }
+    out->closed = out->count >= 2 && first.h == last.h && first.v == last.v;
+    return true;
+}

@@ -30,3 +30,20 @@ private:
     int16_t object_;
     std::vector<LongPt> storage_;  // [0] is the header
 };
+
+// A path's block where it lies in the object data, which sits on a 2-byte
+// boundary: its points are read and written by copy. Valid until the
+// object's data change size.
+struct PathInPlace {
+    int16_t object = 0;
+    uint8_t* base = nullptr;  // the block; point i at base + 8 i
+    int32_t count = 0;
+    bool closed = false;
+
+    uint8_t* At(int32_t i) const { return base + 8 * i; }
+    LongPt Get(int32_t i) const;
+    void Set(int32_t i, const LongPt& point) const;
+};
+// The polygon's or curve's block in place when its data hold every point it
+// claims.
+bool OpenPathInPlace(int16_t object, PathInPlace* out);

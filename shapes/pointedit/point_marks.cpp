@@ -19,6 +19,7 @@
 #include "render/view_mapping.h"
 #include "basalt/dcluster.h"
 #include "shapes/kinds/object_id_set.h"
+#include "shapes/pointedit/handle_slots.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shell/palettes/color_model.h"
 #include "render/port_procs.h"
@@ -344,6 +345,7 @@ void RedrawAllPointHandles()
         return;
     LiveDrawHooks()->beginSession();
     ForEachPageTile(nullptr, &TileAnchorHandles, 0);
+    ShowHandleSlots(-1, 0);
     LiveDrawHooks()->endSession();
 }
 

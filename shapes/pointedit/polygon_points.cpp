@@ -28,11 +28,6 @@ struct TileDrawing {
 // The tile walk's data is 32 bits wide: the drawing is kept here meanwhile.
 const TileDrawing* gDrawing = nullptr;
 
-bool Same(const LongPt& a, const LongPt& b)
-{
-    return a.h == b.h && a.v == b.v;
-}
-
 bool IsClosed(const PointBlock* block)
 {
     return IsPathClosed(block) != 0;

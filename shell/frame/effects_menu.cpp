@@ -16,7 +16,10 @@
 #include "render/default_service_procs.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
+#include "shapes/effects/effect_frame.h"
 #include "shapes/effects/effect_objects.h"
+#include "shapes/effects/effect_state.h"
+#include "shapes/effects/path_conversion.h"
 #include "shapes/effects/flip.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation.h"
@@ -29,6 +32,7 @@ constexpr int32_t kVarChangeCounter = 58;
 constexpr uint16_t kCopyModifiers = 0x818;
 constexpr int16_t kUndoNewObjects = 5;
 constexpr int16_t kUndoTransform = 12;
+constexpr uint16_t kOtherItem = 7;
 
 bool MemoryAvailable()
 {
@@ -88,6 +92,41 @@ int16_t RotateOneObject(int16_t object, int16_t angle)
 
 } // namespace
 
+int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
+{
+    SetWideOpenClip();
+    // In paint editing the floating selection takes the effect (through a
+    // temporary effect object) once floating paint selections exist.
+    if (CountSelected() != 1)
+        return 0;
+    int16_t object = GetSelectedObject(0);
+    if (CheckObjectLocked(object) == kLockRefused)
+        return 0;
+    RedrawSelectionHandles();
+    ConvertForEffect(object, kind);
+    const bool copy = kind == kEffectFreeRotate && state && (state->modifiers & kCopyModifiers) != 0;
+    if (copy) {
+        int16_t duplicate = DuplicateObject(object);
+        if (duplicate > 0) {
+            ClearSelection();
+            AddToSelection(duplicate);
+            object = duplicate;
+        }
+        BeginUndo(kUndoNewObjects);
+    } else {
+        BeginUndo(kUndoTransform);
+    }
+    DisposeEffectFrame();
+    SetCurrentEffectKind(kind);
+    SetSelectionState(kSelectionStateEffect);
+    int16_t started = StartSpecialEffect(0, 0, object);
+    if (started == -99)
+        ClearSelection();
+    if (CountSelected() > 0)
+        DrawEffectHandles(object);
+    return started;
+}
+
 int16_t CheckCanRotate(int16_t object)
 {
     if (object < 0)
@@ -100,14 +139,15 @@ int16_t CheckCanRotate(int16_t object)
 
 void DoEffectsCommand(int16_t item, const EventRecord* state)
 {
-    (void)state;
     if (!MemoryAvailable())
         return;
     SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + 2));
     switch (MenuCommandId(kMenuEffects, item)) {
     case 5891:
-        // Free Rotate runs on the interactive effect frame, which is not
-        // built yet (BeginInteractiveEffect).
+        if (CheckCanRotate(kSelectionObject) == 0) {
+            NotifyAttachedToolObjects(kSelectionObject);
+            BeginInteractiveEffect(kEffectFreeRotate, state);
+        }
         break;
     case 5893:
     case 5894:
@@ -128,9 +168,10 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
     if (CheckFreeMemory() != 0)
         return;
     const int16_t menu = direction < 0 ? kMenuRotateRight : kMenuRotateLeft;
-    // "Other..." asks for the angle in the rotation angle dialog (600),
-    // which is not built yet (RunRotationSpecDialog).
-    const int16_t angle = static_cast<int16_t>(AngleOfItem(MenuCommandId(menu, item)) * (direction < 0 ? -1 : 1));
+    const uint16_t command = MenuCommandId(menu, item);
+    const int16_t asked = (command & 0xFF) == kOtherItem ? RunRotationSpecDialog(direction < 0 ? -1 : 1)
+                                                         : AngleOfItem(command);
+    const int16_t angle = static_cast<int16_t>(asked * (direction < 0 ? -1 : 1));
     if (angle == 0)
         return;
     NotifyAttachedToolObjects(kSelectionObject);
@@ -168,4 +209,15 @@ void DoRotateRightCommand(int16_t item, const EventRecord* state)
 void DoRotateLeftCommand(int16_t item, const EventRecord* state)
 {
     DoRotateCommand(item, 1, state);
+}
+
+void DoSpecialEffectsCommand(int16_t item, const EventRecord* state)
+{
+    static const int16_t kKinds[] = {kEffectSkew, kEffectDistort, kEffectStretch, kEffectOneSidePerspective,
+                                     kEffectTwoSidePerspective};
+    const uint16_t command = MenuCommandId(kMenuSpecialEffects, item);
+    const int index = (command & 0xFF) - 1;
+    if (index < 0 || index >= 5)
+        return;
+    BeginInteractiveEffect(kKinds[index], state);
 }

@@ -23,10 +23,14 @@
 #include "document/file_commands_ole.h"
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
+#include "print/print_job.h"
+#include "print/printer_setup.h"
 #include "shell/app/about_panel.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/effects_menu.h"
+#include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
@@ -64,6 +68,7 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
+    {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
     {kMenuObject, DoObjectCommand},
@@ -78,6 +83,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuEffects, DoEffectsCommand},
     {kMenuRotateRight, DoRotateRightCommand},
     {kMenuRotateLeft, DoRotateLeftCommand},
+    {kMenuSpecialEffects, DoSpecialEffectsCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
@@ -231,6 +237,12 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 265:
         RevertDocumentCommand();
         break;
+    case 269:
+        PrintCommand(GetActiveDocWindow());
+        break;
+    case 271:
+        PrinterSetupCommand(FrameWindow());
+        break;
     case 261: {
         HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
         if (document != 0)
@@ -240,6 +252,21 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 273:
         if (FrameWindow() != 0)
             SendMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoPrintSpecialCommand(int16_t item, const EventRecord*)
+{
+    switch (MenuCommandId(kMenuPrintSpecial, item)) {
+    case 513:
+        // Print Special > Layer (PrintSelectedLayers) comes with the
+        // list-selection dialog it chooses the layers in.
+        break;
+    case 514:
+        PrintSelectionCommand();
         break;
     default:
         break;
@@ -305,6 +332,12 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3336:
         UngroupCommand();
         break;
+    case 3338:
+        MakeCompositePathCommand();
+        break;
+    case 3339:
+        BreakCompositePathsCommand();
+        break;
     case 3341:
         LockSelection(1);
         break;
@@ -312,8 +345,8 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
         LockSelection(0);
         break;
     default:
-        // Composite paths and Edit Curve come with their commands;
-        // Align, Object Specs and Scale belong to tools.
+        // Edit Curve comes with its command; Align, Object Specs and Scale
+        // belong to tools.
         break;
     }
 }
@@ -475,8 +508,13 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
 void DoHelpCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
-    if (MenuCommandId(kMenuHelp, item) == 7944)
+    uint16_t command = MenuCommandId(kMenuHelp, item);
+    if (command == 7944)
         ShowAboutBox();
+    else if (command == 7937)
+        ShowHelpTopic(1);
+    else if (command >= 7938 && command <= 7942)
+        ShowHelpKeyword(3539 + (command - 7938));
 }
 
 int16_t CopyVariantFromMenuText()

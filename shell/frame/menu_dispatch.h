@@ -18,6 +18,7 @@ int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state);
 
 // The menu handlers built so far, each (item, state).
 void DoFileCommand(int16_t item, const EventRecord* state);
+void DoPrintSpecialCommand(int16_t item, const EventRecord* state);
 void DoEditCommand(int16_t item, const EventRecord* state);
 void DoManagersCommand(int16_t item, const EventRecord* state);
 void DoObjectCommand(int16_t item, const EventRecord* state);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/fixed.h"
+#include "win/types.h"
 
 constexpr int16_t kPenSizeCells = 22;
 constexpr int16_t kPenSizeCustomCell = 12;
@@ -27,3 +28,12 @@ int16_t PenModeOfDrawMode(uint8_t drawMode);
 // Pen Mode cells 1 to 8 are the modes 8 to 15.
 int16_t PenModeCellOfValue(int16_t mode);
 int16_t PenModeOfCell(int16_t cell);
+
+// A Pen Size cell (index 0 to 21): "No Pen", "Custom..." or a bar as thick
+// as the size beside the size in points. Nothing for other indexes.
+void DrawPenSizeCell(HDC dc, const RECT* rect, int16_t index);
+// The Pen Size box's face: a bar and the size, or the no-pen bitmap for 0
+// (sizes of 100 points and more show only the size).
+void DrawPenSizeBox(HDC dc, const RECT* rect, HBRUSH brush, Fixed size);
+// The bar's thickness in pixels for a size: rounded, at least 1, at most 12.
+int16_t PenBarThickness(Fixed size);

@@ -238,3 +238,49 @@ TEST(PenCells, SizesAndModes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SwatchTest, PenSizeCellsAndBox)
+{
+    int16_t saved[kCustomPenSizeCount];
+    GetCustomPenSizes(saved);
+    int16_t sizes[kCustomPenSizeCount] = {0x0080, 0x1800, 0, 0, 0, 0, 0, 0, 0, 0};  // 0.5 and 24 points
+    AccessAppGlobal(kVarCustomPenSizes, sizes, kAppGlobalSet);
+    struct Case {
+        int16_t index;
+        int thickness;  // 0: a text cell
+    };
+    const Case cases[] = {{0, 0}, {3, 3}, {11, 0}, {12, 1}, {13, 12}};
+    int top = 0;
+    for (const Case& c : cases) {
+        RECT cell{0, static_cast<int16_t>(top), 100, static_cast<int16_t>(top + 14)};
+        DrawPenSizeCell(dc_, &cell, c.index);
+        // The bar: black rows in the left part of the cell.
+        int rows = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            rows += (GetPixel(dc_, 20, y) & 0xFFFFFF) == 0;
+        EXPECT_EQ(rows, c.thickness) << c.index;
+        top += 14;
+    }
+    EXPECT_EQ(PenBarThickness(0x8000), 1);
+    EXPECT_EQ(PenBarThickness(24 << 16), 12);
+    KeepPng(dc_, "pen_size_cells");
+
+    RECT all{0, 0, 180, 72};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const RECT none{110, 0, 170, 16};
+    const RECT wide{110, 20, 170, 36};
+    const RECT huge{110, 40, 170, 56};
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    DrawPenSizeBox(dc_, &none, white, 0);
+    DrawPenSizeBox(dc_, &wide, white, 2 << 16);
+    DrawPenSizeBox(dc_, &huge, white, 100 << 16);
+    KeepPng(dc_, "pen_size_boxes");
+    EXPECT_GT(Count(none, RGB(0, 0, 0)), 10) << "the no-pen mark";
+    EXPECT_EQ(GetPixel(dc_, 115, 28) & 0xFFFFFF, 0u) << "a two-pixel bar";
+    EXPECT_EQ(GetPixel(dc_, 115, 48) & 0xFFFFFF, 0xFFFFFFu) << "no bar from 100 points on";
+    AccessAppGlobal(kVarCustomPenSizes, saved, kAppGlobalSet);
+}
+
+}  // namespace

@@ -91,3 +91,25 @@ TEST(RotatePixMapBits, MismatchedBlocksDrawNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RotatePixMapBits, OneBitPixelsAreOnlyEverSet)
+{
+    // A destination that was not cleared keeps its set pixels where the
+    // source's are clear, in the general path and in the quarter turns.
+    PaintMap source(4, 4, 1);
+    source.Set(0, 0, 1);
+    for (Fixed cosine : {kOne, Fixed{0}}) {
+        PaintMap dest(4, 4, 1);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                dest.Set(x, y, 1);
+        RotatePixMapBits(source.data(), dest.data(), cosine, cosine == kOne ? 0 : kOne);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(dest.Get(x, y), 1u) << cosine << ": " << x << "," << y;
+    }
+}
+
+} // namespace

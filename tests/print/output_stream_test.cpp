@@ -279,3 +279,23 @@ TEST_F(OutputStreamTest, WritersAddTheirSeparatorsAndEscapes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OutputStreamTest, AStreamWithoutASinkDropsWhatDoesNotFitInsteadOfLooping)
+{
+    // A memory stream before its sink is set up: hook 13 empties nothing.
+    ASSERT_EQ(OpenOutputStream(0, kStreamMemoryUnset, 16), 0);
+    EXPECT_EQ(OutputStreamBufferSize(), 16);
+    Write(Pattern(100));
+    CloseOutputStream();
+    EXPECT_EQ(OutputStreamIsOpen(), 0);
+    // The size given stays for later streams until another is given.
+    ASSERT_EQ(OpenMemoryOutputStream(), 0);
+    EXPECT_EQ(OutputStreamBufferSize(), 16);
+    DisposeHandle(CloseMemoryOutputStream());
+    ASSERT_EQ(OpenOutputStream(0, kStreamMemoryUnset, kDefaultStreamBufferSize), 0);
+    CloseOutputStream();
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 
 #include "core/memory.h"
 #include "print/ppd_reader.h"
+#include "tests/print/combo_items.h"
 #include "tests/support/temp_dir.h"
 #include "win/testing/display.h"
 #include "win/testing/memory.h"
@@ -78,18 +79,7 @@ protected:
                          parent, static_cast<HMENU>(id), 0, nullptr);
         return parent;
     }
-    static std::vector<std::string> Items(HWND dialog, int id)
-    {
-        HWND combo = GetDlgItem(dialog, id);
-        std::vector<std::string> items;
-        int n = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char text[256] = {};
-            SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            items.push_back(text);
-        }
-        return items;
-    }
+    static std::vector<std::string> Items(HWND dialog, int id) { return ComboItems(GetDlgItem(dialog, id)); }
     static std::string Selected(HWND dialog, int id)
     {
         HWND combo = GetDlgItem(dialog, id);
@@ -326,6 +316,30 @@ TEST_F(PPDReaderTest, LoadingReadsTheWholeFileOrSaysWhy)
     EXPECT_EQ(LoadPPDFile(big.c_str()), 0u);
     WinplatTestSetIdleProc(nullptr);
     EXPECT_EQ(messages, 2);
+}
+
+} // namespace
+
+// The committed corpus of the PPD reader's fuzz target replays here.
+#include <filesystem>
+#include <iterator>
+
+#include "fuzz/ppd_reader_entry.h"
+
+namespace {
+
+TEST(PPDReaderCorpus, EveryCommittedInputRunsWithinItsBytes)
+{
+    std::filesystem::path folder = std::filesystem::path(MARDEL_FIXTURE_SOURCE_DIR) / "corpus" / "ppd_reader";
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(item.path().string());
+        EXPECT_EQ(fuzz::RunPPDReader(bytes.data(), bytes.size()), 0);
+        ++files;
+    }
+    EXPECT_GE(files, 6);
 }
 
 } // namespace

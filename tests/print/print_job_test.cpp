@@ -2,6 +2,7 @@
 // pages are printed at all (empty ones, guides, hidden and non-printing
 // layers, page ranges, the selection), copies, cancel, and the tables and
 // settings a job puts back.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,8 +16,11 @@
 #include "render/document_draw_pages.h"
 #include "render/gdi_shape_procs.h"
 #include "render/outline_view.h"
+#include "print/text_style_walk.h"
 #include "tests/print/print_fixture.h"
+#include "tests/print/text_block.h"
 #include "tests/support/test_layers.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 namespace {
@@ -269,6 +273,128 @@ TEST_F(PrintJobTest, AJobThatCannotStartIsUndone)
     EXPECT_FALSE(PrintJobRunning());
     EXPECT_EQ(PrintDocument(0, 0, 1, 1, 1, 1, 1), -1);
     DeleteDC(dc);
+}
+
+} // namespace
+
+namespace {
+
+int16_t ShowStatus(LongRect* tile, int16_t column, int16_t row, int32_t data)
+{
+    DrawTileLayers(tile, column, row, data);
+    HWND status = PrintStatusWindow();
+    char page[16] = {}, object[16] = {}, layer[32] = {};
+    GetDlgItemText(status, kPrintStatusPage, page, sizeof page);
+    GetDlgItemText(status, kPrintStatusObject, object, sizeof object);
+    GetDlgItemText(status, kPrintStatusLayer, layer, sizeof layer);
+    gSamples.push_back({std::atoi(page), {static_cast<COLORREF>(std::atoi(object)), static_cast<COLORREF>(layer[0])}});
+    SetPrintStatus("Writing");
+    if (std::getenv("MARDEL_KEEP_PICTURES")) {
+        UpdateWindow(status);
+        WinplatTestSaveScreen("print-status.png");
+    }
+    return 0;
+}
+
+TEST_F(PrintJobTest, TheStatusDialogFollowsPageAndObject)
+{
+    OnPage(0, 0);
+    int16_t second = OnPage(1, 0);
+    HDC dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, ShowStatus, 0), 0);
+    DeleteDC(dc);
+    ASSERT_EQ(gSamples.size(), 2u);
+    EXPECT_EQ(gSamples[0].page, 1);
+    EXPECT_EQ(gSamples[1].page, 2);
+    EXPECT_EQ(static_cast<int16_t>(gSamples[1].at[0]), second);
+}
+
+} // namespace
+
+namespace {
+
+struct SeenStyle {
+    int16_t font;
+    uint8_t face;
+    int16_t size;
+    int32_t a, b;
+};
+std::vector<SeenStyle> gStyles;
+
+void NoteStyle(TextStyle* style, int32_t a, int32_t b)
+{
+    gStyles.push_back({style->font, style->face, style->size, a, b});
+}
+
+// Non-white pixels in the text's box (document 100..300 x 100..130).
+int gInk = -1;
+int16_t InkTile(LongRect* tile, int16_t column, int16_t row, int32_t data)
+{
+    DrawTileLayers(tile, column, row, data);
+    HDC dc = CurrentPort()->dc;
+    gInk = 0;
+    for (int y = Device(100) - 2; y < Device(130) + 2; ++y)
+        for (int x = Device(100) - 2; x < Device(300) + 2; ++x)
+            gInk += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    return 0;
+}
+
+class PrintTextTest : public PrintJobTest {
+protected:
+    int16_t Text(const std::string& text, const std::vector<PrintTextStyle>& styles, int16_t kind = 0,
+                 uint16_t unused = 0)
+    {
+        std::vector<uint8_t> bytes = PrintTextBlock(text, styles, kind, unused);
+        int16_t id = Make(kKindText, 100, 100, 300, 130);
+        EXPECT_EQ(SetObjectData(id, bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+        Style(id, 0, 0, 0);
+        TextDataLayout layout;
+        EXPECT_NE(TextObjectData(id, &layout), nullptr);
+        return id;
+    }
+};
+
+TEST_F(PrintTextTest, TheStylesInUseAreWalkedInTableOrder)
+{
+    int16_t id = Text("Hello there", {{3, 1, 12}, {4, 2, 18}, {5, 0, 9}}, 0, 1);
+    gStyles.clear();
+    ForEachTextStyle(id, NoteStyle, 7, -2);
+    ASSERT_EQ(gStyles.size(), 2u); // the third is used by no run
+    EXPECT_EQ(gStyles[0].font, 3);
+    EXPECT_EQ(gStyles[0].face, 1);
+    EXPECT_EQ(gStyles[1].font, 4);
+    EXPECT_EQ(gStyles[1].size, 18);
+    EXPECT_EQ(gStyles[1].a, 7);
+    EXPECT_EQ(gStyles[1].b, -2);
+    // No text, or damaged data: nothing.
+    gStyles.clear();
+    ForEachTextStyle(OnPage(1, 0), NoteStyle, 0, 0);
+    uint8_t junk[40] = {};
+    SetObjectData(id, junk, sizeof junk);
+    ForEachTextStyle(id, NoteStyle, 0, 0);
+    EXPECT_TRUE(gStyles.empty());
+}
+
+TEST_F(PrintTextTest, RawPostScriptReachesAPostScriptPrinterOnly)
+{
+    Text("%%RawMarker 72 72 moveto", {{3, 0, 12}}, kTextRawPostScript);
+    // The raster printer prints the page without the text.
+    HDC dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, InkTile, 0), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(gInk, 0);
+
+    ClearStore();
+    WriteProfileString("windows", "device", "Studio PostScript,PSCRIPT,FILE:");
+    ASSERT_EQ(EnsurePrinterRecords(0), 1);
+    UseLowResolution();
+    std::string out = WindowsFile("file.ps");
+    std::remove(out.c_str());
+    dc = CreatePrinterDC(0, 1);
+    EXPECT_EQ(PrintPages(dc, nullptr, 1, DrawTileLayers, 0), 0);
+    DeleteDC(dc);
+    EXPECT_NE(ReadAll(out).find("%%RawMarker 72 72 moveto"), std::string::npos);
+    std::remove(out.c_str());
 }
 
 } // namespace

@@ -197,7 +197,8 @@ TEST_F(TextEditTest, OlderDataIsConvertedOnOpening)
     EXPECT_EQ(+style->scaleNumeratorH, 1);
     EXPECT_EQ(+style->scaleDenominatorV, 1);
     EXPECT_EQ(+style->tracking, 0);
-    EXPECT_EQ(+r->layoutFlags, 0u);
+    EXPECT_GE(+r->lineCount, 1) << "the converted text is laid out again";
+    EXPECT_EQ(+TELineStarts(r)[r->lineCount], 3);
     const auto* ruler = static_cast<const TabRuler*>(HLock(r->tabRuler));
     EXPECT_EQ(+ruler->interval, 36 * kFixedOne);
     EXPECT_EQ(+ruler->stopCount, 0);
@@ -256,6 +257,70 @@ TEST_F(TextEditTest, DefaultsGoOnlyToAnEmptyRecord)
     SetCurrentTextAttributes(a);
     ApplyTextDefaults(TEGlobalRecord());
     EXPECT_EQ(+Record()->lineSpacing, 2 * kFixedOne) << "a text that has characters keeps its own";
+}
+
+} // namespace
+
+namespace {
+
+class AttachedTextTest : public TextEditDocument {
+protected:
+    // A picture made from a text: the picture carries the text in its link.
+    void MakeOwner()
+    {
+        text_ = MakeHeadOnlyText();
+        owner_ = MakeShape(kKindPicture, 10, 10, 210, 70);
+        ObjectRecord* o = GetObjectRecord(owner_);
+        o->linked = text_;
+        o->attachFlag = 0;
+        o->foreColor[0] = 0x4444;
+        GetObjectRecord(text_)->foreColor[0] = 0x1111;
+    }
+    int16_t text_ = 0;
+    int16_t owner_ = 0;
+};
+
+TEST_F(AttachedTextTest, TheTextIsEditedInTheOwnersSlotAndReturnsToItsOwn)
+{
+    MakeOwner();
+    ASSERT_EQ(EditAttachedText(owner_, 0), 1);
+    // The picture's size ratios against the text's box: 60/30 high, 200/100 wide.
+    Fixed ratios[2];
+    std::memcpy(ratios, GetObjectRecord(text_)->foreColor, sizeof ratios);
+    EXPECT_EQ(ratios[0], 2 * kFixedOne);
+    EXPECT_EQ(ratios[1], 2 * kFixedOne);
+    std::memset(GetObjectRecord(text_)->foreColor, 0, 12);
+    GetObjectRecord(text_)->foreColor[0] = 0x1111;
+
+    ASSERT_EQ(BeginTextEdit(text_), text_);
+    SwapInAttachedText(owner_, text_);
+    EXPECT_EQ(TEEditedObject(), owner_);
+    EXPECT_EQ(GetAppGlobalShort(194), text_);
+    EXPECT_EQ(GetObjectKind(owner_), kKindText) << "the text sits in the owner's slot";
+    EXPECT_EQ(GetObjectKind(text_), kKindPicture);
+    EXPECT_EQ(GetObjectRecord(owner_)->foreColor[0], 0x4444) << "the text shows the owner's colours";
+
+    SetRecordText("edited");
+    ASSERT_EQ(EndTextEdit(), 0);
+    EXPECT_EQ(TEEditedObject(), -1);
+    EXPECT_EQ(GetAppGlobalShort(194), 0);
+    EXPECT_EQ(GetObjectKind(owner_), kKindPicture);
+    EXPECT_EQ(GetObjectKind(text_), kKindText);
+    EXPECT_EQ(GetObjectRecord(owner_)->linked, text_);
+    EXPECT_EQ(+HeadOf(text_).textLength, 6u) << "the edit is written into the text";
+    EXPECT_EQ(GetObjectRecord(owner_)->foreColor[0], 0x4444);
+    EXPECT_EQ(GetObjectRecord(text_)->foreColor[0], 0x4444) << "a refitted owner's text takes its colours again";
+}
+
+TEST_F(AttachedTextTest, AnObjectWithoutAttachedTextIsNotEditedThisWay)
+{
+    int16_t rect = MakeShape(kKindRectangle, 0, 0, 10, 10);
+    EXPECT_EQ(EditAttachedText(rect, 0), 0);
+    MakeOwner();
+    GetObjectRecord(owner_)->attachFlag = 1;
+    EXPECT_EQ(EditAttachedText(owner_, 0), 0) << "a text that is not bound";
+    SwapInAttachedText(0, text_);
+    EXPECT_EQ(GetObjectKind(text_), kKindText);
 }
 
 } // namespace

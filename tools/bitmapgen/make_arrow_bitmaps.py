@@ -8,8 +8,9 @@ Run from the repository root: python3 tools/bitmapgen/make_arrow_bitmaps.py reso
 writes the files and prints the BITMAP lines of resources/mardel.rc.
 """
 import os
-import struct
 import sys
+
+from mono_bmp import write_mono_bmp
 
 SIZE = 7
 
@@ -35,31 +36,13 @@ def turned(px, direction):
     return [[px[SIZE - 1 - x][y] for x in range(SIZE)] for y in range(SIZE)]
 
 
-def write_bmp(path, px):
-    stride = 4  # 7 bits padded to a 32-bit row
-    rows = b""
-    for row in reversed(px):
-        bits = 0
-        for x, value in enumerate(row):
-            if value:
-                bits |= 0x80 >> x
-        rows += bytes([bits, 0, 0, 0])
-    header_size = 14 + 40 + 8
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 1, 0, len(rows), 2835, 2835, 2, 2)
-    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
-    file_header = struct.pack("<2sIHHI", b"BM", header_size + len(rows), 0, 0, header_size)
-    with open(path, "wb") as out:
-        out.write(file_header + info + palette + rows)
-    assert stride * SIZE == len(rows)
-
-
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     names = ["up", "down", "left", "right"]
     for base, rows, kind in ((760, 4, "arrow"), (765, 3, "spin")):
         for direction, name in enumerate(names):
             file_name = "%s_%s.bmp" % (kind, name)
-            write_bmp(os.path.join(folder, file_name), turned(triangle(rows), direction))
+            write_mono_bmp(os.path.join(folder, file_name), turned(triangle(rows), direction))
             print("%d BITMAP bitmaps/%s" % (base + direction, file_name))
 
 
