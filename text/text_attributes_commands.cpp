@@ -489,11 +489,12 @@ void TextEditCommand(int16_t code, TextAttributes* attributesHead)
     BeginUndo(kind);
     RECT oldRect = TERecordPtr(record)->destination;
     TEHideSelection(record);
-    if (code == kEditCut || code == kEditPaste) {
-        // Cut and Paste go to TECut and TEPaste (the clipboard of the text),
-        // which delete the selection through the typing code.
+    if (code == kEditCut) {
+        TECut(&record);
     } else if (code == kEditCopy) {
         TECopy(record);
+    } else if (code == kEditPaste) {
+        TEPaste(&record);
     } else {
         if (code != 7)
             attributesHead->reserved3 = 0xFF;

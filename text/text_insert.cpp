@@ -11,6 +11,7 @@
 #include "text/text_record.h"
 #include "text/text_styles.h"
 #include "text/text_tabs.h"
+#include "text/text_typing.h"
 
 namespace {
 
@@ -169,6 +170,17 @@ int16_t TEInsert(const char* text, int32_t length, Handle* record)
             Notify(*record, oldLines, code);
     }
     return 0;
+}
+
+void TEDeleteSelection(Handle* record)
+{
+    TextEditRecord* r = record ? TERecordPtr(*record) : nullptr;
+    if (!r || r->selStart == r->selEnd)
+        return;
+    RaiseChangeCounter();
+    // Typing still in the type-ahead buffer goes in first (TEFlushTyping,
+    // the typing code's buffer).
+    TEKey(8, record);
 }
 
 void TECalText(Handle* record)
