@@ -28,6 +28,7 @@
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
+#include "text/text_attributes_menus.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -63,6 +64,13 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
+    {kMenuText, DoTextCommand},
+    {kMenuFont, DoFontCommand},
+    {kMenuSize, DoSizeCommand},
+    {kMenuStyle, DoStyleCommand},
+    {kMenuJustification, DoJustifyCommand},
+    {kMenuLeading, DoLeadingCommand},
+    {kMenuKerning, DoKerningCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
     {kMenuLayout, DoLayoutCommand},
