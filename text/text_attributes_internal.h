@@ -14,6 +14,9 @@ constexpr uint32_t ModeHigh(uint32_t bits)
 // The face common to the edited selection (or to the single selected text)
 // that the last query found.
 uint8_t QueriedCommonFace();
+// A style of the attributes' font, face, add-face, size, colour, tracking,
+// scale (as a fraction), baseline shift and case flags.
+void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s);
 // The selection record from the current attributes.
 void FillSpecFromCurrent(TextSpecRecord* spec);
 // The justification word of a text object's stored data.
