@@ -17,7 +17,8 @@ alignas(8) uint8_t gVariable2[2];
 alignas(8) uint8_t gVariable9[2];
 alignas(8) uint8_t gVariable10[127];
 alignas(8) uint8_t gVariable11[2];
-alignas(8) uint8_t gVariable12[2];
+// The readout kind rests at -1, the pointer's position.
+alignas(8) uint8_t gVariable12[2] = {0xFF, 0xFF};
 alignas(8) uint8_t gAddressed14[8];
 alignas(8) uint8_t gAddressed15[8];
 alignas(8) uint8_t gAddressed16[8];

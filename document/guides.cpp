@@ -171,15 +171,23 @@ Fixed SnapCoordinateToGrid(Fixed x, int16_t origin, long double spacing)
     return X2Fix(n * spacing + static_cast<long double>(origin));
 }
 
-void SnapToGuidesAndGrid(LongPt* point)
+GuideRef SnapToGuides(LongPt* point)
 {
     if (point == nullptr || TabKeyDown())
-        return;
+        return 0;
     GuideRef caught = FindNearestGuides(point);
     if (GuideRefHorizontal(caught) != 0)
         point->v = GetGuidePosition(true, GuideRefHorizontal(caught));
     if (GuideRefVertical(caught) != 0)
         point->h = GetGuidePosition(false, GuideRefVertical(caught));
+    return caught;
+}
+
+void SnapToGuidesAndGrid(LongPt* point)
+{
+    if (point == nullptr || TabKeyDown())
+        return;
+    GuideRef caught = SnapToGuides(point);
     long double spacing = GridSpacing();
     if (spacing == 0.0L)
         return;

@@ -46,6 +46,9 @@ GuideRef FindNearestGuides(const LongPt* point);
 // 1 when there is a grid, or when the guides are shown and one slot is used.
 int16_t IsSnapActive();
 
+// A document point onto the nearest guides only; answers the guides that
+// caught it. Nothing while Tab is held.
+GuideRef SnapToGuides(LongPt* point);
 // A document point onto guides, then (per enabled axis not caught by a
 // guide) onto the grid. Nothing while Tab is held.
 void SnapToGuidesAndGrid(LongPt* point);

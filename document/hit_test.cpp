@@ -356,15 +356,20 @@ int16_t FindObjectAtPoint(int16_t x, int16_t y)
     return static_cast<int16_t>(SearchLayerAtPoint(x, y, CurrentLayer()) & 0xFFFF);
 }
 
-int16_t GetObjectAtPoint(int16_t x, int16_t y)
+int16_t ObjectAtLayerPosition(int16_t layer, int16_t position)
 {
-    int16_t layer = CurrentLayer();
-    int16_t position = static_cast<int16_t>(SearchLayerAtPoint(x, y, layer) & 0xFFFF);
     int32_t entries = 0;
     const uint16_t* slots = LayerSlots(layer, &entries);
     if (position < 1 || !slots || position >= entries)
         return -1;
     return static_cast<int16_t>(slots[position]);
+}
+
+int16_t GetObjectAtPoint(int16_t x, int16_t y)
+{
+    int16_t layer = CurrentLayer();
+    int16_t position = static_cast<int16_t>(SearchLayerAtPoint(x, y, layer) & 0xFFFF);
+    return ObjectAtLayerPosition(layer, position);
 }
 
 int16_t FindObjectAtPointInLayers(int16_t x, int16_t y, int16_t* layer)

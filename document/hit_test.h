@@ -15,6 +15,8 @@
 int16_t HitTestObject(int16_t x, int16_t y, int16_t object);
 // The position of the topmost hit in the current layer's list, -1 when none.
 int16_t FindObjectAtPoint(int16_t x, int16_t y);
+// The id in slot `position` of a layer's list, -1 outside the list.
+int16_t ObjectAtLayerPosition(int16_t layer, int16_t position);
 // Service 329: the id of the topmost hit in the current layer, -1 when none.
 int16_t GetObjectAtPoint(int16_t x, int16_t y);
 // The position of a hit in the list of the layer stored in *layer, -1 when none.

@@ -99,9 +99,9 @@ void LeavePointEdit(int16_t object)
     SendObjectToolMessage(object, kToolMsgLeftPointEdit, nullptr);
 }
 
-void TellToolsSelectionChanged()
+int32_t TellToolsSelectionChanged()
 {
-    BroadcastToolMessage(kToolMsgSelectionChanged, 1, kCap1FollowsSelection, nullptr, 0);
+    return BroadcastToolMessage(kToolMsgSelectionChanged, 1, kCap1FollowsSelection, nullptr, 0);
 }
 
 void AddToSelection(int16_t object)
@@ -111,6 +111,18 @@ void AddToSelection(int16_t object)
     AddObjectToContainer(kSelectionObject, object);
     SetSelectionState(kSelectionObjects);
     TellToolsSelectionChanged();
+}
+
+bool IsObjectSelected(int16_t object)
+{
+    if (GetSelectionState() == kSelectionNone)
+        return false;
+    int16_t count = CountSelected();
+    for (int16_t i = 0; i < count; ++i) {
+        if (GetSelectedObject(i) == object)
+            return true;
+    }
+    return false;
 }
 
 void DeselectObject(int16_t object)

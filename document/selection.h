@@ -29,6 +29,8 @@ void ClearSelection();
 int16_t CountSelected();
 // The index-th selected id (0-based); 0 for an index outside the list.
 int16_t GetSelectedObject(int16_t index);
+// True when the object is a direct member of the selection.
+bool IsObjectSelected(int16_t object);
 // 1 when the index-th selected object is of `kind`.
 int16_t IsSelectedObjectKind(int16_t index, int16_t kind);
 
@@ -39,7 +41,7 @@ int32_t ForEachSelected(ChildProc proc, intptr_t data);
 int8_t ForEachSelectedUntil(ChildUntilProc proc, int32_t data, int16_t noLock);
 
 // Tool message 91 to every tool that follows the selection.
-void TellToolsSelectionChanged();
+int32_t TellToolsSelectionChanged();
 
 // The interactive-effect flag: while set, side handles are not offered.
 bool InteractiveEffectActive();

@@ -10,6 +10,7 @@
 #include "document/guides_view.h"
 #include "render/document_draw_pages.h"
 #include "render/view_mapping.h"
+#include "shell/document/track_feedback.h"
 #include "win/user_message.h"
 
 namespace {
@@ -106,6 +107,7 @@ void SetTrackAnchor(const LongPt* anchor, POINT window)
 {
     if (anchor != nullptr)
         gTrack.anchor = *anchor;
+    gTrack.anchorSet = true;
     int16_t words[2] = {window.x, window.y};
     AccessAppGlobal(kVarAnchorWindow, words, kAppGlobalSet);
 }
@@ -153,7 +155,9 @@ void TrackSnappedPoint(LongPt* point, int16_t mode)
     bool forced = GetAppGlobalByte(kVarConstrainForced) != 0;
     if ((forced || ConstrainKeyDown()) && GetAppGlobalByte(kVarConstrainOff) == 0)
         Constrain(point, window);
-    OfferPointToTools(point);
+    // While the readout is brought up to date the tools see no points.
+    if (!IsTrackFeedbackSuppressed())
+        OfferPointToTools(point);
 }
 
 void GetSnappedPointer(POINT* point, int16_t mode)

@@ -30,6 +30,7 @@ struct TrackState {
     int16_t aspectH;        // 0: 1 : 1
     int16_t aspectV;
     int16_t pointConstrained; // 1 when the last point went through the constrain step
+    bool anchorSet;         // SetTrackAnchor ran since the feedback was reset
 };
 
 // The program's track state; SetTrackAnchor sets the anchor and its window

@@ -5,6 +5,7 @@
 
 #include "core/app_globals.h"
 #include "core/extended.h"
+#include "core/input_state.h"
 #include "document/drawing_area.h"
 #include "document/object_table.h"
 #include "render/view_mapping.h"
@@ -43,6 +44,11 @@ LongPt CentreOf(const LongRect& r)
 }
 
 } // namespace
+
+int16_t IsCommandKeyDown()
+{
+    return CommandKeyDown() ? 1 : 0;
+}
 
 Fixed GetViewScale()
 {

@@ -10,6 +10,8 @@
 
 // The current port's horizontal scale.
 Fixed GetViewScale();
+// 1 while Ctrl is held.
+int16_t IsCommandKeyDown();
 // Both scales of the current port; a changed scale drops the view's backing
 // store and marks the hit-test cache stale (program variable 244 = -1).
 void SetViewScale(Fixed scale);

@@ -550,8 +550,10 @@ void TEDrawLines(TextLayoutState* state)
         StyleRunWalker walker;
         TEBeginLineWalk(line, &walker, state);
         TextLineBox textBox = box;
-        textBox.left = 0;
-        textBox.width = boxWidth;
+        Fixed inset = 0, change = 0;
+        Fixed width = TELineWidth(&inset, &change, line, state);
+        textBox.left = Scaled(state, inset);
+        textBox.width = Scaled(state, width + change);
         TEDrawLine(state, &walker, EraseOption(state) ? &box : &textBox);
         lastDrawn = line;
         top += height;

@@ -9,6 +9,7 @@
 #include "render/mac_primitives_text.h"
 #include "render/port_procs.h"
 #include "text/case_styles.h"
+#include "text/text_tabs.h"
 
 namespace {
 
@@ -212,9 +213,18 @@ Fixed TELineWidth(Fixed* inset, Fixed* widthChange, int16_t line, TextLayoutStat
     MakeLongRect(&box, &state->documentRect, &state->documentFraction);
     bool vertical = (state->layoutFlags & kLayoutVertical) != 0;
     Fixed width = vertical ? box.bottom - box.top : box.right - box.left;
-    (void)line;
-    // The inset of a line narrowed by a text shape or frame comes from the
-    // layout extension's line inset, once the layout code provides it.
+    const TextLayoutExtension* extension = state->extension;
+    bool consulted = (state->layoutFlags & (kLayoutExtension | kLayoutExtensionDraws)) != 0;
+    if (!consulted || extension == nullptr || (extension->flags & ~kExtensionFrame) == 0
+        || state->lineMetrics == nullptr || line < 0 || line >= state->lineCount)
+        return width;
+    ExtensionLineQuery query = {state->lineMetrics[line].height, TESumLineHeights(state->lineMetrics, line), 0,
+                                width};
+    Fixed left = TEExtensionLineInset(&query, extension);
+    if (inset != nullptr)
+        *inset = left;
+    if (widthChange != nullptr && (query.flags & kQueryNarrowed))
+        *widthChange = query.available - width;
     return width;
 }
 

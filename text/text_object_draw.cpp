@@ -20,6 +20,7 @@
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_rotation.h"
 #include "text/text_draw.h"
+#include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_selection.h"
 #include "win/gdi.h"
@@ -366,7 +367,7 @@ void DrawTextObjectOffscreen(RECT* rect, int16_t object)
 
 void DrawTextObject(RECT* rect, int16_t object)
 {
-    Handle record = TEEditRecordOfDocument();
+    Handle record = TEGlobalRecord();
     if (object > 0 && object == EditedObject() && record != 0) {
         const TextEditRecord* edit = TERecordPtr(record);
         TextModeStub(TextDrawMode(object, edit != nullptr ? edit->drawingPort : 0));

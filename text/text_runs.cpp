@@ -167,15 +167,10 @@ void TENextStyleRun(TextLayoutState* state, StyleRunWalker* walker)
     }
 
     style->scratch = (state->layoutFlags & kLayoutVertical) != 0 ? 1 : 0;
-    DrawPort* port = CurrentPort();
-    bool intoMap = (state->stateFlags & kStateIntoRotatingMap) != 0;
-    uint8_t rotation = port != nullptr ? port->rotationOn : 0;
-    if (port != nullptr && !intoMap)
-        port->rotationOn = 0;
+    // The font is selected with the port's rotation as it stands: a turned
+    // port needs turned glyphs, and the font cache keeps an unturned twin for
+    // measuring.
     SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(style), size);
-    port = CurrentPort();
-    if (port != nullptr && !intoMap)
-        port->rotationOn = rotation;
 
     LoadRunMetrics(walker);
     walker->flags = 0;

@@ -19,6 +19,7 @@
 #include "shell/document/document_scrolling.h"
 #include "text/japanese.h"
 #include "text/text_hit.h"
+#include "text/text_layout.h"
 #include "text/text_measure.h"
 #include "text/text_runs.h"
 #include "win/global_memory.h"
@@ -246,7 +247,7 @@ uint32_t TEGetPoint(int32_t offset, Handle record)
 
 int16_t TEIsPointOverText(POINT point)
 {
-    Handle record = TEEditRecordOfDocument();
+    Handle record = TEGlobalRecord();
     TextEditRecord* edit = TERecordPtr(record);
     if (edit == nullptr || edit->textLength <= 0)
         return 0;
@@ -256,12 +257,6 @@ int16_t TEIsPointOverText(POINT point)
     uint16_t hit = 0;
     TEPointToOffset(nullptr, &point, &line, &locked.state, &walker, &hit);
     return (hit & kHitOnText) != 0 ? 1 : 0;
-}
-
-Handle TEEditRecordOfDocument()
-{
-    DocumentState* doc = GetDocGlobalsPtr();
-    return doc != nullptr ? doc->textEditRecord : 0;
 }
 
 void TEClick(POINT point, uint8_t extend, Handle* record)
@@ -299,10 +294,9 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
             int16_t line = 0;
             int32_t o = TEPointToOffset(nullptr, &at, &line, state, &walker);
             edit = TERecordPtr(*record);
-            if (o > 0 && CharacterAt(state, o - 1) == '\r' && line < state->lineCount
-                && o == TELineStart(state, line) && line > 0) {
+            if (o > 0 && CharacterAt(state, o - 1) == '\r' && line + 1 < state->lineCount
+                && o == TELineStart(state, static_cast<int16_t>(line + 1)))
                 --o;
-            }
             edit->selectionAnchor = o;
             int32_t lo = o, hi = o;
             if (lines) {

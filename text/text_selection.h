@@ -53,8 +53,6 @@ int32_t TEFindWordBoundary(Handle record, int32_t offset, int16_t direction);
 // After a caret step: unless the caret offset and the port's view scales are
 // those of the last check, they are remembered and TESelView runs.
 void TEKeepCaretInView(Handle* record);
-// The active document's edit record, 0 when none.
-Handle TEEditRecordOfDocument();
 
 // Whether a byte belongs to words (double clicks select these).
 bool TEIsWordChar(uint8_t c);

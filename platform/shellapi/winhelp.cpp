@@ -13,14 +13,16 @@ static std::vector<WinplatHelpRequest>& Requests()
     return requests;
 }
 
-BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD data)
+BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, uintptr_t data)
 {
     WinplatHelpRequest request{};
     request.hwnd = hwnd;
     if (file)
         strncpy(request.file, file, sizeof request.file - 1);
     request.command = command;
-    request.data = data;
+    request.data = static_cast<DWORD>(data);
+    if ((command == HELP_KEY || command == HELP_PARTIALKEY) && data != 0)
+        strncpy(request.key, reinterpret_cast<const char*>(data), sizeof request.key - 1);
     Requests().push_back(request);
     return TRUE;
 }

@@ -15,6 +15,8 @@
 #include "render/draw_hooks.h"
 #include "core/record_store.h"
 #include "shell/document/document_window.h"
+#include "shell/document/drag_readout.h"
+#include "shell/document/mouse_down.h"
 #include "shell/editing/view_keys.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
@@ -169,7 +171,7 @@ LRESULT OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void OnButtonDown(HWND hwnd, UINT message)
+void OnButtonDown(HWND hwnd, UINT message, LPARAM lParam)
 {
     if (message == WM_LBUTTONDBLCLK)
         SetAppGlobalShort(kVarDoubleClick, 1);
@@ -182,6 +184,7 @@ void OnButtonDown(HWND hwnd, UINT message)
     }
     SetFocus(hwnd);
     gTrackingView = hwnd;
+    HandleViewMouseDown(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))}, GetModifiers());
     SetAppGlobalShort(kVarDoubleClick, 0);
     gTripleClick = 0;
 }
@@ -258,6 +261,11 @@ int16_t ViewTripleClick()
     return gTripleClick;
 }
 
+void SetViewTripleClick(int16_t on)
+{
+    gTripleClick = on ? 1 : 0;
+}
+
 int16_t ContextHelpMode()
 {
     return gContextHelp;
@@ -281,8 +289,13 @@ LRESULT VIEWWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        OnButtonDown(hwnd, message);
+        OnButtonDown(hwnd, message, lParam);
         return 0;
+    case WM_KEYUP:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        UpdateDragReadout(0);
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         PaintView(hwnd);
         return 0;

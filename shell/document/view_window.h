@@ -36,6 +36,7 @@ HWND TrackingView();
 // 1 while a press that follows a double click within the double-click time
 // is handled.
 int16_t ViewTripleClick();
+void SetViewTripleClick(int16_t on);
 
 // The context-help flag: set by Shift+F1 in a view, cleared by Esc.
 int16_t ContextHelpMode();

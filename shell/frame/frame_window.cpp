@@ -9,9 +9,11 @@
 #include "core/tool_fastload.h"
 #include "core/tool_loading.h"
 #include "core/tool_messages.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/startup.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/document/view_window.h"
 #include "shell/frame/background_menu_load.h"
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
@@ -130,8 +132,7 @@ void OnMenuSelect(WPARAM wParam, LPARAM lParam)
 {
     UINT flags = LOWORD(lParam);
     if (flags & MF_POPUP) {
-        // Pop-up titles carry no help context of their own yet.
-        gFrame.menuHelpContext = MAKELONG(0, wParam);
+        gFrame.menuHelpContext = GetPopupHelpContext(static_cast<HMENU>(wParam));
         return;
     }
     HMENU menu = CachedMenuHandle(static_cast<int16_t>((wParam >> 8) & 0xFF));
@@ -303,7 +304,10 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InitMouseButtons();
         return 0;
     case WM_ENTERIDLE:
-        // (F1 on a menu item asks for help here.)
+        if (wParam == MSGF_MENU && (GetAsyncKeyState(VK_F1) & 0x8000)) {
+            SetContextHelpMode(1);
+            HelpOnMenuItem(gFrame.menuHelpContext);
+        }
         if (BackgroundMenuLoadRunning() && BackgroundMenuLoadCounter() >= kBackgroundMenuCount)
             StopBackgroundMenuLoad();
         return 0;
@@ -315,6 +319,9 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kMessageOpenPath:
         OnOpenPath(lParam);
+        return 0;
+    case kMessageContextHelp:
+        ContextHelp();
         return 0;
     default:
         return PassOn(hwnd, message, wParam, lParam);

@@ -242,4 +242,37 @@ TEST_F(TextLines, WhiteTextWithoutAFillIsDrawnBlackWhenTheBoxIsErased)
     EXPECT_GT(DarkPixels(RECT{0, 0, 400, 200}), 20);
 }
 
+TEST_F(TextLines, ATextShapeNarrowsTheLinesItCovers)
+{
+    RecordBuilder b("ab\rcd\ref", RECT{20, 10, 320, 100});
+    b.Styles({PlainStyle(mono_, 20)});
+    b.Lines({0, 3, 6, 8});
+    LayOut(b);
+    auto* metrics = static_cast<LineMetrics*>(HLock(b.record()->lineMetrics));
+    Fixed height = metrics[0].height;
+    // One band per line height; the shape covers the second line only,
+    // moved 60 points in and 100 wide.
+    TextLayoutExtension header{};
+    header.flags = kExtensionShape;
+    header.bandHeight = static_cast<int16_t>(height >> 16);
+    header.start = height;
+    header.end = 2 * height;
+    header.bandCount = 1;
+    TextShapeBand band = {60 * kOne, 100 * kOne};
+    TextEditRecord* r = b.record();
+    SetHandleSize(r->layoutExtension, sizeof header + sizeof band);
+    r = b.record();
+    auto* bytes = static_cast<uint8_t*>(HLock(r->layoutExtension));
+    std::memcpy(bytes, &header, sizeof header);
+    std::memcpy(bytes + sizeof header, &band, sizeof band);
+    r->layoutFlags |= kLayoutExtension;
+    b.record()->justification = -1;
+    Draw(b);
+    SavePng("text_shape.png");
+    auto [t0, b0] = LineRows(b, 0);
+    auto [t1, b1] = LineRows(b, 1);
+    EXPECT_NEAR(InkSpan(t0, b0).second, 320, 3);      // right edge of the box
+    EXPECT_NEAR(InkSpan(t1, b1).second, 20 + 160, 3);  // right edge of the band
+}
+
 } // namespace

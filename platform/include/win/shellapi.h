@@ -66,4 +66,6 @@ void DragFinish(HDROP drop);
 #define HELP_SETWINPOS 0x0203
 
 // There is no help viewer: the request is recorded (win/testing/shell.h).
-BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD data);
+// `data` is a number, or for HELP_KEY and HELP_PARTIALKEY the address of
+// the NUL-terminated keyword.
+BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, uintptr_t data);

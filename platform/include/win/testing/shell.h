@@ -15,7 +15,8 @@ struct WinplatHelpRequest {
     HWND hwnd;
     char file[260];
     UINT command;
-    DWORD data;
+    DWORD data;     // the low 32 bits of the data
+    char key[256];  // the keyword of HELP_KEY and HELP_PARTIALKEY
 };
 // Copies and forgets the WinHelp requests made so far; answers how many there were.
 int WinplatTestTakeHelpRequests(WinplatHelpRequest* requests, int capacity);
