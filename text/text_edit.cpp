@@ -28,6 +28,7 @@
 #include "shell/document/document_window.h"
 #include "text/text_edit_internal.h"
 #include "text/text_insert.h"
+#include "text/text_layout.h"
 #include "text/text_object_draw.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
@@ -431,6 +432,13 @@ bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const TextAttri
 }
 
 } // namespace
+
+Handle TEGlobalRecord()
+{
+    Handle record = 0;
+    std::memcpy(&record, &TheDocumentState().textEditRecord, sizeof record);
+    return record;
+}
 
 void TESetGlobalRecord(Handle record)
 {

@@ -19,6 +19,7 @@
 #include "render/port_text_state.h"
 #include "render/view_mapping.h"
 #include "shell/document/document_window.h"
+#include "text/text_edit.h"
 #include "text/text_object_data.h"
 #include "text/text_tabs.h"
 #include "win/global_memory.h"
@@ -763,11 +764,6 @@ int32_t TEFindWordBreak(Handle record, int32_t offset, int16_t direction)
     if (step < 0)
         return p + 1;
     return p > length ? length : p;
-}
-
-Handle TEGlobalRecord()
-{
-    return TheDocumentState().textEditRecord;
 }
 
 void TEInvalTextRect(RECT* rect, Handle record)

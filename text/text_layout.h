@@ -123,6 +123,3 @@ void TEInvalidateBox(const RECT* rect);
 
 // Widens `into` to hold `other`; an empty rectangle takes the other whole.
 void TEUniteRects(RECT* into, const RECT& other);
-
-// The document's edit record (0 when there is none).
-Handle TEGlobalRecord();

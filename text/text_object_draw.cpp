@@ -20,6 +20,7 @@
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_rotation.h"
 #include "text/text_draw.h"
+#include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_selection.h"

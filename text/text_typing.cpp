@@ -176,7 +176,7 @@ void InsertKey(int16_t key, Handle record, const TextStyle* typing)
             SetAppGlobalShort(kAppGlobalLayoutSuppressed, 1);
             r->selStart = start;
             Handle h = record;
-            TESetStyle(kTypingStyleMode, typing, 0, &h);
+            TESetStyle(static_cast<int32_t>(kModeAllAttributes), typing, 0, &h);
             r = TERecordPtr(record);
             r->selStart = r->selEnd = start + 1;
             SetAppGlobalShort(kAppGlobalLayoutSuppressed, suppressed);

@@ -22,9 +22,6 @@ constexpr int16_t kKeyUp = 30;
 constexpr int16_t kKeyDown = 31;
 constexpr int16_t kKeyDelete = 127;
 
-// The mode a pending typing style is applied with: font, face, size and
-// colour, and the extended attributes.
-constexpr int32_t kTypingStyleMode = static_cast<int32_t>(0xF151u << 16 | 0x000Fu);
 
 // The key handler: deletes or inserts at the selection and lays the text
 // out again. 0, or the memory error when the text could not grow.

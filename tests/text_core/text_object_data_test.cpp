@@ -11,6 +11,7 @@
 #include "document/object_data.h"
 #include "fuzz/text_object_data_entry.h"
 #include "tests/text_core/text_fixture.h"
+#include "text/text_edit.h"
 #include "text/text_object_data.h"
 
 namespace {
@@ -49,9 +50,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 std::vector<uint8_t> Block(const BlockSpec& s)
 {
     uint32_t lines = static_cast<uint32_t>(s.lineStarts.size());
-    // The older layout: 4-byte runs without a sentinel, 18-byte styles, no pad.
+    // The older layout: 4-byte runs, 18-byte styles, no pad.
     uint32_t styleRecord = s.extended ? 20 + 6 * static_cast<uint32_t>(s.runs.size() + 1)
-                                      : 20 + 4 * static_cast<uint32_t>(s.runs.size());
+                                      : 20 + 4 * static_cast<uint32_t>(s.runs.size() + 1);
     uint32_t styleBytes = s.extended ? 50 : 18;
     std::vector<uint8_t> out;
     Put16(out, 3);                 // font
@@ -83,6 +84,8 @@ std::vector<uint8_t> Block(const BlockSpec& s)
     }
     if (s.extended)
         Put32(out, static_cast<uint32_t>(s.text.size() + 1)), Put16(out, kStyleRunSentinel);
+    else
+        Put16(out, static_cast<uint16_t>(s.text.size() + 1)), Put16(out, kStyleRunSentinel);
     for (uint16_t i = 0; i < s.styles; ++i) {
         std::vector<uint8_t> style(styleBytes, 0);
         WriteLE16(style.data() + 6, 3);
@@ -456,6 +459,42 @@ TEST_F(TextObjectData, RandomlyDamagedBlocksNeverLeadOutsideThemselves)
         }
         fuzz::RunTextObjectData(bytes.data(), bytes.size());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextObjectData, OlderDataIsRewrittenWithoutDisturbingTheLiveEdit)
+{
+    BlockSpec old;
+    old.extended = false;
+    old.text = "older";
+    int16_t id = MakeText(Block(old));
+    TextLayoutState state{};
+    ASSERT_EQ(ParseTextObjectData(id, &state), -1);
+
+    // Another text is being edited in the global record.
+    int16_t live = MakeText(Block(BlockSpec{}));
+    RecordBuilder global("live text");
+    Handle kept = TEGlobalRecord();
+    TESetGlobalRecord(global.handle());
+    SetAppGlobalShort(kAppGlobalEditedText, live);
+
+    EXPECT_EQ(ConvertOldTextObject(id), 0);
+    ASSERT_EQ(ParseTextObjectData(id, &state), 0);
+    EXPECT_EQ(std::string(state.text, static_cast<size_t>(state.textLength)), "older");
+
+    EXPECT_EQ(TEGlobalRecord(), global.handle());
+    EXPECT_EQ(GetAppGlobalShort(kAppGlobalEditedText), live);
+    EXPECT_EQ(global.TextNow(), "live text");
+    SetAppGlobalShort(kAppGlobalEditedText, -1);
+    TESetGlobalRecord(kept);
+
+    // A damaged block is not converted.
+    std::vector<uint8_t> damaged = Block(old);
+    WriteLE32(damaged.data() + 18, 9999);
+    EXPECT_EQ(ConvertOldTextObject(MakeText(damaged)), -1);
 }
 
 } // namespace

@@ -66,6 +66,7 @@ TEST_F(TextAttributesTest, AlignmentIsStoredInTheRecord)
 #include "document/system_font_list.h"
 #include "document/selection.h"
 #include "shapes/kinds/line_objects.h"
+#include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
