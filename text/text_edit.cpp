@@ -744,7 +744,8 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     // After an attached edit the text is back in its own slot.
     int16_t text = owner != 0 ? owner : object;
     if (empty) {
-        if (Edit().keepEmpty == 0)
+        // An owner that became its text again took the text's slot away.
+        if (Edit().keepEmpty == 0 && IsObjectIdInUse(text) && GetObjectKind(text) == kKindText)
             DisposeObject(text);
         if (quiet == 0)
             BroadcastEditMessage(kMsgEditCommitted);
