@@ -13,6 +13,7 @@
 #include "render/view_mapping.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
+#include "text/text_layout.h"
 
 namespace {
 

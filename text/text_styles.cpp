@@ -84,9 +84,9 @@ void HalveIfTopBit(int16_t* a, int16_t* b)
     }
 }
 
-void ScaleStyle(TextStyle* t, uint32_t m, const TextStyle* s)
+void ScaleStyle(TextStyle* t, uint32_t high, const TextStyle* s)
 {
-    if ((m & (kModeScaleMultiply | kModeScale)) == (kModeScaleMultiply | kModeScale)) {
+    if ((high & (kModeScaleMultiply | kModeScaleSet)) == (kModeScaleMultiply | kModeScaleSet)) {
         int16_t nv = t->scaleNumeratorV, dv = t->scaleDenominatorV;
         int16_t nh = t->scaleNumeratorH, dh = t->scaleDenominatorH;
         HalveIfTopBit(&nv, &dv);
@@ -96,7 +96,7 @@ void ScaleStyle(TextStyle* t, uint32_t m, const TextStyle* s)
         t->scaleNumeratorH = static_cast<int16_t>(a);
         t->scaleDenominatorH = static_cast<int16_t>(b);
         t->scaleNumeratorV = t->scaleDenominatorV = 1;
-    } else if (m & kModeScaleMultiply) {
+    } else if (high & kModeScaleMultiply) {
         int16_t n = 0;
         uint16_t d = 1;
         Fixed h = FixMul(FixRatio(s->scaleNumeratorH, s->scaleDenominatorH),
@@ -109,7 +109,7 @@ void ScaleStyle(TextStyle* t, uint32_t m, const TextStyle* s)
         FixedToFraction(v, &n, &d);
         t->scaleNumeratorV = n;
         t->scaleDenominatorV = static_cast<int16_t>(d);
-    } else if (m & kModeScale) {
+    } else if (high & kModeScaleSet) {
         t->scaleNumeratorH = s->scaleNumeratorH;
         t->scaleNumeratorV = s->scaleNumeratorV;
         t->scaleDenominatorH = s->scaleDenominatorH;
@@ -119,21 +119,21 @@ void ScaleStyle(TextStyle* t, uint32_t m, const TextStyle* s)
 
 // One flag field combined by the mode's operations, in their order.
 template <typename T>
-T CombineField(T target, T source, uint32_t m)
+T CombineField(T target, T source, uint32_t high)
 {
-    if ((m & (kModeOrFlags | kModeAndFlags)) == (kModeOrFlags | kModeAndFlags)) {
+    if ((high & (kModeOpOr | kModeOpAnd)) == (kModeOpOr | kModeOpAnd)) {
         uint32_t wide = 0;
         AccessAppGlobal(kAppGlobalFlagMask, &wide, kAppGlobalGet);
         T mask = static_cast<T>(wide);
         return static_cast<T>((target & mask) | source);
     }
-    if (m & kModeSetFlags)
+    if (high & kModeOpSet)
         target = source;
-    if (m & kModeOrFlags)
+    if (high & kModeOpOr)
         target = static_cast<T>(target | source);
-    if (m & kModeAndFlags)
+    if (high & kModeOpAnd)
         target = static_cast<T>(target & source);
-    if (m & kModeXorFlags)
+    if (high & kModeOpXor)
         target = static_cast<T>(target ^ source);
     return target;
 }
@@ -184,8 +184,8 @@ void TEApplyStyleByMode(TextStyle* target, int32_t mode, const TextStyle* source
 {
     if (!target || !source || (target->caseFlags & kKeepStyle))
         return;
-    uint32_t m = static_cast<uint32_t>(mode);
-    bool measures = (m & (kModeFont | kModeFace | kModeSize)) || (m & kModeBaselineByAscent);
+    uint32_t low = static_cast<uint32_t>(mode) & 0xFFFF, high = static_cast<uint32_t>(mode) >> 16;
+    bool measures = (low & (kModeFont | kModeFace | kModeSize)) || (high & kModeBaselineByAscent);
     // Measuring needs the fonts of a drawing session.
     if (measures)
         LiveDrawHooks()->beginSession();
@@ -195,17 +195,17 @@ void TEApplyStyleByMode(TextStyle* target, int32_t mode, const TextStyle* source
     if (measures && port)
         GetTextState(&saved, &savedFont, port->fontCache);
 
-    if ((m & kModeFont) && !(target->caseFlags & kKeepFont)) {
+    if ((low & kModeFont) && !(target->caseFlags & kKeepFont)) {
         bool japanese = GetAppGlobalByte(kAppGlobalJapanese) != 0;
         bool targetDbcs = IsDbcsFontNumber(target->font) != 0;
         if (!japanese || !targetDbcs || targetDbcs == (IsDbcsFontNumber(source->font) != 0))
             target->font = source->font;
     }
-    if ((m & kModeFace) && !(target->caseFlags & kKeepFace)) {
-        bool masked = (m & (kModeOrFlags | kModeAndFlags)) == (kModeOrFlags | kModeAndFlags);
+    if ((low & kModeFace) && !(target->caseFlags & kKeepFace)) {
+        bool masked = (high & (kModeOpOr | kModeOpAnd)) == (kModeOpOr | kModeOpAnd);
         if (masked)
             target->face &= GetAppGlobalByte(kAppGlobalFaceMask);
-        if (m & kModeFaceRemove) {
+        if (low & kModeFaceRemove) {
             target->face = static_cast<uint8_t>(target->face & ~source->face);
         } else if (source->face != 0) {
             target->face = source->scratch ? static_cast<uint8_t>(target->face | source->face) : source->face;
@@ -217,43 +217,43 @@ void TEApplyStyleByMode(TextStyle* target, int32_t mode, const TextStyle* source
             target->reserved1 = 0;
         }
     }
-    if ((m & kModeSize) && !(target->caseFlags & kKeepSize))
+    if ((low & kModeSize) && !(target->caseFlags & kKeepSize))
         target->size = source->size;
-    if (m & kModeSizeIncrement) {
+    if (low & kModeSizeIncrement) {
         int32_t size = target->size + source->size;
         target->size = static_cast<int16_t>(size < 0 ? 1 : (size > 32767 ? 32767 : size));
     }
-    if (m & kModeColor) {
+    if (low & kModeColor) {
         target->color = source->color;
         target->namedColor = source->namedColor;
     }
-    if ((m & kModeBaselineByAscent) && port) {
+    if ((high & kModeBaselineByAscent) && port) {
         SetTextStyleFromRecord(port->fontCache, reinterpret_cast<const uint8_t*>(target), target->size);
         PortFontMetricsRecord metrics{};
         FontMetrics(&metrics);
         int64_t third = (metrics.ascent / 3) >> 16;
         target->baselineShift = Clamp(third * source->baselineShift);
     }
-    if (m & kModeBaseline)
+    if (high & kModeBaseline)
         target->baselineShift = source->baselineShift;
-    if ((m & (kModeTrackingAdd | kModeTracking)) == (kModeTrackingAdd | kModeTracking))
+    if ((high & (kModeTrackingAdd | kModeTrackingSet)) == (kModeTrackingAdd | kModeTrackingSet))
         target->tracking = Clamp(static_cast<int64_t>(source->tracking) * target->size);
-    else if (m & kModeTrackingAdd)
+    else if (high & kModeTrackingAdd)
         target->tracking = Clamp(static_cast<int64_t>(target->tracking) + source->tracking);
-    else if (m & kModeTracking)
+    else if (high & kModeTrackingSet)
         target->tracking = source->tracking;
-    ScaleStyle(target, m, source);
-    if (m & kModeCaseFlags)
-        target->caseFlags = CombineField<uint32_t>(target->caseFlags, source->caseFlags, m);
-    if (m & kModeReserved1)
-        target->reserved1 = CombineField<int32_t>(target->reserved1, source->reserved1, m);
-    if (m & kModeReserved2)
-        target->reserved2 = CombineField<int32_t>(target->reserved2, source->reserved2, m);
-    if (m & kModeReserved3)
-        target->reserved3 = CombineField<int16_t>(target->reserved3, source->reserved3, m);
+    ScaleStyle(target, high, source);
+    if (high & kModeCaseFlags)
+        target->caseFlags = CombineField<uint32_t>(target->caseFlags, source->caseFlags, high);
+    if (high & kModeReserved1)
+        target->reserved1 = CombineField<int32_t>(target->reserved1, source->reserved1, high);
+    if (high & kModeReserved2)
+        target->reserved2 = CombineField<int32_t>(target->reserved2, source->reserved2, high);
+    if (high & kModeReserved3)
+        target->reserved3 = CombineField<int16_t>(target->reserved3, source->reserved3, high);
     else
         target->reserved3 = 0;
-    if (m & (kModeFont | kModeFace | kModeSize))
+    if (low & (kModeFont | kModeFace | kModeSize))
         MeasureStyle(target);
     Fixed least = -(static_cast<Fixed>(target->size) << 16) / 2;
     if (target->tracking < 0 && target->tracking < least)
@@ -547,8 +547,6 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         RECT box = r->destination;
         TEUniteRects(&box, before);
         TEInvalTextRect(&box, record);
-        // The lines from that of (start - 1) to the last are redrawn here by
-        // TEInvalChangedLines once line drawing is there.
     }
     if (notify) {
         ExtensionNotification note{record, oldLines, 0};
@@ -560,6 +558,13 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         }
         if (value)
             TENotifyExtensionTool(&note, value);
+    }
+    if (redraw) {
+        TextLayoutState changed{};
+        changed.firstLine = TEOffsetToLine(record, start > 0 ? start - 1 : 0, 0);
+        changed.lastLine = static_cast<int16_t>(TERecordPtr(record)->lineCount - 1);
+        changed.documentRect = before;
+        TEInvalChangedLines(record, &changed, 0);
     }
     LiveDrawHooks()->endSession();
 }

@@ -9,18 +9,30 @@
 
 #include "core/fixed.h"
 #include "core/memory.h"
-#include "text/text_attributes.h"
 #include "text/text_record.h"
 
-// Style modes besides those of the attribute commands (text_attributes.h):
-// low word.
-constexpr uint32_t kModeSizeIncrement = 0x0010;
-constexpr uint32_t kModeFaceRemove = 0x0020;
-// High word.
-constexpr uint32_t kModeBaselineByAscent = 0x0004u << 16;
-constexpr uint32_t kModeScaleMultiply = 0x0020u << 16;
-constexpr uint32_t kModeAndFlags = 0x0400u << 16;
-constexpr uint32_t kModeXorFlags = 0x0800u << 16;
+// Style mode, low word.
+constexpr int32_t kModeFont = 0x0001;
+constexpr int32_t kModeFace = 0x0002;
+constexpr int32_t kModeSize = 0x0004;
+constexpr int32_t kModeColor = 0x0008;
+constexpr int32_t kModeSizeIncrement = 0x0010;
+constexpr int32_t kModeFaceRemove = 0x0020;
+// Style mode, high word (as the mode's upper 16 bits).
+constexpr uint32_t kModeBaseline = 0x0001;
+constexpr uint32_t kModeBaselineByAscent = 0x0004;
+constexpr uint32_t kModeTrackingAdd = 0x0008;
+constexpr uint32_t kModeTrackingSet = 0x0010;
+constexpr uint32_t kModeScaleMultiply = 0x0020;
+constexpr uint32_t kModeScaleSet = 0x0040;
+constexpr uint32_t kModeOpSet = 0x0100;
+constexpr uint32_t kModeOpOr = 0x0200;
+constexpr uint32_t kModeOpAnd = 0x0400;
+constexpr uint32_t kModeOpXor = 0x0800;
+constexpr uint32_t kModeCaseFlags = 0x1000;
+constexpr uint32_t kModeReserved1 = 0x2000;
+constexpr uint32_t kModeReserved2 = 0x4000;
+constexpr uint32_t kModeReserved3 = 0x8000;
 
 // Program variables of the style operations.
 constexpr int32_t kAppGlobalChangeCounter = 58;

@@ -30,7 +30,7 @@ protected:
 
 constexpr int32_t Mode(uint32_t high, uint32_t low)
 {
-    return static_cast<int32_t>(high | low);
+    return static_cast<int32_t>(high << 16 | low);
 }
 
 TEST_F(TextStyles, ModesMergeTheNamedPartsOnly)
@@ -56,16 +56,16 @@ TEST_F(TextStyles, ModesMergeTheNamedPartsOnly)
          [](TextStyle& s) { s.size = -100; }, [](TextStyle& e) { e.size = 1; }},
         {"size increment to exactly 0 keeps 0", Mode(0, kModeSizeIncrement), [](TextStyle&) {},
          [](TextStyle& s) { s.size = -12; }, [](TextStyle& e) { e.size = 0; }},
-        {"tracking is limited to minus half the size", Mode(kModeTracking, 0), [](TextStyle& t) { t.size = 10; },
+        {"tracking is limited to minus half the size", Mode(kModeTrackingSet, 0), [](TextStyle& t) { t.size = 10; },
          [](TextStyle& s) { s.tracking = -20 << 16; }, [](TextStyle& e) { e.size = 10, e.tracking = -5 << 16; }},
         {"tracking added", Mode(kModeTrackingAdd, 0), [](TextStyle& t) { t.tracking = 1 << 16; },
          [](TextStyle& s) { s.tracking = 2 << 16; }, [](TextStyle& e) { e.tracking = 3 << 16; }},
-        {"tracking by the size", Mode(kModeTrackingAdd | kModeTracking, 0), [](TextStyle& t) { t.tracking = 7; },
+        {"tracking by the size", Mode(kModeTrackingAdd | kModeTrackingSet, 0), [](TextStyle& t) { t.tracking = 7; },
          [](TextStyle& s) { s.tracking = 0x1000; }, [](TextStyle& e) { e.tracking = 12 * 0x1000; }},
         {"colour and named colour", Mode(0, kModeColor), [](TextStyle&) {},
          [](TextStyle& s) { s.color = RGBColor{1, 2, 3}, s.namedColor = 4; },
          [](TextStyle& e) { e.color = RGBColor{1, 2, 3}, e.namedColor = 4; }},
-        {"scale copied", Mode(kModeScale, 0), [](TextStyle&) {},
+        {"scale copied", Mode(kModeScaleSet, 0), [](TextStyle&) {},
          [](TextStyle& s) { s.scaleNumeratorH = 3, s.scaleDenominatorH = 2; },
          [](TextStyle& e) { e.scaleNumeratorH = 3, e.scaleDenominatorH = 2; }},
         {"scale multiplied", Mode(kModeScaleMultiply, 0),
@@ -75,15 +75,15 @@ TEST_F(TextStyles, ModesMergeTheNamedPartsOnly)
              e.scaleNumeratorH = 24576, e.scaleDenominatorH = 8192;
              e.scaleNumeratorV = 16384, e.scaleDenominatorV = 16384;
          }},
-        {"scale normalised to one horizontal ratio", Mode(kModeScaleMultiply | kModeScale, 0),
+        {"scale normalised to one horizontal ratio", Mode(kModeScaleMultiply | kModeScaleSet, 0),
          [](TextStyle& t) { t.scaleNumeratorH = 3, t.scaleDenominatorH = 2, t.scaleNumeratorV = 5, t.scaleDenominatorV = 4; },
          [](TextStyle&) {},
          [](TextStyle& e) { e.scaleNumeratorH = 12, e.scaleDenominatorH = 10, e.scaleNumeratorV = 1, e.scaleDenominatorV = 1; }},
-        {"reserved word kept only when asked", Mode(kModeReserved3 | kModeSetFlags, 0), [](TextStyle& t) { t.reserved3 = 1; },
+        {"reserved word kept only when asked", Mode(kModeReserved3 | kModeOpSet, 0), [](TextStyle& t) { t.reserved3 = 1; },
          [](TextStyle& s) { s.reserved3 = 6; }, [](TextStyle& e) { e.reserved3 = 6; }},
         {"reserved word cleared otherwise", Mode(kModeBaseline, 0), [](TextStyle& t) { t.reserved3 = 1; },
          [](TextStyle& s) { s.baselineShift = 2 << 16; }, [](TextStyle& e) { e.baselineShift = 2 << 16, e.reserved3 = 0; }},
-        {"a kept style never changes", Mode(0xFFFF0000u, 0x003F),
+        {"a kept style never changes", Mode(0xFFFF, 0x003F),
          [](TextStyle& t) { t.caseFlags = kKeepStyle, t.reserved3 = 1; }, [](TextStyle& s) { s.size = 40, s.face = 1; },
          [](TextStyle& e) { e.caseFlags = kKeepStyle, e.reserved3 = 1; }},
         {"a kept font is not replaced", Mode(0, kModeFont | kModeColor), [](TextStyle& t) { t.caseFlags = kKeepFont; },
@@ -111,14 +111,14 @@ TEST_F(TextStyles, OrThenXorAppliesBothInOrder)
     TextStyle target = Style(), source = Style();
     target.caseFlags = 0x0101;
     source.caseFlags = 0x0003;
-    TEApplyStyleByMode(&target, Mode(kModeCaseFlags | kModeOrFlags | kModeXorFlags, 0), &source);
+    TEApplyStyleByMode(&target, Mode(kModeCaseFlags | kModeOpOr | kModeOpXor, 0), &source);
     EXPECT_EQ(+target.caseFlags, (0x0101u | 0x0003u) ^ 0x0003u);
 
     // Or and and together are a set through the mask.
     uint32_t mask = 0x0F00;
     AccessAppGlobal(kAppGlobalFlagMask, &mask, kAppGlobalSet);
     target.caseFlags = 0x0F0F;
-    TEApplyStyleByMode(&target, Mode(kModeCaseFlags | kModeOrFlags | kModeAndFlags, 0), &source);
+    TEApplyStyleByMode(&target, Mode(kModeCaseFlags | kModeOpOr | kModeOpAnd, 0), &source);
     EXPECT_EQ(+target.caseFlags, 0x0F03u);
     mask = 0;
     AccessAppGlobal(kAppGlobalFlagMask, &mask, kAppGlobalSet);
