@@ -59,22 +59,6 @@ static_assert(sizeof(TextSpecRecord) == 60 && offsetof(TextSpecRecord, lineSpaci
                   && offsetof(TextSpecRecord, justification) == 54 && offsetof(TextSpecRecord, extraLeading) == 56,
               "the text spec record is 60 bytes");
 
-// Style modes: which parts of a style an operation takes (low word, high
-// word), as the style table operations read them.
-constexpr uint32_t kModeFont = 0x0001;
-constexpr uint32_t kModeFace = 0x0002;
-constexpr uint32_t kModeSize = 0x0004;
-constexpr uint32_t kModeColor = 0x0008;
-constexpr uint32_t kModeBaseline = 0x0001u << 16;
-constexpr uint32_t kModeTrackingAdd = 0x0008u << 16;
-constexpr uint32_t kModeTracking = 0x0010u << 16;
-constexpr uint32_t kModeScale = 0x0040u << 16;
-constexpr uint32_t kModeSetFlags = 0x0100u << 16;
-constexpr uint32_t kModeOrFlags = 0x0200u << 16;
-constexpr uint32_t kModeCaseFlags = 0x1000u << 16;
-constexpr uint32_t kModeReserved1 = 0x2000u << 16;
-constexpr uint32_t kModeReserved2 = 0x4000u << 16;
-constexpr uint32_t kModeReserved3 = 0x8000u << 16;
 // The style mode of every attribute: font, face, size and colour; baseline
 // shift, tracking and scale; the set operation over the four flag fields.
 constexpr uint32_t kModeAllAttributes = 0x000F | (0xF151u << 16);

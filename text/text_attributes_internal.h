@@ -4,6 +4,13 @@
 #include <cstdint>
 
 #include "text/text_attributes.h"
+#include "text/text_styles.h"
+
+// A bit of the style mode's high word, in place.
+constexpr uint32_t ModeHigh(uint32_t bits)
+{
+    return bits << 16;
+}
 
 // The face common to the edited selection (or to the single selected text)
 // that the last query found.

@@ -28,7 +28,7 @@ constexpr int32_t kVarCaseFlagsSeen = 241;
 constexpr int32_t kMsgAskAttributes = 109;
 
 constexpr uint32_t kEditUniform = 0x0007 | (0x1251u << 16);
-constexpr uint32_t kFlagFieldBits = kModeCaseFlags | kModeReserved1 | kModeReserved2 | kModeReserved3;
+constexpr uint32_t kFlagFieldBits = ModeHigh(kModeCaseFlags) | ModeHigh(kModeReserved1) | ModeHigh(kModeReserved2) | ModeHigh(kModeReserved3);
 
 uint8_t gCommonFace = 0;
 
@@ -61,7 +61,7 @@ void CompareFlagField(T* common, T run, uint32_t bit, uint32_t* uniform)
 {
     if ((*uniform & bit) == 0 || *common == run)
         return;
-    if (*uniform & kModeOrFlags) {
+    if (*uniform & ModeHigh(kModeOpOr)) {
         *common = static_cast<T>(*common & run);
         if (*common == 0)
             *uniform &= ~bit;
@@ -80,12 +80,12 @@ void CompareWithRun(TextStyle* k, const TextStyle& run, uint32_t* uniform)
     if (std::memcmp(&k->color, &run.color, sizeof run.color) != 0)
         *uniform &= ~static_cast<uint32_t>(kModeColor);
     if (k->baselineShift != run.baselineShift)
-        *uniform &= ~kModeBaseline;
+        *uniform &= ~ModeHigh(kModeBaseline);
     if (k->tracking != run.tracking)
-        *uniform &= ~kModeTracking;
+        *uniform &= ~ModeHigh(kModeTrackingSet);
     if (k->scaleNumeratorH != run.scaleNumeratorH || k->scaleNumeratorV != run.scaleNumeratorV
         || k->scaleDenominatorH != run.scaleDenominatorH || k->scaleDenominatorV != run.scaleDenominatorV)
-        *uniform &= ~kModeScale;
+        *uniform &= ~ModeHigh(kModeScaleSet);
     if (k->face != run.face && (*uniform & kModeFace)) {
         k->face = static_cast<uint8_t>(k->face & run.face);
         if (k->face == 0)
@@ -95,16 +95,16 @@ void CompareWithRun(TextStyle* k, const TextStyle& run, uint32_t* uniform)
     int32_t reserved1 = k->reserved1;
     int32_t reserved2 = k->reserved2;
     int16_t reserved3 = k->reserved3;
-    CompareFlagField(&caseFlags, run.caseFlags, kModeCaseFlags, uniform);
-    CompareFlagField(&reserved1, run.reserved1, kModeReserved1, uniform);
-    CompareFlagField(&reserved2, run.reserved2, kModeReserved2, uniform);
-    CompareFlagField(&reserved3, run.reserved3, kModeReserved3, uniform);
+    CompareFlagField(&caseFlags, run.caseFlags, ModeHigh(kModeCaseFlags), uniform);
+    CompareFlagField(&reserved1, run.reserved1, ModeHigh(kModeReserved1), uniform);
+    CompareFlagField(&reserved2, run.reserved2, ModeHigh(kModeReserved2), uniform);
+    CompareFlagField(&reserved3, run.reserved3, ModeHigh(kModeReserved3), uniform);
     k->caseFlags = caseFlags;
     k->reserved1 = reserved1;
     k->reserved2 = reserved2;
     k->reserved3 = reserved3;
     if ((*uniform & kFlagFieldBits) == 0)
-        *uniform &= ~(kModeSetFlags | kModeOrFlags);
+        *uniform &= ~(ModeHigh(kModeOpSet) | ModeHigh(kModeOpOr));
 }
 
 } // namespace

@@ -366,8 +366,7 @@ int16_t TEIdle(Handle* record)
             edit->highlightShown = 1;
         }
     }
-    // The composition window follows the caret here (ImeFollowCaret) once
-    // the style query it needs is built.
+    ImeFollowCaret(*record);
     if (changed)
         TEKeepCaretInView(record);
     LiveDrawHooks()->endSession();

@@ -329,12 +329,16 @@ int16_t TEFillTextBox(int16_t objectId, int16_t fill, const RECT* box)
     ColorStruct fore, back;
     ColorSpecFromRGB(&foreRgb, &fore);
     ColorSpecFromRGB(&backRgb, &back);
+    DrawPort* port = CurrentPort();
+    ColorStruct savedFore = LoadPortField<ColorStruct>(&port->foreColor);
+    ColorStruct savedBack = LoadPortField<ColorStruct>(&port->backColor);
     procs->setPenMode(kPenModeCopy);
     procs->setColors(&fore, &back);
     procs->setFillPatternIndex(object->fillPattern);
     LongRect r;
     RectToLongRect(box, &r);
     procs->rect(2, &r);
+    procs->setColors(&savedFore, &savedBack);
     return 1;
 }
 

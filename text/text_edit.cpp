@@ -32,6 +32,7 @@
 #include "text/text_object_draw.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
+#include "text/text_typing.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -433,13 +434,6 @@ bool ResetRecordForObject(Handle* record, const ObjectRecord* o, const TextAttri
 
 } // namespace
 
-Handle TEGlobalRecord()
-{
-    Handle record = 0;
-    std::memcpy(&record, &TheDocumentState().textEditRecord, sizeof record);
-    return record;
-}
-
 void TESetGlobalRecord(Handle record)
 {
     std::memcpy(&TheDocumentState().textEditRecord, &record, sizeof record);
@@ -688,10 +682,10 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
         *editedId = -1;
         return -1;
     }
-    // Pending typing is flushed here for the global edited object
-    // (TEFlushTyping, the typing code).
-    if (object == TEEditedObject())
+    if (object == TEEditedObject()) {
+        TEFlushTyping(record);
         TEHideSelection(*record);
+    }
     DisposeRotatedTextCache();
     if (GetAppGlobalShort(kAppGlobalLayoutSuppressed) != 0) {
         SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);

@@ -10,9 +10,10 @@
 
 #include "core/memory.h"
 #include "text/text_attributes.h"
+#include "text/text_layout.h"
 
-// The document's global edit record (0 when the document has none).
-Handle TEGlobalRecord();
+// Makes the record the document's global edit record (TEGlobalRecord, the
+// line layout, reads it).
 void TESetGlobalRecord(Handle record);
 // The text object being edited (program variable 46), -1 when none.
 int16_t TEEditedObject();

@@ -377,8 +377,8 @@ void DrawTextObject(RECT* rect, int16_t object)
     }
     if (object <= 0 || !IsObjectIdInUse(object) || GetObjectRecord(object)->kind != 2)
         return;
-    // Data of the old layout are converted to the extended layout here, once
-    // the editing session's converter exists; until then they are not drawn.
+    if (!HasExtendedMark(object) && ConvertOldTextObject(object) != 0)
+        return;
     if (!HasExtendedMark(object))
         return;
     if (StoredTextLength(object) <= 0)

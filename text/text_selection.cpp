@@ -20,6 +20,7 @@
 #include "text/japanese.h"
 #include "text/text_edit.h"
 #include "text/text_hit.h"
+#include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_measure.h"
 #include "text/text_runs.h"
@@ -260,6 +261,11 @@ int16_t TEIsPointOverText(POINT point)
     return (hit & kHitOnText) != 0 ? 1 : 0;
 }
 
+void TEPlaceImeWindow(Handle record)
+{
+    ImeFollowCaret(record);
+}
+
 void TEClick(POINT point, uint8_t extend, Handle* record)
 {
     if (record == nullptr || TERecordPtr(*record) == nullptr)
@@ -372,6 +378,6 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
     edit->caretTime = 0;
     edit->highlightShown = 1;
     TEIdle(record);
-    // In Japanese mode the composition window is placed here
-    // (TEPlaceImeWindow) once the style query it needs is built.
+    if (TEJapaneseMode())
+        TEPlaceImeWindow(*record);
 }
