@@ -15,6 +15,8 @@ constexpr uint32_t ModeHigh(uint32_t bits)
 // The face common to the edited selection (or to the single selected text)
 // that the last query found.
 uint8_t QueriedCommonFace();
+// The style's two scale pairs from one Fixed scale, as a fraction.
+void SetStyleScale(TextStyle* s, Fixed scale);
 // A style of the attributes' font, face, add-face, size, colour, tracking,
 // scale (as a fraction), baseline shift and case flags.
 void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s);

@@ -109,6 +109,15 @@ void CompareWithRun(TextStyle* k, const TextStyle& run, uint32_t* uniform)
 
 } // namespace
 
+void SetStyleScale(TextStyle* s, Fixed scale)
+{
+    int16_t numerator = 1;
+    uint16_t denominator = 1;
+    FixedToFraction(scale, &numerator, &denominator);
+    s->scaleNumeratorH = s->scaleNumeratorV = numerator;
+    s->scaleDenominatorH = s->scaleDenominatorV = static_cast<int16_t>(denominator);
+}
+
 void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s)
 {
     *s = TextStyle{};
@@ -118,11 +127,7 @@ void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s)
     s->size = a.size;
     s->color = a.color;
     s->tracking = a.tracking;
-    int16_t numerator = 1;
-    uint16_t denominator = 1;
-    FixedToFraction(a.scale, &numerator, &denominator);
-    s->scaleNumeratorH = s->scaleNumeratorV = numerator;
-    s->scaleDenominatorH = s->scaleDenominatorV = static_cast<int16_t>(denominator);
+    SetStyleScale(s, a.scale);
     s->baselineShift = a.baselineShift;
     s->caseFlags = a.caseFlags;
 }

@@ -5,7 +5,6 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
-#include "core/fixed_fraction.h"
 #include "core/memory.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
@@ -26,6 +25,7 @@
 #include "render/view_mapping.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
+#include "text/text_attributes_internal.h"
 #include "text/text_edit_internal.h"
 #include "text/text_insert.h"
 #include "text/text_layout.h"
@@ -763,11 +763,7 @@ int16_t ApplyTextDefaults(Handle record)
     auto* style = static_cast<TextStyle*>(HLock(r->styleTable));
     if (style && GetHandleSize(r->styleTable) >= static_cast<int32_t>(sizeof(TextStyle))) {
         style->tracking = current.tracking;
-        int16_t numerator = 1;
-        uint16_t denominator = 1;
-        FixedToFraction(current.scale, &numerator, &denominator);
-        style->scaleNumeratorH = style->scaleNumeratorV = numerator;
-        style->scaleDenominatorH = style->scaleDenominatorV = static_cast<int16_t>(denominator);
+        SetStyleScale(style, current.scale);
         std::memcpy(&style->color, &TheDocumentState().foreColor, sizeof style->color);
         int16_t pairIndex = GetAppGlobalShort(kVarColorPair);
         ColorPair pair{};
