@@ -18,6 +18,7 @@
 #include "render/view_mapping.h"
 #include "shell/document/document_scrolling.h"
 #include "text/japanese.h"
+#include "text/text_edit.h"
 #include "text/text_hit.h"
 #include "text/text_typing.h"
 #include "text/text_edit.h"

@@ -35,6 +35,7 @@
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
+#include "text/text_attributes_menus.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -71,6 +72,13 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
+    {kMenuText, DoTextCommand},
+    {kMenuFont, DoFontCommand},
+    {kMenuSize, DoSizeCommand},
+    {kMenuStyle, DoStyleCommand},
+    {kMenuJustification, DoJustifyCommand},
+    {kMenuLeading, DoLeadingCommand},
+    {kMenuKerning, DoKerningCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
     {kMenuCurves, DoCurvesCommand},
