@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "win/types.h"
+
 // A service procedure as the table holds it; the caller converts it to the
 // service's own procedure type (the typed stubs do) before calling it.
 typedef void (*ServiceProc)();
@@ -54,3 +56,9 @@ struct LongPt;
 typedef void (*SubdivideCallback)(int32_t h, int32_t v, void* data);
 typedef void (*SmoothedPieceCallback)(const LongPt* start, const LongPt* control, const LongPt* end, void* data);
 typedef int32_t (*SearchFunction)(int32_t t, void* data);
+
+// The multiple-choice list dialog's callbacks (shell/document/select_list_dialog.h):
+// filling it (dialog, list id, OK button id, label id, data) and reading it
+// before it closes (dialog, list id, data).
+typedef void (*SelectListInitProc)(HWND dialog, int16_t list, int16_t ok, int16_t label, intptr_t data);
+typedef void (*SelectListOkProc)(HWND dialog, int16_t list, intptr_t data);

@@ -225,7 +225,8 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         // the callback forms of core/service_types.h
         "ServiceProc", "ServiceEntry", "ClusterTestProc", "ClusterItemProc", "ChildUntilProc",
         "ChildProc", "LeafProc", "LeafUntilProc", "LayerProc", "PageTileProc", "PathMemberProc",
-        "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction"};
+        "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction",
+        "SelectListInitProc", "SelectListOkProc"};
     std::set<std::string> undeclared;
     for (const std::string& word : UsedWords(services))
         if (!known.count(word) && !IsPlatformType(word))
