@@ -104,9 +104,9 @@ alignas(8) uint8_t gVariable180[2];
 alignas(8) uint8_t gVariable181[2];
 alignas(8) uint8_t gVariable182[2];
 alignas(8) uint8_t gVariable183[4];
-alignas(8) uint8_t gAddressed184[8];
+alignas(8) uint8_t gAddressed184[60];
 alignas(8) uint8_t gVariable186[4];
-alignas(8) uint8_t gAddressed187[8];
+alignas(8) uint8_t gAddressed187[60];
 alignas(8) uint8_t gAddressed188[8];
 alignas(8) uint8_t gVariable189[2];
 alignas(8) uint8_t gVariable191[4];
@@ -422,10 +422,10 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable181)),  // 181
     ValueCase(2, ProgramPlace(gVariable182)),  // 182
     ValueCase(4, ProgramPlace(gVariable183)),  // 183
-    AddressCase(ProgramPlace(gAddressed184)),  // 184 address
+    AddressCase(ProgramPlace(gAddressed184)),  // 184 address of the pending text specification record
     ValueCase(1, DocumentPlace(7732)),  // 185
     ValueCase(4, ProgramPlace(gVariable186)),  // 186
-    AddressCase(ProgramPlace(gAddressed187)),  // 187 address
+    AddressCase(ProgramPlace(gAddressed187)),  // 187 address of the selection text specification record
     AddressCase(ProgramPlace(gAddressed188)),  // 188 address
     ValueCase(2, ProgramPlace(gVariable189)),  // 189
     ValueCase(2, DocumentPlace(206)),  // 190

@@ -57,6 +57,17 @@ typedef void (*SubdivideCallback)(int32_t h, int32_t v, void* data);
 typedef void (*SmoothedPieceCallback)(const LongPt* start, const LongPt* control, const LongPt* end, void* data);
 typedef int32_t (*SearchFunction)(int32_t t, void* data);
 
+// Printing callbacks (print/print_job.h, print/text_style_walk.h): the Print
+// dialog's print callback (DC, selection only, first and last page, page
+// count, page range chosen, copies the program prints), the procedure its
+// hook calls first for every message, and the walk over a text object's
+// styles in use.
+struct TextStyle;
+typedef int16_t (*PrintCallback)(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t lastPage,
+                                 int16_t pageCount, int16_t pageRange, int16_t copies);
+typedef UINT (*PrintDialogInitProc)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+typedef void (*TextStyleProc)(TextStyle* style, int32_t a, int32_t b);
+
 // The multiple-choice list dialog's callbacks (shell/document/select_list_dialog.h):
 // filling it (dialog, list id, OK button id, label id, data) and reading it
 // before it closes (dialog, list id, data).

@@ -47,6 +47,10 @@ int32_t LastNotBuiltService()
 }
 
 void EmptyService25() {}
+int16_t ReturnZeroSlot336()
+{
+    return 0;
+}
 void EmptyService138() {}
 void EmptyService142() {}
 void EmptyService143() {}

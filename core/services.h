@@ -74,6 +74,8 @@ void EmptyService672();
 void EmptyService673();
 void EmptyService674();
 void EmptyService675();
+// A service slot that answers 0 and does nothing else.
+int16_t ReturnZeroSlot336();
 // Called around modal alerts and some whole-document operations; answer 0.
 int16_t PreOperationHook();
 int16_t PostOperationHook();

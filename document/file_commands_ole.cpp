@@ -19,6 +19,8 @@ constexpr int kInitOleCore = 35;
 constexpr int kPutNative = 49;
 constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
+constexpr int kPutScrap = 120;
+constexpr int kGetScrap = 121;
 
 template <typename Proc>
 Proc OleEntry(int ordinal)
@@ -125,4 +127,18 @@ int32_t OlePutNative(uint32_t handle, int16_t container)
     typedef int32_t (*PutNativeProc)(int32_t, int16_t, int16_t);
     PutNativeProc proc = OleEntry<PutNativeProc>(kPutNative);
     return proc != nullptr ? proc(static_cast<int32_t>(handle), 0, container) : 0;
+}
+
+int32_t OlePutScrap(int32_t length, uint32_t type, const void* data)
+{
+    typedef int32_t (*PutScrapProc)(int32_t, uint32_t, const void*);
+    PutScrapProc proc = OleEntry<PutScrapProc>(kPutScrap);
+    return proc != nullptr ? proc(length, type, data) : 1;
+}
+
+int32_t OleGetScrap(uint32_t* destination, uint32_t type)
+{
+    typedef int32_t (*GetScrapProc)(uint32_t*, uint32_t);
+    GetScrapProc proc = OleEntry<GetScrapProc>(kGetScrap);
+    return proc != nullptr ? proc(destination, type) : -1;
 }

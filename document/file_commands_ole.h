@@ -26,3 +26,9 @@ void OleInitCore(ServiceEntry serviceEntry);
 uint16_t OleGetNative(int16_t selectionOnly, int16_t object);
 // Rebuilds a native block's objects into `container`: 1, or 0 on failure.
 int32_t OlePutNative(uint32_t handle, int16_t container);
+
+// The text scrap (types 'TEXT', 'styl', 'dtyl'): puts an item, 0 done and 1
+// failed (also without the library); gets one into *destination, answering
+// its length or -1.
+int32_t OlePutScrap(int32_t length, uint32_t type, const void* data);
+int32_t OleGetScrap(uint32_t* destination, uint32_t type);

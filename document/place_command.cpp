@@ -14,13 +14,20 @@
 #include "document/document_windows.h"
 #include "document/file_commands.h"
 #include "document/file_commands_internal.h"
+#include "document/file_commands_ole.h"
+#include "document/groups.h"
 #include "document/file_dialogs.h"
 #include "document/layer_list_dialog.h"
 #include "document/layer_transfer.h"
 #include "document/native_reader.h"
+#include "document/object_table.h"
 #include "document/object_bookkeeping.h"
+#include "document/select_all.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
+#include "render/view_mapping.h"
+#include "render/zoom.h"
+#include "shapes/effects/scale_to_bounds.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
@@ -43,6 +50,11 @@ constexpr int32_t kLocationDefaults = 0;
 constexpr int32_t kLocationCopying = 1;
 constexpr int32_t kLocationDialog = 2;
 constexpr int32_t kLocationFilters = 3;
+
+constexpr int16_t kPlaceCursor = 9;
+constexpr int16_t kPlacementDragMinimum = 10;
+constexpr int kRedrawMargin = 5;
+constexpr uint16_t kNativeBlockFailed = 0xFFFF;
 
 constexpr int32_t kMsgPlaceStart = 172;
 constexpr int32_t kMsgPlaceEnd = 173;
@@ -113,6 +125,97 @@ void PlaceLayers(HWND window, void* placed, const std::vector<int16_t>& chosen)
         // the library loads them (_LoadOLEObject is not built yet).
         SaveDocumentState(window);
     }
+}
+
+// Waits, with the mouse captured by the window, for the click that places
+// imported objects; true with the click in screen coordinates, false when
+// Esc was released (or the application is quitting).
+bool WaitForPlacementClick(HWND window, POINT* click)
+{
+    SetCapture(window);
+    SetCursor(LoadCursor(ProgramResourceInstance(), MAKEINTRESOURCE(kPlaceCursor)));
+    MSG message;
+    for (;;) {
+        if (GetMessage(&message, 0, 0, 0) <= 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            ReleaseCapture();
+            return false;
+        }
+        const UINT m = message.message;
+        if (m == WM_KEYUP && message.wParam == VK_ESCAPE) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+            ReleaseCapture();
+            return false;
+        }
+        if (m == WM_LBUTTONDOWN) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+            click->x = static_cast<int16_t>(LOWORD(message.lParam));
+            click->y = static_cast<int16_t>(HIWORD(message.lParam));
+            ClientToScreen(message.hwnd, click);
+            ReleaseCapture();
+            return true;
+        }
+        if ((m >= WM_MOUSEFIRST && m <= WM_MBUTTONDBLCLK) || (m >= WM_KEYFIRST && m <= WM_KEYLAST))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+}
+
+// The imported objects of a foreign file, flattened in `block`, dropped into
+// the active document where the user clicks or scaled into the rectangle
+// the user drags from there. 0 placed, 1 cancelled or failed; the block is
+// freed either way.
+int16_t PlaceImportedObjects(HWND window, uint16_t block)
+{
+    RefreshForActiveDocument();
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    POINT click{};
+    if (!WaitForPlacementClick(window, &click)) {
+        DisposeHandle(block);
+        return 1;
+    }
+    HWND view = GetActiveView();
+    if (view != 0)
+        ScreenToClient(view, &click);
+    RECT band{};
+    DragRubberBandRect(static_cast<int16_t>(click.x), static_cast<int16_t>(click.y), &band);
+    DeselectAll();
+    const int32_t put = OlePutNative(block, kSelectionObject);
+    DisposeHandle(block);
+    if (put != 1) {
+        AlertPlaceOutOfMemory(kLocationCopying);
+        return 1;
+    }
+    RecalcGroupBounds(kSelectionObject);
+    LongRect target{};
+    if (band.bottom - band.top > kPlacementDragMinimum) {
+        RectToLongRect(&band, &target);
+    } else {
+        GetObjectLongRect(&target, kSelectionObject);
+        LongPt at{};
+        PointToLongPt(static_cast<int16_t>(click.x), static_cast<int16_t>(click.y), &at);
+        OffsetLongRect(&target, at.h - target.left, at.v - target.top);
+    }
+    ScaleObjectToRect(kSelectionObject, &target, 1);
+    RecalcGroupBounds(kSelectionObject);
+    RECT area{};
+    LongRectToRect(&target, &area);
+    area.left = static_cast<int16_t>(area.left - kRedrawMargin);
+    area.top = static_cast<int16_t>(area.top - kRedrawMargin);
+    area.right = static_cast<int16_t>(area.right + kRedrawMargin);
+    area.bottom = static_cast<int16_t>(area.bottom + kRedrawMargin);
+    if (view != 0) {
+        InvalidateRect(view, &area, TRUE);
+        UpdateWindow(view);
+    }
+    // The Layers palette is refreshed here once floating palettes can be.
+    TheDocumentState().changeCount = static_cast<int16_t>(TheDocumentState().changeCount + 2);
+    SaveDocumentState(window);
+    return 0;
 }
 
 } // namespace
@@ -202,10 +305,23 @@ int16_t PlaceCommand()
     LoadPatternTable();
     int16_t read = ReadDocument(file);
     if (read != 0) {
-        // Files of other formats are placed through their import tool with a
-        // click or a dragged rectangle; that path is not built yet.
         bool foreign = read == kNotNativeDocument || read == kNativeFileTooShort;
-        return fail(foreign ? 0 : kNativeOpenFailedString, kLocationDefaults);
+        if (!foreign)
+            return fail(kNativeOpenFailedString, kLocationDefaults);
+        int16_t imported = ImportWithTool(path, file, static_cast<int16_t>(type), 1);
+        if (imported < 0)
+            return fail(0, 0);
+        FSClose(file);
+        file = 0;
+        SetLastOpenType(imported);
+        // The imported objects travel in their flattened form.
+        SelectAll();
+        uint16_t block = OleGetNative(1, kSelectionObject);
+        if (block == 0 || block == kNativeBlockFailed)
+            return fail(kOutOfMemoryString, kLocationCopying);
+        DisposeDocumentData(0);
+        LoadDocumentState(window);
+        return PlaceImportedObjects(window, block);
     }
     FSClose(file);
     file = 0;

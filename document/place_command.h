@@ -1,5 +1,6 @@
 // File > Place: the chosen layers of a native document added at the top of
-// the active document.
+// the active document; the objects of a file in another format, imported by
+// its tool, dropped where the user clicks or scaled into a dragged rectangle.
 #pragma once
 
 #include <cstdint>

@@ -3,10 +3,13 @@
 #include "mrsole/mole_tool.h"
 #include "mrsole/native_data.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/scrap.h"
 #include "win/module.h"
 
 WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(1, mrsole::_toolmain),
     WINPLAT_EXPORT(35, mrsole::_InitOleCore),
     WINPLAT_EXPORT(49, mrsole::_PutNative),
-    WINPLAT_EXPORT(50, mrsole::_GetNative));
+    WINPLAT_EXPORT(50, mrsole::_GetNative),
+    WINPLAT_EXPORT(120, mrsole::_PutScrap),
+    WINPLAT_EXPORT(121, mrsole::_GetScrap));

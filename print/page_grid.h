@@ -13,6 +13,7 @@
 
 #include "core/fixed.h"
 #include "core/long_geometry.h"
+#include "win/types.h"
 
 #pragma pack(push, 1)
 struct PageGeometry {
@@ -39,6 +40,18 @@ void StoreActivePageGeometry(const PageGeometry& geometry);
 
 // Letter paper, 612 x 792 points, 36-point margins; the document one sheet.
 void SetDefaultPage(PageGeometry* geometry);
+
+// The page geometry of the stored printer (a printer DC with one copy), or
+// the default page when no DC can be made; the geometry becomes the active
+// document's and its grid is recomputed. 1 from the printer, 0 the default.
+int16_t UpdatePageGrid(PageGeometry* geometry);
+// The geometry of a printer DC's page, and the device page information of
+// program variables 263-265 and 271; the document becomes one sheet and the
+// grid follows.
+void SetPageFromPrinter(PageGeometry* geometry, HDC dc);
+// The same from a paper size (v height, h width) and an imageable area in
+// points; the active document window's scroll bars follow.
+void SetPageFromImageableArea(PageGeometry* geometry, const LongPt* paper, const LongRect* area);
 
 // The imageable rectangle of a sheet (top, left, bottom, right).
 void GetImageableRect(const PageGeometry* geometry, LongRect* out);

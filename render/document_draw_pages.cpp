@@ -11,6 +11,7 @@
 #include "document/object_table.h"
 #include "print/page_grid.h"
 #include "render/draw_hooks.h"
+#include "render/port_procs.h"
 #include "render/view_mapping.h"
 
 namespace {
@@ -258,8 +259,12 @@ int16_t ForEachPageTile(const LongRect* area, PageTileProc callback, int32_t dat
         for (int16_t inner = innerFirst; inner <= innerLast; ++inner) {
             int16_t column = columnsFirst ? outer : inner;
             int16_t row = columnsFirst ? inner : outer;
+            // A printer gets the document's tile; a view its place on the sheets.
             LongRect tile;
-            GetScreenTileRect(&tile, column, row);
+            if (LivePortProcs() && LivePortProcs()->getDeviceKind() == 1)
+                GetPageTileRect(&tile, column, row);
+            else
+                GetScreenTileRect(&tile, column, row);
             DrawHookTable* hooks = LiveDrawHooks();
             if (!hooks->beginPage(column, row, &tile, &state, data))
                 continue;

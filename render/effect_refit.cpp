@@ -5,6 +5,9 @@
 
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "shapes/effects/effect_mapping.h"
+#include "shapes/effects/effect_objects.h"
+#include "shapes/effects/effect_state.h"
 
 namespace {
 
@@ -101,8 +104,8 @@ int16_t RefitEffectToAttachedObject(int16_t object)
     RefitEffectFrame(&n, &o, corners, &moved, &anchor);
     for (int k = 0; k < 4; ++k)
         StoreAt(data, kEffectFrameCorners + 8 * k, corners[k]);
-    // The last corner goes to the special-effects state and the document's
-    // current effect-frame handle is discarded here, once that state exists.
+    SetEffectLineCorner(&corners[3]);
+    DisposeEffectFrame();
 
     LongRect placed = LoadAt<LongRect>(data, kEffectPlacedRect);
     LongRect now = {};
@@ -114,8 +117,11 @@ int16_t RefitEffectToAttachedObject(int16_t object)
     StoreAt(data, kEffectSourceNow2, n);
     StoreAt(data, kEffectSourceNow, n);
     UnlockObjectData(source);
-    // Loading the object's effect state again (LoadEffectState) and setting
-    // the effect's edge line from `anchor` and `moved` (SetEffectEdgeLine) go
-    // here once the special-effects state exists; a failed load answers -1.
+    const int16_t refusal = EffectRefusalCode();
+    if (LoadEffectState(object, 0) != 0) {
+        SetEffectRefusalCode(refusal);
+        return -1;
+    }
+    SetEffectEdgeLine(EffectFrameHandle(), anchor.v, anchor.h, moved);
     return 0;
 }

@@ -24,7 +24,9 @@ constexpr int32_t kEffectRefitDataSize = kEffectFrameCorners + 4 * 8;
 void RefitEffectFrame(const LongRect* newBounds, const LongRect* oldBounds, LongPt corners[4], int16_t* moved,
                       LongPt* anchor);
 
-// Service 185: refits the object's effect frame to its source's bounds; 0, or
-// -1 when the object has no source or no effect data (or the effect data is
-// too short to hold a frame).
+// Service 185: refits the object's effect frame to its source's bounds and
+// sets the effect mapping up again for the new frame (the stored effect state
+// loaded, the edge line set from the moved corner); 0, or -1 when the object
+// has no source or no effect data, the effect data is too short to hold a
+// frame, or the effect state could not be loaded.
 int16_t RefitEffectToAttachedObject(int16_t object);

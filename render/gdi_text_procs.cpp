@@ -14,6 +14,8 @@
 #include "render/port_text_state.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
+#include "text/text_record.h"
+#include "text/text_runs.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "render/gdi_shape_frame.h"
 #include "win/gdi.h"
@@ -599,24 +601,19 @@ void PortDrawTextRun(const char* text, int16_t count)
     }
 }
 
-void PortDrawTextLine(int16_t count, const char* text, const uint8_t* line, const uint8_t* style)
+void PortDrawTextLine(int16_t count, const char* text, StyleRunWalker* walker, TextLayoutState* state)
 {
     DrawPort* port = CurrentPort();
-    if (!port || !port->dc || !text || !line || !style || count < 0)
+    if (!port || !port->dc || !text || !walker || !state || count < 0)
         return;
     PreparePenAndFill();
-    if (!(style[74] & 0x10)) {
+    if (!(state->drawingFlags & 0x10)) {
         LivePortProcs()->drawTextRun(text, count);
-    } else {
-        int16_t lines = static_cast<int16_t>(style[20] | (style[21] << 8));
-        int32_t index = static_cast<int32_t>(line[53] | (line[54] << 8) | (line[55] << 16)
-                                             | (static_cast<uint32_t>(line[56]) << 24));
-        if (lines - 1 == index) {
-            int16_t n = count;
-            if (n > 0 && text[n - 1] == 13)
-                --n;
-            LivePortProcs()->drawTextRun(text, n);
-        }
+    } else if (state->lineCount - 1 == walker->lineIndex) {
+        int16_t n = count;
+        if (n > 0 && text[n - 1] == 13)
+            --n;
+        LivePortProcs()->drawTextRun(text, n);
     }
     port = CurrentPort();
     POINT p = CurrentPosition(port->dc);

@@ -59,7 +59,9 @@ int16_t DrawTextThroughPixMap(HDC dc, int32_t position, const char* text, int16_
 void PortDrawText(Fixed angle, const LongPt* centre, const LongPt* at, int16_t count, const char* text);
 void PortDrawTextAtPen(int16_t count, const char* text);
 Fixed PortTextWidth(int16_t count, const char* text);
-void PortDrawTextLine(int16_t count, const char* text, const uint8_t* line, const uint8_t* style);
+// Slot 54: the run at the pen; while the state's drawing flags have bit 4
+// only the text's last line is drawn, without its carriage return.
+void PortDrawTextLine(int16_t count, const char* text, StyleRunWalker* walker, TextLayoutState* state);
 void PortResetTextExtra();
 Fixed PortMeasureText(const TextRangeRecord* range);
 void PortDrawTextRun(const char* text, int16_t count);

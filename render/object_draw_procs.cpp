@@ -25,6 +25,7 @@
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/shapes_to_curves.h"
 #include "shapes/kinds/composite_paths.h"
+#include "text/text_object_draw.h"
 #include "win/gdi.h"
 
 namespace {
@@ -165,11 +166,11 @@ int32_t ObjDrawText(int16_t verb, int16_t object)
         }
         if (shape != 0)
             DrawTextBox(shape, b, mode, rotation);
-        // The characters themselves are drawn by the text engine, which is
-        // not part of this program yet: the box and the cross are all a text
-        // object shows until it is.
         if (mode == kTextModeCrossedBox)
             DrawDiagonals(b);
+        RECT window;
+        LongRectToRect(&b, &window);
+        DrawTextObject(&window, object);
     }
 
     if (rescaled) {

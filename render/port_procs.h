@@ -18,6 +18,8 @@
 
 struct PaintObjectData;
 struct TextRangeRecord; // the text engine's range: characters, offset, length, extra
+struct StyleRunWalker;  // the text engine's run walker (text/text_runs.h)
+struct TextLayoutState; // the text engine's working state (text/text_record.h)
 
 // Slot 72's output.
 struct PortFontMetricsRecord {
@@ -61,9 +63,9 @@ typedef Fixed (*PortTextWidthProc)(int16_t count, const char* text);
 typedef void (*PortDrawPixMapProc)(int16_t verb, const LongRect* rect, const PaintObjectData* image);
 typedef HRGN (*PortSaveClipProc)();
 typedef void (*PortSetClipRgnProc)(HRGN region);
-// The line record and style record are the text engine's, read at byte offsets.
-typedef void (*PortDrawTextLineProc)(int16_t count, const char* text, const uint8_t* line,
-                                     const uint8_t* style);
+// One styled run of the text engine, with its run walker and working state.
+typedef void (*PortDrawTextLineProc)(int16_t count, const char* text, StyleRunWalker* walker,
+                                     TextLayoutState* state);
 typedef Fixed (*PortMeasureTextProc)(const TextRangeRecord* range);
 typedef void (*PortDrawTextRunProc)(const char* text, int16_t count);
 typedef void (*PortPolygonPointsProc)(int16_t verb, const POINT* points, int16_t count);

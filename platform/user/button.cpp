@@ -123,17 +123,19 @@ void CheckAutoRadio(HWND hwnd)
                 SendMessage(other, BM_SETCHECK, 0, 0);
         }
     }
-    SetCheck(hwnd, 1);
+    SendMessage(hwnd, BM_SETCHECK, 1, 0);
 }
 
 void Clicked(HWND hwnd)
 {
     switch (Kind(hwnd)) {
+    // The new check state goes through BM_SETCHECK, as Windows sends it, so
+    // that a subclass sees the user's choice.
     case BS_AUTOCHECKBOX:
-        SetCheck(hwnd, (State(hwnd) & kCheckMask) ? 0 : 1);
+        SendMessage(hwnd, BM_SETCHECK, (State(hwnd) & kCheckMask) ? 0 : 1, 0);
         break;
     case BS_AUTO3STATE:
-        SetCheck(hwnd, static_cast<WORD>(((State(hwnd) & kCheckMask) + 1) % 3));
+        SendMessage(hwnd, BM_SETCHECK, static_cast<WPARAM>(((State(hwnd) & kCheckMask) + 1) % 3), 0);
         break;
     case BS_AUTORADIOBUTTON:
         CheckAutoRadio(hwnd);

@@ -77,7 +77,19 @@ HICON MakeIcon(HBITMAP mask, HBITMAP colour, int width, int height, BOOL system)
 
 // A colour bitmap from a checked DIB: the header (patched by the caller when
 // needed) and the bits right after its colour table.
-HBITMAP BitmapFromDib(const uint8_t* header, size_t available, DibLayout* layout)
+// A 1-bit picture whose two colours are black and white (in either order).
+bool IsBlackAndWhiteDib(const DibLayout& layout, const BITMAPINFO* info)
+{
+    if (layout.bitsPerPixel != 1 || layout.colourCount != 2)
+        return false;
+    auto isGrey = [](const RGBQUAD& q, BYTE level) {
+        return q.rgbRed == level && q.rgbGreen == level && q.rgbBlue == level;
+    };
+    const RGBQUAD* table = info->bmiColors;
+    return (isGrey(table[0], 0) && isGrey(table[1], 255)) || (isGrey(table[0], 255) && isGrey(table[1], 0));
+}
+
+HBITMAP BitmapFromDib(const uint8_t* header, size_t available, DibLayout* layout, bool monochrome = false)
 {
     if (!DibReadLayout(header, available, DIB_RGB_COLORS, layout))
         return 0;
@@ -90,8 +102,20 @@ HBITMAP BitmapFromDib(const uint8_t* header, size_t available, DibLayout* layout
     HDC screen = GetDC(0);
     if (!screen)
         return 0;
-    HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
-                                    header + layout->BitsOffset(), info, DIB_RGB_COLORS);
+    HBITMAP bitmap = 0;
+    if (monochrome && IsBlackAndWhiteDib(*layout, info)) {
+        // As Windows does, a black-and-white picture loads as a monochrome
+        // bitmap, which draws in the DC's text and background colours.
+        bitmap = CreateBitmap(layout->width, layout->height, 1, 1, nullptr);
+        if (bitmap && SetDIBits(screen, bitmap, 0, static_cast<UINT>(layout->height),
+                                header + layout->BitsOffset(), info, DIB_RGB_COLORS) == 0) {
+            DeleteObject(bitmap);
+            bitmap = 0;
+        }
+    } else {
+        bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, header + layout->BitsOffset(), info,
+                                DIB_RGB_COLORS);
+    }
     ReleaseDC(0, screen);
     return bitmap;
 }
@@ -300,7 +324,7 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name)
     if (!WinplatFindResourceBytes(instance, RT_BITMAP, name, &bytes))
         return 0;
     DibLayout layout;
-    return BitmapFromDib(bytes.data, bytes.size, &layout);
+    return BitmapFromDib(bytes.data, bytes.size, &layout, true);
 }
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name)

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "core/tool_messages.h"
+#include "render/document_draw.h"
+#include "render/draw_hooks.h"
+#include "render/drawing_recorder.h"
+#include "render/port_procs.h"
 #include "document/duplicate.h"
 #include "document/groups.h"
 #include "document/layer_lists.h"
@@ -57,9 +61,7 @@ int16_t ConvertToolObject(int16_t object)
     }
     if (capability & kCapNoRecordedDrawing)
         return -1;
-    // Recording the object's drawing as objects (RecordObjectDrawing) waits
-    // for the drawing recorder; until then such objects do not convert.
-    return -1;
+    return RecordObjectDrawing(object);
 }
 
 int16_t ConvertChain(int16_t object, int16_t container, std::vector<bool>& seen)
@@ -99,6 +101,39 @@ int32_t ClearFillOf(int16_t child, intptr_t, intptr_t)
 }
 
 }  // namespace
+
+int16_t RecordObjectDrawing(int16_t object)
+{
+    if (object <= kSelectionObject || !IsObjectIdInUse(object) || !LivePortProcs())
+        return -1;
+    const int16_t link = GetObjectRecord(object)->nextAttached;
+    GetObjectRecord(object)->nextAttached = 0;
+    PortProcTable* outer = LivePortProcs();
+    outer->pushState();
+    outer->setScale(kFixedOne, kFixedOne);
+    const LongPt origin = {0, 0};
+    outer->setOrigin(&origin);
+    int16_t result = -1;
+    if (BeginDrawingRecorder(1) != nullptr) {
+        ToggleDrawingRecorder();
+        HookBeginSession();
+        BeginRecordedObjectList();
+        DrawObject(object);
+        const int16_t made = EndRecordedObjectList(1);
+        HookEndSession();
+        ToggleDrawingRecorder();
+        EndDrawingRecorder();
+        if (made > kSelectionObject && IsObjectIdInUse(made)) {
+            if (IsContainerKind(made))
+                RenumberChildren(made);
+            result = made;
+        }
+    }
+    LivePortProcs()->popState();
+    if (IsObjectIdInUse(object))
+        GetObjectRecord(object)->nextAttached = link;
+    return result;
+}
 
 int16_t ClearFillIndex(int16_t object)
 {

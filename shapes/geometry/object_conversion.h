@@ -16,5 +16,9 @@ int16_t ConvertToPlainObjects(int16_t object, int16_t container);
 void MergeGroupInto(int16_t group, int16_t container);
 // The children's z indexes become 1 .. n in list order.
 void RenumberChildren(int16_t container);
+// Service 940: the objects recorded from the object's drawing (at scale 1.0
+// and origin 0, 0): one object, a group of several, or -1 when nothing was
+// recorded.
+int16_t RecordObjectDrawing(int16_t object);
 // Fill index 0; 0.
 int16_t ClearFillIndex(int16_t object);

@@ -7,6 +7,8 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "document/groups.h"
+#include "shapes/effects/scale_to_bounds.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/arc_geometry.h"
@@ -243,9 +245,26 @@ int16_t ConvertByCode(int16_t object, bool changed, const ConversionRecord* befo
     case kCodeSmoothedPolygon:
     case kCodePolygon: return ConvertPolygon(object, changed, before, after);
     case kCodeBezier: return ConvertBezier(object, changed, before, after);
+    case kCodeGroup:
+        // A composite path becomes a plain group; any group is refitted.
+        if (IsCompositePath(object)) {
+            ReleaseCompositePath(object);
+            FitObjectToRecord(before, after);
+        } else if (!changed) {
+            FitObjectToRecord(before, after);
+        }
+        return 0;
+    case kCodeComposite:
+        if (object != kSelectionObject && GetChildObject(object, -1) > 0) {
+            if (!IsCompositePath(object) && MakeCompositePath(object) != 1)
+                return -1;
+            FitObjectToRecord(before, after);
+        } else if (!changed) {
+            FitObjectToRecord(before, after);
+        }
+        return 0;
     default:
-        // Unchanged groups and other kinds are refitted. Releasing a composite
-        // path (code 11) comes with composite paths.
+        // Unchanged objects of other kinds are refitted.
         if (!changed)
             FitObjectToRecord(before, after);
         return 0;
@@ -265,8 +284,16 @@ void FitObjectToRecord(const ConversionRecord* before, const ConversionRecord* a
     Fixed dv = Sub(a.top, b.top), dh = Sub(a.left, b.left);
     if (dv || dh)
         OffsetObject(object, dh, dv);
-    // Scaling to a changed frame when after's scale flag asks for it
-    // (ScaleObjectToRectParts) comes with resizing to bounds.
+    // The records' frames keep bottom and right relative to top and left:
+    // they are the sizes.
+    if (!after->scale || (a.bottom == b.bottom && a.right == b.right))
+        return;
+    LongRect frame = {a.top, a.left, Add(a.top, a.bottom), Add(a.left, a.right)};
+    RECT whole, fraction;
+    SplitLongRect(&frame, &whole, &fraction);
+    ScaleObjectToRectParts(object, &whole, &fraction, 1);
+    if (GetObjectRecord(object)->kind == kKindContainer)
+        RecalcGroupBounds(object);
 }
 
 int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* after)
@@ -278,13 +305,14 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
         return -1;
     const uint8_t from = before->kindCode, to = after->kindCode;
     const bool changed = from != to;
-    // Pictures to groups (the metafile tool), metafiles, paint objects and
-    // composite paths need converters this program does not have yet: such a
-    // request leaves the object as it is.
+    // Pictures to groups (the metafile tool), metafiles and paint objects
+    // need converters this program does not have yet: such a request leaves
+    // the object as it is. Only a group becomes a composite path.
+    const bool toComposite = to == kCodeComposite && from == kCodeGroup;
     if ((to == kCodeGroup && from == kCodePicture) || to == kCodePicture || to == kCodePaint || after->mono
-        || (to == kCodeGroup && IsCompositePath(object)) || (changed && !CanChangeTo(to) && to != kCodeText))
+        || (changed && !CanChangeTo(to) && to != kCodeText && !toComposite))
         return -1;
-    if ((to == kCodeComposite && changed) || (to == kCodeText && from != kCodeText))
+    if ((to == kCodeComposite && !toComposite) || (to == kCodeText && from != kCodeText))
         return -1;
 
     uint8_t arrows[32];

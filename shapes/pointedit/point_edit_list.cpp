@@ -327,6 +327,19 @@ void DisposeSavedPointSets(DCluster* list)
     ClusterDispose(list);
 }
 
+std::vector<int16_t> PointEditObjects()
+{
+    std::vector<int16_t> objects;
+    DCluster* list = List();
+    int32_t count = list != nullptr ? list->GetNumItems() : 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        PointEditRecord record;
+        if (ReadRecord(list, i, &record) && IsPointEditPath(record.object))
+            objects.push_back(record.object);
+    }
+    return objects;
+}
+
 std::vector<LongPt> ReadPathPoints(int16_t object)
 {
     std::vector<LongPt> points;

@@ -80,6 +80,9 @@ void DisposeSavedPointSets(DCluster* list);
 // The object's points copied out of its data (index 0 unused, so that point i
 // is points[i]); empty for an object without a whole point block.
 std::vector<LongPt> ReadPathPoints(int16_t object);
+// The objects of the point-edit list that are paths, in list order.
+std::vector<int16_t> PointEditObjects();
+
 // The points written back over the object's block; false when the block does
 // not hold them.
 bool WritePathPoints(int16_t object, const std::vector<LongPt>& points);

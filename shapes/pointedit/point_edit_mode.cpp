@@ -1,6 +1,8 @@
 // Entering point editing and returning to object selection.
 #include "shapes/pointedit/point_edit_mode.h"
 
+#include "shapes/pointedit/point_drag.h"
+
 #include <vector>
 
 #include "core/app_globals.h"
@@ -205,6 +207,27 @@ int16_t HasVisiblePenAndFill(int16_t object)
 int16_t PathEditMode()
 {
     return gPathEditMode;
+}
+
+void SetPathEditMode(int16_t mode)
+{
+    gPathEditMode = mode;
+}
+
+int32_t PathEditClickMode(int16_t mode, int32_t flags)
+{
+    uint32_t f = flags == -1 ? GetConstraintFlags() : static_cast<uint32_t>(flags) & ~0x08u;
+    uint32_t high = f >> 16;
+    uint32_t low = f & 0xFFFF;
+    if (mode == 1 && high == 0 && (low == 4 || low == 5))
+        mode = 2;
+    if (mode == 2) {
+        uint32_t shift = low & 1;
+        return static_cast<int32_t>((shift << 16) | (2 + shift));
+    }
+    if (mode != 3 && mode != 4)
+        mode = 1;
+    return static_cast<int32_t>((high << 16) | static_cast<uint16_t>(mode));
 }
 
 void ReturnToObjectSelection()

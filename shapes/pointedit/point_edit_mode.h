@@ -11,8 +11,14 @@
 int16_t EnterPointEdit(int16_t object);
 // EnterPointEdit for every selected object; the path edit mode becomes 1.
 void EnterPointEditAll();
-// 1 once the selection entered point editing.
+// The path-edit mode: 1 edit points, 2 add points, 3 delete points (0 before
+// the selection first entered point editing).
 int16_t PathEditMode();
+void SetPathEditMode(int16_t mode);
+// What a click does in path-edit mode `mode` with the constraint flags (-1:
+// the current modifiers): the low word the effective mode, the high word the
+// flags' high word (for mode 2 the Shift bit: Shift in add mode deletes).
+int32_t PathEditClickMode(int16_t mode, int32_t flags);
 
 // Takes every selected object out of point editing, its points deselected.
 void LeavePointEditForSelection();

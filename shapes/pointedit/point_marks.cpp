@@ -2,6 +2,7 @@
 #include "shapes/pointedit/point_marks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
@@ -19,6 +20,9 @@
 #include "basalt/dcluster.h"
 #include "shapes/kinds/object_id_set.h"
 #include "shapes/pointedit/point_edit_list.h"
+#include "shell/palettes/color_model.h"
+#include "render/port_procs.h"
+#include "shapes/geometry/point_block.h"
 #include "win/gdi.h"
 
 namespace {
@@ -27,6 +31,39 @@ constexpr int32_t kVarHideControlMarks = 289;
 constexpr int16_t kSelectionReshape = 97;
 
 bool gFeedbackOn = true;
+
+struct HandleColour {
+    COLORREF standard;
+    COLORREF custom;
+    bool customOn;
+};
+HandleColour gAnchorColour{kAnchorMarkColour, 0, false};
+HandleColour gControlColour{kControlMarkColour, 0, false};
+
+void SetCustom(HandleColour& colour, const RGBColor* rgb)
+{
+    if (rgb == nullptr)
+        return;
+    colour.custom = RGB(rgb->red >> 8, rgb->green >> 8, rgb->blue >> 8);
+    colour.customOn = true;
+}
+
+COLORREF InUse(const HandleColour& colour)
+{
+    return colour.customOn ? colour.custom : colour.standard;
+}
+
+void SetPortForeColour(COLORREF colour)
+{
+    PortProcTable* procs = LivePortProcs();
+    if (procs == nullptr)
+        return;
+    RGBColor rgb{static_cast<uint16_t>(GetRValue(colour) * 257), static_cast<uint16_t>(GetGValue(colour) * 257),
+                 static_cast<uint16_t>(GetBValue(colour) * 257)};
+    ColorStruct spec{};
+    ColorSpecFromRGB(&rgb, &spec);
+    procs->setForeColor(&spec);
+}
 
 HDC PortDC()
 {
@@ -317,7 +354,7 @@ int16_t DrawControlLine(const LongPt* a, const LongPt* b)
         return 0;
     POINT pa = WindowPoint(*a);
     POINT pb = WindowPoint(*b);
-    HPEN pen = CreatePen(PS_SOLID, 1, kControlMarkColour);
+    HPEN pen = CreatePen(PS_SOLID, 1, ControlHandleColour());
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     int oldMode = SetROP2(dc, R2_NOTXORPEN);
@@ -434,4 +471,62 @@ int16_t HitObjectMark(int16_t object, POINT click)
     if (IsObjectInPointEdit(object) && IsPointEditPath(object))
         return HitTestObjectPoint(object, click);
     return HitObjectBoxHandle(object, click.x, click.y);
+}
+
+int16_t HitTestPathPoint(POINT click, const PointBlock* points, int16_t object)
+{
+    if (points == nullptr)
+        return -1;
+    std::vector<LongPt> copy(static_cast<size_t>(BlockCount(points)) + 1);
+    std::memcpy(copy.data(), points, 8 * copy.size());
+    return HitTestPathPoint(click, copy, object);
+}
+
+int16_t HitTestPointList(POINT click, const PointBlock* points)
+{
+    if (points == nullptr)
+        return -1;
+    std::vector<LongPt> copy(static_cast<size_t>(BlockCount(points)) + 1);
+    std::memcpy(copy.data(), points, 8 * copy.size());
+    return HitTestPointList(click, copy);
+}
+
+void SetAnchorHandleCustomColour(const RGBColor* color)
+{
+    SetCustom(gAnchorColour, color);
+}
+
+void SetControlHandleCustomColour(const RGBColor* color)
+{
+    SetCustom(gControlColour, color);
+}
+
+void ClearAnchorHandleCustomColour()
+{
+    gAnchorColour.customOn = false;
+}
+
+void ClearControlHandleCustomColour()
+{
+    gControlColour.customOn = false;
+}
+
+COLORREF AnchorHandleColour()
+{
+    return InUse(gAnchorColour);
+}
+
+COLORREF ControlHandleColour()
+{
+    return InUse(gControlColour);
+}
+
+void SetAnchorHandleColour()
+{
+    SetPortForeColour(AnchorHandleColour());
+}
+
+void SetControlHandleColour()
+{
+    SetPortForeColour(ControlHandleColour());
 }

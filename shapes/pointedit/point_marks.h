@@ -6,6 +6,8 @@
 // removes them.
 #pragma once
 
+struct PointBlock;
+
 #include <cstdint>
 #include <vector>
 
@@ -70,3 +72,20 @@ int16_t HitObjectMark(int16_t object, POINT click);
 // Default colours of the marks: anchors black, controls blue.
 constexpr COLORREF kAnchorMarkColour = 0x000000;
 constexpr COLORREF kControlMarkColour = 0xFF0000;
+
+struct RGBColor;
+// A custom anchor or control colour replaces the default until cleared.
+void SetAnchorHandleCustomColour(const RGBColor* color);
+void SetControlHandleCustomColour(const RGBColor* color);
+void ClearAnchorHandleCustomColour();
+void ClearControlHandleCustomColour();
+// The colour in use (custom while its flag is set, else the default).
+COLORREF AnchorHandleColour();
+COLORREF ControlHandleColour();
+// The port's fore colour set to it.
+void SetAnchorHandleColour();
+void SetControlHandleColour();
+
+// The polygon or curve forms the tool modules call: the points as a block.
+int16_t HitTestPathPoint(POINT click, const PointBlock* points, int16_t object);
+int16_t HitTestPointList(POINT click, const PointBlock* points);

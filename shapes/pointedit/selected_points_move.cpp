@@ -33,18 +33,6 @@ bool Same(const LongPt& a, const LongPt& b)
     return a.h == b.h && a.v == b.v;
 }
 
-std::vector<int16_t> EditedObjects()
-{
-    std::vector<int16_t> objects;
-    DCluster* list = ThePointEditList();
-    int32_t count = list != nullptr ? list->GetNumItems() : 0;
-    for (int32_t i = 1; i <= count; ++i) {
-        PointEditRecord record;
-        if (list->GetObject(i, reinterpret_cast<signed char*>(&record)) == 0 && IsPointEditPath(record.object))
-            objects.push_back(record.object);
-    }
-    return objects;
-}
 
 void AddCurveAnchor(std::vector<bool>& moved, int32_t a, int32_t count, bool closed)
 {
@@ -124,7 +112,7 @@ std::vector<int16_t> MovedPointIndexes(int16_t object, bool keepCoincident)
 
 void MoveSelectedPointsBy(Fixed dh, Fixed dv)
 {
-    for (int16_t object : EditedObjects()) {
+    for (int16_t object : PointEditObjects()) {
         std::vector<int16_t> moved = MovedPointIndexes(object, false);
         std::vector<LongPt> p = ReadPathPoints(object);
         for (int16_t i : moved) {
@@ -137,7 +125,7 @@ void MoveSelectedPointsBy(Fixed dh, Fixed dv)
 
 void RecalcBoundsOfEditedObjects()
 {
-    for (int16_t object : EditedObjects()) {
+    for (int16_t object : PointEditObjects()) {
         RecalcPolyOrBezierBounds(object);
         int16_t parent = GetObjectRecord(object)->parent;
         for (int32_t depth = 0; parent > 1 && IsObjectIdInUse(parent) && depth < kMaxParentDepth; ++depth) {
@@ -150,7 +138,7 @@ void RecalcBoundsOfEditedObjects()
 
 int16_t NudgeSelectedPoints(int16_t dx, int16_t dy)
 {
-    if (AnyPointEdit() == 0 || EditedObjects().empty())
+    if (AnyPointEdit() == 0 || PointEditObjects().empty())
         return 0;
     BeginUndo(kUndoChange);
     InvalidateObject(kSelectionObject);

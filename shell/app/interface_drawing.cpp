@@ -112,3 +112,56 @@ int16_t InvalidateActiveView()
     }
     return 0;
 }
+
+void DrawBitmapAt(HDC dc, POINT point, HBITMAP bitmap)
+{
+    BlitBitmapAt(dc, point.x, point.y, bitmap, SRCCOPY);
+}
+
+void DrawModuleBitmapAt(HDC dc, int16_t x, int16_t y, HINSTANCE instance, int16_t id, DWORD rop)
+{
+    if (!dc)
+        return;
+    HBITMAP bitmap = LoadBitmap(instance, MAKEINTRESOURCE(static_cast<uint16_t>(id)));
+    if (!bitmap)
+        return;
+    BlitBitmapAt(dc, x, y, bitmap, rop);
+    DeleteObject(bitmap);
+}
+
+void DrawResourceBitmapAt(HDC dc, POINT point, int16_t id)
+{
+    DrawModuleBitmapAt(dc, point.x, point.y, ProgramResourceInstance(), id, SRCCOPY);
+}
+
+void RectClientToScreen(HWND window, RECT* rect)
+{
+    if (rect == nullptr)
+        return;
+    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    ClientToScreen(window, &corners[0]);
+    ClientToScreen(window, &corners[1]);
+    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void RectScreenToClient(HWND window, RECT* rect)
+{
+    if (rect == nullptr)
+        return;
+    POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+    ScreenToClient(window, &corners[0]);
+    ScreenToClient(window, &corners[1]);
+    *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+int16_t FindMenuItemPosition(HMENU menu, UINT id)
+{
+    if (menu == 0)
+        return -1;
+    int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        if (GetMenuItemID(menu, position) == id)
+            return static_cast<int16_t>(position);
+    }
+    return -1;
+}

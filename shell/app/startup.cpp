@@ -1,4 +1,5 @@
 #include "shell/app/startup.h"
+#include "shell/floating/float_window.h"
 
 #include <cstring>
 
@@ -27,6 +28,9 @@
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/app/three_d_objects.h"
+#include "shell/dialogs/fancy_dialog.h"
+#include "shell/dialogs/popup_box.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/app/user_dir.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
@@ -280,6 +284,10 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;
+    if (!RegisterFloatClasses(instance))
+        return FALSE;
+    if (!RegisterFancyDialogClass(instance) || !RegisterPopupBoxClass(instance))
+        return FALSE;
     // The document scroll bar comes last; the program cannot run without it.
     return RegisterDocumentScrollBar(instance) != 0;
 }
@@ -493,6 +501,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     InitMouseButtons();
     CreateThreeDObjects(FALSE);
     CreateGrayPatternBitmap();
+    InitDisplayDepth();
     if (!InitApplication(instance)) {
         DeleteSharedGdiObjects();
         FreeServiceThunk();
@@ -519,6 +528,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     DeletePaletteFont();
     UnloadTools();
     SaveAppSettingsFile();
+    FreePaletteDrawCache();
     FreeServiceThunk();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "shell/editing/clear_command.h"
 
+#include "shapes/pointedit/point_commands.h"
+
 #include <vector>
 
 #include "core/app_globals.h"
@@ -23,6 +25,8 @@
 #include "win/resource.h"
 
 namespace {
+
+constexpr int16_t kUndoPointEdit = 12;
 
 constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarSelectionState = 43;
@@ -119,8 +123,8 @@ void ClearCommand()
     RecalcGroupBounds(kSelectionObject);
     InvalidateObject(kSelectionObject);
     if (AllSelectedInPointEdit() && PathEditMode()) {
-        // Deleting the selected points comes with the point-edit commands;
-        // the objects themselves stay.
+        BeginUndo(kUndoPointEdit);
+        DeleteSelectedPoints();
         return;
     }
     RedrawSelectionHandles();

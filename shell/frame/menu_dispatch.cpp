@@ -16,16 +16,22 @@
 #include "shell/document/named_views.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
+#include "shapes/pointedit/point_commands.h"
+#include "document/selection.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
+#include "print/print_job.h"
+#include "print/printer_setup.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "shell/frame/effects_menu.h"
+#include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
@@ -63,16 +69,21 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
+    {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
+    {kMenuCurves, DoCurvesCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
     {kMenuViews, DoViewsCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
+    {kMenuEffects, DoEffectsCommand},
+    {kMenuRotateRight, DoRotateRightCommand},
+    {kMenuRotateLeft, DoRotateLeftCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
@@ -226,6 +237,12 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 265:
         RevertDocumentCommand();
         break;
+    case 269:
+        PrintCommand(GetActiveDocWindow());
+        break;
+    case 271:
+        PrinterSetupCommand(FrameWindow());
+        break;
     case 261: {
         HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
         if (document != 0)
@@ -235,6 +252,21 @@ void DoFileCommand(int16_t item, const EventRecord* state)
     case 273:
         if (FrameWindow() != 0)
             SendMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoPrintSpecialCommand(int16_t item, const EventRecord*)
+{
+    switch (MenuCommandId(kMenuPrintSpecial, item)) {
+    case 513:
+        // Print Special > Layer (PrintSelectedLayers) comes with the
+        // list-selection dialog it chooses the layers in.
+        break;
+    case 514:
+        PrintSelectionCommand();
         break;
     default:
         break;
@@ -300,6 +332,12 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3336:
         UngroupCommand();
         break;
+    case 3338:
+        MakeCompositePathCommand();
+        break;
+    case 3339:
+        BreakCompositePathsCommand();
+        break;
     case 3341:
         LockSelection(1);
         break;
@@ -307,8 +345,8 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
         LockSelection(0);
         break;
     default:
-        // Composite paths and Edit Curve come with their commands;
-        // Align, Object Specs and Scale belong to tools.
+        // Edit Curve comes with its command; Align, Object Specs and Scale
+        // belong to tools.
         break;
     }
 }
@@ -330,6 +368,30 @@ void DoArrangeCommand(int16_t item, const EventRecord* state)
         break;
     case 3588:
         ArrangeSelection(kArrangeStepDown);
+        break;
+    default:
+        break;
+    }
+}
+
+void DoCurvesCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryGuardPasses())
+        return;
+    switch (MenuCommandId(kMenuCurves, item)) {
+    case 4353:
+        SelectAllAnchorsCommand();
+        break;
+    case 4355:
+        if (CountSelected() == 2 && CanJoinPaths(GetSelectedObject(0), GetSelectedObject(1)))
+            JoinPaths(GetSelectedObject(0), GetSelectedObject(1));
+        break;
+    case 4357:
+        SmoothCommand(1);
+        break;
+    case 4358:
+        SmoothCommand(0);
         break;
     default:
         break;

@@ -18,10 +18,12 @@ int16_t DispatchMenuHook(int16_t menu, int16_t item, const EventRecord* state);
 
 // The menu handlers built so far, each (item, state).
 void DoFileCommand(int16_t item, const EventRecord* state);
+void DoPrintSpecialCommand(int16_t item, const EventRecord* state);
 void DoEditCommand(int16_t item, const EventRecord* state);
 void DoManagersCommand(int16_t item, const EventRecord* state);
 void DoObjectCommand(int16_t item, const EventRecord* state);
 void DoArrangeCommand(int16_t item, const EventRecord* state);
+void DoCurvesCommand(int16_t item, const EventRecord* state);
 void DoLayoutCommand(int16_t item, const EventRecord* state);
 void DoShowHideCommand(int16_t item, const EventRecord* state);
 void DoDisplayCommand(int16_t item, const EventRecord* state);

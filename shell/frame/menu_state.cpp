@@ -17,6 +17,8 @@
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/app/interface_drawing.h"
+#include "shapes/pointedit/point_commands.h"
+#include "document/object_attributes.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -501,10 +503,32 @@ void UpdateObjectMenu(HMENU popup, const EventRecord*)
         if (selected > 1 && composite)
             EnableItem(popup, 3345, false);
     }
+    if (selected == 2
+        && CanJoinPaths(GetChildObject(kSelectionContainer, 0), GetChildObject(kSelectionContainer, 1)))
+        EnablePosition(popup, 16, true);  // Curves
     if (selected > 1) {
         EnableItem(popup, 3335, true);
         EnableItem(popup, 3338, true);
     }
+}
+
+// Curves: Smooth or Unsmooth by each selected polygon's smoothing, Select All
+// Anchors with an object in point editing, Join for two joinable paths.
+void UpdateCurvesMenu(HMENU popup, const EventRecord*)
+{
+    int16_t selected = SelectedObjectCount();
+    if (!HaveDocuments() || selected == 0)
+        return;
+    for (int16_t i = 0; i < selected; ++i) {
+        int16_t object = GetChildObject(kSelectionContainer, i);
+        if (GetObjectKind(object) == kKindPolygon)
+            EnableItem(popup, (GetObjectFlags(object) & 1) ? 4358 : 4357, true);
+        if (IsObjectInPointEdit(object))
+            EnableItem(popup, 4353, true);
+    }
+    if (selected == 2)
+        EnableItem(popup, 4355, CanJoinPaths(GetChildObject(kSelectionContainer, 0),
+                                             GetChildObject(kSelectionContainer, 1)) != 0);
 }
 
 struct DocumentWindowCounts {
@@ -563,6 +587,7 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuKerning, UpdateKerningMenu},
     {kMenuObject, UpdateObjectMenu},
     {kMenuArrange, UpdateArrangeMenu},
+    {kMenuCurves, UpdateCurvesMenu},
     {kMenuLayout, UpdateLayoutMenu},
     {kMenuShowHide, UpdateShowHideMenu},
     {kMenuDisplay, UpdateDisplayMenu},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/tool_file_types.h"
@@ -10,8 +11,15 @@
 #include "document/document_state.h"
 #include "document/document_windows.h"
 #include "document/file_commands.h"
+#include "document/file_commands_ole.h"
+#include "document/object_table.h"
+#include "document/place_command.h"
+#include "document/selection.h"
+#include "render/view_mapping.h"
 #include "shell/document/document_window.h"
 #include "tests/file_commands/file_commands_fixture.h"
+#include "tests/support/test_layers.h"
+#include "win/testing/display.h"
 #include "win/commdlg.h"
 #include "win/profile.h"
 #include "win/testing/dialog.h"
@@ -111,4 +119,112 @@ TEST_F(ToolFileTest, SaveAsTheToolsTypeExportsAndARefusalLeavesNoFile)
     EXPECT_EQ(ReadBytes(folder.file("REFUSE.IOT")), old);
     EXPECT_FALSE(Exists(folder.file("REFUSE.bak")));
     EXPECT_FALSE(Exists(folder.file("REFUSE.BAK")));
+}
+
+namespace {
+
+// Queues a step that, once Place waits for its click (the document window
+// holds the mouse), sends the input `send` makes; the step waits a few idle
+// turns for the capture.
+void WhenPlaceWaits(std::function<void()> send, int turns = 20)
+{
+    Steps().push_back([send, turns] {
+        if (GetCapture() == 0) {
+            if (turns > 0)
+                WhenPlaceWaits(send, turns - 1);
+            return;
+        }
+        send();
+    });
+}
+
+void Gesture(POINT from, POINT to)
+{
+    WinplatTestMouseMove(from.x, from.y, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestMouseMove(to.x, to.y, 0);
+    WinplatTestMouseButton(0, FALSE, 0);
+}
+
+// The OLE library's entries, as the program's start makes them usable once
+// the frame exists: the placed objects travel through its native form.
+struct OleLibrary {
+    OleLibrary() { OleInitCore(GetServiceEntry()); }
+    ~OleLibrary() { OleInitCore(nullptr); }
+};
+
+POINT OnScreen(HWND view, int x, int y)
+{
+    POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    ClientToScreen(view, &p);
+    return p;
+}
+
+} // namespace
+
+TEST_F(ToolFileTest, PlacedImportsLandAtTheClickOrFillTheDraggedRectangle)
+{
+    OleLibrary ole;
+    WriteBytes(folder.file("shape.iot"), {'I', 'O', 'T', 'A', 'R'});
+    struct Case {
+        const char* what;
+        POINT from, to;
+        bool scaled;
+    } cases[] = {
+        {"a click places the shape at its size", {40, 30}, {40, 30}, false},
+        {"a drag taller than 10 pixels scales it", {30, 20}, {130, 80}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(NewDocument(1), 0);
+        HWND view = GetActiveView();
+        ASSERT_NE(view, 0);
+        ChooseInFileDialog(Dos(folder.file("shape.iot")));
+        const POINT from = OnScreen(view, c.from.x, c.from.y), to = OnScreen(view, c.to.x, c.to.y);
+        bool sent = false;
+        WhenPlaceWaits([from, to, &sent] {
+            Gesture(from, to);
+            sent = true;
+        });
+        EXPECT_EQ(PlaceCommand(), 0) << c.what;
+        EXPECT_TRUE(sent) << c.what;
+        ASSERT_EQ(CountSelected(), 1) << c.what;
+        int16_t placed = GetSelectedObject(0);
+        EXPECT_EQ(GetObjectRecord(placed)->kind, kKindRectangle);
+        LongRect b;
+        GetObjectLongRect(&b, placed);
+        LongPt at;
+        PointToLongPt(static_cast<int16_t>(c.from.x), static_cast<int16_t>(c.from.y), &at);
+        EXPECT_EQ(b.left, at.h) << c.what;
+        EXPECT_EQ(b.top, at.v) << c.what;
+        if (c.scaled) {
+            RECT band{static_cast<int16_t>(c.from.x), static_cast<int16_t>(c.from.y), static_cast<int16_t>(c.to.x),
+                      static_cast<int16_t>(c.to.y)};
+            LongRect target;
+            RectToLongRect(&band, &target);
+            EXPECT_EQ(b.right, target.right) << c.what;
+            EXPECT_EQ(b.bottom, target.bottom) << c.what;
+        } else {
+            EXPECT_EQ(b.right - b.left, 40 << 16) << c.what;
+            EXPECT_EQ(b.bottom - b.top, 20 << 16) << c.what;
+        }
+    }
+}
+
+TEST_F(ToolFileTest, EscWhileWaitingForThePlacementClickChangesNothing)
+{
+    OleLibrary ole;
+    WriteBytes(folder.file("shape.iot"), {'I', 'O', 'T', 'A', 'R'});
+    ASSERT_EQ(NewDocument(1), 0);
+    TheDocumentState().changeCount = 0;
+    ChooseInFileDialog(Dos(folder.file("shape.iot")));
+    WhenPlaceWaits([] {
+        SetFocus(GetCapture()); // the keys go to the document window
+        WinplatTestKey(VK_ESCAPE, TRUE, 0);
+        WinplatTestKey(VK_ESCAPE, FALSE, 0);
+    });
+    EXPECT_EQ(PlaceCommand(), 1);
+    EXPECT_EQ(CountSelected(), 0);
+    EXPECT_EQ(TestLayerIds(0).size(), 0u);
+    EXPECT_EQ(TheDocumentState().changeCount, 0);
+    EXPECT_EQ(GetCapture(), 0);
 }

@@ -6,6 +6,7 @@
 #include "render/gdi_text_procs.h"
 #include "render/port_text_state.h"
 #include "render/view_mapping.h"
+#include "text/text_runs.h"
 #include "tests/render/gdi_port_fixture.h"
 #include "win/gdi_font.h"
 
@@ -264,19 +265,20 @@ namespace {
 TEST_F(GdiTextTest, TextLineOfALastLineOnlyStyleDrawsTheLastLine)
 {
     SetTextAlign(dc(), TA_TOP | TA_UPDATECP);
-    uint8_t style[80] = {}, line[64] = {};
-    style[74] = 0x10;
-    style[20] = 3;  // three lines in the paragraph
+    TextLayoutState state = {};
+    StyleRunWalker walker = {};
+    state.drawingFlags = 0x10;
+    state.lineCount = 3;
     struct Case {
-        uint8_t lineIndex;
+        int32_t lineIndex;
         bool drawn;
     };
     for (Case k : {Case{0, false}, Case{2, true}}) {
         SCOPED_TRACE(k.lineIndex);
         canvas().Clear(kWhite);
-        line[53] = k.lineIndex;
+        walker.lineIndex = k.lineIndex;
         MoveTo(dc(), 10, 10);
-        procs()->drawTextLine(3, "ab\r", line, style);
+        procs()->drawTextLine(3, "ab\r", &walker, &state);
         EXPECT_EQ(!canvas().NotWhite().empty(), k.drawn);
         int end = LOWORD(GetCurrentPosition(dc()));
         EXPECT_EQ(end, k.drawn ? 10 + Width("ab") : 10);  // the carriage return is left out

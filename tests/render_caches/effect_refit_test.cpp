@@ -4,6 +4,7 @@
 
 #include "document/object_data.h"
 #include "render/effect_refit.h"
+#include "shapes/effects/effect_objects.h"
 #include "tests/document/object_fixture.h"
 
 namespace {
@@ -104,6 +105,11 @@ TEST_F(RefitEffectTest, TheEffectDataFollowsTheSourceAndTheEffectedObject)
     std::memcpy(data + kEffectSourceAtFrame, &old, sizeof old);
     LongPt frame[4] = {{F(0), F(0)}, {F(0), F(100)}, {F(50), F(100)}, {F(50), F(0)}};
     std::memcpy(data + kEffectFrameCorners, frame, sizeof frame);
+    // The frame block the effect state loads: five points, the first again last.
+    const uint32_t frameBytes = 8 + 5 * 8, frameCount = 5;
+    std::memcpy(data + 72, &frameBytes, 4);
+    std::memcpy(data + 92, &frameCount, 4);
+    std::memcpy(data + kEffectFrameCorners + 32, &frame[0], sizeof frame[0]);
 
     // Without both links there is nothing to refit.
     EXPECT_EQ(RefitEffectToAttachedObject(effected), -1);
@@ -128,6 +134,14 @@ TEST_F(RefitEffectTest, TheEffectDataFollowsTheSourceAndTheEffectedObject)
     EXPECT_EQ(stored.top, effectedNow.top) << "the placed rect follows the effected object";
     EXPECT_EQ(stored.left, effectedNow.left);
     EXPECT_EQ(stored.right, F(90));
+    // The effect state was loaded from the refitted frame.
+    ASSERT_NE(EffectFrameHandle(), 0);
+    const auto* block = static_cast<const uint8_t*>(HLock(EffectFrameHandle()));
+    LongPt first;
+    std::memcpy(&first, block + 8, sizeof first);
+    EXPECT_EQ(first.v, F(20));
+    EXPECT_EQ(first.h, F(10));
+    DisposeEffectFrame();
 
     // Effect data too short for a frame is refused untouched.
     int16_t shortEffect = MakeObject(kKindEffectData, kEffectRefitDataSize - 2);

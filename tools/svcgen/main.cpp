@@ -151,6 +151,7 @@ const std::vector<std::pair<std::string, std::string>> kPlatformTypes = {
     {"OPENFILENAME", "win/commdlg.h"},
     {"LPOPENFILENAME", "win/commdlg.h"},
     {"LPOFNHOOKPROC", "win/commdlg.h"},
+    {"WNDPROC", "win/user_window.h"},
 };
 
 // Every word of a type that can name a type.
@@ -221,12 +222,12 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "BYTE", "WORD", "DWORD", "BOOL", "UINT", "LONG", "SHORT", "HWND", "HDC", "HMENU",
         "HBRUSH", "HBITMAP", "HPALETTE", "HFONT", "HINSTANCE", "HPEN", "HRGN", "HGLOBAL",
         "HANDLE", "HFILE", "HCURSOR", "HICON", "COLORREF", "RECT", "POINT", "LPCSTR", "LPSTR",
-        "MSG", "HOOKPROC", "HHOOK",
+        "MSG", "HOOKPROC", "HHOOK", "WPARAM", "LPARAM", "LRESULT",
         // the callback forms of core/service_types.h
         "ServiceProc", "ServiceEntry", "ClusterTestProc", "ClusterItemProc", "ChildUntilProc",
         "ChildProc", "LeafProc", "LeafUntilProc", "LayerProc", "PageTileProc", "PathMemberProc",
-        "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction",
-        "SelectListInitProc", "SelectListOkProc"};
+        "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction", "PrintCallback",
+        "PrintDialogInitProc", "TextStyleProc", "SelectListInitProc", "SelectListOkProc"};
     std::set<std::string> undeclared;
     for (const std::string& word : UsedWords(services))
         if (!known.count(word) && !IsPlatformType(word))

@@ -14,3 +14,4 @@
 #include "win/user_mdi.h"
 #include "win/user_images.h"
 #include "win/user_string.h"
+#include "win/user_rect.h"

@@ -40,6 +40,8 @@
 // A device-dependent bitmap made from the module's RT_BITMAP resource `name`
 // (a packed DIB without its file header); 0 when there is none, its header is
 // not one GDI takes, its bits are shorter than the header says, or memory fails.
+// A 1-bit picture whose colours are black and white loads as a monochrome
+// bitmap.
 // Instance 0 gives a new copy of a system bitmap (an OBM_ number), 0 for other
 // numbers. The caller deletes it (DeleteObject).
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);

@@ -130,3 +130,10 @@ void SetCaretPos(int x, int y);
 void GetCaretPos(LPPOINT point);
 void SetCaretBlinkTime(UINT milliseconds);
 UINT GetCaretBlinkTime();
+
+// System parameters. SPI_GETKEYBOARDDELAY writes the keyboard delay (0-3, a
+// quarter second more for each step; WIN.INI [windows] KeyboardDelay, 2 when
+// absent) as a 16-bit int at `pvParam`. Other actions are not kept and answer
+// FALSE.
+#define SPI_GETKEYBOARDDELAY 22
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);

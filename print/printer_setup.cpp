@@ -1,0 +1,213 @@
+// The Printer Setup dialog and its command.
+#include "print/printer_setup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/app_globals.h"
+#include "core/record_store.h"
+#include "print/page_grid.h"
+#include "print/ppd_reader.h"
+#include "print/printer_records.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/dialogs/dialog_geometry.h"
+#include "shell/dialogs/fancy_dialog.h"
+#include "shell/document/document_window.h"
+#include "win/profile.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr UINT kNoPrinterString = 7071;
+constexpr int32_t kAppGlobalChangeCounter = 58;
+constexpr size_t kDeviceListSize = 546;
+constexpr size_t kProfileValueSize = 110;
+
+// The dialog's working state: the printer record being edited, the backups
+// Cancel puts back, and the entries of the combo's items in order.
+struct SetupState {
+    PrinterRecord working{};
+    PrinterRecord backup{};
+    bool havePage = false;
+    PageRecord pageBackup{};
+    std::vector<uint8_t> devModeBackup;
+    std::vector<std::string> entries;
+};
+SetupState gSetup;
+
+std::vector<uint8_t> StoredDevMode()
+{
+    Handle h = GetDocRecord(kPrinterRecordCreator, kDevModeRecordType, kPrinterRecordId, nullptr);
+    if (!h)
+        return {};
+    const auto* bytes = static_cast<const uint8_t*>(HLock(h));
+    if (!bytes)
+        return {};
+    return std::vector<uint8_t>(bytes, bytes + GetHandleSize(h));
+}
+
+void RestoreDevMode(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty()) {
+        while (Handle h = GetDocRecord(kPrinterRecordCreator, kDevModeRecordType, kPrinterRecordId, nullptr)) {
+            if (!RemoveDocRecord(h))
+                break;
+            DisposeHandle(h);
+        }
+        return;
+    }
+    WriteDevModeRecord(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+// Fills the combo: "device on port" per port of every device, with its entry
+// kept while the entry list has room for it.
+void FillPrinterCombo(HWND dialog)
+{
+    gSetup.entries.clear();
+    BeginComboList(dialog, kPrinterSetupCombo);
+    char names[kDeviceListSize] = {};
+    int length = GetProfileString("devices", nullptr, "", names, sizeof names);
+    if (length < 0)
+        length = 0;
+    if (length > static_cast<int>(sizeof names) - 1)
+        length = static_cast<int>(sizeof names) - 1;
+    size_t used = 1; // the closing empty text
+    for (int at = 0; at < length && names[at];) {
+        std::string device(names + at, strnlen(names + at, static_cast<size_t>(length - at)));
+        at += static_cast<int>(device.size()) + 1;
+        char value[kProfileValueSize] = {};
+        GetProfileString("devices", device.c_str(), "", value, sizeof value);
+        value[sizeof value - 1] = 0;
+        std::string text = value;
+        size_t comma = text.find(',');
+        std::string driver = text.substr(0, comma);
+        while (comma != std::string::npos) {
+            size_t next = text.find(',', comma + 1);
+            std::string port = text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+            comma = next;
+            if (port.empty())
+                continue;
+            std::string entry = device + "=" + driver + "," + port;
+            if (used + entry.size() + 1 > static_cast<size_t>(kPrinterEntryListSize))
+                break;
+            used += entry.size() + 1;
+            gSetup.entries.push_back(entry);
+            std::string item = device + " on " + port;
+            AddComboItem(dialog, kPrinterSetupCombo, item.c_str());
+        }
+    }
+    std::string stored = std::string(gSetup.working.device) + " on " + gSetup.working.port;
+    SelectComboItem(dialog, kPrinterSetupCombo, stored.c_str());
+}
+
+const char* SelectedEntry(HWND dialog)
+{
+    LRESULT index = SendDlgItemMessage(dialog, kPrinterSetupCombo, CB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<size_t>(index) >= gSetup.entries.size())
+        return nullptr;
+    return gSetup.entries[static_cast<size_t>(index)].c_str();
+}
+
+void TakeSelectedPrinter(HWND dialog, HWND owner)
+{
+    if (gSetup.working.driverKind == kDriverNone)
+        return;
+    const char* entry = SelectedEntry(dialog);
+    if (!entry)
+        return;
+    if (PostScriptModeWanted()) {
+        // The PostScript page set-up (RunPPDPageDialog) runs here for Setup,
+        // and OK refreshes the working page from the driver, once the
+        // PostScript set-up exists.
+        return;
+    }
+    SelectPrinterDriver(&gSetup.working, owner, entry);
+}
+
+} // namespace
+
+BOOL PAGESETUPDIALOGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitFancyDialog(dialog, lParam);
+        FillPrinterCombo(dialog);
+        if (GetWindowLong(dialog, GWL_STYLE) & WS_POPUP)
+            CenterWindow(dialog, 0);
+        return TRUE;
+    case WM_DESTROY:
+        return TRUE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            TakeSelectedPrinter(dialog, 0);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case kPrinterSetupButton:
+            TakeSelectedPrinter(dialog, dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        case kPrinterSetupCombo:
+            if (HIWORD(lParam) == CBN_SELCHANGE) {
+                if (const char* entry = SelectedEntry(dialog))
+                    SelectPrinterDriver(&gSetup.working, 0, entry);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+int16_t RunPrinterSetupDialog(HWND owner)
+{
+    gSetup = SetupState{};
+    if (!ReadPrinterRecord(&gSetup.working))
+        return 0;
+    gSetup.backup = gSetup.working;
+    gSetup.havePage = ReadPageRecord(&gSetup.pageBackup);
+    gSetup.devModeBackup = StoredDevMode();
+
+    int result = DialogBox(ProgramResourceInstance(), MAKEINTRESOURCE(kPrinterSetupDialog), owner,
+                           PAGESETUPDIALOGPROC);
+    if (result == 1) {
+        WritePrinterRecord(gSetup.working);
+        if (gSetup.working.driverKind != kDriverNone) {
+            if (PostScriptModeWanted()) {
+                // The PPD page set-up is applied here (ApplyPPDPageSetup) once
+                // the PostScript set-up exists.
+            } else {
+                PageGeometry page = ActivePageGeometry();
+                UpdatePageGrid(&page);
+            }
+        }
+    } else {
+        WritePrinterRecord(gSetup.backup);
+        if (gSetup.havePage)
+            WritePageRecord(gSetup.pageBackup);
+        RestoreDevMode(gSetup.devModeBackup);
+    }
+    gSetup = SetupState{};
+    return result == 1 ? 1 : 0;
+}
+
+int16_t PrinterSetupCommand(HWND)
+{
+    if (EnsurePrinterRecords(GetActiveDocWindow()) == 0) {
+        ShowMessageString(static_cast<int16_t>(kNoPrinterString), 0);
+        return 0;
+    }
+    if (!RunPrinterSetupDialog(GetActiveDocWindow()))
+        return 0;
+    SetAppGlobalShort(kAppGlobalChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kAppGlobalChangeCounter) + 2));
+    if (HWND window = GetActiveDocWindow())
+        InvalidateRect(window, nullptr, TRUE);
+    return 1;
+}

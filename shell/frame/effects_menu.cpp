@@ -1,0 +1,171 @@
+// Effects menu commands.
+#include "shell/frame/effects_menu.h"
+
+#include "core/alerts.h"
+#include "core/app_globals.h"
+#include "core/tool_objects.h"
+#include "document/groups.h"
+#include "document/duplicate.h"
+#include "document/object_helpers.h"
+#include "document/object_pen.h"
+#include "document/object_table.h"
+#include "document/selection.h"
+#include "document/selection_handles.h"
+#include "document/selection_lock.h"
+#include "document/undo_record.h"
+#include "render/default_service_procs.h"
+#include "render/document_draw.h"
+#include "render/draw_hooks.h"
+#include "shapes/effects/effect_objects.h"
+#include "shapes/effects/flip.h"
+#include "shapes/effects/rotate90.h"
+#include "shapes/effects/rotation.h"
+#include "shell/frame/menu_numbers.h"
+
+namespace {
+
+constexpr int32_t kVarUndoTime = 100;
+constexpr int32_t kVarChangeCounter = 58;
+constexpr uint16_t kCopyModifiers = 0x818;
+constexpr int16_t kUndoNewObjects = 5;
+constexpr int16_t kUndoTransform = 12;
+
+bool MemoryAvailable()
+{
+    SetAppGlobalLong(kVarUndoTime, 0);
+    if (CheckFreeMemory() == 0)
+        return true;
+    if (AskContinueWithoutUndo() == 0)
+        return false;
+    ClearUndo();
+    return CheckFreeMemory() == 0;
+}
+
+void RemoveEffects()
+{
+    if (CountSelected() == 0)
+        return;
+    ClearUndo();
+    RecalcGroupBounds(kSelectionObject);
+    InvalidateObject(kSelectionObject);
+    DisposeEffectFrame();
+    RedrawSelectionHandles();
+    for (int16_t i = 0; i < CountSelected(); ++i)
+        RevertObjectEffect(GetSelectedObject(i));
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
+}
+
+int16_t AngleOfItem(uint16_t command)
+{
+    switch (command & 0xFF) {
+    case 1: return 90;
+    case 2: return 60;
+    case 3: return 45;
+    case 4: return 30;
+    case 5: return 15;
+    default: return 0;
+    }
+}
+
+// One selected object turned: exact quarter turns where the kind allows.
+int16_t RotateOneObject(int16_t object, int16_t angle)
+{
+    if (!IsObjectIdInUse(object))
+        return 0;
+    const ObjectRecord* r = GetObjectRecord(object);
+    const bool quarter = r->kind != kKindPaint && r->kind != kKindExternal && !(r->flags & kObjectPointEdit);
+    if (quarter && (angle == 90 || angle == -90))
+        return RotateSelection90(object, angle == -90 ? 1 : 0);
+    LongRect frame;
+    GetObjectLongRect(&frame, object);
+    int16_t result = RotateObjectBy(object, angle, &frame);
+    if (result < 0)
+        AlertByNumber(147, -108, 0);
+    return result;
+}
+
+} // namespace
+
+int16_t CheckCanRotate(int16_t object)
+{
+    if (object < 0)
+        return 1;
+    int16_t reason = CheckEffectSupport(object);
+    if (reason != 0)
+        EffectsRefusalAlert(reason == 1 ? 8001 : 8010);
+    return reason;
+}
+
+void DoEffectsCommand(int16_t item, const EventRecord* state)
+{
+    (void)state;
+    if (!MemoryAvailable())
+        return;
+    SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + 2));
+    switch (MenuCommandId(kMenuEffects, item)) {
+    case 5891:
+        // Free Rotate runs on the interactive effect frame, which is not
+        // built yet (BeginInteractiveEffect).
+        break;
+    case 5893:
+    case 5894:
+    case 5895:
+        // Text editing ends here (EndTextEdit) once the text engine exists.
+        FlipSelection(static_cast<int16_t>(item - 5));
+        break;
+    case 6142: RemoveEffects(); break;
+    default: break;
+    }
+}
+
+void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
+{
+    if (CountSelected() == 0 || CheckCanRotate(kSelectionObject) != 0)
+        return;
+    SetAppGlobalLong(kVarUndoTime, 0);
+    if (CheckFreeMemory() != 0)
+        return;
+    const int16_t menu = direction < 0 ? kMenuRotateRight : kMenuRotateLeft;
+    // "Other..." asks for the angle in the rotation angle dialog (600),
+    // which is not built yet (RunRotationSpecDialog).
+    const int16_t angle = static_cast<int16_t>(AngleOfItem(MenuCommandId(menu, item)) * (direction < 0 ? -1 : 1));
+    if (angle == 0)
+        return;
+    NotifyAttachedToolObjects(kSelectionObject);
+    if (CheckObjectLocked(GetSelectedObject(0)) == kLockRefused)
+        return;
+    const bool copy = state && (state->modifiers & kCopyModifiers) != 0;
+    if (copy) {
+        int16_t duplicate = DuplicateObject(CountSelected() == 1 ? GetSelectedObject(0) : kSelectionObject);
+        if (duplicate > 0) {
+            ClearSelection();
+            AddToSelection(duplicate);
+        }
+        BeginUndo(kUndoNewObjects);
+    } else {
+        BeginUndo(kUndoTransform);
+    }
+    InvalidateObject(kSelectionObject);
+    RedrawSelectionHandles();
+    HookBeginSession();
+    for (int16_t i = 0; i < CountSelected(); ++i) {
+        if (RotateOneObject(GetSelectedObject(i), angle) < 0)
+            break;
+    }
+    HookEndSession();
+    RecalcGroupBounds(kSelectionObject);
+    RedrawObject(kSelectionObject);
+    RedrawSelectionHandles();
+}
+
+void DoRotateRightCommand(int16_t item, const EventRecord* state)
+{
+    DoRotateCommand(item, -1, state);
+}
+
+void DoRotateLeftCommand(int16_t item, const EventRecord* state)
+{
+    DoRotateCommand(item, 1, state);
+}

@@ -1,0 +1,62 @@
+// Japanese line breaking and the input-method link without an input method.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/japanese.h"
+
+namespace {
+
+struct BreakCase {
+    const char* what;
+    std::string line;
+    int16_t position;
+    int16_t result;
+};
+
+TEST(JapaneseBreaks, ForbiddenCharactersMoveTheBreakBackOneCharacter)
+{
+    const BreakCase cases[] = {
+        // The ideographic full stop may not begin a line: the character
+        // before it goes down with it.
+        {"full stop after a double-byte character", "\x82\xA0\x82\xA2\x81\x42", 4, 2},
+        {"full stop after a single-byte character", "ab\x81\x42", 2, 1},
+        // The opening corner bracket may not end a line: it goes down.
+        {"opening bracket at the line's end", "\x82\xA0\x81\x75\x82\xA2", 4, 2},
+        {"small ya after a double-byte character", "\x82\xA0\x83\x83", 2, 0},
+        {"ASCII closing parenthesis", "ab)c", 2, 1},
+        {"ASCII opening parenthesis at the end", "ab(c", 3, 2},
+        {"an ordinary break stays", "\x82\xA0\x82\xA2\x82\xA4", 4, 4},
+        {"a lone lead byte at the end is read as one byte", "ab\x82", 2, 2},
+    };
+    for (const BreakCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        int16_t out[2] = {-7, -7};
+        ApplyLineBreakRules(k.line.data(), static_cast<int32_t>(k.line.size()), k.position, 0, -1, -1, out);
+        EXPECT_EQ(out[0], k.result);
+        EXPECT_EQ(out[1], k.result);
+    }
+}
+
+TEST(JapaneseBreaks, WordBreakTableHoldsPunctuationButNotLettersOrTabs)
+{
+    const uint8_t* table = GetWordBreakTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[0] | (table[1] << 8), 142);
+    for (uint16_t c : {0x00, 0x20, 0x2E, 0x7F, 0xA0, 0xFF})
+        EXPECT_TRUE(BreakTableHolds(table, c)) << c;
+    for (uint16_t c : {0x09, 0x30, 0x41, 0x7A, 0xA7, 0xBB, 0x8142})
+        EXPECT_FALSE(BreakTableHolds(table, c)) << c;
+}
+
+TEST(JapaneseIme, WithoutTheInputMethodNothingIsSent)
+{
+    EXPECT_EQ(LoadImeEntry(), nullptr);
+    EXPECT_EQ(ImeLinkState(), kImeMissing);
+    EXPECT_EQ(ImeSend(0, 0), 0);
+    ResetImeCaretCache();
+    ReleaseJapaneseResources();
+    EXPECT_EQ(ImeLinkState(), kImeMissing);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "text/japanese.h"
+
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "render/draw_port.h"
+#include "render/drawing_session.h"
+#include "render/port_text_state.h"
+#include "shell/document/document_window.h"
+#include "text/text_record.h"
+#include "win/ime.h"
+#include "win/user_window.h"
+#include "render/mac_primitives_text.h"
+#include "shell/app/startup.h"
+#include "win/gdi.h"
+#include "win/global_memory.h"
+#include "win/module.h"
+#include "win/resource.h"
+
+namespace {
+
+typedef LRESULT (*SendImeMessageProc)(HWND window, HGLOBAL block);
+
+int16_t gImeState = kImeUnknown;
+FARPROC gImeEntry = nullptr;
+HFONT gCompositionFont = 0;
+// Where the composition window was last placed; x = 64300 forgets it.
+constexpr int16_t kForgottenCaretX = 64300 - 65536;
+POINT gImeCaret = {kForgottenCaretX, 0};
+
+struct BreakTable {
+    const char* name;
+    HGLOBAL resource;
+    const uint8_t* bytes;
+};
+
+BreakTable gBeginLine = {"JAPBEGINLINE", 0, nullptr};
+BreakTable gEndLine = {"JAPENDLINE", 0, nullptr};
+BreakTable gWordBreak = {"JAPWORDBREAK", 0, nullptr};
+
+uint16_t ReadWord(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Loads and locks the table on first use; a missing or short resource is
+// looked up again next time.
+const uint8_t* LoadBreakTable(BreakTable* table)
+{
+    if (table->bytes != nullptr)
+        return table->bytes;
+    HINSTANCE instance = ProgramInstance();
+    HRSRC found = FindResource(instance, table->name, "BRTAB");
+    if (found == 0)
+        return nullptr;
+    DWORD size = SizeofResource(instance, found);
+    HGLOBAL loaded = LoadResource(instance, found);
+    const auto* bytes = loaded != 0 ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    if (bytes == nullptr || size < 2 || 2u + 2u * ReadWord(bytes) > size) {
+        if (loaded != 0)
+            FreeResource(loaded);
+        return nullptr;
+    }
+    table->resource = loaded;
+    table->bytes = bytes;
+    return bytes;
+}
+
+void ReleaseBreakTable(BreakTable* table)
+{
+    if (table->resource != 0)
+        FreeResource(table->resource);
+    table->resource = 0;
+    table->bytes = nullptr;
+}
+
+// The code of the character at text[i]: two bytes for a lead byte with its
+// trail byte inside the text, else one.
+uint16_t CharacterCodeAt(const char* text, int32_t i, int32_t length)
+{
+    auto lead = static_cast<uint8_t>(text[i]);
+    if (IsSjisLeadByte(lead) && i + 1 < length)
+        return static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(text[i + 1]));
+    return lead;
+}
+
+// One character back from p: two bytes when the byte before p is the second
+// byte of a double-byte character.
+int16_t StepBack(const char* line, int16_t p)
+{
+    if (p >= 2 && CharByteType(line, static_cast<int16_t>(p - 1)) == 1)
+        return static_cast<int16_t>(p - 2);
+    return static_cast<int16_t>(p - 1);
+}
+
+HWND FrameWindowHandle()
+{
+    return static_cast<HWND>(GetAppGlobalShort(kAppGlobalFrameWindow));
+}
+
+// A message block with the function, its word and its long argument, sent
+// to the frame window and freed. False when no block could be had.
+bool ImeSendFunction(uint16_t function, uint16_t wordArgument, uint32_t longArgument)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, sizeof(IMESTRUCT));
+    if (block == 0)
+        return false;
+    auto* message = static_cast<IMESTRUCT*>(GlobalLock(block));
+    if (message == nullptr) {
+        GlobalFree(block);
+        return false;
+    }
+    message->fnc = function;
+    message->wParam = wordArgument;
+    message->lParam1 = longArgument;
+    GlobalUnlock(block);
+    ImeSend(FrameWindowHandle(), block);
+    GlobalFree(block);
+    return true;
+}
+
+} // namespace
+
+FARPROC LoadImeEntry()
+{
+    gImeEntry = nullptr;
+    HMODULE module = GetModuleHandle("WINNLS");
+    if (module != 0)
+        gImeEntry = GetProcAddress(module, "SENDIMEMESSAGE");
+    gImeState = gImeEntry != nullptr ? kImeAvailable : kImeMissing;
+    return gImeEntry;
+}
+
+int16_t ImeLinkState()
+{
+    return gImeState;
+}
+
+int16_t ImeSend(HWND window, HGLOBAL block)
+{
+    if (gImeState == kImeUnknown)
+        LoadImeEntry();
+    if (gImeState < 0 || gImeEntry == nullptr)
+        return 0;
+    WinplatProcCast<SendImeMessageProc>(gImeEntry)(window, block);
+    return 0;
+}
+
+void ResetImeCaretCache()
+{
+    gImeCaret.x = kForgottenCaretX;
+}
+
+void ReleaseJapaneseResources()
+{
+    ReleaseBreakTable(&gBeginLine);
+    ReleaseBreakTable(&gEndLine);
+    ReleaseBreakTable(&gWordBreak);
+    if (gCompositionFont == 0 || gImeState != kImeAvailable)
+        return;
+    ImeSendFunction(kImeSetCompositionFont, 0, 0);
+    DeleteObject(gCompositionFont);
+    gCompositionFont = 0;
+}
+
+bool BreakTableHolds(const uint8_t* table, uint16_t code)
+{
+    if (table == nullptr)
+        return false;
+    uint16_t count = ReadWord(table);
+    for (uint16_t i = 0; i < count; ++i) {
+        if (ReadWord(table + 2 + 2 * i) == code)
+            return true;
+    }
+    return false;
+}
+
+void ApplyLineBreakRules(const char* line, int32_t length, int16_t position, int16_t, int16_t, int16_t,
+                         int16_t out[2])
+{
+    if (out == nullptr)
+        return;
+    int16_t p = position;
+    out[0] = out[1] = p;
+    if (line == nullptr || p <= 0 || p >= length)
+        return;
+    const uint8_t* beginLine = LoadBreakTable(&gBeginLine);
+    if (beginLine == nullptr)
+        return;
+    if (BreakTableHolds(beginLine, CharacterCodeAt(line, p, length))) {
+        p = StepBack(line, p);
+        out[0] = out[1] = p;
+        return;
+    }
+    const uint8_t* endLine = LoadBreakTable(&gEndLine);
+    if (endLine == nullptr)
+        return;
+    p = StepBack(line, p);
+    if (p >= 0 && BreakTableHolds(endLine, CharacterCodeAt(line, p, length)))
+        out[0] = out[1] = p;
+}
+
+const uint8_t* GetWordBreakTable()
+{
+    return LoadBreakTable(&gWordBreak);
+}

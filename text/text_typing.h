@@ -1,0 +1,41 @@
+// Typing into the edited text: printable characters gather in a small
+// type-ahead buffer and go in together; backspace and delete act at once,
+// each change updating the text, the runs and the selection, laying the text
+// out again from the changed line and widening the pending update rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "core/memory.h"
+#include "text/text_record.h"
+
+// Key codes (one byte).
+constexpr int16_t kKeyHome = 4;
+constexpr int16_t kKeyEnd = 5;
+constexpr int16_t kKeyPageUp = 6;
+constexpr int16_t kKeyPageDown = 7;
+constexpr int16_t kKeyBackspace = 8;
+constexpr int16_t kKeyEscape = 27;        // deletes backwards too
+constexpr int16_t kKeyLeft = 28;
+constexpr int16_t kKeyRight = 29;
+constexpr int16_t kKeyUp = 30;
+constexpr int16_t kKeyDown = 31;
+constexpr int16_t kKeyDelete = 127;
+
+// The mode a pending typing style is applied with: font, face, size and
+// colour, and the extended attributes.
+constexpr int32_t kTypingStyleMode = static_cast<int32_t>(0xF151u << 16 | 0x000Fu);
+
+// The key handler: deletes or inserts at the selection and lays the text
+// out again. 0, or the memory error when the text could not grow.
+int16_t TEKey(int16_t key, Handle* record);
+
+// 1 and the style when a run starts exactly at the selection start and the
+// selection ends exactly at that run's end.
+int16_t TEGetStyleOfRunAt(TextStyle* out, Handle record);
+// Japanese text: an empty selection after a double-byte character moves back
+// over both of its bytes.
+void TEBackspaceDoubleByte(Handle record);
+// An offset on the second byte of a double-byte character of a double-byte
+// font moves one byte further the given way.
+int32_t TESkipDoubleByteHalf(Handle record, int32_t offset, int16_t left);
