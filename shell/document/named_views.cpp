@@ -109,16 +109,6 @@ void CenterAt(Fixed h, Fixed v, Fixed scaleH, Fixed scaleV)
     procs->setOrigin(&origin);
 }
 
-void ShowHandles()
-{
-    DrawHookTable* hooks = LiveDrawHooks();
-    if (hooks)
-        hooks->beginSession();
-    RedrawSelectionHandles();
-    if (hooks)
-        hooks->endSession();
-}
-
 void DeleteViewsInit(HWND dialog, int16_t list, int16_t ok, int16_t label, intptr_t /*data*/)
 {
     char text[80];
@@ -270,7 +260,7 @@ void GoToNamedView(int16_t index)
     CenterAt(view.centerH, view.centerV, view.scaleH, view.scaleV);
     RefreshAfterZoom();
     SetSelectionState(state);
-    ShowHandles();
+    RedrawSelectionHandlesInSession();
     if (HWND window = GetActiveDocWindow())
         InvalidateRect(window, nullptr, TRUE);
     RefreshAfterZoom();
@@ -359,8 +349,10 @@ BOOL NEWVIEWDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
             GetDlgItemText(dialog, kNewViewName, text, sizeof text);
             if (text[0] == 0) {
                 LoadProgramString(kUntitledView, untitled, sizeof untitled);
-                std::strncpy(text, untitled, kNameChars);
-                text[kNameChars] = 0;
+                size_t n = std::strlen(untitled);
+                n = n < kNameChars ? n : kNameChars;
+                std::memcpy(text, untitled, n);
+                text[n] = 0;
             }
             EndDialog(dialog, IDOK);
             uint8_t name[20];

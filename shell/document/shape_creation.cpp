@@ -98,16 +98,6 @@ bool KeptAlthoughSmall(int16_t object)
     return record->toolCode == kMacroTool && record->dataSize > 0;
 }
 
-void ShowHandles()
-{
-    DrawHookTable* hooks = LiveDrawHooks();
-    if (hooks)
-        hooks->beginSession();
-    RedrawSelectionHandles();
-    if (hooks)
-        hooks->endSession();
-}
-
 // The caret goes 2 units inside the text's top-left corner.
 void ClickAtTextOrigin(int16_t object)
 {
@@ -402,7 +392,7 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         if (GetAppGlobalShort(kVarKeepTool) != 0)
             ClearSelection();
         else
-            ShowHandles();
+            RedrawSelectionHandlesInSession();
         TellToolsSelectionChanged();
     }
     gArcCreation = false;
