@@ -1,5 +1,6 @@
 #include "shell/document/mouse_down.h"
 
+#include "shapes/pointedit/curve_tool.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -107,8 +108,11 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
         return CreateShapeByDragging(point, modifiers);
     case kModeToolNumber:
         return static_cast<int16_t>(SendMouseDownToCurrentTool() & 0xFF);
+    case kBezierTool:
+        PointEditMouseDown(point);
+        return 0;
     default:
-        // The freehand, polygon and Bezier tools (8-10) and the paint tools
+        // The freehand and polygon tools (8, 9) and the paint tools
         // (11-17, 53, 54, 57) take the press here once they are built.
         return 0;
     }

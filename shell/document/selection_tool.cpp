@@ -1,5 +1,6 @@
 #include "shell/document/selection_tool.h"
 
+#include "shapes/effects/effect_frame.h"
 #include "core/app_globals.h"
 #include "core/events.h"
 #include "core/input_state.h"
@@ -235,8 +236,8 @@ int16_t TrackSelectionHandle(POINT point)
     }
     if (InPointEdit(object) || GetSelectionState() == kSelectionEffectHandles) {
         SetEmptyClickFlag(false);
-        // The reshape frame takes the press here (ReshapeMouseDown) once built.
         RedrawSelectionHandles();
+        ReshapeMouseDown(point);
         return 1;
     }
     int16_t code = HitSelectionHandle(object, point);
