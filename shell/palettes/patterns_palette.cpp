@@ -1,6 +1,7 @@
 // The Patterns palette procedure and the values of its boxes.
 #include "shell/palettes/patterns_palette.h"
 
+#include "text/attribute_changes.h"
 #include "core/app_globals.h"
 #include "document/object_table.h"
 #include "document/selection.h"
@@ -125,9 +126,13 @@ void SetPatternPopupValue(HWND box, int16_t, int16_t value)
         return;
     }
     if (AnyObjectSelected()) {
-        // The selection's pen (attribute code 3) or fill pattern (code 1),
-        // with the current pattern swapped in, is set here once
-        // ApplyToSelection is built.
+        // The selection takes the value through the current pattern, which
+        // stays as it was.
+        int32_t variable = IsPenBox(box) ? kVarPenPattern : kVarFillPattern;
+        int16_t current = GetAppGlobalShort(variable);
+        SetAppGlobalShort(variable, value);
+        ApplyToSelection(IsPenBox(box) ? 3 : 1);
+        SetAppGlobalShort(variable, current);
     } else {
         SetAppGlobalShort(IsPenBox(box) ? kVarPenPattern : kVarFillPattern, value);
         if (box != 0)

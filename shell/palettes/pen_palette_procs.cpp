@@ -3,6 +3,7 @@
 // document's current pen.
 #include <cstring>
 
+#include "text/attribute_changes.h"
 #include "core/app_globals.h"
 #include "core/four_char_code.h"
 #include "core/tool_messages.h"
@@ -138,8 +139,7 @@ void SetPenSizePopupValue(HWND box, int16_t, Fixed size)
     if (AnyObjectSelected()) {
         Fixed current = CurrentPenSize();
         SetCurrentPenSize(size);
-        // The selection's pen size (attribute code 2) is set here once
-        // ApplyToSelection is built.
+        ApplyToSelection(2);
         SetCurrentPenSize(current);
     } else {
         SetCurrentPenSize(size);
@@ -177,8 +177,9 @@ void SetPenModePopupValue(HWND box, int16_t, int16_t mode)
     if (AnyObjectSelected()) {
         int16_t current = GetAppGlobalShort(kVarPenMode);
         SetAppGlobalShort(kVarPenMode, mode);
-        // The selection's pen mode (attribute code 4) and the edited text's
-        // draw-mode byte are set here once ApplyToSelection is built.
+        ApplyToSelection(4);
+        // The edited text's draw-mode byte follows here once text editing
+        // reports its record to the palettes.
         SetAppGlobalShort(kVarPenMode, current);
         return;
     }
