@@ -28,7 +28,19 @@
 #include "shapes/kinds/line_bounds.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/object_styles.h"
+#include "render/draw_hooks.h"
+#include "render/port_text_state.h"
+#include "shapes/effects/flip.h"
+#include "shapes/effects/rotation.h"
 #include "shell/palettes/color_model.h"
+#include "text/text_attributes.h"
+#include "text/text_edit.h"
+#include "text/text_insert.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
+#include "text/text_selection.h"
+#include "text/text_styles.h"
+#include "win/gdi.h"
 #include "win/global_memory.h"
 
 namespace {
@@ -305,8 +317,8 @@ PortProcTable* BeginDrawingRecorder(int16_t reset)
     table->polygon = RecordPolygon;
     table->smoothPolygon = RecordSmoothPolygon;
     table->bezierPath = RecordBezierPath;
-    // Text (slots 45 and 46) is recorded once the text engine exists; until
-    // then those slots draw as the copied table does.
+    table->drawText = RecordText;
+    table->drawTextAtPen = RecordTextAtPen;
     table->drawPixMap = RecordPixMap;
     table->drawArrowhead = RecorderDrawArrowhead;
     table->wedge = RecordArcOfOval;
@@ -715,4 +727,233 @@ void RecordPixMap(int16_t verb, const LongRect* rect, const PaintObjectData* ima
 Fixed RecorderDrawArrowhead(const LongPt* from, const LongPt* tip, LongRect* bounds)
 {
     return PortDrawArrowhead(from, tip, bounds);
+}
+
+// Recorded text: drawn text becomes text objects through the text engine.
+
+namespace {
+
+constexpr int32_t kVarSkipInteractiveSteps = 20;
+constexpr int16_t kVerbTextAttributes = 3;        // UsePortAttributes: as for text
+constexpr int32_t kStyleModeWhole = 0x0050000F;   // font, face, size, colour; set whole
+constexpr int32_t kStyleModeInsert = 0x0010000F;  // the same for inserted characters
+int16_t gOpenText = 0;
+
+// The port's text attributes as a style of the text engine.
+TextStyle PortTextStyle(bool fixScale)
+{
+    DrawPort* port = CurrentPort();
+    TextStyle style{};
+    style.font = port->textFont;
+    style.face = static_cast<uint8_t>(port->textFace & 0xFF);
+    style.size = port->textSize;
+    style.color = RGBColor{port->foreColor.rgb.red, port->foreColor.rgb.green, port->foreColor.rgb.blue};
+    int16_t numer[2] = {port->textScaleNumer[0], port->textScaleNumer[1]};
+    int16_t denom[2] = {port->textScaleDenom[0], port->textScaleDenom[1]};
+    if (fixScale) {
+        if (numer[0] == 0 && numer[1] == 0)
+            numer[0] = numer[1] = 1;
+        if (denom[0] == 0 && denom[1] == 0)
+            denom[0] = denom[1] = 1;
+    }
+    style.scaleNumeratorH = numer[0];
+    style.scaleNumeratorV = numer[1];
+    style.scaleDenominatorH = denom[0];
+    style.scaleDenominatorV = denom[1];
+    return style;
+}
+
+// The engine's justification for the port's alignment code (9, 10 and 11
+// become -1, 0 and 1).
+int16_t EngineAlignment(int16_t textAlign)
+{
+    return static_cast<int16_t>(textAlign >= 9 ? textAlign - 10 : textAlign);
+}
+
+// Width and height of the edited text's box, whole points.
+void EditedBoxSize(Fixed* width, Fixed* height)
+{
+    *width = *height = 0;
+    const TextEditRecord* r = TERecordPtr(TEGlobalRecord());
+    if (!r)
+        return;
+    *width = static_cast<Fixed>(r->destination.right - r->destination.left) << 16;
+    *height = static_cast<Fixed>(r->destination.bottom - r->destination.top) << 16;
+}
+
+// The port's mirror, when its matrix has one, as a flip of the text.
+void MirrorLikePort(int16_t object)
+{
+    DrawPort* port = CurrentPort();
+    if (!port->rotationOn)
+        return;
+    TransformMatrix m;
+    std::memcpy(&m, &port->rotation, sizeof m);
+    Fixed det = FixMul(m.m00, m.m11) - FixMul(m.m01, m.m10);
+    if (det >= 0)
+        return;
+    double m00 = m.m00, m10 = m.m10, m11 = m.m11, m01 = m.m01;
+    double a = m00 / std::sqrt(m00 * m00 + m10 * m10);
+    double d = m11 / std::sqrt(m11 * m11 + m01 * m01);
+    if (a < 0)
+        FlipTextObject(object, d < 0 ? 2 : 0);
+    else if (d < 0)
+        FlipTextObject(object, 1);
+}
+
+} // namespace
+
+void RecordText(Fixed angle, const LongPt*, const LongPt* position, int16_t count, const char* text)
+{
+    if (!position || !text)
+        return;
+    bool toggled = (gRecorder.toggles & 1) == 0;
+    if (toggled)
+        ToggleDrawingRecorder();
+    LongPt mapped;
+    LongPtToFixedPoint(&mapped, position);
+    CurrentPort()->penLocation = mapped;
+    LivePortProcs()->drawTextAtPen(count, text);
+    if (angle != 0 && gRecorder.last > 0) {
+        // The text turns about its own position.
+        LongRect frame{mapped.v - (10 << 16), mapped.h - (10 << 16), mapped.v + (10 << 16), mapped.h + (10 << 16)};
+        RotateObjectBy(gRecorder.last, static_cast<int16_t>(angle >> 16), &frame);
+    }
+    if (toggled)
+        ToggleDrawingRecorder();
+}
+
+void RecordTextAtPen(int16_t count, const char* text)
+{
+    int16_t object = NewRecordedObject(kKindText, kVerbTextAttributes);
+    if (!object || !text || count < 0)
+        return;
+    GetObjectRecord(object)->param2 = 1;
+    bool toggled = (gRecorder.toggles & 1) == 0;
+    if (toggled)
+        ToggleDrawingRecorder();
+    DrawPort* port = CurrentPort();
+    TextStyle style = PortTextStyle(true);
+    LiveDrawHooks()->beginSession();
+    int32_t numerator = (style.scaleNumeratorH << 16) | static_cast<uint16_t>(style.scaleNumeratorV);
+    int32_t denominator = (style.scaleDenominatorH << 16) | static_cast<uint16_t>(style.scaleDenominatorV);
+    SetTextStyleScaled(port->textSize, port->textFont, port->textFace, numerator, denominator);
+    Fixed width = 0, height = 0;
+    if (BeginTextEdit(object) > 0) {
+        int16_t kept = GetAppGlobalShort(kAppGlobalLayoutSuppressed);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, 1);
+        SetAppGlobalShort(kVarSkipInteractiveSteps, 1);
+        Handle record = TEGlobalRecord();
+        TESetText(text, count, &record);
+        TESetSelection(0, count + 1, &record);
+        TESetStyle(kStyleModeWhole, &style, 0, &record);
+        TESetAlignment(EngineAlignment(port->textAlign), record);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, kept);
+        TECalText(&record);
+        EditedBoxSize(&width, &height);
+        EndTextEdit();
+        SetTextStyleScaled(port->textSize, port->textFont, port->textFace, numerator, denominator);
+        SetAppGlobalShort(kVarSkipInteractiveSteps, 0);
+    }
+    port = CurrentPort();
+    TEXTMETRIC metrics{};
+    HDC dc = LoadPortField<HDC>(&port->dc);
+    if (dc)
+        GetTextMetrics(dc, &metrics);
+    Fixed ascent = static_cast<Fixed>(metrics.tmAscent) << 16;
+    LongPt pen = port->penLocation;
+    Fixed penTop = pen.v - ascent;
+    Fixed left, top;
+    switch (port->textAlign) {
+    case 0: left = pen.h; top = penTop; break;
+    case 1: left = pen.h - width / 2; top = penTop; break;
+    case -1: left = pen.h - width; top = penTop; break;
+    case 10: left = pen.h; top = pen.v; break;
+    case 11: left = pen.h - width / 2; top = pen.v; break;
+    case 9: left = pen.h - width; top = pen.v; break;
+    default: {
+        LongRect bounds;
+        GetObjectLongRect(&bounds, object);
+        left = bounds.left;
+        top = bounds.top;
+        break;
+    }
+    }
+    LiveDrawHooks()->endSession();
+    if (IsObjectIdInUse(object)) {
+        LongRect bounds{top, left, top + height, left + width};
+        SetObjectLongRect(&bounds, object);
+        MirrorLikePort(object);
+    }
+    if (toggled)
+        ToggleDrawingRecorder();
+    if (IsObjectIdInUse(object))
+        Collect(object);
+}
+
+void BeginRecordedText(int16_t flag)
+{
+    if (gOpenText != 0 || !gRecorder.table)
+        return;
+    int16_t object = NewObjectId();
+    if (object <= 0)
+        return;
+    UsePortAttributes(kVerbTextAttributes, 1);
+    InitObjectRecord(kKindText, object);
+    UsePortAttributes(kVerbTextAttributes, 0);
+    if (flag)
+        GetObjectRecord(object)->param2 = 1;
+    if (BeginTextEdit(object) <= 0) {
+        DisposeObject(object);
+        return;
+    }
+    gOpenText = object;
+    gRecorder.table->drawTextAtPen = AppendRecordedText;
+}
+
+void AppendRecordedText(int16_t count, const char* text)
+{
+    if (gOpenText == 0 || !text || count < 0)
+        return;
+    TextStyle style = PortTextStyle(false);
+    int16_t kept = GetAppGlobalShort(kAppGlobalLayoutSuppressed);
+    SetAppGlobalShort(kAppGlobalLayoutSuppressed, 1);
+    Handle record = TEGlobalRecord();
+    TESetStyle(kStyleModeInsert, &style, 0, &record);
+    TEInsert(text, count, &record);
+    SetAppGlobalShort(kAppGlobalLayoutSuppressed, kept);
+    TECalText(&record);
+}
+
+int16_t EndRecordedText(const LongRect* anchor)
+{
+    int16_t object = gOpenText;
+    if (object == 0)
+        return 0;
+    DrawPort* port = CurrentPort();
+    Handle record = TEGlobalRecord();
+    TESetAlignment(port->textAlign, record);
+    SetAppGlobalShort(kVarSkipInteractiveSteps, 1);
+    TECalText(&record);
+    Fixed width = 0, height = 0;
+    EditedBoxSize(&width, &height);
+    EndTextEdit();
+    SetAppGlobalShort(kVarSkipInteractiveSteps, 0);
+    LongRect a{};
+    if (anchor)
+        LongRectToFixedRect(anchor, &a);
+    Fixed left = a.left;
+    if (port->textAlign == -1)
+        left = a.left - width;
+    else if (port->textAlign == 1)
+        left = a.left - width / 2;
+    gOpenText = 0;
+    if (gRecorder.table)
+        gRecorder.table->drawTextAtPen = RecordTextAtPen;
+    if (!IsObjectIdInUse(object))
+        return 0;
+    LongRect bounds{a.top, left, a.top + height, left + width};
+    SetObjectLongRect(&bounds, object);
+    Collect(object);
+    return object;
 }

@@ -55,6 +55,18 @@ void RecordSmoothPolygon(int16_t verb, const PointBlock* points);
 void RecordBezierPath(int16_t verb, const PointBlock* points);
 void RecordPixMap(int16_t verb, const LongRect* rect, const PaintObjectData* image);
 Fixed RecorderDrawArrowhead(const LongPt* from, const LongPt* tip, LongRect* bounds);
+// Slots 45 and 46: the drawn text becomes a text object in the port's text
+// attributes, placed by the port's alignment.
+void RecordText(Fixed angle, const LongPt* centre, const LongPt* position, int16_t count, const char* text);
+void RecordTextAtPen(int16_t count, const char* text);
+
+// One text object collects every text drawn until EndRecordedText (call both
+// while the recorder is switched off); flag nonzero marks it begun at a point.
+void BeginRecordedText(int16_t flag);
+void AppendRecordedText(int16_t count, const char* text);
+// Places the open text at the anchor by the port's alignment and closes it;
+// its id, 0 when none was open.
+int16_t EndRecordedText(const LongRect* anchor);
 
 // Internal steps, public for the tests of their rules.
 void UsePortAttributes(int16_t verb, int16_t save);

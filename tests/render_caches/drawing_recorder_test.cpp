@@ -15,6 +15,9 @@
 #include "render/drawing_recorder.h"
 #include "shapes/kinds/object_arrows.h"
 #include "tests/render_objects/render_fixture.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
 #include "win/testing/memory.h"
 
 namespace {
@@ -436,6 +439,99 @@ TEST_F(RecorderTest, ArrowheadsThroughSlot74AreDrawnNotRecorded)
     ToggleDrawingRecorder();
     End();
     EXPECT_GT(canvas().NotWhite().size(), 0u) << "the head was drawn";
+}
+
+} // namespace
+
+namespace {
+
+class RecordedTextTest : public RecorderTest {
+protected:
+    // The document's edit record, as the document defaults make it.
+    void SetUp() override
+    {
+        RecorderTest::SetUp();
+        if (TEGlobalRecord() == 0) {
+            RECT none = {0, 0, 0, 0};
+            TESetGlobalRecord(TEStyleNew(&none, &none));
+            made_ = true;
+        }
+        ASSERT_NE(TEGlobalRecord(), 0);
+        procs().setScale(Fx(1), Fx(1));
+        LongPt origin = {0, 0};
+        procs().setOrigin(&origin);
+    }
+    void TearDown() override
+    {
+        if (made_) {
+            TEDispose(TEGlobalRecord());
+            TESetGlobalRecord(0);
+        }
+        RecorderTest::TearDown();
+    }
+    void SetPortText()
+    {
+        procs().setTextFont(0);
+        procs().setTextSize(12);
+        procs().setTextFace(0);
+        procs().setTextAlign(10);  // top, left
+    }
+    static std::vector<int16_t> TextObjects()
+    {
+        std::vector<int16_t> ids;
+        for (int16_t id = 2; IsObjectIdInUse(id); ++id)
+            if (GetObjectKind(id) == kKindText)
+                ids.push_back(id);
+        return ids;
+    }
+    bool made_ = false;
+};
+
+TEST_F(RecordedTextTest, DrawnTextBecomesATextObjectAtThePen)
+{
+    Begin();
+    ToggleDrawingRecorder();
+    LiveDrawHooks()->beginSession();
+    SetPortText();
+    LongPt pen = {Fx(20), Fx(15)};
+    procs().moveTo(&pen);
+    procs().drawTextAtPen(5, "Hello");
+    LiveDrawHooks()->endSession();
+    ToggleDrawingRecorder();
+    End();
+    std::vector<int16_t> texts = TextObjects();
+    ASSERT_EQ(texts.size(), 1u);
+    LongRect bounds;
+    GetObjectLongRect(&bounds, texts[0]);
+    EXPECT_EQ(bounds.left, Fx(15));
+    EXPECT_EQ(bounds.top, Fx(20));
+    EXPECT_GT(bounds.right, bounds.left);
+    EXPECT_GT(bounds.bottom, bounds.top);
+    EXPECT_EQ(GetObjectRecord(texts[0])->param2, 1);
+}
+
+TEST_F(RecordedTextTest, AnOpenTextCollectsEveryDrawnPieceIntoOneObject)
+{
+    Begin();
+    LiveDrawHooks()->beginSession();
+    SetPortText();
+    BeginRecordedText(1);
+    ToggleDrawingRecorder();
+    procs().drawTextAtPen(2, "Ab");
+    procs().drawTextAtPen(2, "cd");
+    ToggleDrawingRecorder();
+    LongRect anchor = {Fx(30), Fx(40), Fx(30), Fx(40)};
+    int16_t text = EndRecordedText(&anchor);
+    LiveDrawHooks()->endSession();
+    End();
+    ASSERT_GT(text, 1);
+    EXPECT_EQ(TextObjects(), std::vector<int16_t>{text});
+    LongRect bounds;
+    GetObjectLongRect(&bounds, text);
+    EXPECT_EQ(bounds.left, Fx(40));
+    EXPECT_EQ(bounds.top, Fx(30));
+    EXPECT_GT(bounds.right, bounds.left);
+    EXPECT_EQ(EndRecordedText(&anchor), 0);  // nothing open any more
 }
 
 } // namespace
