@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/user/clock.h"
 #include "platform/user/focus.h"
 #include "platform/user/hook.h"
@@ -448,10 +449,21 @@ int GetKeyState(int virtualKey)
     return static_cast<int16_t>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
 }
 
+// Programs poll the asynchronous state in loops of their own that take no
+// messages (a drag until the button comes up): the display's pending input is
+// taken first, as the hardware state would be current, and the screen is
+// shown, as drawing on a screen is seen at once.
+static void TakeHardwareInput()
+{
+    DisplayPollInput();
+    DisplayPresent();
+}
+
 int GetAsyncKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
+    TakeHardwareInput();
     InputState& input = UserInput();
     bool down = (input.asyncKeys[virtualKey] & 0x80) != 0;
     bool pressed = input.pressedSinceQuery[virtualKey];
@@ -499,6 +511,7 @@ HWND GetCapture()
 void GetCursorPos(LPPOINT point)
 {
     UserEnsureStarted();
+    TakeHardwareInput();
     if (point)
         *point = UserInput().cursor;
 }
