@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/fixed.h"
+#include "core/long_geometry.h"
+#include "win/types.h"
 
 class COffscrnPixMap;
 
@@ -36,3 +38,31 @@ void EndPaintDrawing();
 // Draws the whole edited map into the current port; 0 when there is none,
 // else 1.
 int16_t DrawEditedPaintMap();
+
+// Window coordinates of the current port to pixels of the edited map (the
+// cached scale): negative left of or above the map, rounded toward minus
+// infinity; the result is a sign-extended 16-bit pixel.
+int32_t WindowToPixelH(int16_t x);
+int32_t WindowToPixelV(int16_t y);
+// Converts the four sides in place; nothing for null.
+void WindowToPixelRect(RECT* r);
+
+// Set by paint editing for the first drag on a paint object it just made:
+// that drag may grow the map even with growth turned off.
+void SetGrowOnce(bool on);
+bool GrowOnce();
+// 1 after GrowPaintMapToRect failed; cleared by ClearGrowthFailed.
+int16_t GrowthFailed();
+void ClearGrowthFailed();
+
+// Grows the edited map so that the document rectangle r lies inside it, when
+// growth is allowed (program variable 223 or the grow-once flag). With
+// `margin`, 10 more pixels are added on a right or bottom side that grows.
+// 1 when the map grew, else 0.
+int16_t GrowPaintMapToRect(LongRect* r, int16_t margin);
+// The same for a rectangle in map pixels; nothing for null.
+void GrowPaintMapToPixelRect(RECT* r, int16_t margin);
+// Grows the edited map to the frame widened by half of the object's pen on
+// each side; the answer is or-ed into program variable 9. Answers the
+// growth-failed flag (nonzero: the caller stops).
+int16_t GrowPaintMapForPenRect(int16_t object, LongRect* frame);
