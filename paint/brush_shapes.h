@@ -92,3 +92,9 @@ void DestroyBrushSprayCursors();
 // 0 when not built.
 HCURSOR BrushCursor(int16_t which);
 HCURSOR SprayCursor(int16_t which);
+
+// Draws spray shape `index` (0-19) centred in the 33 × 33 area whose top-left
+// corner is (x, y) of dc, cut to that area from its top-left corner; black
+// and white in the DC's text and background colours. Nothing for an empty
+// slot or a record whose rows run past its handle.
+void DrawSprayCell(HDC dc, int16_t x, int16_t y, int16_t index);
