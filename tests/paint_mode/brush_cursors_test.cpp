@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "paint/brush_shapes.h"
+#include "tests/paint_mode/spray_record.h"
 #include "win/global_memory.h"
 #include "win/testing/dialog.h"
 #include "win/user.h"
@@ -21,20 +22,15 @@ bool PlaneBit(const std::vector<uint8_t>& plane, int rowBytes, int x, int y)
     return (plane[y * rowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
-// A spray shape record of width × height, black where (x + y) % 3 == 0.
+// Black where (x + y) % 3 == 0, in the word-aligned rows of its width.
+bool Diagonals(int x, int y)
+{
+    return (x + y) % 3 == 0;
+}
+
 Handle SprayShape(int16_t width, int16_t height)
 {
-    int16_t rowBytes = static_cast<int16_t>(((width + 15) / 16) * 2);
-    Handle shape = NewHandle(height * rowBytes + 9, GMEM_MOVEABLE);
-    uint8_t* data = static_cast<uint8_t*>(HLock(shape));
-    int16_t header[4] = {width, height, rowBytes, 0};
-    std::memcpy(data, header, 8);
-    std::memset(data + 8, 0xFF, static_cast<size_t>(height * rowBytes));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if ((x + y) % 3 == 0)
-                data[8 + y * rowBytes + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-    return shape;
+    return SprayRecord(width, height, static_cast<int16_t>(((width + 15) / 16) * 2), Diagonals);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "paint/brush_shapes.h"
+#include "tests/paint_mode/spray_record.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "tests/support/temp_dir.h"
 #include "win/global_memory.h"
@@ -18,21 +19,6 @@ namespace {
 bool ChequerBlack(int x, int y)
 {
     return (x / 3 + y / 3) % 2 == 0;
-}
-
-// A record of width × height with rows of rowBytes (at least the shape's).
-Handle Nozzle(int16_t width, int16_t height, int16_t rowBytes)
-{
-    Handle shape = NewHandle(height * rowBytes + 9, GMEM_MOVEABLE);
-    uint8_t* data = static_cast<uint8_t*>(HLock(shape));
-    int16_t header[4] = {width, height, rowBytes, 0};
-    std::memcpy(data, header, 8);
-    std::memset(data + 8, 0xFF, static_cast<size_t>(height * rowBytes));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (ChequerBlack(x, y))
-                data[8 + y * rowBytes + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-    return shape;
 }
 
 } // namespace
@@ -53,7 +39,7 @@ TEST(SprayCell, TheShapeIsCentredAndCutToTheCell)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Handle shape = Nozzle(c.width, c.height, c.rowBytes);
+        Handle shape = SprayRecord(c.width, c.height, c.rowBytes, ChequerBlack);
         doc.sprayShapes[4] = shape;
         Canvas canvas(45, 45);
         canvas.Clear(RGB(200, 200, 200));
@@ -76,7 +62,7 @@ TEST(SprayCell, TheShapeIsCentredAndCutToTheCell)
     canvas.Clear(RGB(200, 200, 200));
     doc.sprayShapes[4] = 0;
     DrawSprayCell(canvas.dc(), 5, 6, 4);
-    Handle shape = Nozzle(10, 6, 2);
+    Handle shape = SprayRecord(10, 6, 2, ChequerBlack);
     int16_t tall = 60;
     std::memcpy(static_cast<uint8_t*>(HLock(shape)) + 2, &tall, 2);
     doc.sprayShapes[4] = shape;
