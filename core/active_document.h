@@ -22,6 +22,7 @@ struct ActiveDocumentBlock {
     void* pointEditList;      // the point-edit list (state +7723)
     void* placePointer;       // the pointer read by Place (state +8350)
     void* undoPointSets;      // the undo record's saved point-edit list
+    void* editedPaintMap;     // the pixel map of the paint object being edited
 };
 
 // The active block (its first byte is the DocumentState).

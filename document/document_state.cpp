@@ -577,6 +577,7 @@ void ClearDocumentGlobals()
     block.pointEditList = nullptr;
     block.placePointer = nullptr;
     block.undoPointSets = nullptr;
+    block.editedPaintMap = nullptr;
     EmptyDocRecordStore();
     // The object table's working address goes with its handle.
     MakeCurrentObjectTable();
