@@ -67,3 +67,27 @@ TEST_F(CurveToolTest, JoiningAddsAConnectingSegmentAndConsumesTheOtherCurve)
 }
 
 } // namespace
+
+namespace {
+
+class CurveToolPressTest : public CurveToolTest {};
+
+TEST_F(CurveToolPressTest, APressAfterTheFirstAddsASegmentToTheCurveBeingDrawn)
+{
+    SetAppGlobalShort(6, 10);  // the Bezier tool
+    DeselectAll();
+    PointEditMouseDown(POINT{30, 40});
+    ASSERT_EQ(CountSelected(), 1);
+    int16_t curve = GetSelectedObject(0);
+    PointEditMouseDown(POINT{80, 60});
+    std::vector<LongPt> p = ReadPathPoints(curve);
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_TRUE(Same(p[1], P(30, 40)));
+    EXPECT_TRUE(Same(p[4], P(80, 60)));
+    PointEditMouseDown(POINT{120, 40});
+    EXPECT_EQ(ReadPathPoints(curve).size(), 9u);
+    EXPECT_EQ(CountSelected(), 1);
+    SetAppGlobalShort(6, 1);
+}
+
+} // namespace
