@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "core/fixed.h"
+#include "print/font_scan.h"
 #include "render/draw_port.h"
 #include "shell/palettes/color_model.h"
 
-// Colour flags read here beside the RGB and CMYK ones.
-constexpr uint16_t kColorCustom = 0x1000;         // a named spot colour
+// Colour flags read here beside the RGB, CMYK and custom ones.
 constexpr uint16_t kColorSeparationGrey = 0x0800; // marks every separation
 
 constexpr int16_t kPenModeBitClear = 11;

@@ -1,0 +1,178 @@
+// The structure of a PostScript document.
+#include "print/ps_document.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "core/app_globals.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
+#include "print/font_scan.h"
+#include "print/output_stream.h"
+#include "print/output_writers.h"
+#include "print/page_grid.h"
+#include "print/printer_records.h"
+#include "print/ps_writer.h"
+#include "render/draw_hooks.h"
+#include "shell/document/document_window.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr int32_t kAppGlobalPageTotal = 290;
+constexpr int32_t kAppGlobalSeparationsTool = 316;
+constexpr int kTitleSize = 257;
+constexpr Fixed kBannerLeft = 150 * kFixedOne;
+constexpr Fixed kBannerAbove = 2 * kFixedOne;
+
+void WriteCommentWith(const char* label, const char* text)
+{
+    if (!text || !*text)
+        return;
+    PSWriteCommentStart(label, static_cast<int16_t>(std::strlen(label)));
+    PSWriteLine(text);
+}
+
+void WriteProcsetPair(const char* label)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "%s: procset %s", label, kCustomColorsProcset);
+    PSWriteComment(line);
+    std::snprintf(line, sizeof line, "+ procset %s", kGraphicsProcset);
+    PSWriteComment(line);
+}
+
+void WriteCustomColorLine(ColorStruct* color, void* data)
+{
+    bool* first = static_cast<bool*>(data);
+    const char* label = *first ? "DocumentCustomColors: " : "+ ";
+    *first = false;
+    PSWriteCommentStart(label, static_cast<int16_t>(std::strlen(label)));
+    int16_t length = color->name[0] < kColorNameSize ? color->name[0] : kColorNameSize - 1;
+    PSWriteString(reinterpret_cast<const char*>(color->name + 1), length, 0);
+    PSNewLine();
+}
+
+void WriteColorComments()
+{
+    if (HaveSeparationsTool()) {
+        // The tool writes its own colour comments.
+        SendSeparationStage(kStageHeader, 0, nullptr, 0);
+        return;
+    }
+    PSWriteComment("DocumentProcessColors: Cyan Magenta Yellow Black");
+    if (!FontScanListsExist())
+        return;
+    bool first = true;
+    ForEachCustomColor(WriteCustomColorLine, &first);
+}
+
+void RunSessionHook(bool begin)
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    if (!hooks)
+        return;
+    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
+    if (hook)
+        hook();
+}
+
+void ActiveDocumentTitle(char* out, int size)
+{
+    out[0] = '\0';
+    if (HWND window = GetActiveDocWindow())
+        GetWindowText(window, out, size);
+}
+
+} // namespace
+
+int16_t HaveSeparationsTool()
+{
+    return GetAppGlobalLong(kAppGlobalSeparationsTool) != 0 ? 1 : 0;
+}
+
+void SendSeparationStage(int32_t stage, int32_t first, LongRect* pageRect, int32_t tile)
+{
+    uint32_t code = static_cast<uint32_t>(GetAppGlobalLong(kAppGlobalSeparationsTool));
+    if (code == 0)
+        return;
+    int16_t index = FindToolIndex(code);
+    if (index < 0)
+        return;
+    SeparationStageRecord record = {stage, first, pageRect, tile};
+    SendToolMessage(index, &record, kSeparationsStageMessage, 0);
+}
+
+void FormatTodaysDate(char* out, int size)
+{
+    if (!out || size <= 0)
+        return;
+    out[0] = '\0';
+    std::time_t now = std::time(nullptr);
+    const std::tm* today = std::localtime(&now);
+    if (!today)
+        return;
+    std::snprintf(out, static_cast<size_t>(size), "%d/%d/%d", today->tm_mon + 1, today->tm_mday,
+                  today->tm_year + 1900);
+}
+
+void PSWriteDocumentHeader(const int16_t* bbox, const char* title, const char* forName, const char* date)
+{
+    PSWriteLine("%!PS-Adobe-3.0 EPSF-3.0");
+    PSWriteCommentStart("BoundingBox: ", 13);
+    for (int i = 0; i < 4; ++i)
+        PSWriteShort(bbox ? bbox[i] : 0);
+    PSNewLine();
+    WriteCommentWith("Title: ", title);
+    WriteCommentWith("For: ", forName);
+    PSWriteComment("Creator: Mardel ");
+    WriteCommentWith("CreationDate: ", date);
+    WriteProcsetPair("DocumentResources");
+    RunSessionHook(true);
+    // The "DocumentFonts: " lines of the used fonts go here (the first pass of
+    // the font-list writer) once the font provision is built.
+    WriteProcsetPair("DocumentSuppliedResources");
+    // The "+ font " lines of downloaded TrueType fonts go here (its second pass).
+    RunSessionHook(false);
+    WriteColorComments();
+    PSWriteComment("Copyright: (C) Trevok. All rights reserved.");
+    PSWriteComment("EndComments");
+    if (HaveSeparationsTool())
+        SendSeparationStage(kStageHeaderEnd, 0, nullptr, 0);
+}
+
+void PSWriteTrailer(int16_t page)
+{
+    bool last = page == GetAppGlobalLong(kAppGlobalPageTotal);
+    PSWriteLine("userdict /mardelsave get restore");
+    if (last)
+        PSWriteResource("mrterm");
+    if (HaveSeparationsTool())
+        SendSeparationStage(kStageTrailer, last ? 1 : 0, nullptr, 0);
+    FlushOutput();
+}
+
+void PSWritePageInfo(const LongRect* page, int16_t column, int16_t row)
+{
+    if (!page)
+        return;
+    PageRecord record{};
+    bool havePage = ReadPageRecord(&record);
+    char title[kTitleSize];
+    ActiveDocumentTitle(title, sizeof title);
+    char date[32];
+    FormatTodaysDate(date, sizeof date);
+    int number = GetPageIndex(column, row) + 1;
+    char text[kTitleSize + sizeof record.halftoneName + 64];
+    if (havePage && record.useDriver == 0) {
+        record.halftoneName[sizeof record.halftoneName - 1] = '\0';
+        std::snprintf(text, sizeof text, "%s - %s - %s - Page %d", title, record.halftoneName, date, number);
+    } else {
+        std::snprintf(text, sizeof text, "%s - %s - Page %d", title, date, number);
+    }
+    PSWriteMoveTo(page->left + kBannerLeft, page->top + kBannerAbove);
+    size_t length = std::strlen(text);
+    PSWriteString(text, static_cast<int16_t>(length < 0x7FFF ? length : 0x7FFF), 0);
+    PSWriteLine("printinfo");
+}
