@@ -12,9 +12,13 @@
 #include "print/output_stream.h"
 #include "print/output_writers.h"
 #include "print/page_grid.h"
+#include "print/print_job.h"
 #include "print/printer_records.h"
+#include "print/ps_graphics_state.h"
 #include "print/ps_writer.h"
 #include "render/draw_hooks.h"
+#include "render/port_procs.h"
+#include "win/gdi_print.h"
 #include "shell/document/document_window.h"
 #include "win/user.h"
 
@@ -85,6 +89,71 @@ void ActiveDocumentTitle(char* out, int size)
         GetWindowText(window, out, size);
 }
 
+bool PortDrawsToPrinter()
+{
+    PortProcTable* procs = LivePortProcs();
+    return procs && procs->getDeviceKind && procs->getDeviceKind() == kStreamPrinter;
+}
+
+// dmCopies of the document's 'DevM' record; 1 without one.
+int16_t StoredCopies()
+{
+    PrinterRecord printer{};
+    if (!ReadPrinterRecord(&printer))
+        return 1;
+    Handle devMode = CopyDevModeRecord(printer);
+    if (!devMode)
+        return 1;
+    int16_t copies = 1;
+    if (GetHandleSize(devMode) >= static_cast<int32_t>(sizeof(DEVMODE)))
+        copies = static_cast<const DEVMODE*>(HLock(devMode))->dmCopies;
+    DisposeHandle(devMode);
+    return copies;
+}
+
+void WriteFirstPageHeader()
+{
+    LongRect tile{};
+    GetPageTileRect(&tile, 0, 0);
+    const int16_t box[4] = {static_cast<int16_t>(tile.left / kFixedOne), static_cast<int16_t>(tile.top / kFixedOne),
+                            static_cast<int16_t>(FixRound(tile.right)), static_cast<int16_t>(FixRound(tile.bottom))};
+    char title[kTitleSize];
+    ActiveDocumentTitle(title, sizeof title);
+    char date[32];
+    FormatTodaysDate(date, sizeof date);
+    if (PortDrawsToPrinter()) {
+        int16_t copies = StoredCopies();
+        if (copies > 1) {
+            WriteOutput("userdict /#copies ", 18);
+            PSWriteShort(copies);
+            PSWriteLine("put");
+        }
+        PSWriteResource("time");
+    }
+    PSWriteDocumentHeader(box, title, nullptr, date);
+    PSWriteComment("BeginProlog");
+}
+
+// With a PPD page set-up: its PageSize code and the halftone screen
+// frequency, the leading digits of the halftone setting when more follows.
+void WritePPDPageSetup()
+{
+    PageRecord page{};
+    if (!ReadPageRecord(&page) || page.useDriver != 0)
+        return;
+    page.pageSizeInvocation[sizeof page.pageSizeInvocation - 1] = '\0';
+    if (page.pageSizeInvocation[0])
+        PSWriteLine(page.pageSizeInvocation);
+    page.halftoneName[sizeof page.halftoneName - 1] = '\0';
+    size_t digits = 0;
+    while (page.halftoneName[digits] >= '0' && page.halftoneName[digits] <= '9')
+        ++digits;
+    if (digits == 0 || page.halftoneName[digits] == '\0')
+        return;
+    PSWriteBytesLine(page.halftoneName, static_cast<int16_t>(digits));
+    PSWriteLine("currentscreen 3 -1 roll pop setscreen");
+}
+
 } // namespace
 
 int16_t HaveSeparationsTool()
@@ -140,6 +209,35 @@ void PSWriteDocumentHeader(const int16_t* bbox, const char* title, const char* f
     PSWriteComment("EndComments");
     if (HaveSeparationsTool())
         SendSeparationStage(kStageHeaderEnd, 0, nullptr, 0);
+}
+
+void PSWriteProlog(int16_t page)
+{
+    bool first = page == 1;
+    if (first)
+        WriteFirstPageHeader();
+    if (HaveSeparationsTool())
+        SendSeparationStage(kStageProlog, first ? 1 : 0, nullptr, 0);
+    if (first) {
+        PSWriteResource("mrdict");
+        // The font provision (PSWriteFontSetup) goes here once it is built.
+        PSWriteComment("EndProlog");
+    }
+    PSWriteComment("BeginSetup");
+    WritePPDPageSetup();
+    if (HaveSeparationsTool())
+        SendSeparationStage(kStageSetup, first ? 1 : 0, nullptr, 0);
+    if (first) {
+        PSWriteResource("mrinit");
+        // The fonts' re-encoding (PSWriteFontEncodings) goes here once it is built.
+        PSWriteLine("T debug");
+        PSWriteLine("1 id");
+        PSWriteLine("1 fd");
+    }
+    SetPrintStatus("");
+    PSWriteLine("userdict /mardelsave save put");
+    PSWriteComment("EndSetup");
+    PSInitGraphicsState();
 }
 
 void PSWriteTrailer(int16_t page)

@@ -31,6 +31,9 @@ struct SeparationStageRecord {
 // The DSC header. bbox holds left, top, right and bottom in whole points;
 // title, forName and date are optional (null or empty: no line).
 void PSWriteDocumentHeader(const int16_t* bbox, const char* title, const char* forName, const char* date);
+// The prolog (on the first printed page only: page is 1) and the setup of
+// every page; page is the 1-based number of the printed page.
+void PSWriteProlog(int16_t page);
 // Restores the page's setup save; on the last page (page equals the page
 // total) the "mrterm" procset, which begins with the trailer comment.
 void PSWriteTrailer(int16_t page);

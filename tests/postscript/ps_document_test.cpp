@@ -161,3 +161,56 @@ TEST_F(PSDocumentTest, PageBannerShowsTheHalftoneOnlyWithAPPDPage)
 }
 
 } // namespace
+
+namespace {
+
+const char kInitialState[] = "1. 1. sp\r\n0. pg\r\n1. fg\r\ncd\r\nF setoverprint\r\n0 fm\r\n0 lj\r\n2 lc\r\n";
+
+TEST_F(PSDocumentTest, LaterPagesWriteTheSetupAloneWithThePPDScreen)
+{
+    struct Case {
+        const char* halftone;
+        int16_t useDriver;
+        const char* invocation;
+        const char* written;
+    } cases[] = {
+        {"60", 0, "", ""}, // digits only: no screen
+        {"60 lpi", 0, "", "60\r\ncurrentscreen 3 -1 roll pop setscreen\r\n"},
+        {"85Fine", 0, "a4", "a4\r\n85\r\ncurrentscreen 3 -1 roll pop setscreen\r\n"},
+        {"lpi 60", 0, "", ""},
+        {"60 lpi", 1, "a4", ""}, // the driver's page set-up
+    };
+    for (const Case& c : cases) {
+        PageRecord page{};
+        std::strcpy(page.halftoneName, c.halftone);
+        std::strcpy(page.pageSizeInvocation, c.invocation);
+        page.useDriver = c.useDriver;
+        ASSERT_TRUE(WritePageRecord(page));
+        PSWriteProlog(2);
+        EXPECT_EQ(Take(), std::string("%%BeginSetup\r\n") + c.written +
+                              "userdict /mardelsave save put\r\n%%EndSetup\r\n" + kInitialState)
+            << c.halftone;
+    }
+}
+
+TEST_F(PSDocumentTest, FirstPageWritesHeaderPrologAndSetupInOrder)
+{
+    PSWriteProlog(1);
+    std::string text = Take();
+    ASSERT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: ", 0), 0u);
+    LongRect tile{};
+    GetPageTileRect(&tile, 0, 0);
+    std::string box = "%%BoundingBox: " + std::to_string(tile.left >> 16) + " " + std::to_string(tile.top >> 16) +
+                      " " + std::to_string(FixRound(tile.right)) + " " + std::to_string(FixRound(tile.bottom)) +
+                      " \r\n";
+    EXPECT_NE(text.find(box), std::string::npos) << text.substr(0, 80);
+    EXPECT_EQ(text.find("#copies"), std::string::npos); // not a printer
+    size_t endComments = text.find("%%EndComments\r\n");
+    ASSERT_NE(endComments, std::string::npos);
+    const std::string rest = "%%BeginProlog\r\n%%EndProlog\r\n%%BeginSetup\r\n" + ProcsetFile("mrinit") +
+                             "T debug\r\n1 id\r\n1 fd\r\nuserdict /mardelsave save put\r\n%%EndSetup\r\n" +
+                             kInitialState;
+    EXPECT_EQ(text.substr(endComments + 15), rest);
+}
+
+} // namespace
