@@ -422,10 +422,10 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable181)),  // 181
     ValueCase(2, ProgramPlace(gVariable182)),  // 182
     ValueCase(4, ProgramPlace(gVariable183)),  // 183
-    AddressCase(ProgramPlace(gAddressed184)),  // 184 address of the pending text specification record
+    AddressCase(ProgramPlace(gAddressed184)),  // 184 address of the pending text spec record
     ValueCase(1, DocumentPlace(7732)),  // 185
     ValueCase(4, ProgramPlace(gVariable186)),  // 186
-    AddressCase(ProgramPlace(gAddressed187)),  // 187 address of the selection text specification record
+    AddressCase(ProgramPlace(gAddressed187)),  // 187 address of the selection text spec record
     AddressCase(ProgramPlace(gAddressed188)),  // 188 address
     ValueCase(2, ProgramPlace(gVariable189)),  // 189
     ValueCase(2, DocumentPlace(206)),  // 190

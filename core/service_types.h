@@ -67,3 +67,9 @@ typedef int16_t (*PrintCallback)(HDC dc, int16_t selectionOnly, int16_t firstPag
                                  int16_t pageCount, int16_t pageRange, int16_t copies);
 typedef UINT (*PrintDialogInitProc)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 typedef void (*TextStyleProc)(TextStyle* style, int32_t a, int32_t b);
+
+// The multiple-choice list dialog's callbacks (shell/document/select_list_dialog.h):
+// filling it (dialog, list id, OK button id, label id, data) and reading it
+// before it closes (dialog, list id, data).
+typedef void (*SelectListInitProc)(HWND dialog, int16_t list, int16_t ok, int16_t label, intptr_t data);
+typedef void (*SelectListOkProc)(HWND dialog, int16_t list, intptr_t data);

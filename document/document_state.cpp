@@ -1,4 +1,8 @@
 #include "document/document_state.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
+#include "shell/palettes/tool_selection.h"
 #include "shapes/pointedit/point_edit_list.h"
 
 #include <cstring>
@@ -587,6 +591,8 @@ void DisposeDocumentData(HWND window)
     ClearUndo();
 
     DisposeCluster(block.fontTable);
+    TEDispose(TEGlobalRecord());
+    TESetGlobalRecord(0);
     DisposePointEditSets(block.pointEditList);
     DisposeCluster(block.dashRegistry);
     DisposeCluster(block.namedColorRegistry);
@@ -656,6 +662,15 @@ int16_t InitDocumentDefaults(int16_t mode)
     if (CreateDocFontTable() != 0)
         return 1;
     InitTextAttributes();
+    // The one edit record every text edit of the document goes through.
+    if (TEGlobalRecord() == 0) {
+        RECT none = {0, 0, 0, 0};
+        Handle record = TEStyleNew(&none, &none);
+        if (record == 0)
+            return 1;
+        TESetGlobalRecord(record);
+    }
+    SetToolboxDefaults();
     if (MakeSelectionContainer() != 0)
         return 1;
 

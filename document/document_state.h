@@ -242,7 +242,22 @@ struct DocumentState {
     StoredExtended rotation313;     // +2880 (var 313)
     uint8_t reserved2890[14];       // +2890
     int16_t var333;                 // +2904
-    uint8_t reserved2906[4096];     // +2906
+    uint8_t reserved2906[4072];     // +2906
+    // The toolbox's state of this document: the item each group button
+    // shows, the lasso and marquee variants (less 1), what the freehand tool
+    // makes, the line tool's continuation word, the tool the eraser replaced,
+    // and the depth (high nibble) and resolution (low nibble) of new paint
+    // objects.
+    int16_t paintGroupItem;         // +6978
+    int16_t objectGroupItem;        // +6980
+    int16_t effectGroupItem;        // +6982
+    uint8_t lassoVariant;           // +6984
+    uint8_t marqueeVariant;         // +6985
+    int16_t freehandResult;         // +6986
+    int16_t lineContinuation;       // +6988
+    int16_t toolBeforeEraser;       // +6990
+    uint8_t paintObjectFormat;      // +6992
+    uint8_t reserved6993[9];        // +6993
     int16_t textEditWords[5];       // +7002
     uint8_t reserved7012[12];       // +7012
     int16_t paintSelectionFlag;     // +7024 (var 19)
@@ -375,6 +390,8 @@ static_assert(offsetof(DocumentState, wireFrame) == 2844);
 static_assert(offsetof(DocumentState, displayFlag53) == 2848);
 static_assert(offsetof(DocumentState, rotation314) == 2870);
 static_assert(offsetof(DocumentState, var333) == 2904);
+static_assert(offsetof(DocumentState, paintGroupItem) == 6978);
+static_assert(offsetof(DocumentState, paintObjectFormat) == 6992);
 static_assert(offsetof(DocumentState, textEditWords) == 7002);
 static_assert(offsetof(DocumentState, paintSelectionFlag) == 7024);
 static_assert(offsetof(DocumentState, floatingSelection) == 7030);

@@ -13,6 +13,7 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
@@ -439,6 +440,16 @@ void RedrawSelectionHandles()
     int16_t count = CountSelected();
     for (int16_t i = 0; i < count; ++i)
         DrawObjectHandles(GetSelectedObject(i));
+}
+
+void RedrawSelectionHandlesInSession()
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    if (hooks)
+        hooks->beginSession();
+    RedrawSelectionHandles();
+    if (hooks)
+        hooks->endSession();
 }
 
 int16_t HitAnySelectionHandle(POINT point)

@@ -47,6 +47,8 @@ void DrawObjectHandles(int16_t object);
 int16_t HitSelectionHandle(int16_t object, POINT point);
 // Shows or hides the handles of the whole selection.
 void RedrawSelectionHandles();
+// The same within a drawing session of its own, for callers outside one.
+void RedrawSelectionHandlesInSession();
 // 1 when the point lies on a handle of the selection.
 int16_t HitAnySelectionHandle(POINT point);
 // The first child of the container whose handle the point hits, -1 when none.

@@ -301,21 +301,6 @@ int16_t AskToolColorTarget(int16_t object, void* color, int32_t message, void* r
     return IsObjectIdInUse(word) ? word : object;
 }
 
-// The text a target shows: itself, or the text it carries.
-int16_t TextOfTarget(int16_t id)
-{
-    if (!IsObjectIdInUse(id))
-        return 0;
-    if (GetObjectKind(id) == kKindText)
-        return id;
-    if (HasAttachedTextEffect(id) != 0) {
-        int16_t text = GetObjectRecord(id)->linked;
-        if (IsObjectIdInUse(text) && GetObjectKind(text) == kKindText)
-            return text;
-    }
-    return 0;
-}
-
 // A tool object that owns the recoloured text hears of it.
 void TellOwningTool(const Target& t, int16_t code)
 {
@@ -338,7 +323,7 @@ void ApplyForeColor(Target& t)
         ColorMessage m{t.id, 300, color};
         t.id = AskToolColorTarget(t.id, &color, kMsgForeColor, &m);
     }
-    if (int16_t text = TextOfTarget(t.id)) {
+    if (int16_t text = TextShownBy(t.id)) {
         SetTextObjectColor(text, &color);
         TellOwningTool(t, kAttributeForeColor);
     }
@@ -391,7 +376,7 @@ void ApplyColorPair(Target& t)
         SetObjectBackColor(t.id, &c.back);
     else if (c.hasFore)
         SetObjectForeColor(t.id, &c.fore);
-    int16_t text = TextOfTarget(t.id);
+    int16_t text = TextShownBy(t.id);
     if (text == 0 || !c.hasFore)
         return;
     // The text takes the fore named colour through the pending change.

@@ -8,6 +8,7 @@
 #include "render/port_text_state.h"
 #include "shell/document/document_window.h"
 #include "text/text_record.h"
+#include "text/text_styles.h"
 #include "win/ime.h"
 #include "win/user_window.h"
 #include "render/mac_primitives_text.h"
@@ -119,7 +120,90 @@ bool ImeSendFunction(uint16_t function, uint16_t wordArgument, uint32_t longArgu
     return true;
 }
 
+// The font of the cache's last entry, taken out of the cache.
+HFONT TakeLastCachedFont(Handle cache)
+{
+    if (GetHandleSize(cache) < static_cast<int32_t>(sizeof(FontCacheHeader)))
+        return 0;
+    auto* bytes = static_cast<uint8_t*>(HLock(cache));
+    auto* header = reinterpret_cast<FontCacheHeader*>(bytes);
+    if (bytes == nullptr || header->count == 0)
+        return 0;
+    size_t last = sizeof(FontCacheHeader) + (header->count - 1u) * sizeof(FontCacheEntry);
+    if (last + sizeof(FontCacheEntry) > static_cast<size_t>(GetHandleSize(cache)))
+        return 0;
+    auto* entry = reinterpret_cast<FontCacheEntry*>(bytes + last);
+    HFONT font = entry->handle;
+    entry->handle = 0;
+    header->count = static_cast<uint16_t>(header->count - 1);
+    return font;
+}
+
+// The font of the style at the caret as the view shows it, kept out of the
+// font cache so that closing the cache leaves it alive; 0 for a font that
+// is not double-byte.
+HFONT CaretCompositionFont(const TextStyle* style)
+{
+    Handle cache = 0;
+    BeginDrawingNewFontCache(&cache);
+    if (cache == 0)
+        return 0;
+    HFONT kept = 0;
+    const DrawPort* port = CurrentPort();
+    Fixed scale = port != nullptr && port->viewScaleH != 0 ? static_cast<Fixed>(port->viewScaleH) : 0x10000;
+    auto size = static_cast<int16_t>((static_cast<int64_t>(style->size) * scale + 20) >> 16);
+    SetTextStyleFromRecord(cache, reinterpret_cast<const uint8_t*>(style), size);
+    port = CurrentPort();
+    if (port != nullptr && (port->textFlags & kFontDoubleByte) != 0)
+        kept = TakeLastCachedFont(cache);
+    EndDrawingFreeFontCache(cache);
+    return kept;
+}
+
 } // namespace
+
+void ImeFollowCaret(Handle record)
+{
+    if (gImeState != kImeAvailable)
+        return;
+    TextEditRecord* edit = TERecordPtr(record);
+    if (edit == nullptr)
+        return;
+    if (edit->caretRect.left == gImeCaret.x && edit->caretRect.top == gImeCaret.y)
+        return;
+    TextStyle style = {};
+    TEGetStyleAt(edit->selStart, &style, record);
+    HFONT setAside = gCompositionFont;
+    gCompositionFont = 0;
+    HFONT fresh = CaretCompositionFont(&style);
+    if (!ImeSendFunction(kImeSetCompositionFont, static_cast<uint16_t>(fresh), 0)) {
+        if (fresh != 0)
+            DeleteObject(fresh);
+        gCompositionFont = setAside;
+        return;
+    }
+    gCompositionFont = fresh;
+    if (setAside != 0) {
+        if (fresh != 0)
+            DeleteObject(setAside);
+        else
+            gCompositionFont = setAside;
+    }
+    edit = TERecordPtr(record);
+    POINT at = {edit->caretRect.left, edit->caretRect.top};
+    gImeCaret = at;
+    uint16_t placement = kImeCompositionAtPoint;
+    if (style.scratch & 1) {
+        at.x = edit->caretRect.right;
+        placement |= kImeCompositionVertical;
+    }
+    HWND view = GetActiveView();
+    if (view != 0)
+        ClientToScreen(view, &at);
+    ScreenToClient(FrameWindowHandle(), &at);
+    ImeSendFunction(kImeMoveCompositionWindow, placement,
+                    static_cast<uint16_t>(at.x) | (static_cast<uint32_t>(static_cast<uint16_t>(at.y)) << 16));
+}
 
 FARPROC LoadImeEntry()
 {

@@ -29,6 +29,9 @@ int16_t ImeLinkState();
 // it up first while the state is unknown). Always 0.
 int16_t ImeSend(HWND window, HGLOBAL block);
 
+// Places the composition window at the caret of the edit record and gives it
+// the caret's font; nothing when the caret has not moved since the last time.
+void ImeFollowCaret(Handle record);
 // Forgets where the composition window was placed, so the next placement
 // sends its messages again.
 void ResetImeCaretCache();

@@ -1,9 +1,9 @@
 // Text attributes: the 38-byte attribute record (the current text attributes
 // that new texts receive, program variable 8) and the 60-byte text
-// specification record; reading back the attributes of what is selected with
+// spec record; reading back the attributes of what is selected with
 // a flag per attribute saying whether it is uniform; the attribute commands of
 // the Font, Size, Style, Justification, Leading and Kerning menus and of the
-// type specification dialog, and how each reaches its targets (the edited
+// type specs dialog, and how each reaches its targets (the edited
 // text's selection, every text inside the selected objects, or the defaults);
 // and the change-of-case commands.
 #pragma once
@@ -38,7 +38,7 @@ struct TextAttributeSet {
     uint32_t caseFlags;
 };
 
-// The text specification record: a style (its reference-count word carries
+// The text spec record: a style (its reference-count word carries
 // the vertical-text flag in bit 0), the line spacing, justification and extra
 // leading.
 struct TextSpecRecord {
@@ -57,7 +57,7 @@ static_assert(sizeof(TextAttributeSet) == 38 && offsetof(TextAttributeSet, lineS
               "the attribute set is 38 bytes");
 static_assert(sizeof(TextSpecRecord) == 60 && offsetof(TextSpecRecord, lineSpacing) == 50
                   && offsetof(TextSpecRecord, justification) == 54 && offsetof(TextSpecRecord, extraLeading) == 56,
-              "the text specification record is 60 bytes");
+              "the text spec record is 60 bytes");
 
 // The style mode of every attribute: font, face, size and colour; baseline
 // shift, tracking and scale; the set operation over the four flag fields.
@@ -80,6 +80,10 @@ TextSpecRecord* PendingTextSpec();
 // flags (program variable 186).
 TextSpecRecord* SelectionTextSpec();
 uint32_t SelectionUniformFlags();
+
+// The text an object shows: itself when it is a text, the text it carries
+// (its attached text), else 0.
+int16_t TextShownBy(int16_t object);
 
 // Fills the attribute record, the selection record and the uniform flags for
 // what is selected: the edited text's selection, one selected text (or the
@@ -117,6 +121,6 @@ void SetTextObjectColor(int16_t text, const RGBColor* color);
 void TEChangeCase(int16_t code);
 // Relays out the framed texts of a group after its children changed.
 void TERelayoutFramedTexts(int16_t object);
-// The type specification dialog of the 'TexU' tool (message 66); 0 when it
+// The type specs dialog of the 'TexU' tool (message 66); 0 when it
 // was cancelled or no such tool is loaded.
 int32_t RequestTypeSpecs(TextSpecRecord* record);

@@ -6,7 +6,6 @@
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/fixed.h"
-#include "core/fixed_fraction.h"
 #include "core/services.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
@@ -113,24 +112,6 @@ Fixed ScaleOf(const TextStyle& s)
     return s.scaleDenominatorV != 0 ? FixRatio(s.scaleNumeratorV, s.scaleDenominatorV) : kFixedOne;
 }
 
-void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s)
-{
-    *s = TextStyle{};
-    s->font = a.font;
-    s->face = a.face;
-    s->scratch = a.addFace;
-    s->size = a.size;
-    s->color = a.color;
-    s->tracking = a.tracking;
-    int16_t numerator = 1;
-    uint16_t denominator = 1;
-    FixedToFraction(a.scale, &numerator, &denominator);
-    s->scaleNumeratorH = s->scaleNumeratorV = numerator;
-    s->scaleDenominatorH = s->scaleDenominatorV = static_cast<int16_t>(denominator);
-    s->baselineShift = a.baselineShift;
-    s->caseFlags = a.caseFlags;
-}
-
 void AttributesFromStyle(const TextStyle& s, TextAttributeSet* a)
 {
     a->font = s.font;
@@ -233,7 +214,7 @@ CommandCodes ApplyCommandRow(int16_t code, int16_t value, bool nothing, TextAttr
     }
 }
 
-// The type specification dialog: false when it was cancelled.
+// The type specs dialog: false when it was cancelled.
 bool RunTypeSpecDialog(const TextAttributeSet& queried)
 {
     TextSpecRecord* spec = SelectionTextSpec();
@@ -489,11 +470,12 @@ void TextEditCommand(int16_t code, TextAttributes* attributesHead)
     BeginUndo(kind);
     RECT oldRect = TERecordPtr(record)->destination;
     TEHideSelection(record);
-    if (code == kEditCut || code == kEditPaste) {
-        // Cut and Paste go to TECut and TEPaste (the clipboard of the text),
-        // which delete the selection through the typing code.
+    if (code == kEditCut) {
+        TECut(&record);
     } else if (code == kEditCopy) {
         TECopy(record);
+    } else if (code == kEditPaste) {
+        TEPaste(&record);
     } else {
         if (code != 7)
             attributesHead->reserved3 = 0xFF;

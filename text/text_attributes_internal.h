@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "text/text_attributes.h"
+#include "text/text_styles.h"
 
 // A bit of the style mode's high word, in place.
 constexpr uint32_t ModeHigh(uint32_t bits)
@@ -14,6 +15,11 @@ constexpr uint32_t ModeHigh(uint32_t bits)
 // The face common to the edited selection (or to the single selected text)
 // that the last query found.
 uint8_t QueriedCommonFace();
+// The style's two scale pairs from one Fixed scale, as a fraction.
+void SetStyleScale(TextStyle* s, Fixed scale);
+// A style of the attributes' font, face, add-face, size, colour, tracking,
+// scale (as a fraction), baseline shift and case flags.
+void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s);
 // The selection record from the current attributes.
 void FillSpecFromCurrent(TextSpecRecord* spec);
 // The justification word of a text object's stored data.

@@ -109,33 +109,44 @@ void CompareWithRun(TextStyle* k, const TextStyle& run, uint32_t* uniform)
 
 } // namespace
 
+void SetStyleScale(TextStyle* s, Fixed scale)
+{
+    int16_t numerator = 1;
+    uint16_t denominator = 1;
+    FixedToFraction(scale, &numerator, &denominator);
+    s->scaleNumeratorH = s->scaleNumeratorV = numerator;
+    s->scaleDenominatorH = s->scaleDenominatorV = static_cast<int16_t>(denominator);
+}
+
+void StyleFromAttributes(const TextAttributeSet& a, TextStyle* s)
+{
+    *s = TextStyle{};
+    s->font = a.font;
+    s->face = a.face;
+    s->scratch = a.addFace;
+    s->size = a.size;
+    s->color = a.color;
+    s->tracking = a.tracking;
+    SetStyleScale(s, a.scale);
+    s->baselineShift = a.baselineShift;
+    s->caseFlags = a.caseFlags;
+}
+
 void FillSpecFromCurrent(TextSpecRecord* spec)
 {
     TextAttributeSet a = CurrentTextAttributes();
-    TextStyle& s = spec->style;
-    s.font = a.font;
-    s.face = a.face;
-    s.scratch = a.addFace;
-    s.size = a.size;
-    s.color = a.color;
+    uint16_t vertical = static_cast<uint16_t>(spec->style.referenceCount & 1u);
+    StyleFromAttributes(a, &spec->style);
+    spec->style.referenceCount = vertical;
     spec->lineSpacing = a.lineSpacing;
     spec->extraLeading = a.extraLeading;
     spec->justification = a.justification;
-    s.tracking = a.tracking;
-    int16_t numerator = 1;
-    uint16_t denominator = 1;
-    FixedToFraction(a.scale, &numerator, &denominator);
-    s.scaleNumeratorH = s.scaleNumeratorV = numerator;
-    s.scaleDenominatorH = s.scaleDenominatorV = static_cast<int16_t>(denominator);
-    s.baselineShift = a.baselineShift;
-    s.caseFlags = a.caseFlags;
 }
 
-namespace {
-
-// The text one selected object shows: itself, or the text it carries.
-int16_t SelectedText(int16_t object)
+int16_t TextShownBy(int16_t object)
 {
+    if (!IsObjectIdInUse(object))
+        return 0;
     if (GetObjectKind(object) == kKindText)
         return object;
     if (HasAttachedTextEffect(object) != 0) {
@@ -145,6 +156,8 @@ int16_t SelectedText(int16_t object)
     }
     return 0;
 }
+
+namespace {
 
 // Opens the text without drawing, reads its attributes from all of it and
 // drops the record without writing it back.
@@ -287,7 +300,7 @@ void GetTextSelectionAttributes(TextAttributes* outHead)
                 return;
             }
         }
-        if (int16_t text = SelectedText(object)) {
+        if (int16_t text = TextShownBy(object)) {
             TextAttributeSet read = current;
             ReadTextAttributes(text, &read);
             std::memcpy(outHead, &read, sizeof read);

@@ -13,6 +13,7 @@
 #include "shapes/kinds/arc_geometry.h"
 #include "text/japanese.h"
 #include "text/text_hit.h"
+#include "text/text_typing.h"
 #include "text/text_measure.h"
 #include "text/text_selection.h"
 #include "win/gdi.h"
@@ -25,26 +26,6 @@ constexpr Fixed kOne = 0x10000;
 constexpr int16_t kCaretUpright = 0;
 constexpr int16_t kCaretSlanted = 0x100;
 constexpr int16_t kCaretBoxFlags = 3;  // the caret's height, down to the line's bottom
-
-// A locked working state for one step, with its font cache closed after.
-class LockedState {
-public:
-    explicit LockedState(Handle record) : record_(record) { buffer_ = TELockState(record, &state); }
-    ~LockedState()
-    {
-        TEReleaseState(record_, &state, buffer_);
-        if (state.fontCache != 0)
-            EndDrawingFreeFontCache(state.fontCache);
-    }
-    LockedState(const LockedState&) = delete;
-    LockedState& operator=(const LockedState&) = delete;
-
-    TextLayoutState state = {};
-
-private:
-    Handle record_;
-    Handle buffer_ = 0;
-};
 
 HDC PortDeviceContext()
 {
@@ -107,7 +88,7 @@ void DrawCaretShape(const TextEditRecord* edit, Fixed ascent)
 // The caret of the offset computed anew, drawn and cached.
 void ShowCaretAt(Handle record, TextEditRecord* edit, int32_t offset)
 {
-    LockedState locked(record);
+    TELockedState locked(record);
     RECT box;
     int16_t italic = TEOffsetToPoint(record, offset, &box, kCaretBoxFlags, nullptr, &locked.state);
     edit = TERecordPtr(record);
@@ -123,7 +104,7 @@ void EraseCachedCaret(Handle record, TextEditRecord* edit)
 {
     Fixed ascent = 0;
     if (edit->caretShape == kCaretSlanted) {
-        LockedState locked(record);
+        TELockedState locked(record);
         ascent = LineAscentAt(record, &locked.state, edit->selStart);
         edit = TERecordPtr(record);
     }
@@ -256,7 +237,7 @@ void TEHiliteRange(Handle record, int32_t start, int32_t end, uint8_t force)
     if (fresh == 0)
         return;
     {
-        LockedState locked(record);
+        TELockedState locked(record);
         if (end > locked.state.textLength)
             end = locked.state.textLength;
         if (start < 0)
@@ -343,7 +324,7 @@ int16_t TEIdle(Handle* record)
     if (edit == nullptr || !edit->active)
         return 0;
     LiveDrawHooks()->beginSession();
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     int16_t changed = 0;
     edit = TERecordPtr(*record);
     if (edit->selStart == edit->selEnd) {
@@ -366,8 +347,7 @@ int16_t TEIdle(Handle* record)
             edit->highlightShown = 1;
         }
     }
-    // The composition window follows the caret here (ImeFollowCaret) once
-    // the style query it needs is built.
+    ImeFollowCaret(*record);
     if (changed)
         TEKeepCaretInView(record);
     LiveDrawHooks()->endSession();

@@ -8,7 +8,9 @@
 #include "document/font_table.h"
 #include "shapes/kinds/style_registry.h"
 #include "core/app_globals.h"
+#include "document/document_state.h"
 #include "text/text_attributes.h"
+#include "text/text_draw.h"
 #include "text/text_insert.h"
 #include "text/text_layout.h"
 #include "text/text_record.h"
@@ -181,6 +183,15 @@ int16_t TECopy(Handle record)
     return 0;
 }
 
+void TECut(Handle* record)
+{
+    if (!record)
+        return;
+    // The characters go only when the clipboard took them.
+    if (TECopy(*record) == 0)
+        TEDeleteSelection(record);
+}
+
 void TEApplyScrapStyles(Handle* record, int32_t start, Handle styl, Handle dtyl)
 {
     if (!record || !TERecordPtr(*record) || styl == 0)
@@ -191,6 +202,46 @@ void TEApplyScrapStyles(Handle* record, int32_t start, Handle styl, Handle dtyl)
         return;
     const auto* dtylBytes = dtyl ? static_cast<const uint8_t*>(HLock(dtyl)) : nullptr;
     ApplyElements(record, start, stylBytes, stylSize, dtylBytes, dtyl ? GetHandleSize(dtyl) : 0);
+}
+
+void TEPaste(Handle* record)
+{
+    if (!record || !TERecordPtr(*record))
+        return;
+    DocumentState& doc = TheDocumentState();
+    Handle scratch = 0;
+    std::memcpy(&scratch, &doc.textPasteScratch, sizeof scratch);
+    if (scratch == 0) {
+        scratch = NewHandle(0, GMEM_MOVEABLE);
+        std::memcpy(&doc.textPasteScratch, &scratch, sizeof scratch);
+    }
+    int32_t length = scratch ? OleGetScrap(&scratch, kScrapText) : -1;
+    if (length > 0) {
+        int16_t deferred = GetAppGlobalShort(kAppGlobalLayoutSuppressed);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, 1);
+        TEDeleteSelection(record);
+        int32_t insertion = TERecordPtr(*record)->selStart;
+        ClearTypingStyleCount(*record);
+        TEInsert(static_cast<const char*>(HLock(scratch)), length, record);
+        Handle extended = NewHandle(0, GMEM_MOVEABLE);
+        Handle basic = NewHandle(0, GMEM_MOVEABLE);
+        if (extended && basic) {
+            bool hasExtended = OleGetScrap(&extended, kScrapExtendedStyle) > 0;
+            if (OleGetScrap(&basic, kScrapStyle) > 0)
+                TEApplyScrapStyles(record, insertion, basic, hasExtended ? extended : 0);
+        }
+        if (extended)
+            DisposeHandle(extended);
+        if (basic)
+            DisposeHandle(basic);
+        SetHandleSize(&scratch, 0);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, deferred);
+        TECalText(record);
+        TextEditRecord* r = TERecordPtr(*record);
+        RECT box = r->destination;
+        TEInvalTextRect(&box, *record);
+        TEUpdate(&box, *record);
+    }
 }
 
 void TEStyleInsert(const char* text, int32_t length, Handle styl, Handle* record, Handle dtyl)

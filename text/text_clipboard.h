@@ -21,6 +21,10 @@ constexpr int32_t kScrapFontNameOffset = 78;
 // 0 after a complete copy; the selection length (<= 0) for an empty
 // selection; the scrap's nonzero answer when the characters were refused.
 int16_t TECopy(Handle record);
+// TECopy, then the selection is deleted (only when the copy put the text).
+void TECut(Handle* record);
+// Replaces the selection by the scrap's text with its styles.
+void TEPaste(Handle* record);
 // Inserts text at the selection and gives it the styles of the scraps.
 void TEStyleInsert(const char* text, int32_t length, Handle styl, Handle* record, Handle dtyl);
 // Walks the selection from `start` element by element, giving each part its

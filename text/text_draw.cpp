@@ -329,12 +329,16 @@ int16_t TEFillTextBox(int16_t objectId, int16_t fill, const RECT* box)
     ColorStruct fore, back;
     ColorSpecFromRGB(&foreRgb, &fore);
     ColorSpecFromRGB(&backRgb, &back);
+    DrawPort* port = CurrentPort();
+    ColorStruct savedFore = LoadPortField<ColorStruct>(&port->foreColor);
+    ColorStruct savedBack = LoadPortField<ColorStruct>(&port->backColor);
     procs->setPenMode(kPenModeCopy);
     procs->setColors(&fore, &back);
     procs->setFillPatternIndex(object->fillPattern);
     LongRect r;
     RectToLongRect(box, &r);
     procs->rect(2, &r);
+    procs->setColors(&savedFore, &savedBack);
     return 1;
 }
 
@@ -461,12 +465,7 @@ void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBo
     bool tabbed = (TELineFlagsOf(state, line) & kLineHasTab) != 0;
     procs->resetTextExtra();
     while (from < end) {
-        while (from >= walker->runEnd && walker->runIndex < state->styleRecord->runCount) {
-            int16_t before = walker->runIndex;
-            TENextStyleRun(state, walker);
-            if (walker->runIndex == before)
-                break;
-        }
+        TEWalkToOffset(state, walker, from);
         int32_t to = walker->runEnd > from && walker->runEnd < end ? walker->runEnd : end;
         state->stateFlags = static_cast<uint8_t>((state->stateFlags & ~kStateRunEndsInLine)
                                                  | (walker->runEnd < end ? kStateRunEndsInLine : 0));

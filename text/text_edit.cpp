@@ -5,7 +5,6 @@
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
-#include "core/fixed_fraction.h"
 #include "core/memory.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
@@ -26,11 +25,14 @@
 #include "render/view_mapping.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/document/document_window.h"
+#include "text/text_attributes_internal.h"
 #include "text/text_edit_internal.h"
 #include "text/text_insert.h"
+#include "text/text_layout.h"
 #include "text/text_object_draw.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
+#include "text/text_typing.h"
 #include "text/text_object_data.h"
 #include "win/gdi.h"
 #include "win/system.h"
@@ -680,10 +682,10 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
         *editedId = -1;
         return -1;
     }
-    // Pending typing is flushed here for the global edited object
-    // (TEFlushTyping, the typing code).
-    if (object == TEEditedObject())
+    if (object == TEEditedObject()) {
+        TEFlushTyping(record);
         TEHideSelection(*record);
+    }
     DisposeRotatedTextCache();
     if (GetAppGlobalShort(kAppGlobalLayoutSuppressed) != 0) {
         SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
@@ -736,7 +738,8 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     // After an attached edit the text is back in its own slot.
     int16_t text = owner != 0 ? owner : object;
     if (empty) {
-        if (Edit().keepEmpty == 0)
+        // An owner that became its text again took the text's slot away.
+        if (Edit().keepEmpty == 0 && IsObjectIdInUse(text) && GetObjectKind(text) == kKindText)
             DisposeObject(text);
         if (quiet == 0)
             BroadcastEditMessage(kMsgEditCommitted);
@@ -760,11 +763,7 @@ int16_t ApplyTextDefaults(Handle record)
     auto* style = static_cast<TextStyle*>(HLock(r->styleTable));
     if (style && GetHandleSize(r->styleTable) >= static_cast<int32_t>(sizeof(TextStyle))) {
         style->tracking = current.tracking;
-        int16_t numerator = 1;
-        uint16_t denominator = 1;
-        FixedToFraction(current.scale, &numerator, &denominator);
-        style->scaleNumeratorH = style->scaleNumeratorV = numerator;
-        style->scaleDenominatorH = style->scaleDenominatorV = static_cast<int16_t>(denominator);
+        SetStyleScale(style, current.scale);
         std::memcpy(&style->color, &TheDocumentState().foreColor, sizeof style->color);
         int16_t pairIndex = GetAppGlobalShort(kVarColorPair);
         ColorPair pair{};

@@ -18,6 +18,9 @@
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/mac_primitives_rect.h"
+#include "shapes/effects/effect_objects.h"
+#include "shapes/effects/object_frames.h"
+#include "shapes/effects/rotation.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
 #include "text/text_layout.h"
@@ -109,11 +112,16 @@ int16_t EditAttachedText(int16_t owner, int16_t erase)
     }
     LiveDrawHooks()->endSession();
     o = GetObjectRecord(owner);
-    if (AttachedOwnerRefits(owner) || o->kind == kKindPicture)
+    if (AttachedOwnerRefits(owner)) {
         StashRatios(owner, text);
-    // Otherwise the text is placed on the owner first: centred on a tool
-    // owner (CenterObjectOnPoint), at the owner's corner plus its offsets for
-    // any other (MoveAttachedObject), both of shape editing.
+    } else if (IsToolOwner(o)) {
+        LongRect frame;
+        GetObjectLongRect(&frame, owner);
+        LongPt centre{frame.top + (frame.bottom - frame.top) / 2, frame.left + (frame.right - frame.left) / 2};
+        CenterObjectOnPoint(&centre, text);
+    } else {
+        MoveAttachedObject(owner);
+    }
     return 1;
 }
 
@@ -155,15 +163,24 @@ void RestoreAttachedTextOwner(int16_t ownerId, int16_t textId, int16_t refit, RE
 
     const ObjectRecord* owner = GetObjectRecord(ownerId);
     if (refit != 0) {
-        // The effect is redone for the edited text (ReapplyTextEffect) and
-        // the owner scaled by the stored ratios (ScaleSingleObjectToRect),
-        // both of shape editing.
         CopyColorsToAttachedText(ownerId);
+        // With effect data the effect is redone for the edited text here
+        // (ReapplyTextEffect, then the owner scaled by the stored ratios);
+        // without, there is nothing to redo and the owner becomes its text.
+        if (owner->effectData == 0)
+            RevertObjectEffect(ownerId);
     } else if (IsToolOwner(owner)) {
         SendToolMessage(ToolIndexOfObject(ownerId), invalid, kMsgAttachedEdited, ownerId);
     } else {
         // A rotated text is rotated again by the owner's degrees around its
-        // stored centre (RevertObjectEffect, RotateObjectBy: shape editing).
+        // stored centre, on a 20-point frame.
+        int16_t degrees = owner->rotation;
+        LongPt centre = SourceAnchorOf(ownerId);
+        RevertObjectEffect(ownerId);
+        constexpr Fixed kHalfFrame = 10 * kFixedOne;
+        LongRect frame{centre.v - kHalfFrame, centre.h - kHalfFrame, centre.v + kHalfFrame, centre.h + kHalfFrame};
+        RotateObjectBy(ownerId, degrees, &frame);
+        std::memcpy(GetObjectRecord(ownerId)->foreColor, colorsA, sizeof colorsA);
     }
     if (invalid && (refit != 0 || !IsToolOwner(GetObjectRecord(ownerId)))) {
         RECT bounds;

@@ -49,17 +49,6 @@ bool IsJapaneseLead(const TextLayoutState* state, int32_t i)
     return TEJapaneseMode() && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE)) && i + 1 < state->textLength;
 }
 
-// Loads runs until the walker's run holds the offset.
-void WalkTo(TextLayoutState* state, StyleRunWalker* walker, int32_t offset)
-{
-    while (offset >= walker->runEnd && walker->runIndex < state->styleRecord->runCount) {
-        int16_t before = walker->runIndex;
-        TENextStyleRun(state, walker);
-        if (walker->runIndex == before)
-            break;
-    }
-}
-
 } // namespace
 
 int32_t TEOffsetAtWidth(TextLayoutState* state, int32_t start, int32_t end, Fixed x, StyleRunWalker* walker)
@@ -71,7 +60,7 @@ int32_t TEOffsetAtWidth(TextLayoutState* state, int32_t start, int32_t end, Fixe
     Fixed scale = ViewScaleOf(state);
     Fixed width = 0;
     for (int32_t i = start; i < end;) {
-        WalkTo(state, walker, i);
+        TEWalkToOffset(state, walker, i);
         int32_t bytes = IsJapaneseLead(state, i) ? 2 : 1;
         bool tab = state->text[i] == '\t';
         Fixed w = 0;
@@ -195,7 +184,7 @@ Fixed TEMeasureToOffset(int32_t lineStart, int32_t offset, int16_t line, int16_t
     TEBeginLineWalk(line, &walker, state);
     TEJustifyLine(state, line, space, &walker);
     Fixed width = TEMeasureRange(state, lineStart, offset, &walker);
-    WalkTo(state, &walker, offset > lineStart ? offset - 1 : offset);
+    TEWalkToOffset(state, &walker, offset > lineStart ? offset - 1 : offset);
     if (italic != nullptr && walker.style != nullptr)
         *italic = (walker.style->face & kFaceItalicBit) != 0 ? 1 : 0;
     return width;

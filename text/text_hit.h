@@ -6,9 +6,31 @@
 
 #include "core/fixed.h"
 #include "core/memory.h"
+#include "render/drawing_session.h"
 #include "text/text_record.h"
 #include "text/text_runs.h"
 #include "win/types.h"
+
+// A record's working state for one step: locked on construction, released
+// with its font cache closed on destruction.
+class TELockedState {
+public:
+    explicit TELockedState(Handle record) : record_(record) { buffer_ = TELockState(record, &state); }
+    ~TELockedState()
+    {
+        TEReleaseState(record_, &state, buffer_);
+        if (state.fontCache != 0)
+            EndDrawingFreeFontCache(state.fontCache);
+    }
+    TELockedState(const TELockedState&) = delete;
+    TELockedState& operator=(const TELockedState&) = delete;
+
+    TextLayoutState state = {};
+
+private:
+    Handle record_;
+    Handle buffer_ = 0;
+};
 
 // TEPointToOffset's hit flags.
 constexpr uint16_t kHitOnText = 0x02;

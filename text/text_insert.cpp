@@ -11,6 +11,7 @@
 #include "text/text_record.h"
 #include "text/text_styles.h"
 #include "text/text_tabs.h"
+#include "text/text_typing.h"
 
 namespace {
 
@@ -153,8 +154,6 @@ int16_t TEInsert(const char* text, int32_t length, Handle* record)
     RECT united = oldRect;
     TEUniteRects(&united, r->destination);
     TEInvalTextRect(&united, *record);
-    // The changed lines, from the word before the insertion point, are
-    // redrawn at once (TEInvalChangedLines, the line layout's redraw).
     if (!LayoutDeferred() && notify) {
         int16_t code = 0;
         if (r->lineCount != oldLines) {
@@ -168,7 +167,30 @@ int16_t TEInsert(const char* text, int32_t length, Handle* record)
         if (code != 0)
             Notify(*record, oldLines, code);
     }
-    return 0;
+    // The changed lines: from the line of the word boundary before the
+    // insertion point (one line earlier for Japanese text) to the last line
+    // the layout changed.
+    int32_t boundary = TEFindWordBreak(*record, insertion, -1);
+    if (boundary != 0)
+        --boundary;
+    r = TERecordPtr(*record);
+    TextLayoutState changed{};
+    changed.firstLine = TEOffsetToLine(*record, std::max<int32_t>(boundary, 0), 0);
+    if (GetAppGlobalByte(kAppGlobalJapanese) != 0 && changed.firstLine > 0)
+        --changed.firstLine;
+    changed.lastLine = TEIncrementalStopFired() ? TELastChangedLine() : static_cast<int16_t>(r->lineCount - 1);
+    changed.documentRect = oldRect;
+    return TEInvalChangedLines(*record, &changed, 0);
+}
+
+void TEDeleteSelection(Handle* record)
+{
+    TextEditRecord* r = record ? TERecordPtr(*record) : nullptr;
+    if (!r || r->selStart == r->selEnd)
+        return;
+    RaiseChangeCounter();
+    TEFlushTyping(record);
+    TEKey(8, record);
 }
 
 void TECalText(Handle* record)

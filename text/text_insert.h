@@ -13,5 +13,8 @@ void TESetText(const char* text, int32_t length, Handle* record);
 // Inserts at the selection start; with a typing style pending the inserted
 // characters take it and the caret ends after them. Answers 0.
 int16_t TEInsert(const char* text, int32_t length, Handle* record);
+// Deletes the selected characters as the backspace key would; an empty
+// selection changes nothing.
+void TEDeleteSelection(Handle* record);
 // Lays the whole text out again; an empty text has no lines.
 void TECalText(Handle* record);

@@ -14,11 +14,13 @@
 #include "render/draw_port.h"
 #include "render/drawing_session.h"
 #include "render/gdi_text_procs.h"
+#include "render/mac_primitives_rect.h"
 #include "render/mac_primitives_text.h"
 #include "render/port_procs.h"
 #include "render/port_text_state.h"
 #include "render/view_mapping.h"
 #include "shell/document/document_window.h"
+#include "text/text_draw.h"
 #include "text/text_object_data.h"
 #include "text/text_tabs.h"
 #include "win/global_memory.h"
@@ -44,6 +46,7 @@ struct IncrementalStop {
 };
 IncrementalStop gStop;
 int16_t gLastChangedLine = 0;
+bool gStopFired = false;
 
 Fixed Mul(Fixed a, Fixed b)
 {
@@ -291,6 +294,11 @@ int16_t TELastChangedLine()
     return gLastChangedLine;
 }
 
+bool TEIncrementalStopFired()
+{
+    return gStopFired;
+}
+
 Fixed TELayoutCharWidth(const TextLineState* line, int32_t offset, int32_t bytes)
 {
     if (!line || !line->text || offset < 0 || bytes <= 0 || offset + bytes > line->length)
@@ -513,6 +521,7 @@ int32_t TERecalcFrom(Handle record, int32_t offset)
         return 0;
     IncrementalStop stop = gStop;
     gStop = IncrementalStop{};
+    gStopFired = false;
 
     BeginDrawingNewFontCache(&gFontCache);
     ResetCharExtra();
@@ -600,6 +609,7 @@ int32_t TERecalcFrom(Handle record, int32_t offset)
     }
 
     r = TERecordPtr(record);
+    gStopFired = stopped;
     if (!stopped) {
         r->lineCount = static_cast<int16_t>(lineIndex);
         r->tabCount = line.tabCounter + 1;
@@ -812,4 +822,31 @@ void TEInvalidateBox(const RECT* rect)
     RECT window;
     LongRectToRect(&doc, &window);
     InvalidateWindowRect(view, &window, 1);
+}
+
+int16_t TEInvalChangedLines(Handle record, TextLayoutState* state, Handle buffer)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    bool skip = !r || !state || state->firstLine < 0 || GetAppGlobalShort(kAppGlobalLayoutSuppressed);
+    int16_t mode = GetAppGlobalShort(kAppGlobalRedrawMode);
+    if (!skip && mode == 3) {
+        RECT box = r->destination;
+        TEInvalidateBox(&box);
+    } else if (!skip && (mode == 0 || mode == 2)) {
+        int16_t last = mode == 2 ? static_cast<int16_t>(r->lineCount - 1) : state->lastLine;
+        // Right-justified text that grows only leftwards leaves its old left
+        // strip behind.
+        const RECT& old = state->documentRect;
+        if (r->noWrap && r->justification == -1 && r->destination.left > old.left && old.right > old.left) {
+            LongRect strip{static_cast<Fixed>(old.top) << 16, static_cast<Fixed>(old.left) << 16,
+                           static_cast<Fixed>(old.bottom) << 16, static_cast<Fixed>(r->destination.left) << 16};
+            RECT window;
+            LongRectToRect(&strip, &window);
+            EraseRect(&window);
+        }
+        TEDrawLineRange(record, state->firstLine, last, 1);
+    }
+    if (buffer)
+        DisposeHandle(buffer);
+    return 0;
 }

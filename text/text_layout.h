@@ -95,8 +95,18 @@ Fixed TELayoutCharWidth(const TextLineState* line, int32_t offset, int32_t bytes
 // Arms the incremental stop of the next layout: `delta` (+1 or -1) bytes
 // were typed or deleted at `position`.
 void TEArmIncrementalStop(int32_t position, int32_t delta);
-// The last line the latest layout changed.
+// The last line the latest layout changed, and whether it ended at the
+// incremental stop (the lines after it only moved).
 int16_t TELastChangedLine();
+bool TEIncrementalStopFired();
+
+// Redraws the lines that changed, by the redraw mode (program variable 299):
+// 0 the state's first to last line, 2 its first line to the record's last,
+// 3 the whole box invalidated instead, 1 nothing. The state's document
+// rectangle is the box before the change; the buffer, when nonzero, is
+// freed. Nothing while layout is suppressed or the first line is negative.
+// Service 764.
+int16_t TEInvalChangedLines(Handle record, TextLayoutState* state, Handle buffer);
 
 // The box's height (width for vertical text) from its line heights.
 // Service 763.

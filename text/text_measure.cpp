@@ -160,13 +160,7 @@ Fixed TEMeasureRange(TextLayoutState* state, int32_t from, int32_t to, StyleRunW
     bool tabbed = (TELineFlagsOf(state, static_cast<int16_t>(walker->lineIndex)) & kLineHasTab) != 0;
     Fixed width = 0;
     while (from < to) {
-        int16_t before = walker->runIndex;
-        while (from >= walker->runEnd && walker->runIndex < state->styleRecord->runCount) {
-            TENextStyleRun(state, walker);
-            if (walker->runIndex == before)
-                break;
-            before = walker->runIndex;
-        }
+        TEWalkToOffset(state, walker, from);
         int32_t end = walker->runEnd > from && walker->runEnd < to ? walker->runEnd : to;
         width += MeasurePiece(state, from, end, walker, tabbed);
         from = end;

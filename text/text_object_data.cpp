@@ -11,6 +11,10 @@
 #include "render/draw_port.h"
 #include "render/drawing_session.h"
 #include "render/view_mapping.h"
+#include "text/text_tabs.h"
+#include "text/text_edit.h"
+#include "text/text_edit_internal.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -292,8 +296,7 @@ Handle LoadTextObjectState(int16_t object, TextLayoutState* state)
         }
     }
     OpenStateSession(object, state);
-    // On a scaled view with layout flag bit 0, TEPrepareScaledTabs(state) goes here and its block is the answer.
-    return 0;
+    return TEPrepareScaledTabs(state);
 }
 
 int16_t ParseTextObjectData(int16_t object, TextLayoutState* state)
@@ -329,4 +332,34 @@ int16_t TestTextFrameBit(int16_t object)
     uint32_t flags = Read<uint32_t>(data, layout.headerAt + offsetof(TextExtendedHeader, layoutFlags));
     uint16_t extensionFlags = Read<uint16_t>(data, layout.extensionAt);
     return (flags & kLayoutExtension) && (extensionFlags & kExtensionFrame) ? 1 : 0;
+}
+
+int16_t ConvertOldTextObject(int16_t object)
+{
+    // A temporary record of the global record's box; the text being edited,
+    // if any, stays open and untouched: the temporary record is filled and
+    // committed without becoming the edited one.
+    RECT box{0, 0, 0, 0}, fraction{0, 0, 0, 0};
+    if (const TextEditRecord* global = TERecordPtr(TEGlobalRecord())) {
+        box = global->destination;
+        fraction = global->destinationFraction;
+    }
+    Handle temporary = TEStyleNew(&box, &fraction);
+    if (!temporary)
+        return -1;
+    int16_t owner = GetAppGlobalShort(kAppGlobalAttachedOwner);
+    uint8_t quiet = GetAppGlobalByte(kAppGlobalQuiet);
+    SetAppGlobalShort(kAppGlobalAttachedOwner, 0);
+    SetAppGlobalByte(kAppGlobalQuiet, 1);
+    TESetKeepEmpty(1);
+    int16_t result = -1;
+    if (OpenTextEditRecord(object, &temporary, 0) == object) {
+        int16_t edited = object;
+        result = CommitTextEditRecord(&temporary, &edited);
+    }
+    TESetKeepEmpty(0);
+    SetAppGlobalByte(kAppGlobalQuiet, quiet);
+    SetAppGlobalShort(kAppGlobalAttachedOwner, owner);
+    TEDispose(temporary);
+    return result;
 }

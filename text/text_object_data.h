@@ -139,6 +139,16 @@ Handle LoadTextObjectState(int16_t object, TextLayoutState* state);
 // is damaged.
 int16_t ParseTextObjectData(int16_t object, TextLayoutState* state);
 
+// Program variables the conversion of older data keeps.
+constexpr int32_t kAppGlobalQuiet = 20;          // commit without drawing
+constexpr int32_t kAppGlobalAttachedOwner = 194; // owner of an edited attached text
+
+// Rewrites a text object's older data in the extended layout: the object is
+// opened into a temporary record and committed at once, without drawing and
+// without undo; an edit in progress is left as it is. The commit's result,
+// -1 when the object could not be opened.
+int16_t ConvertOldTextObject(int16_t object);
+
 // The record that follows an extension's header (and its bands); null for
 // null.
 uint8_t* TEExtensionDataPtr(TextLayoutExtension* extension);

@@ -20,6 +20,7 @@
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_rotation.h"
 #include "text/text_draw.h"
+#include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_selection.h"
@@ -376,8 +377,8 @@ void DrawTextObject(RECT* rect, int16_t object)
     }
     if (object <= 0 || !IsObjectIdInUse(object) || GetObjectRecord(object)->kind != 2)
         return;
-    // Data of the old layout are converted to the extended layout here, once
-    // the editing session's converter exists; until then they are not drawn.
+    if (!HasExtendedMark(object) && ConvertOldTextObject(object) != 0)
+        return;
     if (!HasExtendedMark(object))
         return;
     if (StoredTextLength(object) <= 0)

@@ -10,6 +10,7 @@
 #include "render/draw_port.h"
 #include "render/drawing_session.h"
 #include "render/view_mapping.h"
+#include "text/text_tabs.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
 
@@ -216,8 +217,7 @@ Handle TELockState(Handle record, TextLayoutState* state)
     state->startCoordinate = vertical ? state->windowRect.top : state->windowRect.left;
 
     BeginDrawingNewFontCache(&state->fontCache);
-    // On a scaled view with layout flag bit 0, TEPrepareScaledTabs(state) goes here and its block is the answer.
-    return 0;
+    return TEPrepareScaledTabs(state);
 }
 
 void TEReleaseState(Handle, TextLayoutState*, Handle buffer)

@@ -185,6 +185,18 @@ void TENextStyleRun(TextLayoutState* state, StyleRunWalker* walker)
     TESendParagraphTool(kParagraphRunLoaded, walker, reinterpret_cast<intptr_t>(state));
 }
 
+void TEWalkToOffset(TextLayoutState* state, StyleRunWalker* walker, int32_t offset)
+{
+    if (state == nullptr || walker == nullptr || state->styleRecord == nullptr)
+        return;
+    while (offset >= walker->runEnd && walker->runIndex < state->styleRecord->runCount) {
+        int16_t before = walker->runIndex;
+        TENextStyleRun(state, walker);
+        if (walker->runIndex == before)
+            break;
+    }
+}
+
 void TEInitRunWalker(int32_t offset, StyleRunWalker* walker, TextLayoutState* state)
 {
     if (walker == nullptr || state == nullptr)

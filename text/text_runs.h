@@ -69,6 +69,9 @@ void TEBeginLineWalk(int16_t line, StyleRunWalker* walker, TextLayoutState* stat
 // the text end and the sentinel change nothing else.
 void TENextStyleRun(TextLayoutState* state, StyleRunWalker* walker);
 
+// Loads runs until the walker's run holds the offset (or no run is left).
+void TEWalkToOffset(TextLayoutState* state, StyleRunWalker* walker, int32_t offset);
+
 // The engine's extras (window pixels) from the walker: every character gets
 // the tracking and the per-character extra, a blank the per-space extra too.
 void TEApplyWalkerSpaceExtra(const StyleRunWalker* walker);

@@ -18,7 +18,10 @@
 #include "render/view_mapping.h"
 #include "shell/document/document_scrolling.h"
 #include "text/japanese.h"
+#include "text/text_edit.h"
 #include "text/text_hit.h"
+#include "text/text_typing.h"
+#include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_measure.h"
 #include "text/text_runs.h"
@@ -55,24 +58,6 @@ bool WordCharacter(uint8_t c)
     }
 }
 
-class LockedState {
-public:
-    explicit LockedState(Handle record) : record_(record) { buffer_ = TELockState(record, &state); }
-    ~LockedState()
-    {
-        TEReleaseState(record_, &state, buffer_);
-        if (state.fontCache != 0)
-            EndDrawingFreeFontCache(state.fontCache);
-    }
-    LockedState(const LockedState&) = delete;
-    LockedState& operator=(const LockedState&) = delete;
-
-    TextLayoutState state = {};
-
-private:
-    Handle record_;
-    Handle buffer_ = 0;
-};
 
 // In Japanese mode a character that is not in the word-break table belongs
 // to a word (double-byte characters are never in it).
@@ -169,7 +154,7 @@ void TESetSelection(int32_t start, int32_t end, Handle* record)
 {
     if (record == nullptr)
         return;
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     TextEditRecord* edit = TERecordPtr(*record);
     if (edit == nullptr)
         return;
@@ -239,7 +224,7 @@ uint32_t TEGetPoint(int32_t offset, Handle record)
 {
     if (TERecordPtr(record) == nullptr)
         return 0;
-    LockedState locked(record);
+    TELockedState locked(record);
     RECT box;
     TEOffsetToPoint(record, offset, &box, 3, nullptr, &locked.state);
     return static_cast<uint16_t>(box.left) | (static_cast<uint32_t>(static_cast<uint16_t>(box.bottom)) << 16);
@@ -251,7 +236,7 @@ int16_t TEIsPointOverText(POINT point)
     TextEditRecord* edit = TERecordPtr(record);
     if (edit == nullptr || edit->textLength <= 0)
         return 0;
-    LockedState locked(record);
+    TELockedState locked(record);
     StyleRunWalker walker;
     int16_t line = 0;
     uint16_t hit = 0;
@@ -259,11 +244,16 @@ int16_t TEIsPointOverText(POINT point)
     return (hit & kHitOnText) != 0 ? 1 : 0;
 }
 
+void TEPlaceImeWindow(Handle record)
+{
+    ImeFollowCaret(record);
+}
+
 void TEClick(POINT point, uint8_t extend, Handle* record)
 {
     if (record == nullptr || TERecordPtr(*record) == nullptr)
         return;
-    // Pending typing is flushed here (TEFlushTyping) once typing is built.
+    TEFlushTyping(record);
     TextEditRecord* edit = TERecordPtr(*record);
     if (edit->typingStyle != 0) {
         auto* count = static_cast<uint16_t*>(HLock(edit->typingStyle));
@@ -282,7 +272,7 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
     bool words = GetAppGlobalShort(kAppGlobalWordSelection) != 0;
     bool lines = gLineSelection;
     {
-        LockedState locked(*record);
+        TELockedState locked(*record);
         TextLayoutState* state = &locked.state;
         RECT textRect = state->windowRect;
         RECT area;
@@ -371,6 +361,6 @@ void TEClick(POINT point, uint8_t extend, Handle* record)
     edit->caretTime = 0;
     edit->highlightShown = 1;
     TEIdle(record);
-    // In Japanese mode the composition window is placed here
-    // (TEPlaceImeWindow) once the style query it needs is built.
+    if (TEJapaneseMode())
+        TEPlaceImeWindow(*record);
 }

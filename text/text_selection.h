@@ -50,6 +50,8 @@ int16_t TEIsPointOverText(POINT point);
 // The boundary of the word at offset in the given direction (-1 or +1).
 int32_t TEFindWordBoundary(Handle record, int32_t offset, int16_t direction);
 
+// Places the input method's composition window at the caret.
+void TEPlaceImeWindow(Handle record);
 // After a caret step: unless the caret offset and the port's view scales are
 // those of the last check, they are remembered and TESelView runs.
 void TEKeepCaretInView(Handle* record);

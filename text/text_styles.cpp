@@ -13,6 +13,7 @@
 #include "render/mac_primitives_inert.h"
 #include "render/mac_primitives_text.h"
 #include "render/port_text_state.h"
+#include "text/text_insert.h"
 #include "text/text_layout.h"
 #include "text/text_tabs.h"
 
@@ -486,6 +487,14 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         return;
     }
 
+    // Counts settled first: an entry in use whose count is still 0 (a new
+    // record's style 0) would otherwise be taken for a free slot.
+    TERecountStyles(record);
+    if (!Lock(record, &t)) {
+        LiveDrawHooks()->endSession();
+        return;
+    }
+    r = t.r;
     // The runs holding the selection's first and last characters.
     int16_t r1 = 0, r2 = 0;
     for (int32_t i = 0; i < t.sr->runCount; ++i) {
@@ -547,8 +556,6 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         RECT box = r->destination;
         TEUniteRects(&box, before);
         TEInvalTextRect(&box, record);
-        // The lines from that of (start - 1) to the last are redrawn here by
-        // TEInvalChangedLines once line drawing is there.
     }
     if (notify) {
         ExtensionNotification note{record, oldLines, 0};
@@ -560,6 +567,13 @@ void TESetStyle(int32_t mode, const TextStyle* source, int16_t redraw, Handle* r
         }
         if (value)
             TENotifyExtensionTool(&note, value);
+    }
+    if (redraw) {
+        TextLayoutState changed{};
+        changed.firstLine = TEOffsetToLine(record, start > 0 ? start - 1 : 0, 0);
+        changed.lastLine = static_cast<int16_t>(TERecordPtr(record)->lineCount - 1);
+        changed.documentRect = before;
+        TEInvalChangedLines(record, &changed, 0);
     }
     LiveDrawHooks()->endSession();
 }
@@ -612,6 +626,5 @@ void TERestoreStyles(Handle* recordRef, Handle styleRecord, Handle styleTable)
     std::memcpy(HLock(sr), HLock(styleRecord), static_cast<size_t>(runsSize));
     std::memcpy(HLock(table), HLock(styleTable), static_cast<size_t>(tableSize));
     TERecalcStyleMetrics(record, 0);
-    // The text is laid out again as TECalText does.
-    TERecalcFrom(record, 0);
+    TECalText(recordRef);
 }

@@ -6,6 +6,9 @@
 #include "core/app_globals.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "text/text_measure.h"
+#include "text/text_runs.h"
+#include "win/global_memory.h"
 
 namespace {
 
@@ -246,4 +249,124 @@ void TEAdjustExtensionToRect(Handle record, const RECT* newRect)
         band[i].left = left;
         band[i].width = width;
     }
+}
+
+namespace {
+
+// The width of text[from .. to) in points at the state's view scale.
+Fixed MeasurePoints(TextLayoutState* state, int32_t from, int32_t to)
+{
+    if (to <= from)
+        return 0;
+    StyleRunWalker walker{};
+    TEInitRunWalker(from, &walker, state);
+    Fixed pixels = TEMeasureRange(state, from, to, &walker);
+    Fixed scale = state->viewScale > 0 ? state->viewScale : kFixedOne;
+    return scale == kFixedOne ? pixels : FixDiv(pixels, scale);
+}
+
+} // namespace
+
+int16_t TERecomputeTabPlacements(TextLayoutState* state)
+{
+    if (!state || state->tabCount <= 0 || !state->tabStart || !state->text || !state->lineStarts
+        || !state->lineFlags || !state->lineMetrics)
+        return 0;
+    TabPlacement* tabs = state->tabStart;
+    const RECT& box = state->documentRect;
+    bool vertical = (state->layoutFlags & kLayoutVertical) != 0;
+    Fixed boxWidth = static_cast<Fixed>(vertical ? box.bottom - box.top : box.right - box.left) << 16;
+    const char* text = state->text;
+    int32_t index = 0;
+    Fixed top = 0;
+    for (int16_t line = 0; line < state->lineCount && index < state->tabCount; ++line) {
+        int32_t start = state->lineStarts[line], end = state->lineStarts[line + 1];
+        if (end > state->textLength)
+            end = state->textLength;
+        Fixed height = state->lineMetrics[line].height;
+        if (!(state->lineFlags[line] & kLineHasTab)) {
+            top += height;
+            continue;
+        }
+        Fixed inset = 0, available = boxWidth;
+        if ((state->layoutFlags & kLayoutExtension) && state->extension) {
+            ExtensionLineQuery query{height, top, 0, boxWidth};
+            Fixed shapeInset = TEExtensionLineInset(&query, state->extension);
+            if (!ToolOwned(state->extension))
+                inset = shapeInset;
+            if (query.flags & kQueryNarrowed)
+                available = query.available;
+        }
+        top += height;
+        Fixed width = 0, widthAt = 0, stop = 0;
+        int32_t segment = start, pendingIndex = -1;
+        uint16_t pendingKind = 0;
+        char pendingChar = 0;
+        for (int32_t i = start; i <= end; ++i) {
+            bool atEnd = i == end || text[i] == '\r';
+            char c = atEnd ? 0 : text[i];
+            if (!atEnd && c != '\t' && !(pendingIndex >= 0 && pendingChar && c == pendingChar))
+                continue;
+            width += MeasurePoints(state, segment, i);
+            segment = i;
+            if (pendingIndex >= 0) {
+                Fixed w = width - widthAt;
+                uint16_t alignment = pendingKind & kTabKindMask;
+                if (alignment == kTabCentre && i > start && text[i - 1] == ' ')
+                    w -= MeasurePoints(state, i - 1, i);
+                Fixed advance = alignment == kTabCentre ? stop - widthAt - w / 2 : stop - widthAt - w;
+                Fixed room = available - widthAt - w;
+                if (advance > room)
+                    advance = room;
+                if (advance < 0)
+                    advance = 0;
+                tabs[pendingIndex].advance = advance;
+                width += advance;
+                pendingIndex = -1;
+            }
+            if (atEnd || index >= state->tabCount)
+                break;
+            if (c != '\t')
+                continue;
+            uint16_t kind = kTabLeft;
+            stop = TEFindTabStop(width + inset, state->tabRuler, &kind) - inset;
+            uint16_t alignment = kind & kTabKindMask;
+            tabs[index].kind = kind;
+            if (alignment == kTabLeft || alignment > kTabDecimal) {
+                tabs[index].advance = stop - width;
+                width = stop;
+            } else {
+                tabs[index].advance = 0;
+                pendingIndex = index;
+                pendingKind = kind;
+                pendingChar = alignment == kTabDecimal ? kDecimalTabCharacter : 0;
+                widthAt = width;
+            }
+            ++index;
+            segment = i + 1;
+        }
+    }
+    state->tabCursor = state->tabStart;
+    return 1;
+}
+
+Handle TEPrepareScaledTabs(TextLayoutState* state)
+{
+    if (!state || state->viewScale == kFixedOne || !(state->layoutFlags & kLayoutFontMissing) || state->tabCount <= 0
+        || !state->tabStart)
+        return 0;
+    int32_t bytes = state->tabCount * static_cast<int32_t>(sizeof(TabPlacement));
+    Handle block = NewHandle(bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!block)
+        return 0;
+    TabPlacement* kept = state->tabStart;
+    auto* copy = static_cast<TabPlacement*>(HLock(block));
+    std::memcpy(copy, kept, static_cast<size_t>(bytes));
+    state->tabStart = state->tabCursor = copy;
+    if (!TERecomputeTabPlacements(state)) {
+        state->tabStart = state->tabCursor = kept;
+        DisposeHandle(block);
+        return 0;
+    }
+    return block;
 }

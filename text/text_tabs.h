@@ -55,6 +55,15 @@ Fixed TEPlaceTab(TextLineState* line, Fixed width, int32_t offset);
 // tab.
 Fixed TEFinishAlignedTab(const char* chars, Fixed width, TextLineState* line);
 
+// Places every tab of the state's lines with tabs again, measuring with the
+// current port at the state's view scale, into the placements the state
+// points at. 0 when the text has no tabs.
+int16_t TERecomputeTabPlacements(TextLayoutState* state);
+// On a scaled view of a state whose layout flags have bit 0, the placements
+// recomputed into a new handle that the state's tab pointers then use; the
+// handle is the caller's to free. 0 (and no pointer changed) otherwise.
+Handle TEPrepareScaledTabs(TextLayoutState* state);
+
 // The left inset of a line, setting query->available to its narrowed width
 // (left alone when the extension does not narrow it).
 Fixed TEExtensionLineInset(ExtensionLineQuery* query, const TextLayoutExtension* extension);

@@ -4,13 +4,30 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/cursors.h"
+#include "render/default_service_procs.h"
+#include "render/drawing_session.h"
 #include "render/mac_primitives_text.h"
 #include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_styles.h"
+#include "text/text_hit.h"
+#include "text/text_insert.h"
+#include "text/text_selection.h"
 #include "text/text_tabs.h"
+#include "win/user_message.h"
 
 namespace {
+
+// The type-ahead buffer: never more than its limit, flushed when full.
+char gBuffer[kTypeAheadLimit];
+int32_t gCount = 0;
+
+void SetCount(int32_t count)
+{
+    gCount = count;
+    SetAppGlobalShort(kAppGlobalTypeAheadCount, static_cast<int16_t>(count));
+}
 
 bool Japanese()
 {
@@ -101,11 +118,12 @@ Fixed LastWidth(const TextEditRecord* r)
     return static_cast<const PackedLong*>(HLock(r->lineWidths))[r->lineCount - 1];
 }
 
-int16_t DeleteKey(int16_t key, Handle record)
+// Answers where layout restarted, -1 when nothing changed.
+int32_t DeleteKey(int16_t key, Handle record)
 {
     TextEditRecord* r = TERecordPtr(record);
     if (r->textLength == 0)
-        return 0;
+        return -1;
     bool backwards = key != kKeyDelete;
     if (backwards && Japanese())
         TEBackspaceDoubleByte(record);
@@ -113,14 +131,14 @@ int16_t DeleteKey(int16_t key, Handle record)
     bool empty = r->selStart == r->selEnd;
     if (empty && !backwards) {
         if (r->selEnd >= r->textLength)
-            return 0;
+            return -1;
         r->selEnd += 1;
         if (Japanese() && ByteTypeAt(record, r->selEnd) == 1)
             r->selEnd += 1;
         r = TERecordPtr(record);
     } else if (empty) {
         if (r->selStart <= 0)
-            return 0;
+            return -1;
         r->selStart -= 1;
     }
     int32_t start = r->selStart, end = r->selEnd, deleted = end - start;
@@ -154,11 +172,10 @@ int16_t DeleteKey(int16_t key, Handle record)
     }
     if (oneBack)
         TEArmIncrementalStop(start, -1);
-    TERecalcFrom(record, start);
-    return 0;
+    return TERecalcFrom(record, start);
 }
 
-void InsertKey(int16_t key, Handle record, const TextStyle* typing)
+int32_t InsertKey(int16_t key, Handle record, const TextStyle* typing)
 {
     TextEditRecord* r = TERecordPtr(record);
     int32_t start = r->selStart, end = r->selEnd, length = r->textLength;
@@ -194,10 +211,15 @@ void InsertKey(int16_t key, Handle record, const TextStyle* typing)
         Handle h = r->text;
         SetHandleSize(&h, r->textLength);
     }
-    TERecalcFrom(record, start > 0 ? start - 1 : 0);
+    return TERecalcFrom(record, start > 0 ? start - 1 : 0);
 }
 
 } // namespace
+
+int32_t TETypeAheadCount()
+{
+    return gCount;
+}
 
 int16_t TEGetStyleOfRunAt(TextStyle* out, Handle record)
 {
@@ -264,15 +286,14 @@ int16_t TEKey(int16_t key, Handle* recordRef)
     RECT before = r->destination;
 
     if (IsMoveKey(key)) {
-        // The cursor keys go to TEKeyMove, which moves the selection by
-        // offsets, lines and pages.
+        TEKeyMove(key, recordRef);
         return 0;
     }
-    if (key == kKeyBackspace || key == kKeyEscape || key == kKeyDelete) {
-        DeleteKey(key, record);
-    } else {
-        InsertKey(key, record, hasTyping ? &typing : nullptr);
-    }
+    int32_t restart = -1;
+    if (key == kKeyBackspace || key == kKeyEscape || key == kKeyDelete)
+        restart = DeleteKey(key, record);
+    else
+        restart = InsertKey(key, record, hasTyping ? &typing : nullptr);
     r = TERecordPtr(record);
     if (GetHandleSize(r->text) > r->textLength) {
         Handle h = r->text;
@@ -297,8 +318,213 @@ int16_t TEKey(int16_t key, Handle* recordRef)
         if (value)
             TENotifyExtensionTool(&note, value);
     }
-    // The changed lines (from the line of the selection start, or the one
-    // before when layout restarted there, to TELastChangedLine) are redrawn
-    // here by TEInvalChangedLines once line drawing is there.
-    return 0;
+    if (restart < 0)
+        return 0;
+    // The changed lines: from the line layout restarted at to the last one
+    // it changed.
+    r = TERecordPtr(record);
+    TextLayoutState changed{};
+    changed.firstLine = TEOffsetToLine(record, restart, 0);
+    changed.lastLine = TEIncrementalStopFired() ? TELastChangedLine() : static_cast<int16_t>(r->lineCount - 1);
+    changed.documentRect = before;
+    return TEInvalChangedLines(record, &changed, 0);
+}
+
+void TEKeyBuffered(int16_t key, Handle* record)
+{
+    ObscureCursor();
+    if (IsMoveKey(key) || key == kKeyDelete) {
+        TEFlushTyping(record);
+        TEKey(key, record);
+        return;
+    }
+    if (key == kKeyBackspace) {
+        if (Japanese())
+            TEFlushTyping(record);
+        if (gCount > 0)
+            SetCount(gCount - 1);
+        else
+            TEKey(key, record);
+        return;
+    }
+    gBuffer[gCount] = static_cast<char>(key);
+    SetCount(gCount + 1);
+    MSG waiting;
+    if (gCount >= kTypeAheadLimit || !PeekMessage(&waiting, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE))
+        TEFlushTyping(record);
+}
+
+int16_t TEFlushTyping(Handle* record)
+{
+    int32_t count = gCount;
+    SetCount(0);
+    if (count <= 0)
+        return 0;
+    if (count == 1)
+        return TEKey(static_cast<uint8_t>(gBuffer[0]), record);
+    // Several characters go in with one insertion and one layout.
+    TextEditRecord* r = TERecordPtr(record ? *record : 0);
+    if (!r)
+        return nilHandleErr;
+    if (r->selStart != r->selEnd)
+        TEKey(kKeyBackspace, record);
+    return TEInsert(gBuffer, count, record);
+}
+
+namespace {
+
+int32_t LineStartOf(Handle record, int16_t line)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    if (line < 0)
+        return 0;
+    if (line > r->lineCount)
+        return r->textLength;
+    return TELineStarts(r)[line];
+}
+
+// The end of a line: the next line's start less one, at most the text end.
+int32_t LineEndOf(Handle record, int16_t line)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    if (line >= r->lineCount - 1)
+        return r->textLength;
+    int32_t end = LineStartOf(record, static_cast<int16_t>(line + 1)) - 1;
+    return end > r->textLength ? r->textLength : end;
+}
+
+// The offset on the line above (up) or below: the caret moved 3 pixels past
+// the line's edge and hit-tested, kept inside the line it lands on.
+int32_t VerticalNeighbour(Handle record, int32_t from, bool up)
+{
+    TextLayoutState state{};
+    Handle buffer = TELockState(record, &state);
+    RECT caret{};
+    Fixed x = 0;
+    TEOffsetToPoint(record, from, &caret, 0, &x, &state);
+    POINT point{caret.left, static_cast<int16_t>(up ? caret.top - 3 : caret.bottom + 3)};
+    StyleRunWalker walker{};
+    int16_t line = 0;
+    int32_t offset = TEPointToOffset(nullptr, &point, &line, &state, &walker);
+    TEReleaseState(record, &state, buffer);
+    EndDrawingFreeFontCache(state.fontCache);
+    TextEditRecord* r = TERecordPtr(record);
+    if (line >= 0 && line < r->lineCount - 1 && offset >= LineStartOf(record, static_cast<int16_t>(line + 1)))
+        offset = LineStartOf(record, static_cast<int16_t>(line + 1)) - 1;
+    if (offset < 0)
+        offset = 0;
+    return offset > r->textLength ? r->textLength : offset;
+}
+
+} // namespace
+
+void TEKeyMove(int16_t key, Handle* recordRef)
+{
+    Handle record = recordRef ? *recordRef : 0;
+    TextEditRecord* r = TERecordPtr(record);
+    if (!r)
+        return;
+    bool shift = IsShiftKeyDown() != 0, ctrl = IsControlKeyDown() != 0;
+    if (r->layoutFlags & kLayoutVertical) {
+        switch (key) {
+        case kKeyLeft: key = kKeyDown; break;
+        case kKeyRight: key = kKeyUp; break;
+        case kKeyDown: key = kKeyRight; break;
+        case kKeyUp: key = kKeyLeft; break;
+        default: break;
+        }
+    }
+    int32_t start = r->selStart, end = r->selEnd, length = r->textLength;
+    bool wasEmpty = start == end;
+    int32_t moved = 0;
+    bool movesStart = true;
+    switch (key) {
+    case kKeyHome:
+        moved = ctrl ? LineStartOf(record, TEOffsetToLine(record, start, 0)) : 0;
+        break;
+    case kKeyEnd:
+        moved = ctrl ? LineEndOf(record, TEOffsetToLine(record, end, 0)) : length;
+        movesStart = false;
+        break;
+    case kKeyPageUp:
+        moved = LineStartOf(record, static_cast<int16_t>(TEOffsetToLine(record, start, 0) - 3));
+        break;
+    case kKeyPageDown: {
+        int16_t line = static_cast<int16_t>(TEOffsetToLine(record, end, 0) + 3);
+        moved = line >= r->lineCount ? length : LineEndOf(record, line);
+        movesStart = false;
+        break;
+    }
+    case kKeyLeft:
+        if (start <= 0 && wasEmpty)
+            return;
+        if (ctrl)
+            moved = TEFindWordBreak(record, start, -1);
+        else if (wasEmpty || shift)
+            moved = start - 1;
+        else
+            moved = start;
+        if (Japanese() && moved > 0)
+            moved = TESkipDoubleByteHalf(record, moved, 1);
+        break;
+    case kKeyRight:
+        if (end >= length && wasEmpty)
+            return;
+        if (ctrl)
+            moved = TEFindWordBreak(record, end, 1);
+        else if (wasEmpty || shift)
+            moved = end + 1;
+        else
+            moved = end;
+        if (Japanese() && moved < length)
+            moved = TESkipDoubleByteHalf(record, moved, 0);
+        movesStart = false;
+        break;
+    case kKeyUp: {
+        int16_t line = TEOffsetToLine(record, start, 0);
+        if (ctrl)
+            moved = start == LineStartOf(record, line) ? LineStartOf(record, static_cast<int16_t>(line - 1))
+                                                       : LineStartOf(record, line);
+        else
+            moved = VerticalNeighbour(record, start, true);
+        break;
+    }
+    case kKeyDown: {
+        int16_t line = TEOffsetToLine(record, end, 0);
+        if (ctrl)
+            moved = end == LineEndOf(record, line) && line + 1 < r->lineCount
+                ? LineEndOf(record, static_cast<int16_t>(line + 1))
+                : LineEndOf(record, line);
+        else
+            moved = VerticalNeighbour(record, end, false);
+        movesStart = false;
+        break;
+    }
+    default:
+        return;
+    }
+    if (moved < 0)
+        moved = 0;
+    if (moved > length)
+        moved = length;
+
+    TEHideSelection(record);
+    r = TERecordPtr(record);
+    if (!shift) {
+        r->selStart = r->selEnd = moved;
+    } else if (movesStart) {
+        int32_t other = end;
+        r->selStart = moved < other ? moved : other;
+        r->selEnd = moved < other ? other : moved;
+    } else {
+        int32_t other = start;
+        r->selStart = moved < other ? moved : other;
+        r->selEnd = moved < other ? other : moved;
+    }
+    r->selectionAnchor = moved;
+    if (r->selStart != r->selEnd)
+        TEHiliteRange(record, r->selStart, r->selEnd, 1);
+    r = TERecordPtr(record);
+    r->caretTime = 0;
+    TEIdle(recordRef);
 }

@@ -9,6 +9,9 @@
 #include "core/memory.h"
 #include "text/text_record.h"
 
+constexpr int32_t kTypeAheadLimit = 20;
+constexpr int32_t kAppGlobalTypeAheadCount = 214;
+
 // Key codes (one byte).
 constexpr int16_t kKeyHome = 4;
 constexpr int16_t kKeyEnd = 5;
@@ -26,9 +29,22 @@ constexpr int16_t kKeyDelete = 127;
 // colour, and the extended attributes.
 constexpr int32_t kTypingStyleMode = static_cast<int32_t>(0xF151u << 16 | 0x000Fu);
 
+// One key for the edited text: characters are buffered (flushed at 20, or
+// when no further keyboard message waits), editing keys flush the buffer and
+// act.
+void TEKeyBuffered(int16_t key, Handle* record);
+// Inserts what the buffer holds; the buffer is empty afterwards. Service 842.
+int16_t TEFlushTyping(Handle* record);
+// The characters waiting in the buffer.
+int32_t TETypeAheadCount();
+
 // The key handler: deletes or inserts at the selection and lays the text
 // out again. 0, or the memory error when the text could not grow.
 int16_t TEKey(int16_t key, Handle* record);
+
+// The cursor and selection keys (Home, End, Page Up and Down, the arrows):
+// Shift extends the selection, Ctrl moves by words, lines or the whole text.
+void TEKeyMove(int16_t key, Handle* record);
 
 // 1 and the style when a run starts exactly at the selection start and the
 // selection ends exactly at that run's end.

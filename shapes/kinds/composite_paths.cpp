@@ -156,14 +156,6 @@ bool IsOpen(const PointBlock* block)
     return n > 0 && (p[n].v != p[1].v || p[n].h != p[1].h);
 }
 
-int32_t BezierCount(int16_t member)
-{
-    ObjectPointCopy points;
-    if (GetObjectRecord(member)->kind != kKindBezier || !points.Load(member))
-        return -1;
-    return BlockCount(points.Block());
-}
-
 // A member's Bezier list closed through the centre of its arc's oval.
 bool CloseArcAsPie(int16_t arc, Handle* list)
 {

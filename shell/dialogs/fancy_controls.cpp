@@ -230,6 +230,16 @@ void TrackSpinArrows(HWND control, HWND dialog, const FancyControlEntry* entry)
     }
 }
 
+// wParam of the value messages: 2 reads the text into the value, 1 shows
+// the value.
+void ReadOrShowField(HWND control, FancyControlEntry* entry, FANCYDIALOGINFO* info, WPARAM how)
+{
+    if (how == kFancyRead)
+        ParseFancyField(control, entry, info, false, 0);
+    else if (how == kFancyShow)
+        ShowFancyField(control, entry, info);
+}
+
 void PaintDrawnItem(HWND control, FancyControlEntry* entry)
 {
     PAINTSTRUCT paint{};
@@ -426,10 +436,7 @@ LRESULT FANCYEDITPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
     case kFancySetValue:
         if (lParam != 0)
             entry->valuePointer = reinterpret_cast<void*>(lParam);
-        if (wParam == kFancyRead)
-            ParseFancyField(control, entry, info, false, 0);
-        else if (wParam == kFancyShow)
-            ShowFancyField(control, entry, info);
+        ReadOrShowField(control, entry, info, wParam);
         return 0;
     case kFancyStepUp:
     case kFancyStepDown:
@@ -444,10 +451,7 @@ LRESULT FANCYEDITPROC(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
             entry->rangeLow = static_cast<int32_t>(lParam);
         else if (message == kFancySetHigh)
             entry->rangeHigh = static_cast<int32_t>(lParam);
-        if (wParam == kFancyRead)
-            ParseFancyField(control, entry, info, false, 0);
-        else if (wParam == kFancyShow)
-            ShowFancyField(control, entry, info);
+        ReadOrShowField(control, entry, info, wParam);
         return 0;
     default:
         break;

@@ -2,17 +2,31 @@
 // keys that pop the palette up, and the value link.
 #include "shell/dialogs/popup_box.h"
 
+#include <strings.h>
+
+#include "core/app_globals.h"
 #include "core/events.h"
+#include "document/selection.h"
+#include "render/interface_services_system.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_dialog.h"
 #include "shell/document/document_window.h"
+#include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
 namespace {
+
+bool IsBox(HWND window)
+{
+    char name[32] = {0};
+    return window != 0 && IsWindow(window) && GetClassName(window, name, sizeof name) > 0 &&
+           strcasecmp(name, kPopupBoxClass) == 0;
+}
 
 LRESULT CallPalette(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -230,20 +244,20 @@ HWND CreatePopupBoxPlain(WNDPROC paletteProc, const RECT* rect, void* value, HWN
 
 void* GetPopupBoxData(HWND box)
 {
-    if (box == 0 || !IsWindow(box))
+    if (!IsBox(box))
         return nullptr;
     return reinterpret_cast<void*>(GetWindowLongPtr(box, kBoxValueOffset));
 }
 
 void SetPopupBoxData(HWND box, void* value)
 {
-    if (box != 0)
+    if (IsBox(box))
         SetWindowLongPtr(box, kBoxValueOffset, reinterpret_cast<intptr_t>(value));
 }
 
 WNDPROC PopupBoxPaletteProc(HWND box)
 {
-    if (box == 0 || !IsWindow(box))
+    if (!IsBox(box))
         return nullptr;
     return reinterpret_cast<WNDPROC>(GetWindowLongPtr(box, kBoxProcOffset));
 }
@@ -282,11 +296,36 @@ void PopupBoxSetTracking(HWND box, HWND popup)
 
 HBRUSH GetPopupBoxBrush(HWND box)
 {
-    return box != 0 ? static_cast<HBRUSH>(GetWindowWord(box, kBoxWordBrush)) : 0;
+    return IsBox(box) ? static_cast<HBRUSH>(GetWindowWord(box, kBoxWordBrush)) : 0;
 }
 
 void SetPopupBoxBrush(HWND box, HBRUSH brush)
 {
-    if (box != 0)
+    if (IsBox(box))
         SetWindowWord(box, kBoxWordBrush, brush);
+}
+
+HWND PaletteValueBox(HWND window)
+{
+    if (PopupBoxPaletteProc(window) != nullptr)
+        return window;
+    return window != 0 ? PaletteGetLinkedWindow(window) : 0;
+}
+
+bool AnyObjectSelected()
+{
+    return GetAppGlobalShort(kAppGlobalSelectionState) != -1 && CountSelected() > 0;
+}
+
+void FillPaletteRecord(HWND window, LPARAM lParam, uint16_t flags, UINT titleString, char* title, int titleSize,
+                       int32_t paletteId)
+{
+    DefPaletteProc(window, kPaletteFillRecord, 0, lParam);
+    auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+    if (record == nullptr || title == nullptr)
+        return;
+    LoadProgramString(titleString, title, titleSize);
+    record->flags = flags;
+    record->title = title;
+    record->paletteId = paletteId;
 }

@@ -32,7 +32,7 @@ HWND CreatePopupBox(WNDPROC paletteProc, const RECT* rect, void* value, HWND par
 HWND CreatePopupBoxPlain(WNDPROC paletteProc, const RECT* rect, void* value, HWND parent, int16_t id,
                          HINSTANCE instance);
 
-// The linked variable; null for a null window.
+// The linked variable; null for a window that is no box.
 void* GetPopupBoxData(HWND box);
 void SetPopupBoxData(HWND box, void* value);
 // The box shows its new value: redrawn, its torn-off palette brought up to
@@ -46,5 +46,16 @@ void PopupBoxSetTracking(HWND box, HWND popup);
 // The brush of an empty face.
 HBRUSH GetPopupBoxBrush(HWND box);
 void SetPopupBoxBrush(HWND box, HBRUSH brush);
-// The palette procedure of a box; null for a null window.
+// The palette procedure of a box; null for a window that is no box.
 WNDPROC PopupBoxPaletteProc(HWND box);
+
+// What the attribute palettes share. The box whose value a palette window
+// shows: the window itself when it is a box, else the box linked to the
+// content window (0 none).
+HWND PaletteValueBox(HWND window);
+// 1 while objects are selected (selection state not -1 and a member).
+bool AnyObjectSelected();
+// The default floating-window record with the palette's flags, title
+// (string `titleString` into `title`, kept by the caller) and palette id.
+void FillPaletteRecord(HWND window, LPARAM record, uint16_t flags, UINT titleString, char* title, int titleSize,
+                       int32_t paletteId);

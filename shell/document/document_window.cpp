@@ -13,6 +13,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
 #include "shell/document/document_scrolling.h"
+#include "shell/document/named_views.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/shellapi.h"
@@ -249,6 +250,7 @@ void LayoutDocumentWindow(HWND window, int16_t width, int16_t height)
 void RefreshForActiveDocument()
 {
     ReapplyColorTablePalette();
+    RebuildViewsMenu();
 }
 
 HWND NextDocumentWindow(HWND window)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "shapes/pointedit/selected_points_drag.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/events.h"
@@ -147,8 +148,7 @@ void SelectObjectsInRect(uint16_t modifiers, const LongRect* rect)
     bool allLayers = optionAll != ctrlTab;
     if (GetSelectionState() != kSelectionNone)
         RedrawSelectionHandles();
-    // The points inside the rectangle are selected first here
-    // (SelectPointsInRect) once point transforms are built.
+    SelectPointsInRect(rect);
     int16_t current = CurrentLayer();
     SaveLayerObjectList(current);
 

@@ -1,5 +1,6 @@
 #include "shell/document/mouse_down.h"
 
+#include "shapes/pointedit/curve_tool.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -14,6 +15,7 @@
 #include "render/zoom.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/selection_tool.h"
+#include "shell/document/shape_creation.h"
 #include "shell/document/track_feedback.h"
 #include "shell/palettes/tool_selection.h"
 
@@ -95,12 +97,23 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
     switch (tool) {
     case kSelectionTool:
         return SelectToolMouseDown(point, modifiers);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 18:
+    case 52:
+        return CreateShapeByDragging(point, modifiers);
     case kModeToolNumber:
         return static_cast<int16_t>(SendMouseDownToCurrentTool() & 0xFF);
+    case kBezierTool:
+        PointEditMouseDown(point);
+        return 0;
     default:
-        // Shape creation (2-7, 18, 52), the freehand, polygon and Bezier
-        // tools (8-10) and the paint tools (11-17, 53, 54, 57) take the press
-        // here once they are built.
+        // The freehand and polygon tools (8, 9) and the paint tools
+        // (11-17, 53, 54, 57) take the press here once they are built.
         return 0;
     }
 }

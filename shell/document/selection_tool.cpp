@@ -1,5 +1,6 @@
 #include "shell/document/selection_tool.h"
 
+#include "shapes/effects/effect_frame.h"
 #include "core/app_globals.h"
 #include "core/events.h"
 #include "core/input_state.h"
@@ -22,6 +23,9 @@
 #include "render/draw_hooks.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "render/blend_hooks_drag.h"
+#include "shapes/effects/resize_drag.h"
+#include "shapes/pointedit/point_drag.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/document/drag_move.h"
@@ -49,6 +53,7 @@ constexpr int16_t kMoveDrag = 3;
 constexpr int16_t kCornerDrag = 4;
 constexpr int16_t kNoPoint = -32000;
 constexpr uint8_t kHandleDragWhole = 0x40;
+constexpr uint8_t kHandlesDragPoints = 0x08;
 constexpr DWORD kToggleWait = 320;
 constexpr int32_t kToolMsgObjectClick = 153;
 constexpr uint32_t kCap1ObjectClicks = 0x80000000u;
@@ -151,8 +156,10 @@ void DragHandleOf(int16_t object, int16_t code, POINT point)
     SetPenFromObject(object, 1);
     if (!IsPath(kind) && code == kHandleCornerSize) {
         BeginHandleUndo(object);
+        InstallDragBlendHooks();
         SetAppGlobalByte(kVarConstrainOff, 1);
         // The corner radius is dragged here (TrackCornerRadius) once built.
+        RemoveDragBlendHooks();
     } else if (!IsPath(kind) && code == kHandleArcEnd) {
         BeginHandleUndo(object);
         // The arc angle is dragged here (DragArcAngleHandle) once built.
@@ -163,9 +170,16 @@ void DragHandleOf(int16_t object, int16_t code, POINT point)
         RecordObjectExtent(object);
         if (kind == kKindLine)
             GetObjectRecord(object)->param1 = code;
-        // Paths go to DragPathHandle and every other kind to the resize by
-        // handles (TrackObjectResize with code + 1) once those are built.
-        (void)point;
+        InstallDragBlendHooks();
+        if (IsPath(kind)) {
+            BeginHandleUndo(object);
+            DragPathHandle(object, point, static_cast<int16_t>(code + 1));
+        } else {
+            LongPt start{};
+            PointToLongPt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), &start);
+            TrackObjectResize(object, &start, static_cast<int16_t>(code + 1), 1);
+        }
+        RemoveDragBlendHooks();
         RecalcGroupBounds(kSelectionObject);
     }
     hooks->endSession();
@@ -197,6 +211,19 @@ void SelectClickedObject(int16_t object)
 
 } // namespace
 
+void DragPathHandle(int16_t object, POINT point, int16_t code)
+{
+    if (object < 2 || !IsObjectIdInUse(object))
+        return;
+    if (GetAppGlobalByte(kVarSelectionOptions) & kHandlesDragPoints) {
+        BeginPointDrag(object, code);
+        return;
+    }
+    LongPt start{};
+    PointToLongPt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), &start);
+    ResizeObjectByHandle(object, &start, code);
+}
+
 int16_t TrackSelectionHandle(POINT point)
 {
     if (GetSelectionState() == kSelectionNone || HitAnySelectionHandle(point) == 0)
@@ -209,8 +236,8 @@ int16_t TrackSelectionHandle(POINT point)
     }
     if (InPointEdit(object) || GetSelectionState() == kSelectionEffectHandles) {
         SetEmptyClickFlag(false);
-        // The reshape frame takes the press here (ReshapeMouseDown) once built.
         RedrawSelectionHandles();
+        ReshapeMouseDown(point);
         return 1;
     }
     int16_t code = HitSelectionHandle(object, point);
@@ -275,9 +302,10 @@ int16_t SelectToolMouseDown(POINT point, uint16_t modifiers)
         return 0;
     }
     if (InPointEdit(clicked)) {
-        if (IsPath(GetObjectRecord(clicked)->kind))
+        if (IsPath(GetObjectRecord(clicked)->kind)) {
+            BeginPointDrag(clicked, -1);
             SetEmptyClickFlag(false);
-        // The point drag starts here (BeginPointDrag (object, -1)) once built.
+        }
         return 0;
     }
 

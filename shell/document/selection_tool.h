@@ -12,6 +12,9 @@
 int16_t SelectToolMouseDown(POINT point, uint16_t modifiers);
 // 1 when the point hit a selection handle and the handle's drag ran.
 int16_t TrackSelectionHandle(POINT point);
+// Service 632: a path's handle (code + 1): with the points-first selection
+// option the point of that number is dragged, else the path is resized.
+void DragPathHandle(int16_t object, POINT point, int16_t code);
 // The object the press is on: with Tab the next one down the stack, a member
 // of a selection spanning layers, else the topmost hit in the layers; -1 none.
 int16_t FindClickedObject(POINT point, uint16_t modifiers);

@@ -609,8 +609,14 @@ void DrawPaletteGrid(HWND content, HDC dc)
         if (!SendMessage(content, kPaletteInnerCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&inner)))
             continue;
         SendMessage(content, kPaletteDrawCell, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&inner));
-        if (layout.flags & kLayoutInvert)
+        // An inverted mark is drawn only on the value's cell: inverting the
+        // others would mark them. A repainted cell has lost its mark, so the
+        // value's cell gets it again.
+        if (layout.flags & kLayoutInvert) {
+            if (cell == layout.value)
+                SendCell(content, kPaletteMark, cell);
             continue;
+        }
         SendCell(content, cell == layout.value ? kPaletteMark : kPaletteUnmark, cell);
     }
 }

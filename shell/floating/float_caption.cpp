@@ -26,12 +26,7 @@ void DrawCaptionTitle(HDC dc, HWND caption, HWND floating, bool enabled)
     HGDIOBJ font = SelectObject(dc, GetPaletteFont());
     int mode = SetBkMode(dc, TRANSPARENT);
     COLORREF color = SetTextColor(dc, enabled ? GetSysColor(COLOR_CAPTIONTEXT) : GetSysColor(COLOR_GRAYTEXT));
-    // (DrawTextCentered of the interface utilities takes this place once it is built.)
-    int length = static_cast<int>(std::strlen(title));
-    DWORD extent = GetTextExtent(dc, title, length);
-    int x = (client.right - client.left - static_cast<int>(LOWORD(extent))) / 2;
-    int y = (client.bottom - client.top - static_cast<int>(HIWORD(extent))) / 2;
-    TextOut(dc, client.left + x, client.top + y, title, length);
+    DrawTextCentered(dc, &client, title, static_cast<int16_t>(std::strlen(title)));
     SetTextColor(dc, color);
     SetBkMode(dc, mode);
     SelectObject(dc, font);

@@ -158,7 +158,13 @@ void LayoutFloatWindow(HWND floating, int16_t width, int16_t height)
     int w = NotBelowZero(width - 2 * side);
     int h = NotBelowZero(height - 2 * top);
     int16_t bar = GetFloatScrollBarWidth(floating);
+    // A pop-up menu window keeps the caption its palette asked for, but has
+    // none to show.
     HWND caption = FloatCaptionWindow(floating);
+    if (caption != 0 && !(flags & kFloatHasCaption)) {
+        MoveWindow(caption, 0, 0, 0, 0, FALSE);
+        caption = 0;
+    }
     HWND scroll = FloatScrollBarWindow(floating);
     bool onTop = FloatCaptionOnTopForSize(floating, width, height, TRUE) != 0;
     if (caption != 0) {

@@ -19,6 +19,7 @@
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
+#include "shell/palettes/toolbox.h"
 #include "win/global_memory.h"
 #include "win/profile.h"
 #include "win/resource.h"
@@ -92,6 +93,7 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
     HMENU bar = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(1));
     if (bar != 0)
         SetMenu(hwnd, bar);
+    CreateToolbox(hwnd);
     gFrame.mdiClient = CreateMdiClient(hwnd, instance);
     // The document windows are made through these.
     SetAppGlobalShort(kVarMdiClient, static_cast<int16_t>(gFrame.mdiClient));

@@ -53,6 +53,8 @@ void FreeLongMenus();
 int32_t ChooseFromMoreList(UINT id);
 BOOL CALLBACK MOREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// True on Windows 3.10 and later, where hooks belong to a task.
+bool HasTaskHooks();
 // A message hook for the program's task; nonzero on success, the hook handle
 // in *out.
 int16_t InstallTaskHook(HOOKPROC proc, int16_t type, HHOOK* out);

@@ -13,6 +13,7 @@
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
+#include "shell/document/named_views.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -35,6 +36,7 @@
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
+#include "text/text_attributes_menus.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -71,6 +73,13 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
     {kMenuManagers, DoManagersCommand},
+    {kMenuText, DoTextCommand},
+    {kMenuFont, DoFontCommand},
+    {kMenuSize, DoSizeCommand},
+    {kMenuStyle, DoStyleCommand},
+    {kMenuJustification, DoJustifyCommand},
+    {kMenuLeading, DoLeadingCommand},
+    {kMenuKerning, DoKerningCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
     {kMenuCurves, DoCurvesCommand},
@@ -401,8 +410,11 @@ void DoCurvesCommand(int16_t item, const EventRecord* state)
 void DoLayoutCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
-    if (MenuCommandId(kMenuLayout, item) == 4623)
+    uint16_t command = MenuCommandId(kMenuLayout, item);
+    if (command == 4623)
         ToggleSnapToGrid();
+    else if (command == 4613)
+        NewViewCommand();
 }
 
 void DoShowHideCommand(int16_t item, const EventRecord* state)
@@ -478,8 +490,11 @@ void DoViewsCommand(int16_t item, const EventRecord* state)
         if (ZoomInOut(item == (5379 & 0xFF) ? 1 : 0) != 0)
             ZoomAboutCenter(GetViewScale());
         break;
+    case 5378:
+        ReduceToFit();
+        break;
     default:
-        // Reduce To Fit and the named views come with the named-views dialog.
+        DoViewsMenuItem(item);
         break;
     }
 }

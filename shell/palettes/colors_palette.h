@@ -38,3 +38,17 @@ void DrawColorSwatch(HDC dc, const RECT* rect, const ColorStruct* color);
 // (also when memory runs short).
 SavedBitsRecord* PaletteDrawCache();
 void FreePaletteDrawCache();
+
+// The Colors palette procedure, also of its colour boxes (toolbox box 1 the
+// foreground, any other the background).
+LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A colour box in place of a dialog control with a colour of its own and the
+// id of a focus sibling (0 none).
+HWND ReplaceWithColorPopup(HWND dialog, int16_t id, int16_t focusSibling, ColorStruct* value);
+// A box's colour: its own; without `fromSelection` or a selection, the
+// current foreground or background colour; else the one selected object's
+// colour (0 unless exactly one object).
+int16_t GetColorPopupValue(HWND box, int16_t fromSelection, ColorStruct* out);
+// A box's own colour; without a selection the current foreground or
+// background colour.
+void SetColorPopupValue(HWND box, int16_t unused, const ColorStruct* color);

@@ -37,3 +37,22 @@ void DrawPenSizeCell(HDC dc, const RECT* rect, int16_t index);
 void DrawPenSizeBox(HDC dc, const RECT* rect, HBRUSH brush, Fixed size);
 // The bar's thickness in pixels for a size: rounded, at least 1, at most 12.
 int16_t PenBarThickness(Fixed size);
+
+// The palette procedures of Pen Size and Pen Mode, also of their boxes.
+LRESULT PenSizePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT PenModePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Boxes in place of dialog controls, each with a value of its own (a Fixed
+// size, a 16-bit mode) and the id of a focus sibling (0 none).
+HWND ReplaceWithPenSizePopup(HWND dialog, int16_t id, int16_t focusSibling, Fixed* value);
+HWND ReplaceWithPenModePopup(HWND dialog, int16_t id, int16_t focusSibling, int16_t* value);
+
+// A box's size: its own value; with `fromSelection` and a selection, the one
+// selected object's pen width (0, answering 0, unless exactly one); else the
+// current pen width. Answers 1 when `out` holds a size.
+int16_t GetPenSizePopupValue(HWND box, int16_t fromSelection, Fixed* out);
+// A box's own value and redraw; else the current pen (width and height).
+void SetPenSizePopupValue(HWND box, int16_t unused, Fixed size);
+// A box's mode: with `fromSelection` and a selection, the one selected
+// object's mode; else the box's own value or the current pen mode.
+int16_t GetPenModePopupValue(HWND box, int16_t fromSelection, int16_t* out);
+void SetPenModePopupValue(HWND box, int16_t unused, int16_t mode);

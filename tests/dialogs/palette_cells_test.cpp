@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "render/draw_port.h"
+#include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/palettes/dash_arrow_palettes.h"
@@ -17,7 +19,10 @@ namespace {
 constexpr int32_t kVarCustomPenSizes = 120;
 constexpr int32_t kVarDashWithoutNone = 282;
 
-TEST(ColorReferences, ChannelsAndBytes)
+// On the screen, so the window system must be up.
+using ColorReferences = DialogsTest;
+
+TEST_F(ColorReferences, ChannelsAndBytes)
 {
     RGBColor color{};
     ColorRefToRGBColor(0x80FF, 0x0010, &color);
@@ -35,7 +40,7 @@ TEST(ColorReferences, ChannelsAndBytes)
     ReleaseDC(0, screen);
 }
 
-TEST(ColorReferences, ContrastTextFollowsBrightness)
+TEST_F(ColorReferences, ContrastTextFollowsBrightness)
 {
     struct Case {
         RGBColor rgb;
@@ -182,13 +187,13 @@ TEST(ArrowCells, StylesComparedByTheirFirstElevenWords)
     InitArrowStyles();
     InitDocumentArrowTable();
     const ArrowRecord* table = GetArrowStyleTable();
-    ArrowSetting setting{};
-    setting.style = table[2];
+    ArcArrowSetting setting{};
+    setting.arrows = table[2];
     setting.ends = 3;
     EXPECT_EQ(FindArrowheadCell(&setting), 3);
-    setting.style.labelFace = 5;  // past the compared words
+    setting.arrows.labelFace = 5;  // past the compared words
     EXPECT_EQ(FindArrowheadCell(&setting), 3);
-    setting.style.tickAngle = static_cast<int16_t>(setting.style.tickAngle + 1);
+    setting.arrows.tickAngle = static_cast<int16_t>(setting.arrows.tickAngle + 1);
     EXPECT_EQ(FindArrowheadCell(&setting), 0);
 
     struct Case {
@@ -281,6 +286,84 @@ TEST_F(SwatchTest, PenSizeCellsAndBox)
     EXPECT_EQ(GetPixel(dc_, 115, 28) & 0xFFFFFF, 0u) << "a two-pixel bar";
     EXPECT_EQ(GetPixel(dc_, 115, 48) & 0xFFFFFF, 0xFFFFFFu) << "no bar from 100 points on";
     AccessAppGlobal(kVarCustomPenSizes, saved, kAppGlobalSet);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwatchTest, DashSamplesDrawTheTableDashes)
+{
+    // The drawing port the samples go through, as start-up installs it.
+    DrawPort* previousPort = CurrentPort();
+    PortProcTable* previousProcs = LivePortProcs();
+    InitPortProcs();
+    alignas(8) static uint8_t block[kDrawPortSize + 1];
+    DrawPort* port = reinterpret_cast<DrawPort*>(block + 1);
+    OpenDrawPort(port, dc_);
+    SetCurrentPort(port);
+    DashRecord* table = DocumentDashTable();
+    ASSERT_NE(table, nullptr);
+    DashRecord saved[kDashTableCount];
+    memcpy(saved, table, sizeof saved);
+    memcpy(table, kDefaultDashTable, sizeof saved);
+    int top = 0;
+    for (int16_t cell = 1; cell <= 7; ++cell) {
+        DashRecord dash{};
+        ASSERT_TRUE(DashOfCell(cell, &dash)) << cell;
+        RECT rect{0, static_cast<int16_t>(top), 170, static_cast<int16_t>(top + 10)};
+        DrawDashSample(dc_, &rect, &dash, false);
+        top += 10;
+    }
+    KeepPng(dc_, "dash_samples");
+    DashRecord beyond{};
+    EXPECT_FALSE(DashOfCell(8, &beyond));
+    // A dashed sample: black and white pixels alternate along its middle row.
+    int y = 10 + 5;
+    int changes = 0;
+    for (int x = 6; x < 164; ++x)
+        changes += ((GetPixel(dc_, x, y) & 0xFFFFFF) == 0) != ((GetPixel(dc_, x + 1, y) & 0xFFFFFF) == 0);
+    EXPECT_GT(changes, 4);
+    memcpy(table, saved, sizeof saved);
+    CloseDrawPort(port);
+    SetCurrentPort(previousPort);
+    SetLivePortProcs(previousProcs);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kVarCurrentDash = 96;
+constexpr int32_t kVarSelectionState = 43;
+
+TEST_F(DialogsTest, CurrentDashFollowsTheTable)
+{
+    DashRecord* table = DocumentDashTable();
+    ASSERT_NE(table, nullptr);
+    DashRecord saved[kDashTableCount];
+    memcpy(saved, table, sizeof saved);
+    memcpy(table, kDefaultDashTable, sizeof saved);
+    int16_t savedState = GetAppGlobalShort(kVarSelectionState);
+    SetAppGlobalShort(kVarSelectionState, -1);
+    DashRecord third{};
+    ASSERT_TRUE(DashOfCell(4, &third));
+    SetDashPopupValue(0, 0, &third);
+    EXPECT_EQ(GetAppGlobalShort(kVarCurrentDash), 3);
+    DashRecord read{};
+    ASSERT_EQ(GetDashPopupValue(0, 1, &read), 1);
+    EXPECT_EQ(DashRecordsEqual(&read, &third), 1);
+    // A dash the table does not hold makes the current dash none.
+    DashRecord odd{};
+    odd.count = 2;
+    odd.lengths[0] = 7 << 16;
+    odd.lengths[1] = 1 << 16;
+    SetDashPopupValue(0, 0, &odd);
+    EXPECT_EQ(GetAppGlobalShort(kVarCurrentDash), 0);
+    ASSERT_EQ(GetDashPopupValue(0, 0, &read), 1);
+    EXPECT_EQ(read.count, 0);
+    SetAppGlobalShort(kVarSelectionState, savedState);
+    memcpy(table, saved, sizeof saved);
 }
 
 }  // namespace

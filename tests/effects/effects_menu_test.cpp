@@ -104,7 +104,7 @@ TEST_F(EffectsMenu, OtherAsksForTheAngleAndRotateRightTurnsTheOtherWay)
     for (const Case& c : cases) {
         int16_t rect = Make(kKindRectangle, 20, 30, 80, 50);
         AddToSelection(rect);
-        g_answer = DialogAnswer{c.typed, c.button};
+        g_answer = DialogAnswer{c.typed, c.button, {}, false};
         EventRecord state = {};
         DoRotateCommand(7, c.direction, &state); // Other...
         EXPECT_TRUE(g_answer.answered) << c.typed;
@@ -112,7 +112,7 @@ TEST_F(EffectsMenu, OtherAsksForTheAngleAndRotateRightTurnsTheOtherWay)
         EXPECT_EQ(GetObjectRecord(rect)->rotation, c.rotation) << c.typed;
         DeselectAll();
     }
-    g_answer = DialogAnswer{"-45", IDOK};
+    g_answer = DialogAnswer{"-45", IDOK, {}, false};
     EXPECT_EQ(AskRotationAngleFixed(1), -45 * 65536);
     WinplatTestSetIdleProc(nullptr);
 }

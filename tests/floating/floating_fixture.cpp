@@ -54,6 +54,8 @@ LRESULT TestPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case kPaletteUnmark:
         gPalette.marks.push_back(static_cast<int>(message) * 100 + static_cast<int16_t>(wParam));
         return DefPaletteProc(window, message, wParam, lParam);
+    case kPaletteFirstHighlight:
+        return gPalette.firstHighlight;
     case kPalettePress:
         gPalette.presses.push_back(static_cast<int16_t>(wParam));
         if (lParam != 0)

@@ -23,6 +23,7 @@ struct TestPalette {
     std::vector<int16_t> presses;
     RECT pressedWindowRect{}; // the window rectangle of the last press's record
     LRESULT pressAnswer = 0;
+    int16_t firstHighlight = 0; // the answer to 1075
 };
 
 // The palette procedure over the current TestPalette.

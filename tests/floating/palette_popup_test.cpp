@@ -8,6 +8,7 @@
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_popup.h"
+#include "shell/palettes/tool_selection.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -78,6 +79,26 @@ TEST_F(PalettePopupTest, StaysOnTheDesktopNearItsCorner)
     EXPECT_LE(placed.right, desktop.right - 2) << "inside the pop-up's frame";
     EXPECT_LE(placed.bottom, desktop.bottom - 2);
     EXPECT_GT(placed.left, desktop.left);
+}
+
+TEST_F(PalettePopupTest, AModuleToolBecomingCurrentMarksItsCellInItsOwnPalette)
+{
+    const uint32_t code = 0x54455354;
+    palette.layout = PaletteLayout{0x62 | kLayoutRowOrder, 6, 3, 2, 26, 18, 1};
+    palette.paletteId = static_cast<int32_t>(code);
+    palette.firstHighlight = 5;
+    HWND content = FloatContentWindow(OpenPalette());
+    palette.paletteId = 0;
+    HWND other = FloatContentWindow(OpenPalette(300, 100));
+    MakeToolCurrent(kModuleToolNumber, code);
+    EXPECT_EQ(PaletteGetValue(content), 5);
+    EXPECT_EQ(PaletteGetValue(other), 1) << "a palette of another owner is left alone";
+    // Cells of another size are no tool cells.
+    palette.layout.cellWidth = 20;
+    palette.paletteId = static_cast<int32_t>(code);
+    HWND small = FloatContentWindow(OpenPalette(100, 300));
+    MakeToolCurrent(kModuleToolNumber, code);
+    EXPECT_EQ(PaletteGetValue(small), 1);
 }
 
 } // namespace

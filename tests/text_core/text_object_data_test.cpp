@@ -11,12 +11,13 @@
 #include "document/object_data.h"
 #include "fuzz/text_object_data_entry.h"
 #include "tests/text_core/text_fixture.h"
+#include "text/text_edit.h"
 #include "text/text_object_data.h"
 
 namespace {
 
 // The parts of a block, written field by field in little-endian order.
-struct BlockSpec {
+struct BlockParts {
     std::string text = "Hello";
     std::vector<std::pair<uint32_t, uint16_t>> runs = {{0, 0}};
     uint16_t styles = 1;
@@ -46,12 +47,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     out.insert(out.end(), b, b + 4);
 }
 
-std::vector<uint8_t> Block(const BlockSpec& s)
+std::vector<uint8_t> Block(const BlockParts& s)
 {
     uint32_t lines = static_cast<uint32_t>(s.lineStarts.size());
-    // The older layout: 4-byte runs without a sentinel, 18-byte styles, no pad.
+    // The older layout: 4-byte runs, 18-byte styles, no pad.
     uint32_t styleRecord = s.extended ? 20 + 6 * static_cast<uint32_t>(s.runs.size() + 1)
-                                      : 20 + 4 * static_cast<uint32_t>(s.runs.size());
+                                      : 20 + 4 * static_cast<uint32_t>(s.runs.size() + 1);
     uint32_t styleBytes = s.extended ? 50 : 18;
     std::vector<uint8_t> out;
     Put16(out, 3);                 // font
@@ -83,6 +84,8 @@ std::vector<uint8_t> Block(const BlockSpec& s)
     }
     if (s.extended)
         Put32(out, static_cast<uint32_t>(s.text.size() + 1)), Put16(out, kStyleRunSentinel);
+    else
+        Put16(out, static_cast<uint16_t>(s.text.size() + 1)), Put16(out, kStyleRunSentinel);
     for (uint16_t i = 0; i < s.styles; ++i) {
         std::vector<uint8_t> style(styleBytes, 0);
         WriteLE16(style.data() + 6, 3);
@@ -169,18 +172,18 @@ TEST_F(TextObjectData, AnOddTextIsPaddedAndTheStyleRecordFollows)
         uint32_t styleRecordAt;
     } cases[] = {{"Hello", 44}, {"", 38}, {"Hi", 40}};
     for (const Case& c : cases) {
-        BlockSpec spec;
-        spec.text = c.text;
-        spec.lineStarts = {0, static_cast<uint32_t>(c.text.size())};
-        std::vector<uint8_t> bytes = Block(spec);
+        BlockParts parts;
+        parts.text = c.text;
+        parts.lineStarts = {0, static_cast<uint32_t>(c.text.size())};
+        std::vector<uint8_t> bytes = Block(parts);
         TextDataLayout layout;
         ASSERT_EQ(CheckTextObjectData(bytes.data(), static_cast<uint32_t>(bytes.size()), &layout), kTextDataSound)
             << c.text;
         EXPECT_EQ(layout.styleRecordAt, c.styleRecordAt) << c.text;
         EXPECT_EQ(layout.totalSize, bytes.size()) << c.text;
         // The older layout keeps the text unpadded.
-        spec.extended = false;
-        bytes = Block(spec);
+        parts.extended = false;
+        bytes = Block(parts);
         ASSERT_EQ(CheckTextObjectData(bytes.data(), static_cast<uint32_t>(bytes.size()), &layout), kTextDataOldLayout);
         EXPECT_EQ(layout.styleRecordAt, 38 + c.text.size()) << c.text;
     }
@@ -188,18 +191,18 @@ TEST_F(TextObjectData, AnOddTextIsPaddedAndTheStyleRecordFollows)
 
 TEST_F(TextObjectData, LoadedStatePointsIntoTheBlock)
 {
-    BlockSpec spec;
-    spec.text = "one two\rthree";
-    spec.runs = {{0, 0}, {4, 1}};
-    spec.styles = 2;
-    spec.lineStarts = {0, 8, 13};
-    spec.tabCount = 1;
-    spec.computedTabs = 2;
-    spec.stops = {{50 << 16, kTabRight}};
-    spec.justification = 1;
-    spec.maxWordSpacing = 7;
-    spec.reserved = {1, 2, 3};
-    int16_t id = MakeText(Block(spec));
+    BlockParts parts;
+    parts.text = "one two\rthree";
+    parts.runs = {{0, 0}, {4, 1}};
+    parts.styles = 2;
+    parts.lineStarts = {0, 8, 13};
+    parts.tabCount = 1;
+    parts.computedTabs = 2;
+    parts.stops = {{50 << 16, kTabRight}};
+    parts.justification = 1;
+    parts.maxWordSpacing = 7;
+    parts.reserved = {1, 2, 3};
+    int16_t id = MakeText(Block(parts));
     int16_t fontCheck = GetAppGlobalShort(kAppGlobalFontCheck);
     SetAppGlobalShort(kAppGlobalFontCheck, 1);
     TextLayoutState state;
@@ -245,9 +248,9 @@ TEST_F(TextObjectData, LoadedStatePointsIntoTheBlock)
 
 TEST_F(TextObjectData, AHeaderWithAnotherTagGivesTheHeadTablesOnly)
 {
-    BlockSpec spec;
-    spec.tagged = false;
-    int16_t id = MakeText(Block(spec));
+    BlockParts parts;
+    parts.tagged = false;
+    int16_t id = MakeText(Block(parts));
     TextLayoutState state;
     Handle buffer = LoadTextObjectState(id, &state);
     EXPECT_NE(state.text, nullptr);
@@ -264,9 +267,9 @@ TEST_F(TextObjectData, AHeaderWithAnotherTagGivesTheHeadTablesOnly)
 
 TEST_F(TextObjectData, ParsingRefusesOtherObjectsAndTheOlderLayout)
 {
-    BlockSpec old;
+    BlockParts old;
     old.extended = false;
-    BlockSpec framed;
+    BlockParts framed;
     framed.layoutFlags = kLayoutExtension;
     framed.extension = Extension(kExtensionFrame, 0, true);
     struct Case {
@@ -275,7 +278,7 @@ TEST_F(TextObjectData, ParsingRefusesOtherObjectsAndTheOlderLayout)
         int16_t parsed;
         int16_t frame;
     } cases[] = {
-        {"plain extended text", MakeText(Block(BlockSpec{})), 0, 0},
+        {"plain extended text", MakeText(Block(BlockParts{})), 0, 0},
         {"older layout", MakeText(Block(old)), -1, 0},
         {"framed text", MakeText(Block(framed)), 0, 1},
         {"a rectangle", MakeText(Block(framed), kKindRectangle), -1, 0},
@@ -302,11 +305,11 @@ TEST_F(TextObjectData, FrameBitNeedsBothTheLayoutFlagAndTheExtensionFlag)
         {kLayoutExtension | kLayoutExtensionDraws, 0, 0},
     };
     for (const Case& c : cases) {
-        BlockSpec spec;
-        spec.layoutFlags = c.layoutFlags;
-        spec.extension = Extension(c.extensionFlags, (c.extensionFlags & kExtensionShape) ? 2 : 0,
+        BlockParts parts;
+        parts.layoutFlags = c.layoutFlags;
+        parts.extension = Extension(c.extensionFlags, (c.extensionFlags & kExtensionShape) ? 2 : 0,
                                    (c.extensionFlags & kExtensionFrame) != 0);
-        EXPECT_EQ(TestTextFrameBit(MakeText(Block(spec))), c.frame) << c.layoutFlags << "/" << c.extensionFlags;
+        EXPECT_EQ(TestTextFrameBit(MakeText(Block(parts))), c.frame) << c.layoutFlags << "/" << c.extensionFlags;
     }
 }
 
@@ -325,103 +328,103 @@ TEST_F(TextObjectData, ExtensionRecordFollowsTheBands)
 // One way of damaging a sound block.
 struct Damage {
     const char* what;
-    void (*apply)(BlockSpec& spec, std::vector<uint8_t>& bytes);
+    void (*apply)(BlockParts& parts, std::vector<uint8_t>& bytes);
 };
 
-uint32_t StyleRecordAt(const BlockSpec& s)
+uint32_t StyleRecordAt(const BlockParts& s)
 {
     return 38 + static_cast<uint32_t>(s.text.size() + s.text.size() % 2);
 }
-uint32_t HeaderAt(const BlockSpec& s)
+uint32_t HeaderAt(const BlockParts& s)
 {
     return StyleRecordAt(s) + 20 + 6 * static_cast<uint32_t>(s.runs.size() + 1) + 50u * s.styles
         + 8 * static_cast<uint32_t>(s.lineStarts.size());
 }
 
 const Damage kDamages[] = {
-    {"text longer than the block", [](BlockSpec&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 18, 5000); }},
-    {"text length near 4 GB", [](BlockSpec&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 18, 0xFFFFFFFF); }},
-    {"style record past the end", [](BlockSpec&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 26, 0x7FFFFFF0); }},
-    {"style record shorter than its head", [](BlockSpec&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 26, 10); }},
+    {"text longer than the block", [](BlockParts&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 18, 5000); }},
+    {"text length near 4 GB", [](BlockParts&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 18, 0xFFFFFFFF); }},
+    {"style record past the end", [](BlockParts&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 26, 0x7FFFFFF0); }},
+    {"style record shorter than its head", [](BlockParts&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 26, 10); }},
     {"more runs than the record holds",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s), 40); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s), 40); }},
     {"more styles than the table holds",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 2, 9); }},
-    {"no runs", [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s), 0); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 2, 9); }},
+    {"no runs", [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s), 0); }},
     {"a run naming a missing style",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 20 + 4, 5); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 20 + 4, 5); }},
     {"a first run not at 0",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + StyleRecordAt(s) + 20, 1); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + StyleRecordAt(s) + 20, 1); }},
     {"a run past the text",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + StyleRecordAt(s) + 26, 900); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + StyleRecordAt(s) + 26, 900); }},
     {"a wrong sentinel",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 20 + 12 + 4, 0); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE16(b.data() + StyleRecordAt(s) + 20 + 12 + 4, 0); }},
     {"line starts not whole entries",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 12, 6); }},
-    {"no line starts", [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 12, 0); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 12, 6); }},
+    {"no line starts", [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 12, 0); }},
     {"line flags too short",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 16, 2); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 16, 2); }},
     {"line widths too short",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 20, 4); }},
-    {"line metrics too short", [](BlockSpec&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 30, 8); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 20, 4); }},
+    {"line metrics too short", [](BlockParts&, std::vector<uint8_t>& b) { WriteLE32(b.data() + 30, 8); }},
     {"a line start past the text",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 120 + 4, 99); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 120 + 4, 99); }},
     {"computed tabs not whole entries",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 24, 5); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 24, 5); }},
     {"a negative tab count",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 52, 0xFFFFFFFF); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 52, 0xFFFFFFFF); }},
     {"more stops than the ruler holds",
-     [](BlockSpec& s, std::vector<uint8_t>& b) {
+     [](BlockParts& s, std::vector<uint8_t>& b) {
          uint32_t lines = static_cast<uint32_t>(s.lineStarts.size());
          WriteLE16(b.data() + HeaderAt(s) + 120 + 10 * lines + 6 * s.computedTabs + 4, 30);
      }},
     {"a reserved block past the end",
-     [](BlockSpec& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 36, 4000); }},
+     [](BlockParts& s, std::vector<uint8_t>& b) { WriteLE32(b.data() + HeaderAt(s) + 36, 4000); }},
     {"more bands than the extension holds",
-     [](BlockSpec& s, std::vector<uint8_t>& b) {
+     [](BlockParts& s, std::vector<uint8_t>& b) {
          uint32_t at = static_cast<uint32_t>(b.size() - s.extension.size());
          WriteLE16(b.data() + at + 16, 200);
      }},
     {"a frame the extension lacks",
-     [](BlockSpec& s, std::vector<uint8_t>& b) {
+     [](BlockParts& s, std::vector<uint8_t>& b) {
          uint32_t at = static_cast<uint32_t>(b.size() - s.extension.size());
          WriteLE16(b.data() + at, kExtensionShape | kExtensionFrame);
          b.resize(b.size() - 14);
          WriteLE32(b.data() + HeaderAt(s) + 32, static_cast<uint32_t>(s.extension.size() - 14));
      }},
     {"bands of no height",
-     [](BlockSpec& s, std::vector<uint8_t>& b) {
+     [](BlockParts& s, std::vector<uint8_t>& b) {
          uint32_t at = static_cast<uint32_t>(b.size() - s.extension.size());
          WriteLE16(b.data() + at + 6, 0);
      }},
-    {"cut short", [](BlockSpec&, std::vector<uint8_t>& b) { b.pop_back(), b.pop_back(); }},
-    {"only a head", [](BlockSpec&, std::vector<uint8_t>& b) { b.resize(30); }},
+    {"cut short", [](BlockParts&, std::vector<uint8_t>& b) { b.pop_back(), b.pop_back(); }},
+    {"only a head", [](BlockParts&, std::vector<uint8_t>& b) { b.resize(30); }},
 };
 
-BlockSpec SoundSpec()
+BlockParts SoundParts()
 {
-    BlockSpec spec;
-    spec.text = "ab\tcd ef";
-    spec.runs = {{0, 0}, {3, 1}};
-    spec.styles = 2;
-    spec.lineStarts = {0, 8};
-    spec.tabCount = 1;
-    spec.computedTabs = 1;
-    spec.stops = {{20 << 16, 0}};
-    spec.layoutFlags = kLayoutExtension;
-    spec.extension = Extension(kExtensionShape | kExtensionFrame, 2, true);
-    return spec;
+    BlockParts parts;
+    parts.text = "ab\tcd ef";
+    parts.runs = {{0, 0}, {3, 1}};
+    parts.styles = 2;
+    parts.lineStarts = {0, 8};
+    parts.tabCount = 1;
+    parts.computedTabs = 1;
+    parts.stops = {{20 << 16, 0}};
+    parts.layoutFlags = kLayoutExtension;
+    parts.extension = Extension(kExtensionShape | kExtensionFrame, 2, true);
+    return parts;
 }
 
 TEST_F(TextObjectData, DamagedBlocksAreNeitherLoadedNorParsed)
 {
-    BlockSpec spec = SoundSpec();
-    std::vector<uint8_t> sound = Block(spec);
+    BlockParts parts = SoundParts();
+    std::vector<uint8_t> sound = Block(parts);
     TextDataLayout layout;
     ASSERT_EQ(CheckTextObjectData(sound.data(), static_cast<uint32_t>(sound.size()), &layout), kTextDataSound);
     for (const Damage& d : kDamages) {
         std::vector<uint8_t> bytes = sound;
-        d.apply(spec, bytes);
+        d.apply(parts, bytes);
         EXPECT_EQ(CheckTextObjectData(bytes.data(), static_cast<uint32_t>(bytes.size()), &layout), kTextDataDamaged)
             << d.what;
         int16_t id = MakeText(bytes);
@@ -439,7 +442,7 @@ TEST_F(TextObjectData, DamagedBlocksAreNeitherLoadedNorParsed)
 
 TEST_F(TextObjectData, RandomlyDamagedBlocksNeverLeadOutsideThemselves)
 {
-    std::vector<uint8_t> sound = Block(SoundSpec());
+    std::vector<uint8_t> sound = Block(SoundParts());
     std::mt19937 random(20261227);
     for (int round = 0; round < 3000; ++round) {
         std::vector<uint8_t> bytes = sound;
@@ -456,6 +459,42 @@ TEST_F(TextObjectData, RandomlyDamagedBlocksNeverLeadOutsideThemselves)
         }
         fuzz::RunTextObjectData(bytes.data(), bytes.size());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextObjectData, OlderDataIsRewrittenWithoutDisturbingTheLiveEdit)
+{
+    BlockParts old;
+    old.extended = false;
+    old.text = "older";
+    int16_t id = MakeText(Block(old));
+    TextLayoutState state{};
+    ASSERT_EQ(ParseTextObjectData(id, &state), -1);
+
+    // Another text is being edited in the global record.
+    int16_t live = MakeText(Block(BlockParts{}));
+    RecordBuilder global("live text");
+    Handle kept = TEGlobalRecord();
+    TESetGlobalRecord(global.handle());
+    SetAppGlobalShort(kAppGlobalEditedText, live);
+
+    EXPECT_EQ(ConvertOldTextObject(id), 0);
+    ASSERT_EQ(ParseTextObjectData(id, &state), 0);
+    EXPECT_EQ(std::string(state.text, static_cast<size_t>(state.textLength)), "older");
+
+    EXPECT_EQ(TEGlobalRecord(), global.handle());
+    EXPECT_EQ(GetAppGlobalShort(kAppGlobalEditedText), live);
+    EXPECT_EQ(global.TextNow(), "live text");
+    SetAppGlobalShort(kAppGlobalEditedText, -1);
+    TESetGlobalRecord(kept);
+
+    // A damaged block is not converted.
+    std::vector<uint8_t> damaged = Block(old);
+    WriteLE32(damaged.data() + 18, 9999);
+    EXPECT_EQ(ConvertOldTextObject(MakeText(damaged)), -1);
 }
 
 } // namespace

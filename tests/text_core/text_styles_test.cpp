@@ -311,3 +311,30 @@ TEST_F(TextStyles, MetricsSetTheLayoutFlagsOfTheStylesInUse)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextStyles, SavedTablesComeBackForUndo)
+{
+    RecordBuilder b("abcdefghi");
+    b.Styles({PlainStyle(mono_, 12)});
+    TERecalcFrom(b.handle(), 0);
+    Handle runs = CopyHandle(TEGetRunsHandle(b.handle()));
+    Handle table = CopyHandle(b.record()->styleTable);
+    ASSERT_NE(runs, 0u);
+    ASSERT_NE(table, 0u);
+    b.record()->selStart = 2;
+    b.record()->selEnd = 5;
+    TextStyle big = PlainStyle(mono_, 30);
+    Handle h = b.handle();
+    TESetStyle(static_cast<int32_t>(kModeSize), &big, 0, &h);
+    ASSERT_EQ(b.RunsNow().size(), 4u);
+    TERestoreStyles(&h, runs, table);
+    EXPECT_TRUE(SameRuns(b.RunsNow(), {{0, 0}, {10, 0xFFFF}}));
+    EXPECT_EQ(+TableNow(b)[0].size, 12);
+    EXPECT_EQ(b.LineStartsNow(), (std::vector<int32_t>{0, 9}));
+    DisposeHandle(runs);
+    DisposeHandle(table);
+}
+
+} // namespace

@@ -265,3 +265,70 @@ TEST_F(TextTabs, DeferredNotificationsAreOnlyMarked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextTabs, RecomputedPlacementsAgreeWithLayout)
+{
+    struct Case {
+        std::string text;
+        std::vector<TabStop> stops;
+    } cases[] = {
+        {"a\tb\tc", {}},
+        {"\tabc", {{60 * kFixedOne, kTabRight}}},
+        {"x\tab \r\tq", {{60 * kFixedOne, kTabCentre}}},
+        {"\t12.50\tz", {{60 * kFixedOne, kTabDecimal}, {100 * kFixedOne, kTabLeft}}},
+    };
+    for (const Case& c : cases) {
+        auto b = Make(c.text, 150, c.stops);
+        TERecalcFrom(b->handle(), 0);
+        int32_t count = b->record()->tabCount;
+        ASSERT_GT(count, 0) << c.text;
+        std::vector<Fixed> laidOut;
+        for (int32_t i = 0; i < count; ++i)
+            laidOut.push_back(Advance(*b, i));
+        TextLayoutState state;
+        Handle buffer = TELockState(b->handle(), &state);
+        EXPECT_EQ(buffer, 0u) << c.text;  // 100%: nothing recomputed on locking
+        // Spoil the placements, then place them again.
+        for (int32_t i = 0; i < count; ++i)
+            state.tabStart[i].advance = 12345;
+        EXPECT_EQ(TERecomputeTabPlacements(&state), 1) << c.text;
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(+state.tabStart[i].advance, laidOut[i]) << c.text << " tab " << i;
+        TEReleaseState(b->handle(), &state, buffer);
+        EndDrawingFreeFontCache(state.fontCache);
+    }
+}
+
+TEST_F(TextTabs, AScaledViewLocksWithPlacementsOfItsOwn)
+{
+    auto b = Make("a\tb", 150, {});
+    TERecalcFrom(b->handle(), 0);
+    const Fixed laidOut = Advance(*b, 0);
+    ASSERT_EQ(laidOut, (36 - a_) * kFixedOne);
+    int big = MonoAdvance(20);
+    int16_t fontCheck = GetAppGlobalShort(kAppGlobalFontCheck);
+    SetAppGlobalShort(kAppGlobalFontCheck, 0);  // locked states then carry flag bit 0
+    port_.viewScaleH = port_.viewScaleV = 2 * kFixedOne;
+    TextLayoutState state;
+    Handle buffer = TELockState(b->handle(), &state);
+    ASSERT_NE(buffer, 0u);
+    EXPECT_EQ(static_cast<void*>(state.tabStart), HLock(buffer));
+    EXPECT_EQ(+state.tabStart[0].advance, 36 * kFixedOne - FixDiv(big * kFixedOne, 2 * kFixedOne));
+    // The record keeps its own.
+    EXPECT_EQ(Advance(*b, 0), laidOut);
+    TEReleaseState(b->handle(), &state, buffer);
+    EndDrawingFreeFontCache(state.fontCache);
+
+    // Checking fonts, the flag is off and nothing is recomputed.
+    SetAppGlobalShort(kAppGlobalFontCheck, 1);
+    buffer = TELockState(b->handle(), &state);
+    EXPECT_EQ(buffer, 0u);
+    TEReleaseState(b->handle(), &state, buffer);
+    EndDrawingFreeFontCache(state.fontCache);
+    port_.viewScaleH = port_.viewScaleV = kFixedOne;
+    SetAppGlobalShort(kAppGlobalFontCheck, fontCheck);
+}
+
+} // namespace

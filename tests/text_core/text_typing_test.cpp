@@ -10,6 +10,7 @@
 #include "text/text_styles.h"
 #include "text/text_typing.h"
 #include "win/testing/memory.h"
+#include "win/user_message.h"
 
 namespace {
 
@@ -141,6 +142,155 @@ TEST_F(TextTyping, AKeyIsDroppedWhenTheTextCannotGrow)
     WinplatResetMemoryTesting();
     EXPECT_EQ(b->TextNow(), "abc");
     EXPECT_EQ(+b->record()->selStart, 1);
+}
+
+} // namespace
+
+#include "text/text_draw.h"
+#include "win/testing/display.h"
+#include "win/user.h"
+
+namespace {
+
+// Handles every message waiting in the queue.
+void DrainQueue()
+{
+    WinplatTestRunUntilIdle();
+}
+
+TEST_F(TextTyping, FastTypingGoesInTwentyCharactersAtATime)
+{
+    auto b = Make("", 0, 0);
+    DrainQueue();
+    // A key message stays waiting: the buffer only flushes when full.
+    PostMessage(0, WM_KEYDOWN, 'A', 0);
+    std::string typed;
+    for (int i = 0; i < 25; ++i) {
+        char c = static_cast<char>('a' + i);
+        typed += c;
+        TEKeyBuffered(c, b->handleRef());
+        if (i == 19) {
+            EXPECT_EQ(b->TextNow(), typed) << "twenty characters went in together";
+        }
+    }
+    EXPECT_EQ(b->TextNow(), typed.substr(0, 20));
+    EXPECT_EQ(TETypeAheadCount(), 5);
+    EXPECT_EQ(GetAppGlobalShort(kAppGlobalTypeAheadCount), 5);
+    // A backspace takes the last buffered character back, leaving the text.
+    TEKeyBuffered(kKeyBackspace, b->handleRef());
+    EXPECT_EQ(TETypeAheadCount(), 4);
+    EXPECT_EQ(b->TextNow(), typed.substr(0, 20));
+    EXPECT_EQ(TEFlushTyping(b->handleRef()), 0);
+    EXPECT_EQ(b->TextNow(), typed.substr(0, 24));
+    EXPECT_EQ(+b->record()->selStart, 24);
+    EXPECT_EQ(TETypeAheadCount(), 0);
+
+    DrainQueue();
+
+    // With nothing waiting every key goes in at once; an editing key goes
+    // straight through.
+    TEKeyBuffered('!', b->handleRef());
+    EXPECT_EQ(b->TextNow(), typed.substr(0, 24) + "!");
+    TEKeyBuffered(kKeyBackspace, b->handleRef());
+    EXPECT_EQ(b->TextNow(), typed.substr(0, 24));
+}
+
+TEST_F(TextTyping, FlushingReplacesTheSelection)
+{
+    auto b = Make("abcdef", 1, 5);
+    DrainQueue();
+    PostMessage(0, WM_KEYDOWN, 'A', 0);
+    TEKeyBuffered('X', b->handleRef());
+    TEKeyBuffered('Y', b->handleRef());
+    EXPECT_EQ(b->TextNow(), "abcdef");
+    TEFlushTyping(b->handleRef());
+    EXPECT_EQ(b->TextNow(), "aXYf");
+
+    DrainQueue();
+}
+
+TEST_F(TextTyping, CursorKeysMoveAndExtendTheSelection)
+{
+    // Three lines of the mono font: "one two " "three " "four".
+    const int16_t width = static_cast<int16_t>(8 * MonoAdvance(10) + 2);
+    struct Case {
+        const char* what;
+        int32_t start;
+        int32_t end;
+        int16_t key;
+        BYTE modifier;
+        int32_t newStart;
+        int32_t newEnd;
+    } cases[] = {
+        {"home", 9, 9, kKeyHome, 0, 0, 0},
+        {"end", 3, 3, kKeyEnd, 0, 18, 18},
+        {"ctrl home: the line's start", 10, 10, kKeyHome, VK_CONTROL, 8, 8},
+        {"ctrl end: the line's end", 9, 9, kKeyEnd, VK_CONTROL, 13, 13},
+        {"left", 5, 5, kKeyLeft, 0, 4, 4},
+        {"left at the start", 0, 0, kKeyLeft, 0, 0, 0},
+        {"left collapses a selection", 2, 6, kKeyLeft, 0, 2, 2},
+        {"shift left extends", 2, 6, kKeyLeft, VK_SHIFT, 1, 6},
+        {"right", 5, 5, kKeyRight, 0, 6, 6},
+        {"right collapses to the end", 2, 6, kKeyRight, 0, 6, 6},
+        {"shift right extends", 2, 6, kKeyRight, VK_SHIFT, 2, 7},
+        {"right at the end", 18, 18, kKeyRight, 0, 18, 18},
+        {"ctrl left: the word before", 6, 6, kKeyLeft, VK_CONTROL, 4, 4},
+        {"ctrl right: the word's end", 4, 4, kKeyRight, VK_CONTROL, 7, 7},
+        {"page down past the last line", 1, 1, kKeyPageDown, 0, 18, 18},
+        {"page up above the first line", 15, 15, kKeyPageUp, 0, 0, 0},
+        {"shift end", 3, 3, kKeyEnd, VK_SHIFT, 3, 18},
+        {"down", 1, 1, kKeyDown, 0, 9, 9},
+        {"up", 15, 15, kKeyUp, 0, 9, 9},
+        {"up from the first line", 2, 2, kKeyUp, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto b = std::make_unique<RecordBuilder>("one two three four", RECT{0, 0, width, 20});
+        b->Styles({PlainStyle(mono_, 10)});
+        TERecalcFrom(b->handle(), 0);
+        ASSERT_EQ(b->LineStartsNow(), (std::vector<int32_t>{0, 8, 14, 18})) << c.what;
+        b->record()->selStart = c.start;
+        b->record()->selEnd = c.end;
+        if (c.modifier)
+            WinplatTestKey(c.modifier, TRUE, 0);
+        Key(*b, c.key);
+        if (c.modifier)
+            WinplatTestKey(c.modifier, FALSE, 0);
+        DrainQueue();
+        EXPECT_EQ(+b->record()->selStart, c.newStart) << c.what;
+        EXPECT_EQ(+b->record()->selEnd, c.newEnd) << c.what;
+        EXPECT_EQ(b->TextNow(), "one two three four") << c.what;
+    }
+}
+
+TEST_F(TextTyping, ChangedLinesAreDrawnByTheRedrawMode)
+{
+    struct Case {
+        int16_t mode;
+        int16_t suppressed;
+        int16_t first;
+        bool inked;
+    } cases[] = {{0, 0, 0, true}, {2, 0, 0, true}, {1, 0, 0, false}, {0, 1, 0, false}, {2, 0, -1, false}};
+    for (const Case& c : cases) {
+        RECT all{0, 0, 400, 200};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        auto b = Make("Hello", 0, 0);
+        b->record()->destination = RECT{10, 10, 200, 40};
+        TERecalcFrom(b->handle(), 0);
+        SetAppGlobalShort(kAppGlobalRedrawMode, c.mode);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, c.suppressed);
+        TextLayoutState changed{};
+        changed.firstLine = c.first;
+        changed.lastLine = 0;
+        changed.documentRect = b->record()->destination;
+        EXPECT_EQ(TEInvalChangedLines(b->handle(), &changed, 0), 0);
+        SetAppGlobalShort(kAppGlobalRedrawMode, 0);
+        SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
+        int dark = 0;
+        for (int y = 10; y < 40; ++y)
+            for (int x = 10; x < 80; ++x)
+                dark += GetPixel(dc_, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        EXPECT_EQ(dark > 0, c.inked) << "mode " << c.mode << " suppressed " << c.suppressed << " first " << c.first;
+    }
 }
 
 } // namespace

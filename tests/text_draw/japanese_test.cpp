@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "tests/text_draw/text_draw_fixture.h"
 #include "text/japanese.h"
+#include "win/ime.h"
+#include "win/module.h"
 
 namespace {
 
@@ -57,6 +60,86 @@ TEST(JapaneseIme, WithoutTheInputMethodNothingIsSent)
     ResetImeCaretCache();
     ReleaseJapaneseResources();
     EXPECT_EQ(ImeLinkState(), kImeMissing);
+}
+
+struct ImeCall {
+    HWND window;
+    IMESTRUCT block;
+};
+typedef int (*ImeCallsProc)(const void** out, int clear);
+
+class JapaneseImeLink : public TextDrawTest {
+protected:
+    void SetUp() override
+    {
+        TextDrawTest::SetUp();
+        std::string path = std::string(MARDEL_FIXTURE_BUILD_DIR) + "/winnls.mrt";
+        module_ = LoadLibrary(path.c_str());
+        ASSERT_GE(module_, 32);
+        calls_ = WinplatProcCast<ImeCallsProc>(GetProcAddress(module_, "IMECALLS"));
+        ASSERT_NE(calls_, nullptr);
+        ASSERT_NE(LoadImeEntry(), nullptr);
+        ResetImeCaretCache();
+        calls_(nullptr, 1);
+    }
+    void TearDown() override
+    {
+        ReleaseJapaneseResources();
+        FreeLibrary(module_);
+        LoadImeEntry();
+        TextDrawTest::TearDown();
+    }
+    std::vector<ImeCall> Calls()
+    {
+        const void* out = nullptr;
+        int n = calls_(&out, 1);
+        const auto* calls = static_cast<const ImeCall*>(out);
+        return std::vector<ImeCall>(calls, calls + n);
+    }
+    HINSTANCE module_ = 0;
+    ImeCallsProc calls_ = nullptr;
+};
+
+TEST_F(JapaneseImeLink, TheCompositionWindowFollowsTheCaretOnlyWhenItMoves)
+{
+    EXPECT_EQ(ImeLinkState(), kImeAvailable);
+    RecordBuilder b("abc", RECT{20, 10, 320, 100});
+    b.Styles({PlainStyle(mono_, 20)});
+    b.Lines({0, 3});
+    b.record()->caretRect = RECT{40, 12, 41, 34};
+    ImeFollowCaret(b.handle());
+    std::vector<ImeCall> calls = Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    // A single-byte font at the caret: no composition font.
+    EXPECT_EQ(calls[0].block.fnc, kImeSetCompositionFont);
+    EXPECT_EQ(calls[0].block.wParam, 0);
+    EXPECT_EQ(calls[1].block.fnc, kImeMoveCompositionWindow);
+    EXPECT_EQ(calls[1].block.wParam, MCW_WINDOW);
+    EXPECT_EQ(calls[1].block.lParam1 & 0xFFFF, 40u);
+    EXPECT_EQ(calls[1].block.lParam1 >> 16, 12u);
+    EXPECT_EQ(calls[1].block.wCount, 0);
+
+    // The caret standing still sends nothing; after activation it does again.
+    ImeFollowCaret(b.handle());
+    EXPECT_TRUE(Calls().empty());
+    ResetImeCaretCache();
+    ImeFollowCaret(b.handle());
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
+TEST_F(JapaneseImeLink, VerticalTextPlacesTheWindowAtTheCaretsTopRight)
+{
+    RecordBuilder b("abc", RECT{20, 10, 320, 100});
+    TextStyle vertical = PlainStyle(mono_, 20);
+    vertical.scratch = 1;
+    b.Styles({vertical});
+    b.Lines({0, 3});
+    b.record()->caretRect = RECT{40, 12, 60, 13};
+    ImeFollowCaret(b.handle());
+    std::vector<ImeCall> calls = Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].block.wParam, MCW_WINDOW | MCW_VERTICAL);
+    EXPECT_EQ(calls[1].block.lParam1 & 0xFFFF, 60u);
 }
 
 } // namespace

@@ -157,4 +157,27 @@ TEST_F(TextHit, TrackingWidensEveryCharacterButTheLineLosesOneAmount)
     EndDrawingFreeFontCache(state.fontCache);
 }
 
+TEST_F(TextHit, AZoomedViewDrawsAndHitsAtItsScale)
+{
+    RecordBuilder b("abcd", RECT{10, 5, 160, 60});
+    b.Styles({PlainStyle(mono_, 20)});
+    b.Lines({0, 4});
+    LayOut(b);
+    int natural = static_cast<PackedLong*>(HLock(b.record()->lineWidths))[0] >> 16;
+    LivePortProcs()->setScale(2 * kOne, 2 * kOne);
+    ClearSurface();
+    TEDrawLineRange(b.handle(), 0, 0, 0);
+    SavePng("zoom_200.png");
+    // The glyphs' ink stands inside their advances, by their side bearings.
+    int monoAt40 = MonoAdvance(40);
+    auto [left, right] = InkSpan(0, 200);
+    EXPECT_NEAR(left, 21, monoAt40 / 4);
+    EXPECT_NEAR(right - left, 2 * natural, monoAt40 / 2);
+    EXPECT_GT(right - left, 3 * natural / 2);
+    // The caret of offset 2 and a click there agree with the drawing.
+    EXPECT_EQ(CaretAt(b, 2).left, 20 + 2 * monoAt40);
+    EXPECT_EQ(OffsetAt(b, 20 + 2 * monoAt40 + monoAt40 / 4, 20), 2);
+    LivePortProcs()->setScale(kOne, kOne);
+}
+
 } // namespace

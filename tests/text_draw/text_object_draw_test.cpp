@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "document/document_state.h"
 #include "document/object_data.h"
+#include "render/interface_services_system.h"
 #include "document/object_table.h"
 #include "tests/text_draw/text_draw_fixture.h"
 #include "text/text_object_data.h"
@@ -179,7 +181,7 @@ TEST_F(TextObjects, RotationTurnsTheTextThroughThePortNotTheMap)
     EXPECT_EQ(+CurrentPort()->rotationOn, 0);
 }
 
-TEST_F(TextObjects, RawPostScriptTextEmptyTextAndOldDataAreHandled)
+TEST_F(TextObjects, RawPostScriptTextIsDrawnPlainAndEmptyTextNotAtAll)
 {
     std::unique_ptr<RecordBuilder> b(Laid("Raw"));
     int16_t raw = MakeTextObject(*b, RECT{40, 40, 240, 100}, kTextTransformRawPostScript, 0);
@@ -194,13 +196,52 @@ TEST_F(TextObjects, RawPostScriptTextEmptyTextAndOldDataAreHandled)
     DrawObject(none);
     EXPECT_EQ(DarkPixels(RECT{0, 0, 400, 200}), 0);
 
-    // Data without the extended mark are not drawn from as they stand.
-    std::vector<uint8_t> data = StoredData(*b, 0, 0);
-    data[14] = data[15] = 0;
-    int16_t old = MakeObject(kKindText);
-    SetObjectData(old, data.data(), static_cast<int32_t>(data.size()));
-    DrawObject(old);
-    EXPECT_EQ(DarkPixels(RECT{0, 0, 400, 200}), 0);
+}
+
+TEST_F(TextObjects, TheEditedObjectIsDrawnFromTheEditRecord)
+{
+    std::unique_ptr<RecordBuilder> stored(Laid("Stored"));
+    int16_t id = MakeTextObject(*stored, RECT{40, 40, 240, 100}, 0, 0);
+    DrawObject(id);
+    auto [storedLeft, storedRight] = InkSpan(40, 100);
+    std::unique_ptr<RecordBuilder> edited(Laid("Ed"));
+    DocumentState* doc = GetDocGlobalsPtr();
+    ASSERT_NE(doc, nullptr);
+    uint32_t savedRecord = doc->textEditRecord;
+    int16_t savedEdited = GetAppGlobalShort(kAppGlobalEditedText);
+    doc->textEditRecord = edited->handle();
+    SetAppGlobalShort(kAppGlobalEditedText, id);
+    DrawObject(id);
+    auto [left, right] = InkSpan(40, 100);
+    EXPECT_NEAR(left, storedLeft, 2);
+    EXPECT_LT(right - left, (storedRight - storedLeft) / 2);
+    doc->textEditRecord = savedRecord;
+    SetAppGlobalShort(kAppGlobalEditedText, savedEdited);
+}
+
+TEST_F(TextObjects, TheObjectsFillIsPaintedUnderErasedText)
+{
+    std::unique_ptr<RecordBuilder> b(Laid("Fill"));
+    int16_t id = MakeTextObject(*b, RECT{40, 40, 240, 100}, 0, 0);
+    GetObjectRecord(id)->fillPattern = 255;  // the solid grey level: the fore colour
+    RGBColor red = {65535, 0, 0};
+    std::memcpy(GetObjectRecord(id)->foreColor, &red, sizeof red);
+    ClearSurface();
+    TextLayoutState state{};
+    Handle buffer = LoadTextObjectState(id, &state);
+    state.drawingOptions = 1;
+    state.firstLine = 0;
+    state.lastLine = 0;
+    TEDrawLines(&state);
+    if (buffer)
+        DisposeHandle(buffer);
+    EndDrawingFreeFontCache(state.fontCache);
+    SavePng("object_fill.png");
+    COLORREF inside = GetPixel(dc_, 230, 95);
+    EXPECT_EQ(GetRValue(inside), 255);
+    EXPECT_EQ(GetGValue(inside), 0);
+    EXPECT_GT(DarkPixels(RECT{40, 40, 240, 100}), 30);  // the text over it
+    EXPECT_EQ(TEFillTextBox(0, 1, &state.windowRect), 0);
 }
 
 } // namespace

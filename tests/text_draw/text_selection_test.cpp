@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "tests/text_draw/text_draw_fixture.h"
 #include "text/text_draw.h"
+#include "text/text_edit.h"
 #include "text/text_hit.h"
 #include "text/text_selection.h"
 #include "win/gdi.h"
@@ -199,6 +200,21 @@ TEST_F(TextSelection, GetPointGivesTheLeftAndBottomOfTheCaretBox)
     uint32_t point = TEGetPoint(3, b->handle());
     EXPECT_EQ(static_cast<int16_t>(point & 0xFFFF), 20 + 3 * w);
     EXPECT_EQ(static_cast<int16_t>(point >> 16), 10 + height);
+}
+
+TEST_F(TextSelection, ThePointerIsOverTextOnlyOnTheEditedLines)
+{
+    auto b = Laid("abcd", {0, 4});
+    Handle kept = TEGlobalRecord();
+    TESetGlobalRecord(b->handle());
+    int w = MonoAdvance(20);
+    EXPECT_NE(TEIsPointOverText(POINT{static_cast<int16_t>(20 + w), 15}), 0);
+    EXPECT_EQ(TEIsPointOverText(POINT{static_cast<int16_t>(20 + 5 * w + 10), 15}), 0);
+    EXPECT_EQ(TEIsPointOverText(POINT{static_cast<int16_t>(20 + w), 140}), 0);
+    auto empty = Laid("", {0, 0});
+    TESetGlobalRecord(empty->handle());
+    EXPECT_EQ(TEIsPointOverText(POINT{25, 15}), 0);
+    TESetGlobalRecord(kept);
 }
 
 } // namespace

@@ -73,8 +73,9 @@ TEST_F(AttributeChangesTest, EachCodeWritesItsField)
         ApplyToSelection(c.code);
         EXPECT_EQ(c.field(R(id)), c.expected) << c.code;
         EXPECT_EQ(c.field(R(other)), before) << "unselected, code " << c.code;
-        if (c.code == kAttributeForeColor || c.code == kAttributeBackColor)
+        if (c.code == kAttributeForeColor || c.code == kAttributeBackColor) {
             EXPECT_EQ(R(id)->colorPair, 0);
+        }
         DeselectAll();
     }
 }

@@ -6,6 +6,7 @@
 #include "tests/text_edit/text_edit_fixture.h"
 #include "text/attribute_changes.h"
 #include "text/text_attributes.h"
+#include "text/text_attributes_menus.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ TEST_F(TextAttributesTest, AlignmentIsStoredInTheRecord)
 #include "document/system_font_list.h"
 #include "document/selection.h"
 #include "shapes/kinds/line_objects.h"
+#include "text/text_layout.h"
 #include "text/text_object_data.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
@@ -312,6 +314,60 @@ TEST_F(AttributeCommandTest, MeasurementLabelsTakeFontAndSize)
     int16_t bare = MakeObject(kKindLine, sizeof(LineData));
     ApplyTextAttributeToTree(bare, 3);
     EXPECT_EQ(static_cast<LineData*>(GetObjectDataPtr(bare))->arrows.labelSize, 0);
+}
+
+TEST_F(AttributeCommandTest, TheTextMenusFillThePendingChangeAndRunTheCommand)
+{
+    DoJustifyCommand(4, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().justification, 4) << "Full";
+    DoJustifyCommand(1, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().justification, -1) << "Right";
+
+    DoStyleCommand(2, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().face, 1) << "Bold";
+    DoStyleCommand(1, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().face, 0) << "Plain";
+
+    TextAttributeSet a = CurrentTextAttributes();
+    a.lineSpacing = kFixedOne;
+    a.extraLeading = 0;
+    SetCurrentTextAttributes(a);
+    DoLeadingCommand(6, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().extraLeading, kFixedOne / 2) << "Loosen";
+    EXPECT_EQ(+CurrentTextAttributes().lineSpacing, kFixedOne);
+    Fixed increment = -1;
+    std::memcpy(&increment, AppGlobalAddress(204), sizeof increment);
+    EXPECT_EQ(increment, 0) << "the leading step is put back";
+    DoLeadingCommand(2, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().lineSpacing, kFixedOne + kFixedOne / 2);
+
+    DoKerningCommand(1, nullptr);
+    EXPECT_EQ(PendingStyleMode(), 0x18u << 16);
+    EXPECT_EQ(+PendingTextSpec()->style.tracking, -9362);
+    EXPECT_LT(+CurrentTextAttributes().tracking, 0) << "Very Tight";
+    DoKerningCommand(3, nullptr);
+    EXPECT_EQ(+CurrentTextAttributes().tracking, 0) << "Normal";
+}
+
+TEST_F(AttributeCommandTest, LoosenWithACaretInsideTheTextActsOnTheCharacterBeforeIt)
+{
+    int16_t id = MakeWrittenText("abcd");
+    ASSERT_EQ(BeginTextEdit(id), id);
+    Handle record = TEGlobalRecord();
+    TESetSelection(2, 2, &record);
+    DoKerningCommand(8, nullptr);
+    EXPECT_EQ(+Record()->selStart, 2);
+    EXPECT_EQ(+Record()->selEnd, 2);
+    const auto* styles = static_cast<const TextStyleRecord*>(HLock(Record()->styleRecord));
+    const auto* table = static_cast<const TextStyle*>(HLock(Record()->styleTable));
+    ASSERT_GE(styles->runCount, 2);
+    const StyleRun* runs = TEStyleRuns(styles);
+    int32_t trackedStart = -1;
+    for (int i = 0; i < styles->runCount; ++i)
+        if (table[runs[i].styleIndex].tracking != 0)
+            trackedStart = static_cast<int32_t>(runs[i].start);
+    EXPECT_EQ(trackedStart, 1) << "only the b is loosened";
+    EndTextEdit();
 }
 
 } // namespace

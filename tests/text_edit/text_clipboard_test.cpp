@@ -18,6 +18,9 @@
 #include "shapes/kinds/style_registry.h"
 #include "tests/text_edit/text_edit_fixture.h"
 #include "text/text_clipboard.h"
+#include "text/text_attributes.h"
+#include "text/text_insert.h"
+#include "win/testing/memory.h"
 #include "win/user_clipboard.h"
 
 namespace {
@@ -312,6 +315,113 @@ TEST_F(StyledInsertTest, DamagedScrapsAreReadNoFurtherThanTheyReach)
     EXPECT_EQ(RecordText(), "lo Wor");
     EXPECT_EQ(Runs().size(), 2u) << "the two elements the block holds, without their extended styles";
     EXPECT_EQ(+Runs()[1].second.tracking, 0);
+    EndTextEdit();
+}
+
+class CutPasteTest : public StyledInsertTest {};
+
+TEST_F(CutPasteTest, CutPutsTheSelectionOnTheClipboardAndDeletesIt)
+{
+    MakeStyledRecord(3, 9, 0);
+    Handle record = TEGlobalRecord();
+    TECut(&record);
+    EXPECT_EQ(RecordText(), "Helld");
+    EXPECT_EQ(Scrap(kText), "lo Wor");
+    EXPECT_EQ(+Record()->selStart, 3);
+    EXPECT_EQ(+Record()->selEnd, 3);
+    EndTextEdit();
+}
+
+TEST_F(CutPasteTest, ARefusedCutKeepsTheCharacters)
+{
+    MakeStyledRecord(3, 9, 0);
+    Handle record = TEGlobalRecord();
+    // The clipboard block for the characters cannot be made.
+    WinplatFailAllocation(1, 1000);
+    TECut(&record);
+    WinplatResetMemoryTesting();
+    EXPECT_EQ(RecordText(), "Hello World");
+    EndTextEdit();
+}
+
+TEST_F(CutPasteTest, PasteReplacesTheSelectionWithTheStyledText)
+{
+    MakeStyledRecord(3, 9, 0);
+    Handle record = TEGlobalRecord();
+    ASSERT_EQ(TECopy(record), 0);
+    EndTextEdit();
+    OpenEmptyText();
+    SetRecordText("[]");
+    Record()->selStart = 1;
+    Record()->selEnd = 2;
+    record = TEGlobalRecord();
+    TEPaste(&record);
+    EXPECT_EQ(RecordText(), "[lo Wor");
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].first, 1u);
+    EXPECT_EQ(runs[2].first, 4u);
+    EXPECT_EQ(+runs[2].second.size, 24);
+    EXPECT_EQ(+runs[2].second.tracking, 2 * kFixedOne);
+    EXPECT_EQ(GetAppGlobalShort(211), 0) << "the deferral ends";
+    EndTextEdit();
+}
+
+TEST_F(CutPasteTest, PlainTextFromAnotherProgramKeepsTheInsertionStyle)
+{
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, 7);
+    std::memcpy(GlobalLock(block), "ab\r\ncd", 7);
+    GlobalUnlock(block);
+    SetClipboardData(1, block);
+    CloseClipboard();
+    OpenEmptyText();
+    Handle record = TEGlobalRecord();
+    TEPaste(&record);
+    EXPECT_EQ(RecordText(), "ab\rcd");
+    auto runs = Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(+runs[0].second.size, 10);
+    EndTextEdit();
+
+    // Nothing on the clipboard: nothing happens.
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    CloseClipboard();
+    OpenEmptyText();
+    record = TEGlobalRecord();
+    TEPaste(&record);
+    EXPECT_EQ(RecordText(), "");
+    EndTextEdit();
+}
+
+TEST_F(CutPasteTest, TheEditPathRunsTheClipboardCommands)
+{
+    MakeStyledRecord(0, 5, 0);
+    TextAttributeSet attributes = CurrentTextAttributes();
+    TextEditCommand(1002, reinterpret_cast<TextAttributes*>(&attributes));
+    EXPECT_EQ(Scrap(kText), "Hello");
+    TextEditCommand(1001, reinterpret_cast<TextAttributes*>(&attributes));
+    EXPECT_EQ(RecordText(), " World");
+    Record()->selStart = Record()->selEnd = 6;
+    TextEditCommand(1003, reinterpret_cast<TextAttributes*>(&attributes));
+    EXPECT_EQ(RecordText(), " WorldHello");
+    EndTextEdit();
+}
+
+TEST_F(CutPasteTest, DeletingAnEmptySelectionChangesNothing)
+{
+    MakeStyledRecord(4, 4, 0);
+    int16_t changes = GetAppGlobalShort(58);
+    Handle record = TEGlobalRecord();
+    TEDeleteSelection(&record);
+    EXPECT_EQ(GetAppGlobalShort(58), changes);
+    EXPECT_EQ(RecordText(), "Hello World");
+    Record()->selEnd = 6;
+    TEDeleteSelection(&record);
+    EXPECT_EQ(RecordText(), "HellWorld");
+    EXPECT_EQ(GetAppGlobalShort(58), changes + 2);
     EndTextEdit();
 }
 

@@ -275,6 +275,11 @@ protected:
         o->attachFlag = 0;
         o->foreColor[0] = 0x4444;
         GetObjectRecord(text_)->foreColor[0] = 0x1111;
+        // The effect's data keeps the text's box it was made from.
+        int16_t effect = MakeObject(kKindEffectData, 16);
+        LongRect source{Pts(10), Pts(10), Pts(40), Pts(110)};
+        std::memcpy(GetObjectDataPtr(effect), &source, sizeof source);
+        GetObjectRecord(owner_)->effectData = effect;
     }
     int16_t text_ = 0;
     int16_t owner_ = 0;
@@ -310,6 +315,21 @@ TEST_F(AttachedTextTest, TheTextIsEditedInTheOwnersSlotAndReturnsToItsOwn)
     EXPECT_EQ(+HeadOf(text_).textLength, 6u) << "the edit is written into the text";
     EXPECT_EQ(GetObjectRecord(owner_)->foreColor[0], 0x4444);
     EXPECT_EQ(GetObjectRecord(text_)->foreColor[0], 0x4444) << "a refitted owner's text takes its colours again";
+}
+
+TEST_F(AttachedTextTest, AnOwnerWithoutEffectDataBecomesItsEditedText)
+{
+    MakeOwner();
+    GetObjectRecord(owner_)->effectData = 0;
+    GetObjectRecord(owner_)->flags = static_cast<uint16_t>(GetObjectRecord(owner_)->flags | kObjectEffect);
+    ASSERT_EQ(EditAttachedText(owner_, 0), 1);
+    ASSERT_EQ(BeginTextEdit(text_), text_);
+    SwapInAttachedText(owner_, text_);
+    SetRecordText("edited");
+    ASSERT_EQ(EndTextEdit(), 0);
+    // Nothing can redo the picture: the owner's place holds the text.
+    EXPECT_EQ(GetObjectKind(owner_), kKindText);
+    EXPECT_EQ(+HeadOf(owner_).textLength, 6u);
 }
 
 TEST_F(AttachedTextTest, AnObjectWithoutAttachedTextIsNotEditedThisWay)

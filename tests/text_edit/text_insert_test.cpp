@@ -5,6 +5,7 @@
 #include "tests/text_core/text_fixture.h"
 #include "text/text_insert.h"
 #include "text/text_layout.h"
+#include "text/text_styles.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ protected:
         TextPortTest::SetUp();
         SetAppGlobalShort(kAppGlobalLayoutSuppressed, 0);
         builder_ = std::make_unique<RecordBuilder>("");
-        builder_->Styles({PlainStyle(mono_, 12)});
+        TextStyle plain = PlainStyle(mono_, 12);
+        plain.referenceCount = 1;
+        builder_->Styles({plain});
     }
     void TearDown() override
     {
@@ -63,6 +66,30 @@ TEST_F(TextInsertTest, InsertGoesToTheSelectionStartAndLeavesTheCaretAfterIt)
 
     TEInsert(nullptr, 3, builder_->handleRef());
     EXPECT_EQ(builder_->TextNow(), "hello world");
+}
+
+TEST_F(TextInsertTest, APendingTypingStyleGoesToTheInsertedCharacters)
+{
+    TESetText("ab", 2, builder_->handleRef());
+    TextEditRecord* r = builder_->record();
+    r->selStart = r->selEnd = 1;
+    TextStyle big = PlainStyle(mono_, 30);
+    TEKeepTypingStyle(builder_->handle(), &big);
+    TEInsert("XY", 2, builder_->handleRef());
+    r = builder_->record();
+    EXPECT_EQ(builder_->TextNow(), "aXYb");
+    EXPECT_EQ(+r->selStart, 3);
+    EXPECT_EQ(+r->selEnd, 3);
+    std::vector<StyleRun> runs = builder_->RunsNow();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(+runs[1].start, 1u);
+    EXPECT_EQ(+runs[2].start, 3u);
+    const auto* table = static_cast<const TextStyle*>(HLock(r->styleTable));
+    EXPECT_EQ(+table[runs[1].styleIndex].size, 30);
+    EXPECT_EQ(+table[runs[2].styleIndex].size, 12);
+    uint16_t count = 1;
+    std::memcpy(&count, HLock(r->typingStyle), sizeof count);
+    EXPECT_EQ(count, 0) << "the typing style is consumed";
 }
 
 TEST_F(TextInsertTest, CalTextLaysOutAgainAndAnEmptyTextHasNoLines)

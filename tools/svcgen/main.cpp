@@ -227,7 +227,7 @@ std::set<std::string> UndeclaredTypes(const std::vector<Service>& services)
         "ServiceProc", "ServiceEntry", "ClusterTestProc", "ClusterItemProc", "ChildUntilProc",
         "ChildProc", "LeafProc", "LeafUntilProc", "LayerProc", "PageTileProc", "PathMemberProc",
         "MetafileRecordProc", "SubdivideCallback", "SmoothedPieceCallback", "SearchFunction", "PrintCallback",
-        "PrintDialogInitProc", "TextStyleProc"};
+        "PrintDialogInitProc", "TextStyleProc", "SelectListInitProc", "SelectListOkProc"};
     std::set<std::string> undeclared;
     for (const std::string& word : UsedWords(services))
         if (!known.count(word) && !IsPlatformType(word))

@@ -1,0 +1,218 @@
+// The Colors palette procedure: the current colour set as swatch cells, the
+// colour boxes and where a chosen colour goes.
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "document/selection.h"
+#include "render/color_brush.h"
+#include "render/interface_services_system.h"
+#include "shapes/kinds/object_styles.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/dialogs/popup_box.h"
+#include "shell/floating/default_palette_proc.h"
+#include "shell/floating/float_window.h"
+#include "shell/floating/palette_frame.h"
+#include "shell/floating/palette_protocol.h"
+#include "shell/palettes/color_sets.h"
+#include "shell/palettes/colors_palette.h"
+#include "win/gdi.h"
+#include "win/user.h"
+
+namespace {
+
+constexpr uint16_t kColorsWindowFlags = 1045;
+constexpr UINT kColorsTitle = 124;
+constexpr int32_t kColorsPaletteId = 260;
+constexpr uint16_t kShowNames = 0x10;
+constexpr int16_t kForegroundBox = 1;
+
+char gColorsTitle[64];
+
+
+
+bool IsForegroundBox(HWND box)
+{
+    return box == 0 || GetWindowWord(box, GWW_ID) == static_cast<WORD>(kForegroundBox);
+}
+
+bool NamesShown(const ColorSet* set)
+{
+    return set != nullptr && (set->flags & kShowNames) != 0;
+}
+
+// "Colors: " and the set's name after its last backslash.
+void MakeTitle()
+{
+    LoadProgramString(kColorsTitle, gColorsTitle, sizeof gColorsTitle);
+    const ColorSet* set = GetCurrentColorSet();
+    if (set == nullptr)
+        return;
+    size_t length = set->name[0] < kColorSetNameMaxLength ? set->name[0] : kColorSetNameMaxLength;
+    const char* name = reinterpret_cast<const char*>(set->name + 1);
+    size_t from = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] == '\\')
+            from = i + 1;
+    size_t used = strlen(gColorsTitle);
+    size_t room = sizeof gColorsTitle - 1 - used;
+    size_t take = length - from < room ? length - from : room;
+    memcpy(gColorsTitle + used, name + from, take);
+    gColorsTitle[used + take] = '\0';
+}
+
+int16_t CellOfColor(const ColorStruct* color)
+{
+    const ColorSet* set = GetCurrentColorSet();
+    if (color == nullptr || set == nullptr)
+        return 0;
+    return static_cast<int16_t>(FindColorSetEntry(color, set, NamesShown(set) ? 1 : 0) + 1);
+}
+
+RECT Grown(const RECT& rect)
+{
+    return RECT{static_cast<int16_t>(rect.left - 1), static_cast<int16_t>(rect.top - 1),
+                static_cast<int16_t>(rect.right + 1), static_cast<int16_t>(rect.bottom + 1)};
+}
+
+}  // namespace
+
+int16_t GetColorPopupValue(HWND box, int16_t fromSelection, ColorStruct* out)
+{
+    if (out == nullptr)
+        return 0;
+    if (const auto* own = static_cast<const ColorStruct*>(GetPopupBoxData(box))) {
+        memcpy(out, own, sizeof *out);
+        return 1;
+    }
+    bool fore = IsForegroundBox(box);
+    if (!fromSelection || !AnyObjectSelected()) {
+        GetCurrentColorSpec(fore ? 1 : 0, out);
+        return 1;
+    }
+    if (CountSelected() != 1)
+        return 0;
+    // While a text is edited the foreground box answers the text selection's
+    // colour here once the text engine's selection colour is built.
+    int16_t object = GetSelectedObject(0);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    return fore ? GetObjectForeColorSpec(object, bytes) : GetObjectBackColorSpec(object, bytes);
+}
+
+void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
+{
+    if (color == nullptr)
+        return;
+    if (auto* own = static_cast<ColorStruct*>(GetPopupBoxData(box))) {
+        memcpy(own, color, sizeof *own);
+        NotifyPopupBoxChanged(box);
+        return;
+    }
+    if (AnyObjectSelected()) {
+        // The colour goes to the selection (attribute codes 8, 9 or the
+        // colour pair, 12) here once ApplyToSelection is built.
+        return;
+    }
+    SetCurrentColorSpec(IsForegroundBox(box) ? 1 : 0, color);
+    if (box != 0)
+        InvalidateRect(box, nullptr, FALSE);
+}
+
+LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    int16_t cell = static_cast<int16_t>(wParam);
+    const ColorSet* set = GetCurrentColorSet();
+    switch (message) {
+    case kPaletteFillRecord: {
+        DefPaletteProc(window, message, wParam, lParam);
+        auto* record = reinterpret_cast<FloatWindowRecord*>(lParam);
+        if (record != nullptr) {
+            MakeTitle();
+            record->flags = kColorsWindowFlags;
+            record->title = gColorsTitle;
+            record->paletteId = kColorsPaletteId;
+            record->minWidth = 70;
+        }
+        return 0;
+    }
+    case kPaletteDescribe: {
+        auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
+        int16_t count = set != nullptr ? static_cast<int16_t>(set->count) : 0;
+        if (layout == nullptr)
+            return 0;
+        if (NamesShown(set))
+            *layout = PaletteLayout{0x215, count, 1, 8, 176, 22, 1};
+        else
+            *layout = PaletteLayout{0x215, count, 16, 16, 11, 11, 1};
+        return 0;
+    }
+    case kPaletteDrawCell: {
+        const auto* inner = reinterpret_cast<const RECT*>(lParam);
+        HDC dc = GetDC(window);
+        if (dc != 0 && inner != nullptr) {
+            RECT rect = Grown(*inner);
+            ColorStruct color{};
+            if (set != nullptr && cell >= 1 && cell <= set->count &&
+                GetColorSetEntry(set, cell - 1, &color, NamesShown(set) ? 1 : 0) != 0)
+                DrawColorSwatch(dc, &rect, &color);
+            else
+                FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        }
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    case kPaletteCellRect: {
+        LRESULT visible = DefPaletteProc(window, message, wParam, lParam);
+        if (auto* rect = reinterpret_cast<RECT*>(lParam); visible && rect != nullptr)
+            *rect = Grown(*rect);
+        return visible;
+    }
+    case kPaletteGetValue: {
+        ColorStruct color{};
+        if (!GetColorPopupValue(PaletteValueBox(window), 1, &color))
+            return 0;
+        return CellOfColor(&color);
+    }
+    case kPaletteSetValue: {
+        ColorStruct color{};
+        if (set != nullptr && cell >= 1 && GetColorSetEntry(set, cell - 1, &color, 1) != 0)
+            SetColorPopupValue(PaletteValueBox(window), 0, &color);
+        return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+    }
+    case kPaletteRefresh:
+        FreePaletteDrawCache();
+        return DefPaletteProc(window, message, wParam, lParam);
+    case kPaletteDrawBoxValue: {
+        HDC dc = static_cast<HDC>(wParam);
+        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+        ColorStruct color{};
+        if (dc != 0 && rect != nullptr && GetColorPopupValue(window, 0, &color)) {
+            HBRUSH brush = CreateColorBrush(color.rgb);
+            if (brush != 0) {
+                FillRect(dc, rect, brush);
+                DeleteObject(brush);
+            }
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteReadVariable: {
+        auto* out = reinterpret_cast<ColorStruct*>(lParam);
+        return out != nullptr ? GetColorPopupValue(window, 1, out) : 0;
+    }
+    case kPaletteWriteVariable:
+        SetColorPopupValue(window, 0, reinterpret_cast<const ColorStruct*>(lParam));
+        return 1;
+    case kPaletteVariableToCell:
+        return CellOfColor(reinterpret_cast<const ColorStruct*>(lParam));
+    case kPaletteCellToVariable:
+        // The protocol's 16-bit variable cannot hold a colour: the value is
+        // set through kPaletteSetValue above.
+        return set != nullptr && cell >= 1 && cell <= set->count ? 1 : 0;
+    default:
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
+}
+
+HWND ReplaceWithColorPopup(HWND dialog, int16_t id, int16_t focusSibling, ColorStruct* value)
+{
+    return ReplaceWithPopupBox(ColorsPaletteProc, dialog, id, focusSibling, value);
+}
