@@ -244,14 +244,21 @@ int16_t SplitBezierSegmentAt(PointBlock* block, int32_t a, Fixed t)
     std::memcpy(old, &p[a], sizeof old);
     std::memmove(&p[a + 4], &p[a], sizeof(LongPt) * static_cast<size_t>(n - a + 1));
     block->count += 4;
-    Fixed v[4] = {old[0].v, old[1].v, old[2].v, old[3].v};
-    Fixed h[4] = {old[0].h, old[1].h, old[2].h, old[3].h};
+    SplitBezierSegment(old, t, &p[a]);
+    return 0;
+}
+
+void SplitBezierSegment(const LongPt* segment, Fixed t, LongPt* out)
+{
+    if (!segment || !out)
+        return;
+    Fixed v[4] = {segment[0].v, segment[1].v, segment[2].v, segment[3].v};
+    Fixed h[4] = {segment[0].h, segment[1].h, segment[2].h, segment[3].h};
     Fixed sv[8], sh[8];
     SplitCoordinate(v, t, sv);
     SplitCoordinate(h, t, sh);
     for (int k = 0; k < 8; ++k)
-        p[a + k] = LongPt{sv[k], sh[k]};
-    return 0;
+        out[k] = LongPt{sv[k], sh[k]};
 }
 
 namespace {

@@ -54,6 +54,10 @@ void EvalBezierSegment(const LongPt* segment, Fixed t, LongPt* out);
 // segment; the caller has grown the handle by 32 bytes. 0 done, 1 refused.
 int16_t SplitBezierSegmentAt(PointBlock* block, int32_t a, Fixed t);
 
+// The segment (4 points) split at t into two segments of 4 points each in out
+// (8 points: the part before t, then the part after it).
+void SplitBezierSegment(const LongPt* segment, Fixed t, LongPt* out);
+
 // Exact bounds of every segment; 1 to 3 points give the square +-4.0 around
 // point 1. A block without points leaves out unchanged.
 void GetBezierPathBounds(const PointBlock* block, LongRect* out);
