@@ -23,6 +23,7 @@
 #include "shapes/kinds/composite_paths.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/object_styles.h"
+#include "shapes/pointedit/point_edit_drawing.h"
 #include "shapes/kinds/style_registry.h"
 #include "document/object_attributes.h"
 #include "document/object_tree.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int32_t kAppGlobalHookTable = 261;
 constexpr int32_t kAppGlobalToolOutput = 315;
+constexpr int32_t kAppGlobalDragFeedback = 156;  // objects drawn as drag feedback
 constexpr int32_t kAppGlobalPostScriptDisplay = 53;
 constexpr uint16_t kWhiteChannel = 65535;
 constexpr Fixed kOne = 0x10000;
@@ -131,7 +133,9 @@ void HookEndDrawRect(RECT* area)
     if (GetAppGlobalShort(kAppGlobalWireFrame))
         EndOutlineView();
     // Unless objects are drawn as drag feedback, the objects in point edit
-    // are outlined here once point-edit drawing exists.
+    // are outlined over what was drawn.
+    if (!GetAppGlobalShort(kAppGlobalDragFeedback))
+        DrawPointEditObjects();
     if (!GetAppGlobalShort(kAppGlobalToolOutput))
         DrawGuides();
     gLiveHooks.endSession();

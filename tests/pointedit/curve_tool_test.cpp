@@ -6,7 +6,10 @@
 
 #include "document/document_state.h"
 #include "document/object_attributes.h"
+#include "render/draw_hooks.h"
 #include "shapes/pointedit/curve_tool.h"
+#include "shapes/pointedit/point_edit_drawing.h"
+#include "win/gdi.h"
 #include "tests/pointedit/point_edit_fixture.h"
 
 namespace {
@@ -88,6 +91,29 @@ TEST_F(CurveToolPressTest, APressAfterTheFirstAddsASegmentToTheCurveBeingDrawn)
     EXPECT_EQ(ReadPathPoints(curve).size(), 9u);
     EXPECT_EQ(CountSelected(), 1);
     SetAppGlobalShort(6, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurveToolPressTest, ObjectsInPointEditingAreOutlinedOverTheDrawing)
+{
+    SetAppGlobalShort(6, 10);
+    DeselectAll();
+    PointEditMouseDown(POINT{20, 40});
+    PointEditMouseDown(POINT{90, 40});
+    SetAppGlobalShort(6, 1);
+    ASSERT_EQ(CountSelected(), 1);
+    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(255, 255, 255));
+    LiveDrawHooks()->beginSession();
+    DrawPointEditObjects();
+    LiveDrawHooks()->endSession();
+    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(0, 0, 0));  // the segment, straight here
+    LiveDrawHooks()->beginSession();
+    DrawPointEditObjects();
+    LiveDrawHooks()->endSession();
+    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(255, 255, 255));  // inverting: drawn twice, gone
 }
 
 } // namespace
