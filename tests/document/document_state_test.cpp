@@ -21,6 +21,7 @@
 #include "document/object_table.h"
 #include "render/draw_port.h"
 #include "shell/palettes/color_sets.h"
+#include "text/text_layout.h"
 #include "tests/support/alert_answer.h"
 #include "win/global_memory.h"
 #include "win/module.h"
@@ -253,6 +254,7 @@ TEST_F(DocumentStateTest, NewDocumentMakesItsContainersRegistriesAndPort)
     EXPECT_NE(block.namedColorRegistry, nullptr);
     EXPECT_NE(block.colorPairRegistry, nullptr);
     EXPECT_NE(block.pointEditList, nullptr);
+    EXPECT_NE(TEGlobalRecord(), 0u);  // the one text edit record
 
     // The document's port is built in place and is the current port at
     // scale 1.0.
@@ -374,6 +376,7 @@ TEST_F(DocumentStateTest, DisposeFreesEveryDataBlockAndLayerListOnce)
     const DocumentState& after = TheDocumentState();
     EXPECT_EQ(+after.objectTable | after.layerTable | after.colorTable | after.sprayShapes[19], 0u);
     EXPECT_EQ(ActiveDocument().namedColorRegistry, nullptr);
+    EXPECT_EQ(TEGlobalRecord(), 0u);
     // Everything the document owned is gone, the window's copy with it.
     EXPECT_EQ(HeapBlocks(), empty);
 }
