@@ -21,6 +21,7 @@
 #include "document/snapping.h"
 #include "document/undo_record.h"
 #include "render/document_draw_pages.h"
+#include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/gdi_shape_procs.h"
 #include "render/view_mapping.h"
@@ -265,6 +266,13 @@ int16_t TrackPointDrag(PointDragSet* set, int16_t showOriginal, AfterMoveProc af
         move = reinterpret_cast<PieceMoveProc>(custom);
     SetAppGlobalByte(kVarExtendPoints, 0);
     if (PortProcTable* procs = LivePortProcs()) {
+        Fixed penH = 0, penV = 0;
+        if (const DrawPort* port = CurrentPort()) {
+            penH = port->penWidth;
+            penV = port->penHeight;
+        }
+        procs->resetState();
+        procs->setPenSize(penH, penV);
         procs->setPenMode(kPenModeInvert);
         SetAnchorHandleColour();
     }
