@@ -22,6 +22,7 @@
 #include "document/undo_record.h"
 #include "render/document_draw_pages.h"
 #include "render/draw_port.h"
+#include "shell/document/drag_readout.h"
 #include "render/port_procs.h"
 #include "render/gdi_shape_procs.h"
 #include "render/view_mapping.h"
@@ -306,7 +307,7 @@ int16_t TrackPointDrag(PointDragSet* set, int16_t showOriginal, AfterMoveProc af
             onceMore = false;
             if (GetAppGlobalShort(kVarToolEventFlags) & 1)
                 NotifyToolsOfEvent(nullptr, kToolEventNull);
-            // The drag readout of the information bar is updated here once it exists.
+            UpdateDragReadout(0);
             uint16_t flags = GetConstraintFlags();
             ReadPointer(&window);
             if (!first && SamePoint(window, lastWindow) && flags == lastFlags)
