@@ -106,9 +106,12 @@ void FloatingSelection::Dispose()
 int16_t FloatingSelection::Copy(void* sourceAddress)
 {
     FloatingSelection* other = static_cast<FloatingSelection*>(sourceAddress);
-    // Until they are duplicated the mask and outline are the other's.
+    // Until they are duplicated the mask and outline are the other's. A copy
+    // floats over no map: disposing it must not put pixels into the map the
+    // original floats over.
     mask = nullptr;
     outline = nullptr;
+    source = nullptr;
     int16_t result = COffscrnPixMap::Copy(other);
     if (result == 0)
         return 0;

@@ -19,6 +19,7 @@
 #include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "render/draw_port.h"
+#include "render/port_procs.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "win/testing/memory.h"
 
@@ -115,8 +116,11 @@ protected:
     {
         ASSERT_NE(MakeServiceThunk(), nullptr);
         previousPort_ = CurrentPort();
+        previousProcs_ = LivePortProcs();
+        InitPortProcs();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
+        port_.dcBorrowed = 1; // sessions draw on the canvas
         SetCurrentPort(&port_);
         savedMode_ = TheDocumentState().mode;
         TheDocumentState().mode = 30;
@@ -135,6 +139,7 @@ protected:
         TheDocumentState().mode = savedMode_;
         CloseDrawPort(&port_);
         SetCurrentPort(previousPort_);
+        SetLivePortProcs(previousProcs_);
     }
 
     // The edited map, width x height pixels at `depth`, and its selection.
@@ -161,6 +166,7 @@ protected:
 
     DrawPort port_ = {};
     DrawPort* previousPort_ = nullptr;
+    PortProcTable* previousProcs_ = nullptr;
     std::unique_ptr<Canvas> canvas_;
     COffscrnPixMap* map_ = nullptr;
     FloatingSelection* selection_ = nullptr;

@@ -242,16 +242,50 @@ TEST_F(Select, ACopyHasItsOwnMaskAndOutline)
     EXPECT_EQ(Pixels(copy->mask), Pixels(selection_->mask));
     EXPECT_EQ(Words(copy->outline), Words(selection_->outline));
     EXPECT_EQ(Pixels(copy), Pixels(selection_));
-    // The copy floats nothing of its own: it goes without touching the map.
-    copy->source = nullptr;
+    // The copy floats over no map: it goes without touching it.
+    std::vector<uint32_t> lifted = Pixels(map_);
     copy->Dispose();
-    EXPECT_FALSE(Pixels(map_) == original_);
+    EXPECT_EQ(Pixels(map_), lifted);
+
+    // A copy whose mask cannot be duplicated is disposed and answers 0.
+    for (DWORD nth = 1; nth <= 3; ++nth) {
+        copy = new (NewPtrClear(sizeof(FloatingSelection))) FloatingSelection(*selection_);
+        WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
+        EXPECT_EQ(copy->Copy(selection_), 0) << nth;
+        WinplatResetMemoryTesting();
+        EXPECT_EQ(Pixels(map_), lifted) << nth;
+    }
 
     // Disposing the selection drops its pixels.
     selection_->Dispose();
     selection_ = nullptr;
     SetFloatingPaintSelection(nullptr);
     EXPECT_EQ(Pixels(map_), original_);
+}
+
+TEST_F(FloatTest, OnlyAMapOfPixelsCanCarryASelection)
+{
+    FloatingSelection* selection = NewFloatingSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->InitFromSource(nullptr), -1);
+    COffscrnPixMap* device = NewOffscrnPixMap();
+    ASSERT_NE(device, nullptr);
+    RECT area = {0, 0, 8, 8};
+    ASSERT_EQ(device->IOffscrnPixMap(&area, 1, 0, nullptr, 0, 0), 0);
+    ASSERT_NE(device->bitmap, 0);
+    EXPECT_EQ(selection->InitFromSource(device), -1);
+    EXPECT_EQ(selection->source, nullptr);
+    selection->Dispose();
+    device->Dispose();
+
+    // Made from a map, the selection takes its depth, table and colours.
+    MakeMap(8, 8, 4);
+    EXPECT_EQ(selection_->GetPixelDepth(), 4);
+    EXPECT_EQ(selection_->GetCTableSize(), map_->GetCTableSize());
+    EXPECT_EQ(selection_->source, map_);
+    EXPECT_EQ(selection_->outline->GetNumItems(), 0);
+    EXPECT_EQ(selection_->mask, nullptr);
+    EXPECT_FALSE(Selected(0, 0));
 }
 
 TEST_F(Select, TheServicesWorkOnTheActiveDocumentInPaintEditingOnly)
