@@ -1,12 +1,30 @@
-// Pixel access by (x, y) from the top-left for the floating selection's
+// Helpers of the floating selection's files. Pixel access by (x, y) from the top-left for the floating selection's
 // maps: the index, or at 24 bits the stored bytes blue | green << 8 |
 // red << 16. Callers keep x and y inside the image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "basalt/paint_object_data.h"
+#include "core/memory.h"
+
+// A deep copy of a basalt object (a map or a cluster): the block copied field
+// by field, then the class's Copy; null when memory fails (Copy disposes a
+// copy it cannot finish).
+template <class T> T* DeepCopy(T* original)
+{
+    if (original == nullptr)
+        return nullptr;
+    void* block = NewPtrClear(sizeof(T));
+    if (block == nullptr)
+        return nullptr;
+    T* copy = new (block) T(*original);
+    if (copy->Copy(original) == 0)
+        return nullptr;
+    return copy;
+}
 
 inline uint8_t* PixelRowOf(const PixelImage& image, int32_t y)
 {

@@ -60,17 +60,6 @@ RECT PixelRectOf(COffscrnPixMap* map)
     return {0, 0, size.x, size.y};
 }
 
-COffscrnPixMap* CopyOfMap(COffscrnPixMap* original)
-{
-    void* block = NewPtrClear(sizeof(COffscrnPixMap));
-    if (block == nullptr)
-        return nullptr;
-    COffscrnPixMap* copy = new (block) COffscrnPixMap(*original);
-    if (copy->Copy(original) == 0)
-        return nullptr;
-    return copy;
-}
-
 // A new map of the same depth and table, width x height pixels over area,
 // holding the pixels of `map` moved by (dx, dy) and `background` elsewhere;
 // null when memory fails (map is then untouched).
@@ -327,7 +316,7 @@ int16_t FloatingSelection::SelectPixels(RECT* rect, uint16_t option, int16_t obj
 
     COffscrnPixMap* kept = nullptr;
     if (refine && how != kSelectNew) {
-        kept = CopyOfMap(mask);
+        kept = DeepCopy(mask);
         if (kept == nullptr) {
             // Nothing changed yet but the bounds: the pixels float again.
             if (!wasEmpty)

@@ -287,7 +287,13 @@ uint32_t MaskBackgroundValue()
     return gCursor.background;
 }
 
-int16_t ShrinkMaskToImage(FloatingSelection* selection)
+namespace {
+
+// Walks the rows still to visit, pass after pass, until a pass changes
+// nothing. `step` works on the pixel under the cursor and answers true when
+// it changed the mask: the rows above and below are then visited again.
+// 0, or -1 when the row table cannot be had.
+template <class Step> int16_t RunMaskPasses(FloatingSelection* selection, Step step)
 {
     if (!BeginMaskScan(selection))
         return 0;
@@ -304,9 +310,8 @@ int16_t ShrinkMaskToImage(FloatingSelection* selection)
             MaskGoToRowStart();
             do {
                 SpinBusyCursor();
-                if (!MaskBitSet() || !CurrentIsBackground() || InsideMask())
+                if (!step())
                     continue;
-                TrimBackgroundRun();
                 rows.Revisit(y - 1);
                 rows.Revisit(y + 1);
                 changed = true;
@@ -317,35 +322,21 @@ int16_t ShrinkMaskToImage(FloatingSelection* selection)
     return 0;
 }
 
+} // namespace
+
+int16_t ShrinkMaskToImage(FloatingSelection* selection)
+{
+    return RunMaskPasses(selection, [] {
+        if (!MaskBitSet() || !CurrentIsBackground() || InsideMask())
+            return false;
+        TrimBackgroundRun();
+        return true;
+    });
+}
+
 int16_t GrowMaskToSameColor(FloatingSelection* selection)
 {
-    if (!BeginMaskScan(selection))
-        return 0;
-    RowTable rows(gCursor.maskHeight);
-    if (!rows.Made())
-        return -1;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int32_t y = 0; y < gCursor.maskHeight; ++y) {
-            if (!rows.Pending(y))
-                continue;
-            // Marked first: a seed of this row that reaches the row again
-            // (through the rows around it) asks for another visit.
-            rows.Visited(y);
-            MaskGoToRow(y);
-            MaskGoToRowStart();
-            do {
-                SpinBusyCursor();
-                if (!MaskBitSet() || !GrowFromPixel())
-                    continue;
-                rows.Revisit(y - 1);
-                rows.Revisit(y + 1);
-                changed = true;
-            } while (MaskStepRight());
-        }
-    }
-    return 0;
+    return RunMaskPasses(selection, [] { return MaskBitSet() && GrowFromPixel(); });
 }
 
 int16_t RemoveBackgroundFromMask(FloatingSelection* selection)

@@ -153,6 +153,15 @@ TEST_F(Ants, NothingIsDrawnOutsideTheClip)
         EXPECT_LT(p.first, 11);
         EXPECT_LT(p.second, 9);
     }
+    // A clip ending at the ring's right boundary keeps the ants inside it.
+    RECT edge = {6, 0, 15, 20};
+    Draw(0, kFixedOne, &edge);
+    touched = Touched(*canvas_);
+    for (int y = 2; y < 12; ++y)
+        EXPECT_TRUE(touched.count({14, y})) << y;
+    for (const Pixel& p : touched)
+        EXPECT_LT(p.first, 15);
+
     RECT none = {30, 30, 30, 40};
     Draw(0, kFixedOne, &none);
     EXPECT_TRUE(Touched(*canvas_).empty());
