@@ -16,6 +16,7 @@
 #include "core/services.h"
 #include "document/document_state.h"
 #include "paint/paint_drawing.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "shell/palettes/color_model.h"
@@ -48,6 +49,10 @@ protected:
         ASSERT_NE(MakeServiceThunk(), nullptr);
         ASSERT_TRUE(CreateGrayPatternBitmap());
         previousPort_ = CurrentPort();
+        previousProcs_ = LivePortProcs();
+        InitPortProcs();
+        if (LiveDrawHooks() == nullptr)
+            InitDrawHooks();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
         SetCurrentPort(&port_);
@@ -75,6 +80,7 @@ protected:
             m->Dispose();
         CloseDrawPort(&port_);
         SetCurrentPort(previousPort_);
+        SetLivePortProcs(previousProcs_);
         canvas_.reset();
         DeleteGrayPatternBitmap();
     }
@@ -194,6 +200,7 @@ protected:
     std::unique_ptr<Canvas> canvas_;
     DrawPort port_ = {};
     DrawPort* previousPort_ = nullptr;
+    PortProcTable* previousProcs_ = nullptr;
     std::vector<COffscrnPixMap*> maps_;
     int16_t savedMode_ = 29;
     int16_t savedFill_ = 0;
