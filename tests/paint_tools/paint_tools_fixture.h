@@ -100,6 +100,8 @@ protected:
             return nullptr;
         }
         maps_.push_back(map);
+        if (depth == 8)
+            SetEightBitTable(map);
         Fill(map, depth == 24 ? 0xFFFFFF : 0);
         return map;
     }
@@ -113,6 +115,19 @@ protected:
             CachePaintScale(map);
         }
         return map;
+    }
+
+    // White, black, red, green, blue, yellow, cyan, magenta, then greys.
+    static void SetEightBitTable(COffscrnPixMap* map)
+    {
+        static const RGBQUAD kFirst[8] = {{255, 255, 255, 0}, {0, 0, 0, 0},   {0, 0, 255, 0},
+                                          {0, 255, 0, 0},     {255, 0, 0, 0}, {0, 255, 255, 0},
+                                          {255, 255, 0, 0},   {255, 0, 255, 0}};
+        PixelImage image = Image(map);
+        for (int i = 0; i < image.colorCount; ++i) {
+            BYTE grey = static_cast<BYTE>(8 + (i * 239) / 255);
+            image.colors[i] = i < 8 ? kFirst[i] : RGBQUAD{grey, grey, grey, 0};
+        }
     }
 
     static PixelImage Image(COffscrnPixMap* map)

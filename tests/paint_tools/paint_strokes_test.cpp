@@ -1,0 +1,185 @@
+// The painting tools' procedures run as the tracking loop runs them: begin,
+// then each step between BeginOffscreen and EndOffscreen of its target, then
+// end; the strokes checked pixel by pixel.
+#include "paint/brush_tools.h"
+
+#include "document/document_state.h"
+#include "paint/brush_shapes.h"
+#include "paint/paint_track.h"
+#include "tests/paint_mode/spray_record.h"
+#include "tests/paint_tools/paint_tools_fixture.h"
+
+namespace {
+
+// Brush slot 0 and spray slot 0 hold the shapes of each test.
+class PaintStrokes : public PaintMapTest {
+protected:
+    void SetUp() override
+    {
+        PaintMapTest::SetUp();
+        DocumentState& doc = TheDocumentState();
+        savedBrush_ = GetBrushShape(0);
+        savedSpray_ = doc.sprayShapes[0];
+        savedBrushNumber_ = doc.brushShapeIndex;
+        savedSprayNumber_ = doc.sprayShapeIndex;
+        savedDensity_ = GetAppGlobalShort(199);
+        doc.brushShapeIndex = 1;
+        doc.sprayShapeIndex = 1;
+        doc.penPatternIndex = kSolidIndex;
+        SetAppGlobalShort(3, 8);
+    }
+
+    void TearDown() override
+    {
+        DocumentState& doc = TheDocumentState();
+        if (GetBrushShape(0) != savedBrush_)
+            DisposeHandle(GetBrushShape(0));
+        SetBrushShape(0, savedBrush_);
+        if (doc.sprayShapes[0] != savedSpray_)
+            DisposeHandle(doc.sprayShapes[0]);
+        doc.sprayShapes[0] = savedSpray_;
+        doc.brushShapeIndex = savedBrushNumber_;
+        doc.sprayShapeIndex = savedSprayNumber_;
+        SetAppGlobalShort(199, savedDensity_);
+        PaintMapTest::TearDown();
+    }
+
+    // A brush of the square of side `side` whose top-left pixel is (6, 6).
+    void UseSquareBrush(int side)
+    {
+        Handle shape = NewHandle(kBrushShapeBitsBytes, GMEM_MOVEABLE);
+        uint8_t* bits = static_cast<uint8_t*>(HLock(shape));
+        std::memset(bits, 0xFF, kBrushShapeBitsBytes);
+        for (int r = 6; r < 6 + side; ++r)
+            for (int c = 6; c < 6 + side; ++c)
+                bits[2 * r + c / 8] &= static_cast<uint8_t>(~(0x80 >> (c % 8)));
+        ASSERT_EQ(AddBrushShapeRects(&shape), 0);
+        SetBrushShape(0, shape);
+    }
+
+    PaintToolRecord Record(COffscrnPixMap* map, int16_t x, int16_t y)
+    {
+        PaintToolRecord rec = {};
+        rec.x = rec.prevX = x;
+        rec.y = rec.prevY = y;
+        rec.growOn = 1;
+        rec.map = map;
+        return rec;
+    }
+
+    // One step of the loop to (x, y).
+    static int16_t StepTo(PaintToolRecord* rec, int16_t (*step)(PaintToolRecord*), int16_t x, int16_t y)
+    {
+        rec->x = x;
+        rec->y = y;
+        COffscrnPixMap* target = rec->maskMap != nullptr ? rec->maskMap : rec->map;
+        EXPECT_EQ(target->BeginOffscreen(), 0);
+        int16_t result = step(rec);
+        target->EndOffscreen();
+        rec->prevX = x;
+        rec->prevY = y;
+        return result;
+    }
+
+    uint32_t Index(COffscrnPixMap* map, uint8_t r, uint8_t g, uint8_t b)
+    {
+        RGBColor c = {static_cast<uint16_t>(r * 257), static_cast<uint16_t>(g * 257), static_cast<uint16_t>(b * 257)};
+        return static_cast<uint32_t>(map->GetNearestColor(&c));
+    }
+
+    Handle savedBrush_ = 0;
+    uint32_t savedSpray_ = 0;
+    int16_t savedBrushNumber_ = 6;
+    int16_t savedSprayNumber_ = 2;
+    int16_t savedDensity_ = 0;
+};
+
+} // namespace
+
+TEST_F(PaintStrokes, APatternCopyBrushSweepsItsShapeStraightIntoTheMap)
+{
+    COffscrnPixMap* map = MakeEditedMap(24, 14, 8);
+    UseSquareBrush(4);
+    SetColours(Colour(255, 0, 0), Colour(255, 255, 255));
+    uint32_t red = Index(map, 255, 0, 0);
+    PaintToolRecord rec = Record(map, 5, 5);
+    ASSERT_EQ(BrushBegin(&rec), 0);
+    EXPECT_EQ(rec.maskMap, nullptr); // pattern copy paints without a mask
+    ASSERT_EQ(StepTo(&rec, BrushStep, 15, 9), 0);
+    EXPECT_EQ(rec.changed.left, 5 - 9);
+    EXPECT_EQ(rec.changed.bottom, 9 + 9);
+    EXPECT_EQ(rec.growMargin, 9);
+    EXPECT_EQ(BrushEnd(&rec), 0);
+    EXPECT_EQ(PaintBrush(), 0);
+    std::string picture = Picture(map, 0);
+    SCOPED_TRACE(picture);
+    // The dabs at both ends: the square at (point - 2) to (point + 2).
+    for (int y = 3; y < 7; ++y)
+        for (int x = 3; x < 7; ++x)
+            EXPECT_EQ(Pixel(map, x, y), red) << x << "," << y;
+    for (int y = 7; y < 11; ++y)
+        for (int x = 13; x < 17; ++x)
+            EXPECT_EQ(Pixel(map, x, y), red) << x << "," << y;
+    // And the band between them, nothing outside.
+    EXPECT_EQ(Pixel(map, 10, 7), red);
+    EXPECT_EQ(Pixel(map, 2, 4), 0u);
+    EXPECT_EQ(Pixel(map, 17, 9), 0u);
+    EXPECT_EQ(Pixel(map, 4, 8), 0u);
+    EXPECT_EQ(Pixel(map, 15, 5), 0u);
+}
+
+TEST_F(PaintStrokes, APatternOrBrushGoesThroughTheMaskSoOnlyThePatternsForePixelsLand)
+{
+    COffscrnPixMap* map = MakeEditedMap(16, 12, 8);
+    Fill(map, 7); // an old colour that must show through the back pixels
+    UseSquareBrush(6);
+    TheDocumentState().penPatternIndex = kHalfGreyIndex;
+    SetAppGlobalShort(3, 9);
+    SetColours(Colour(255, 0, 0), Colour(0, 0, 255));
+    uint32_t red = Index(map, 255, 0, 0);
+    ASSERT_NE(red, 7u);
+    PaintToolRecord rec = Record(map, 8, 6);
+    ASSERT_EQ(BrushBegin(&rec), 0);
+    EXPECT_NE(rec.maskMap, nullptr);
+    EXPECT_NE(rec.patternMap, nullptr);
+    EXPECT_EQ(BrushEnd(&rec), 0);
+    EXPECT_EQ(rec.maskMap, nullptr);
+    EXPECT_EQ(rec.patternMap, nullptr);
+    uint8_t bits[8];
+    ASSERT_EQ(CopyPatternBits(bits, kHalfGreyIndex), 0);
+    // The grey as a pattern: its set bits are the pattern's fore pixels.
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool inDab = x >= 6 && x < 12 && y >= 4 && y < 10; // offsets -2 to +3
+            bool fore = (bits[y & 7] & (0x80 >> (x & 7))) != 0;
+            EXPECT_EQ(Pixel(map, x, y), inDab && fore ? red : 7u) << x << "," << y;
+        }
+}
+
+TEST_F(PaintStrokes, AnExclusiveOrBrushInvertsTheJointOfTwoStepsOnce)
+{
+    COffscrnPixMap* map = MakeEditedMap(20, 10, 24);
+    UseSquareBrush(4);
+    SetAppGlobalShort(3, 10);
+    SetColours(Colour(0, 0, 0), Colour(255, 255, 255));
+    PaintToolRecord rec = Record(map, 4, 4);
+    ASSERT_EQ(BrushBegin(&rec), 0);
+    ASSERT_EQ(StepTo(&rec, BrushStep, 9, 4), 0);
+    ASSERT_EQ(StepTo(&rec, BrushStep, 14, 4), 0);
+    BrushEnd(&rec);
+    // Black xor: every pixel under the stroke inverted exactly once, the
+    // dabs at 4 and 9 included.
+    EXPECT_EQ(Picture(map, 0xFFFFFF),
+              "....................\n"
+              "....................\n"
+              "..##############....\n"
+              "..##############....\n"
+              "..##############....\n"
+              "..##############....\n"
+              "....................\n"
+              "....................\n"
+              "....................\n"
+              "....................\n");
+    EXPECT_EQ(Pixel(map, 6, 3), 0u);
+    EXPECT_EQ(Pixel(map, 9, 4), 0u);
+}
