@@ -316,8 +316,11 @@ int16_t PencilBegin(PaintToolRecord* rec)
     GetCurrentColorSpec(0, &back);
     SetPaintColors(fore, back);
     if (target->GetPixelDepth() == 1) {
-        bool black = under.red < 256 && under.green < 256 && under.blue < 256;
-        gPencilColor = black ? WhiteColor() : BlackColor();
+        // A 1-bit map's DC sets a bit (ink) where white is drawn and clears
+        // it (paper) where black is, as the eraser's black brush does: the
+        // pencil lays paper on ink and ink on paper.
+        bool ink = under.red < 256 && under.green < 256 && under.blue < 256;
+        gPencilColor = ink ? BlackColor() : WhiteColor();
     } else {
         bool onFore = (under.red >> 8) == (fore.rgb.red >> 8) && (under.green >> 8) == (fore.rgb.green >> 8)
             && (under.blue >> 8) == (fore.rgb.blue >> 8);

@@ -3,6 +3,8 @@
 // end; the strokes checked pixel by pixel.
 #include "paint/brush_tools.h"
 
+#include <algorithm>
+
 #include "document/document_state.h"
 #include "paint/brush_shapes.h"
 #include "paint/paint_track.h"
@@ -182,4 +184,143 @@ TEST_F(PaintStrokes, AnExclusiveOrBrushInvertsTheJointOfTwoStepsOnce)
               "....................\n");
     EXPECT_EQ(Pixel(map, 6, 3), 0u);
     EXPECT_EQ(Pixel(map, 9, 4), 0u);
+}
+
+TEST_F(PaintStrokes, ThePencilDrawsTheBackColourWhenItStartsOnTheForeColour)
+{
+    COffscrnPixMap* map = MakeEditedMap(12, 6, 8);
+    SetColours(Colour(255, 0, 0), Colour(0, 0, 255));
+    uint32_t red = Index(map, 255, 0, 0), blue = Index(map, 0, 0, 255);
+    // On white: the fore colour, from the first pixel to the last.
+    PaintToolRecord rec = Record(map, 1, 1);
+    ASSERT_EQ(PencilBegin(&rec), 0);
+    EXPECT_EQ(Pixel(map, 1, 1), red);
+    EXPECT_EQ(rec.changed.right, 2);
+    ASSERT_EQ(StepTo(&rec, PencilStep, 6, 1), 0);
+    ASSERT_EQ(StepTo(&rec, PencilStep, 6, 4), 0);
+    EXPECT_EQ(PencilEnd(&rec), 0);
+    EXPECT_EQ(Picture(map, 0), "............\n.######.....\n......#.....\n......#.....\n......#.....\n............\n");
+    EXPECT_EQ(Pixel(map, 6, 4), red);
+    // Started on the fore colour: the back colour for the whole drag, over
+    // red and white alike.
+    rec = Record(map, 3, 1);
+    ASSERT_EQ(PencilBegin(&rec), 0);
+    ASSERT_EQ(StepTo(&rec, PencilStep, 3, 4), 0);
+    PencilEnd(&rec);
+    for (int y = 1; y <= 4; ++y)
+        EXPECT_EQ(Pixel(map, 3, y), blue) << y;
+    EXPECT_EQ(Pixel(map, 2, 1), red);
+}
+
+TEST_F(PaintStrokes, ThePencilTogglesInkAndPaperOnAOneBitMap)
+{
+    COffscrnPixMap* map = MakeEditedMap(10, 3, 1);
+    SetPixel(map, 5, 1, 1);
+    PaintToolRecord rec = Record(map, 1, 1);
+    ASSERT_EQ(PencilBegin(&rec), 0); // on paper: ink
+    ASSERT_EQ(StepTo(&rec, PencilStep, 3, 1), 0);
+    PencilEnd(&rec);
+    EXPECT_EQ(Picture(map, 0), "..........\n.###.#....\n..........\n");
+    rec = Record(map, 5, 1);
+    ASSERT_EQ(PencilBegin(&rec), 0); // on ink: paper
+    ASSERT_EQ(StepTo(&rec, PencilStep, 2, 1), 0);
+    PencilEnd(&rec);
+    EXPECT_EQ(Picture(map, 0), "..........\n.#........\n..........\n");
+}
+
+TEST_F(PaintStrokes, TheEraserPaintsThePaperColourAndNeverGrowsTheMap)
+{
+    for (int depth : {1, 8, 24}) {
+        COffscrnPixMap* map = MakeEditedMap(40, 24, depth);
+        uint32_t ink = depth == 24 ? 0 : 1;
+        uint32_t paper = depth == 24 ? 0xFFFFFF : 0;
+        Fill(map, ink);
+        SetColours(Colour(0, 0, 0), Colour(255, 255, 255));
+        PaintToolRecord rec = Record(map, 10, 10);
+        ASSERT_EQ(EraserBegin(&rec), 0);
+        EXPECT_EQ(rec.growOn, 0);
+        // Sixteen pixels at this scale: (2, 2) to (18, 18).
+        EXPECT_EQ(rec.changed.left, 2);
+        EXPECT_EQ(rec.changed.right, 18);
+        ASSERT_EQ(StepTo(&rec, EraserStep, 20, 10), 0);
+        EraserEnd(&rec);
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(Pixel(map, 2, 2), paper);
+        EXPECT_EQ(Pixel(map, 17, 17), paper);
+        EXPECT_EQ(Pixel(map, 27, 17), paper); // the square swept to (20, 10)
+        EXPECT_EQ(Pixel(map, 28, 10), ink);
+        EXPECT_EQ(Pixel(map, 1, 10), ink);
+        EXPECT_EQ(Pixel(map, 10, 18), ink);
+        EXPECT_EQ(map->GetPixelCount().x, 40);
+    }
+}
+
+TEST_F(PaintStrokes, TheSprayGeneratorRunsOnFromItsSeeds)
+{
+    SetSprayGenerator(0x41C64E6D, 0x000C7261);
+    EXPECT_EQ(NextSprayRandom(), 0x0744);
+    EXPECT_EQ(NextSprayRandom(), 0xE8E8);
+    EXPECT_EQ(NextSprayRandom(), 0xD632);
+}
+
+namespace {
+
+bool Ring(int x, int y)
+{
+    int dx = x - 4, dy = y - 4;
+    return dx * dx + dy * dy <= 16 && dx * dx + dy * dy >= 4;
+}
+
+} // namespace
+
+TEST_F(PaintStrokes, SprayAtFullDensityPaintsEveryPixelOfTheNozzle)
+{
+    COffscrnPixMap* map = MakeEditedMap(20, 14, 8);
+    TheDocumentState().sprayShapes[0] = SprayRecord(9, 9, 2, Ring);
+    SetAppGlobalShort(199, 10);
+    SetColours(Colour(0, 0, 255), Colour(255, 255, 255));
+    uint32_t blue = Index(map, 0, 0, 255);
+    PaintToolRecord rec = Record(map, 10, 7);
+    ASSERT_EQ(SprayBegin(&rec), 0);
+    EXPECT_EQ(rec.stepAlways, 1);
+    EXPECT_EQ(rec.growMargin, 4);
+    ASSERT_EQ(StepTo(&rec, SprayStep, 10, 7), 0);
+    EXPECT_EQ(rec.changed.left, 6);
+    EXPECT_EQ(rec.changed.bottom, 12);
+    EXPECT_EQ(SprayEnd(&rec), 0);
+    EXPECT_EQ(rec.maskMap, nullptr);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 20; ++x) {
+            bool inShape = x >= 6 && x < 15 && y >= 3 && y < 12 && Ring(x - 6, y - 3);
+            EXPECT_EQ(Pixel(map, x, y), inShape ? blue : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(PaintStrokes, SprayAtLowDensityDotsTheSameFromTheSameSeeds)
+{
+    auto spray = [this](int steps) {
+        COffscrnPixMap* map = MakeEditedMap(20, 14, 24);
+        SetSprayGenerator(0x41C64E6D, 0x000C7261);
+        PaintToolRecord rec = Record(map, 10, 7);
+        EXPECT_EQ(SprayBegin(&rec), 0);
+        for (int i = 0; i < steps; ++i)
+            EXPECT_EQ(StepTo(&rec, SprayStep, 10, 7), 0);
+        SprayEnd(&rec);
+        return Picture(map, 0xFFFFFF);
+    };
+    TheDocumentState().sprayShapes[0] = SprayRecord(9, 9, 2, [](int, int) { return true; });
+    SetAppGlobalShort(199, 8); // a dot with probability 1 in 4 per step
+    SetColours(Colour(0, 0, 0), Colour(255, 255, 255));
+    std::string once = spray(1);
+    EXPECT_EQ(once, spray(1));
+    int dots = static_cast<int>(std::count(once.begin(), once.end(), '#'));
+    EXPECT_GT(dots, 5);
+    EXPECT_LT(dots, 45);
+    // Held still the spray goes on adding dots inside the nozzle only.
+    std::string more = spray(12);
+    EXPECT_GT(std::count(more.begin(), more.end(), '#'), dots);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (more[static_cast<size_t>(y * 21 + x)] == '#')
+                EXPECT_TRUE(x >= 6 && x < 15 && y >= 3 && y < 12) << x << "," << y;
 }
