@@ -207,7 +207,8 @@ TEST_F(PSDocumentTest, FirstPageWritesHeaderPrologAndSetupInOrder)
     EXPECT_EQ(text.find("#copies"), std::string::npos); // not a printer
     size_t endComments = text.find("%%EndComments\r\n");
     ASSERT_NE(endComments, std::string::npos);
-    const std::string rest = "%%BeginProlog\r\n%%EndProlog\r\n%%BeginSetup\r\n" + ProcsetFile("mrinit") +
+    const std::string rest = "%%BeginProlog\r\n" + ProcsetFile("mrdict") + "%%EndProlog\r\n%%BeginSetup\r\n" +
+                             ProcsetFile("mrinit") +
                              "T debug\r\n1 id\r\n1 fd\r\nuserdict /mardelsave save put\r\n%%EndSetup\r\n" +
                              kInitialState;
     EXPECT_EQ(text.substr(endComments + 15), rest);
