@@ -42,6 +42,10 @@ void PSWriteTrailer(int16_t page);
 // type 150 points from the left and 2 points above the bottom of page.
 void PSWritePageInfo(const LongRect* page, int16_t column, int16_t row);
 
+// Drawing hook 11 (begin is nonzero) or 12: the session around a pass over
+// the used fonts.
+void PSRunSessionHook(int16_t begin);
+
 // Tool message 181 to the separations tool (program variable 316); 0 when
 // there is none.
 int16_t HaveSeparationsTool();

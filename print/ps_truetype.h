@@ -9,11 +9,9 @@
 
 #include "core/fixed.h"
 #include "core/long_geometry.h"
+#include "print/ps_font_names.h"
 #include "win/types.h"
 
-// Room for a downloaded font name: a document font name, its number and
-// the face suffix.
-constexpr int kPSFontNameSize = 48;
 constexpr int32_t kCharstringBufferSize = 4096;
 
 // One cubic piece of a glyph contour in glyph space (v is y, up; h is x). A
