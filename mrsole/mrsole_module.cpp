@@ -5,6 +5,7 @@
 #include "mrsole/clipboard_render.h"
 #include "mrsole/mole_tool.h"
 #include "mrsole/native_data.h"
+#include "mrsole/paste_special.h"
 #include "mrsole/ole_core.h"
 #include "mrsole/scrap.h"
 #include "win/module.h"
@@ -12,6 +13,7 @@
 WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(1, mrsole::_toolmain),
     WINPLAT_EXPORT(11, mrsole::_ClipboardDataExists),
+    WINPLAT_EXPORT(12, mrsole::_PasteSpecial),
     WINPLAT_EXPORT(13, mrsole::_PasteClipboard),
     WINPLAT_EXPORT(16, mrsole::_RenderClipboardFormat),
     WINPLAT_EXPORT(17, mrsole::_RenderAllFormats),
