@@ -91,7 +91,7 @@ BOOL PollScript()
 
 } // namespace
 
-InputStep MoveTo(int x, int y, DWORD afterMs)
+InputStep MoveStep(int x, int y, DWORD afterMs)
 {
     return InputStep{InputStep::move, x, y, 0, afterMs};
 }
@@ -118,7 +118,7 @@ InputStep KeyUp(BYTE key)
 
 void AddClick(std::vector<InputStep>& steps, int x, int y)
 {
-    steps.push_back(MoveTo(x, y));
+    steps.push_back(MoveStep(x, y));
     steps.push_back(PressAt(x, y));
     steps.push_back(ReleaseAt(x, y));
 }
@@ -144,7 +144,7 @@ void PathToolTest::Track(int x, int y, std::vector<InputStep> steps)
     gRescue = 0;
     gSteps.assign(steps.begin(), steps.end());
     WinplatTestRunUntilIdle();
-    Give(MoveTo(x, y));
+    Give(MoveStep(x, y));
     Give(PressAt(x, y));
     gLastStep = GetTickCount();
     WinplatTestSetPollProc(PollScript);

@@ -4,6 +4,7 @@
 // delay since the step before has passed.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,17 @@
 
 #include "core/long_geometry.h"
 #include "win/types.h"
+
+// Points compare and print by their coordinates in the tests' expectations.
+inline bool operator==(const POINT& a, const POINT& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+inline void PrintTo(const POINT& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
 struct InputStep {
     enum Kind { move, press, release, keyDown, keyUp };
@@ -21,7 +33,7 @@ struct InputStep {
     DWORD afterMs = 30;
 };
 
-InputStep MoveTo(int x, int y, DWORD afterMs = 30);
+InputStep MoveStep(int x, int y, DWORD afterMs = 30);
 InputStep PressAt(int x, int y);
 InputStep ReleaseAt(int x, int y);
 InputStep KeyDown(BYTE key);

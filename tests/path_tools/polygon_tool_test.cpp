@@ -17,16 +17,6 @@
 #include "win/testing/display.h"
 #include "win/user.h"
 
-bool operator==(const POINT& a, const POINT& b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-void PrintTo(const POINT& p, std::ostream* os)
-{
-    *os << "(" << p.x << ", " << p.y << ")";
-}
-
 namespace {
 
 using ::testing::ElementsAre;
@@ -110,7 +100,7 @@ TEST_F(PolygonTool, ADoubleClickOrEscEndsThePolygon)
     AddClick(steps, 240, 300);
     AddClick(steps, 240, 300);
     steps.push_back(KeyUp(VK_CONTROL));
-    steps.push_back(MoveTo(120, 320));
+    steps.push_back(MoveStep(120, 320));
     steps.push_back(KeyDown(VK_ESCAPE));
     steps.push_back(KeyUp(VK_ESCAPE));
     Track(40, 240, steps);
