@@ -77,17 +77,10 @@ void EndDrawing()
         hooks->endSession();
 }
 
-void DropMessages(UINT first, UINT last)
-{
-    MSG msg;
-    while (PeekMessage(&msg, 0, first, last, PM_REMOVE | PM_NOYIELD)) {
-    }
-}
-
 void DropPendingInput()
 {
-    DropMessages(WM_LBUTTONDOWN, WM_MBUTTONDBLCLK);
-    DropMessages(WM_KEYDOWN, WM_KEYLAST);
+    DiscardPendingMessages(WM_LBUTTONDOWN, WM_MBUTTONDBLCLK);
+    DiscardPendingMessages(WM_KEYDOWN, WM_KEYLAST);
 }
 
 void MarkCut(int16_t object)

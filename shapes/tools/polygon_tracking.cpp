@@ -119,13 +119,6 @@ void FrameBufferOnTiles(Handle buffer)
     gTileBlock = nullptr;
 }
 
-void DropMessages(UINT first, UINT last)
-{
-    MSG msg;
-    while (PeekMessage(&msg, 0, first, last, PM_REMOVE | PM_NOYIELD)) {
-    }
-}
-
 bool TakeButtonUp()
 {
     MSG msg;
@@ -158,12 +151,17 @@ void Band(PolygonLoop& loop)
     DrawSegmentFeedback(&loop.anchor, &loop.current, &loop.pen);
 }
 
+void OfferEventToTools(PolygonLoop& loop)
+{
+    if (static_cast<uint16_t>(GetAppGlobalShort(kVarToolEventOptions)) & kToolsSeeEvents)
+        NotifyToolsOfEvent(&loop.event, 2);
+}
+
 // Steps (b) to (d) of a polygon pass: tools see the event, the band follows
 // the pointer, the readout shows the segment.
 void FollowPointer(PolygonLoop& loop)
 {
-    if (static_cast<uint16_t>(GetAppGlobalShort(kVarToolEventOptions)) & kToolsSeeEvents)
-        NotifyToolsOfEvent(&loop.event, 2);
+    OfferEventToTools(loop);
     loop.lastMove = TrackPathSegment(loop.lastMove, &loop.current, &loop.anchor, loop.object, loop.buffer);
     ShowSegmentReadout(&loop.anchor, &loop.current);
 }
@@ -194,8 +192,8 @@ void TakeKey(PolygonLoop& loop)
 
 void PolygonFirstPass(PolygonLoop& loop)
 {
-    DropMessages(WM_LBUTTONDOWN, WM_LBUTTONDOWN);
-    DropMessages(WM_LBUTTONUP, WM_LBUTTONUP);
+    DiscardPendingMessages(WM_LBUTTONDOWN, WM_LBUTTONDOWN);
+    DiscardPendingMessages(WM_LBUTTONUP, WM_LBUTTONUP);
     while (!TakeButtonUp())
         FollowPointer(loop);
 }
@@ -215,8 +213,7 @@ void PolygonLaterPass(PolygonLoop& loop)
 void FreehandPass(PolygonLoop& loop)
 {
     do {
-        if (static_cast<uint16_t>(GetAppGlobalShort(kVarToolEventOptions)) & kToolsSeeEvents)
-            NotifyToolsOfEvent(&loop.event, 2);
+        OfferEventToTools(loop);
         UpdateDragReadout(0);
         loop.lastMove = TrackPathSegment(loop.lastMove, &loop.current, &loop.anchor, loop.object, loop.buffer);
     } while (Same(loop.current, loop.anchor) && MouseButtonDown());
@@ -442,9 +439,16 @@ void ShowSegmentReadout(const LongPt* from, const LongPt* to)
     SetAppGlobalShort(kVarReadoutFlag, 0);
 }
 
+void DiscardPendingMessages(UINT first, UINT last)
+{
+    MSG msg;
+    while (PeekMessage(&msg, 0, first, last, PM_REMOVE | PM_NOYIELD)) {
+    }
+}
+
 int16_t PollPolygonClick()
 {
-    DropMessages(WM_LBUTTONUP, WM_LBUTTONUP);
+    DiscardPendingMessages(WM_LBUTTONUP, WM_LBUTTONUP);
     if (PrimaryButtonDown())
         return 1;
     MSG msg;
@@ -465,7 +469,7 @@ int16_t PollPolygonKey(ToolEvent* event)
         code = kPolygonKeyEscape;
     if (event)
         event->message = code;
-    DropMessages(WM_KEYDOWN, WM_KEYLAST);
+    DiscardPendingMessages(WM_KEYDOWN, WM_KEYLAST);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/tool_interface.h"
 #include "shapes/geometry/point_block.h"
+#include "win/types.h"
 
 // The codes PollPolygonKey leaves in the event record.
 constexpr uint8_t kPolygonKeyDelete = 8;
@@ -29,6 +30,9 @@ int32_t TrackPathSegment(int32_t lastMove, LongPt* current, const LongPt* anchor
 
 // The segment's length and direction in the drag readout.
 void ShowSegmentReadout(const LongPt* from, const LongPt* to);
+
+// Takes every pending message from first to last off the queue.
+void DiscardPendingMessages(UINT first, UINT last);
 
 // 1 when the primary button is down; otherwise one pending press (a double
 // click first) is taken off the queue. Pending releases are always dropped.

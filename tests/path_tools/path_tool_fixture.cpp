@@ -160,10 +160,11 @@ void PathToolTest::Track(int x, int y, std::vector<InputStep> steps)
 
 int16_t PathToolTest::NewestPath()
 {
-    for (int16_t id = static_cast<int16_t>(ObjectCount() - 1); id > 1; --id) {
-        uint8_t kind = GetObjectRecord(id)->kind;
+    std::vector<int16_t> ids = LayerIds();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        uint8_t kind = GetObjectRecord(*it)->kind;
         if (kind == kKindPolygon || kind == kKindBezier)
-            return id;
+            return *it;
     }
     return 0;
 }

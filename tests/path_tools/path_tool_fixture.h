@@ -51,7 +51,7 @@ protected:
     // Fails the test when the tool's loop did not end with the script.
     void Track(int x, int y, std::vector<InputStep> steps);
 
-    // The newest polygon or curve (0 when there is none).
+    // The topmost polygon or curve of the current layer (0 when none).
     int16_t NewestPath();
     // A path's points in whole points (integer parts), h then v.
     std::vector<POINT> PointsOf(int16_t object);

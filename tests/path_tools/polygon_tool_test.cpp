@@ -13,7 +13,9 @@
 #include "document/undo_perform.h"
 #include "document/undo_record.h"
 #include "shapes/pointedit/point_edit_list.h"
+#include "shapes/geometry/point_block.h"
 #include "shapes/tools/polygon_tool.h"
+#include "core/memory.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -177,6 +179,42 @@ TEST_F(PolygonTool, AClickStartsAOnePointPolygonInPointEditing)
     PolygonToolMouseDown(MAKELONG(80, 90));
     SetAppGlobalShort(197, 0);
     EXPECT_EQ(GetObjectRecord(id)->flags & kObjectPointEdit, 0);
+}
+
+// The default polygon tool: the press held and dragged moves the new point,
+// and each later click adds a point to the polygon in point editing.
+TEST_F(PolygonTool, LaterClicksAddPointsToTheOnePointPolygon)
+{
+    SetAppGlobalByte(kVarDrawingOptions, 0);
+    Track(80, 90, {MoveStep(100, 110), MoveStep(120, 130), MoveStep(150, 160), MoveStep(150, 160),
+                   ReleaseAt(150, 160)});
+    int16_t id = NewestPath();
+    ASSERT_GT(id, 1);
+    EXPECT_THAT(PointsOf(id), ElementsAre(POINT{150, 160}));
+
+    Track(300, 160, {ReleaseAt(300, 160)});
+    Track(300, 60, {ReleaseAt(300, 60)});
+    EXPECT_EQ(NewestPath(), id) << "no second polygon";
+    EXPECT_THAT(PointsOf(id), ElementsAre(POINT{150, 160}, POINT{300, 160}, POINT{300, 60}));
+    EXPECT_NE(GetObjectRecord(id)->flags & kObjectPointEdit, 0);
+}
+
+// The point buffer is checked before it is stored: a count the handle cannot
+// hold is refused and the object keeps its data.
+TEST_F(PolygonTool, StorePathPointsRefusesABlockLongerThanItsHandle)
+{
+    Track(60, 60, {ReleaseAt(60, 60), MoveStep(100, 60), PressAt(100, 60), ReleaseAt(100, 60),
+                   PressAt(100, 100), ReleaseAt(100, 100), PressAt(100, 100), ReleaseAt(100, 100)});
+    int16_t id = NewestPath();
+    ASSERT_EQ(PointsOf(id).size(), 3u);
+    Handle crafted = NewHandle(PointBlockSize(2), GMEM_MOVEABLE);
+    ASSERT_NE(crafted, 0);
+    auto* block = static_cast<PointBlock*>(HLock(crafted));
+    block->status = 0;
+    block->count = 500;
+    EXPECT_LT(StorePathPoints(id, &crafted), 0);
+    EXPECT_EQ(PointsOf(id).size(), 3u);
+    DisposeHandle(crafted);
 }
 
 } // namespace
