@@ -4,6 +4,7 @@
 
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "paint/paint_tools.h"
 #include "tests/support/alert_answer.h"
 #include "tests/paint_float/float_fixture.h"
 
@@ -287,6 +288,27 @@ TEST_F(FloatTest, OnlyAMapOfPixelsCanCarryASelection)
     EXPECT_EQ(selection_->outline->GetNumItems(), 0);
     EXPECT_EQ(selection_->mask, nullptr);
     EXPECT_FALSE(Selected(0, 0));
+}
+
+int gCompositeCalls = 0;
+
+TEST_F(Select, DroppingGoesThroughAReplacedCompositingProcedure)
+{
+    RECT area = {2, 2, 10, 8};
+    ASSERT_EQ(selection_->SelectPixels(&area, kSelectNew, 0), 0);
+    const std::vector<uint32_t> lifted = Pixels(map_);
+    PaintToolProcTable* table = ThePaintToolProcTable();
+    PaintVoidProc saved = table->composite;
+    gCompositeCalls = 0;
+    table->composite = [] {
+        ++gCompositeCalls;
+        return int16_t{0};
+    };
+    ASSERT_EQ(selection_->DropSelection(), 0);
+    table->composite = saved;
+    EXPECT_EQ(gCompositeCalls, 1);
+    EXPECT_EQ(Pixels(map_), lifted); // the replacement put nothing down
+    EXPECT_EQ(selection_->pixelBounds.right, selection_->pixelBounds.left);
 }
 
 TEST_F(Select, TheServicesWorkOnTheActiveDocumentInPaintEditingOnly)
