@@ -148,6 +148,27 @@ TEST_F(Select, TheGrowOptionFloodsTheSelectedColour)
     EXPECT_EQ(selection_->pixelBounds.right, 13);
 }
 
+// With add or subtract, the grown area joins the old selection or is taken
+// out of it.
+TEST_F(Select, GrownAreasAreAddedToOrTakenFromTheSelection)
+{
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            Poke(map_, x, y, x < 12 ? 3 : 5);
+    original_ = Pixels(map_);
+    RECT left = {1, 1, 4, 4};
+    ASSERT_EQ(selection_->SelectPixels(&left, kSelectNew, 0), 0);
+    RECT seed = {15, 2, 16, 3};
+    ASSERT_EQ(selection_->SelectPixels(&seed, kSelectAdd | kSelectGrowToSameColor, 0), 0);
+    auto inLeft = [](int x, int y) { return x >= 1 && x < 4 && y >= 1 && y < 4; };
+    ExpectLifted([&](int x, int y) { return inLeft(x, y) || x >= 12; });
+
+    RECT inside = {18, 8, 19, 9};
+    ASSERT_EQ(selection_->SelectPixels(&inside, kSelectSubtract | kSelectGrowToSameColor, 0), 0);
+    ExpectLifted(inLeft);
+    EXPECT_EQ(selection_->pixelBounds.right, 4);
+}
+
 TEST_F(Select, TheShrinkOptionKeepsOnlyTheImageInsideTheRectangle)
 {
     for (int y = 0; y < 16; ++y)
