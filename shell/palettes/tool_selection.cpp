@@ -6,6 +6,7 @@
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/selection.h"
+#include "paint/paint_mode.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/default_palette_proc.h"
@@ -369,9 +370,9 @@ int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, Palet
     switch (item) {
     case 1:
         HighlightToolButton(id);
-        // (An edited paint object leaves paint mode here, ExitPaintMode, once
-        // paint editing is built.)
-        if (CurrentTool() != 9 && CurrentTool() != 10) {
+        if (TheDocumentState().mode == kPaintEditingMode) {
+            ExitPaintMode();
+        } else if (CurrentTool() != 9 && CurrentTool() != 10) {
             DeselectAll();
             SetWideOpenClip();
         }
