@@ -104,7 +104,9 @@ HBRUSH PreparePaintColors()
         gPaintFore = inverted ? WhiteColor() : BlackColor();
         gPaintBack = inverted ? BlackColor() : WhiteColor();
         if (mode == 8 || mode == 12) {
-            ColorStruct fill = ColorFromQuad(map->foreQuad);
+            RGBColor f = map->fillColor;
+            ColorStruct fill = ColorFrom(static_cast<uint16_t>(f.red & 0xFF00), static_cast<uint16_t>(f.green & 0xFF00),
+                                         static_cast<uint16_t>(f.blue & 0xFF00));
             ColorStruct background = ColorFromQuad(map->backQuad);
             gPaintFore = mode == 8 ? fill : background;
             gPaintBack = mode == 8 ? background : fill;
@@ -153,6 +155,9 @@ void SetPaintPortColors(const ColorStruct* fore, const ColorStruct* back, const 
     PortProcTable* procs = LivePortProcs();
     if (procs == nullptr || fore == nullptr || back == nullptr || pattern == nullptr)
         return;
+    // Every mode but the two copies draws into the stroke's mask, whose port
+    // shows set bits as black: the pattern's fore pixels mark the mask for
+    // modes 9-11 and 14, its back pixels for 13 and 15.
     int16_t mode = CurrentPenMode();
     ColorStruct portFore = BlackColor();
     ColorStruct portBack = WhiteColor();
@@ -223,8 +228,11 @@ COffscrnPixMap* NewMapLike(COffscrnPixMap* map, int16_t depth)
     map->GetBound(&bounds);
     POINT size = map->GetPixelCount();
     int32_t request = ColorTableRequest(depth == 1 ? 1 : 3, 0);
+    // A 1-bit map's port draws its fill colour as set bits and its back
+    // colour (white) as clear ones: black is the ink of a stroke's mask.
+    RGBColor black = {0, 0, 0};
     if (made->IOffPixMap(&bounds, depth, static_cast<int16_t>(size.x), static_cast<int16_t>(size.y),
-                         nullptr, request) != 0) {
+                         depth == 1 ? &black : nullptr, request) != 0) {
         made->Dispose();
         return nullptr;
     }
@@ -248,11 +256,14 @@ int16_t MakePaintMaskMap(PaintToolRecord* rec)
 
 int16_t FillPaintPatternMap(COffscrnPixMap* map)
 {
+    if (map == nullptr || map->BeginOffscreen() != 0)
+        return memFullErr;
+    // A 24-bit map draws through its own table while it is the target.
     PortProcTable* procs = LivePortProcs();
-    if (map == nullptr || procs == nullptr)
+    if (procs == nullptr) {
+        map->EndOffscreen();
         return memFullErr;
-    if (map->BeginOffscreen() != 0)
-        return memFullErr;
+    }
     DrawPort* port = CurrentPort();
     int16_t mode = port != nullptr ? port->penMode : 8;
     procs->setPenMode(8);

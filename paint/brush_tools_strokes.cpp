@@ -267,9 +267,9 @@ int16_t BrushStep(PaintToolRecord* rec)
     if (exclusive && previous != current) {
         // The dab at the previous point was inverted by the last step: take
         // it out of this step's mask so that it is inverted once.
-        SetPaintColors(WhiteColor(), BlackColor());
-        SetAppGlobalShort(3, 8);
         ColorStruct white = WhiteColor(), black = BlackColor();
+        SetPaintColors(white, black);
+        SetAppGlobalShort(3, 8);
         SetPaintPortColors(&white, &black, kSolidPattern);
         DrawBrushSweep(previous, previous, rects, count);
         SetAppGlobalShort(3, mode);
@@ -316,16 +316,23 @@ int16_t PencilBegin(PaintToolRecord* rec)
     GetCurrentColorSpec(0, &back);
     SetPaintColors(fore, back);
     if (target->GetPixelDepth() == 1) {
-        bool black = under.red < 256 && under.green < 256 && under.blue < 256;
-        gPencilColor = black ? WhiteColor() : BlackColor();
+        // A 1-bit map's DC sets a bit (ink) where white is drawn and clears
+        // it (paper) where black is, as the eraser's black brush does: the
+        // pencil lays paper on ink and ink on paper.
+        bool ink = under.red < 256 && under.green < 256 && under.blue < 256;
+        gPencilColor = ink ? BlackColor() : WhiteColor();
     } else {
         bool onFore = (under.red >> 8) == (fore.rgb.red >> 8) && (under.green >> 8) == (fore.rgb.green >> 8)
             && (under.blue >> 8) == (fore.rgb.blue >> 8);
         gPencilColor = onFore ? back : fore;
     }
-    PortProcTable* procs = LivePortProcs();
-    if (procs == nullptr || target->BeginOffscreen() != 0)
+    if (target->BeginOffscreen() != 0)
         return memFullErr;
+    PortProcTable* procs = LivePortProcs();
+    if (procs == nullptr) {
+        target->EndOffscreen();
+        return memFullErr;
+    }
     procs->resetState();
     procs->setColors(&gPencilColor, &back);
     procs->setFillPatternBits(kEmptyPattern);
@@ -340,7 +347,7 @@ int16_t PencilBegin(PaintToolRecord* rec)
     HGDIOBJ old = SelectObject(dc, gPencilPen);
     POINT a = {rec->x, rec->y};
     POINT b = {static_cast<int16_t>(rec->x + 1), rec->y};
-    procs->gdiLine(&a, &b);
+    LivePortProcs()->gdiLine(&a, &b);
     SelectObject(dc, old);
     target->EndOffscreen();
     rec->changed = {rec->x, rec->y, static_cast<int16_t>(rec->x + 1), static_cast<int16_t>(rec->y + 1)};

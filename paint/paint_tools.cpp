@@ -54,9 +54,13 @@ PaintToolProcTable MakeTable()
 PaintToolProcTable* ThePaintToolProcTable()
 {
     static PaintToolProcTable table = MakeTable();
-    if (GetAppGlobalLong(kTableVariable) == 0)
-        SetAppGlobalLong(kTableVariable, reinterpret_cast<intptr_t>(&table));
-    return reinterpret_cast<PaintToolProcTable*>(GetAppGlobalLong(kTableVariable));
+    void* address = nullptr;
+    AccessAppGlobal(kTableVariable, &address, kAppGlobalGet);
+    if (address == nullptr) {
+        address = &table;
+        AccessAppGlobal(kTableVariable, &address, kAppGlobalSet);
+    }
+    return static_cast<PaintToolProcTable*>(address);
 }
 
 int16_t PaintToolFirstSlot(int16_t tool)

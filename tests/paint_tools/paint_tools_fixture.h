@@ -16,6 +16,7 @@
 #include "core/services.h"
 #include "document/document_state.h"
 #include "paint/paint_drawing.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "shell/palettes/color_model.h"
@@ -48,6 +49,10 @@ protected:
         ASSERT_NE(MakeServiceThunk(), nullptr);
         ASSERT_TRUE(CreateGrayPatternBitmap());
         previousPort_ = CurrentPort();
+        previousProcs_ = LivePortProcs();
+        InitPortProcs();
+        if (LiveDrawHooks() == nullptr)
+            InitDrawHooks();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
         SetCurrentPort(&port_);
@@ -75,6 +80,7 @@ protected:
             m->Dispose();
         CloseDrawPort(&port_);
         SetCurrentPort(previousPort_);
+        SetLivePortProcs(previousProcs_);
         canvas_.reset();
         DeleteGrayPatternBitmap();
     }
@@ -94,6 +100,8 @@ protected:
             return nullptr;
         }
         maps_.push_back(map);
+        if (depth == 8)
+            SetEightBitTable(map);
         Fill(map, depth == 24 ? 0xFFFFFF : 0);
         return map;
     }
@@ -107,6 +115,19 @@ protected:
             CachePaintScale(map);
         }
         return map;
+    }
+
+    // White, black, red, green, blue, yellow, cyan, magenta, then greys.
+    static void SetEightBitTable(COffscrnPixMap* map)
+    {
+        static const RGBQUAD kFirst[8] = {{255, 255, 255, 0}, {0, 0, 0, 0},   {0, 0, 255, 0},
+                                          {0, 255, 0, 0},     {255, 0, 0, 0}, {0, 255, 255, 0},
+                                          {255, 255, 0, 0},   {255, 0, 255, 0}};
+        PixelImage image = Image(map);
+        for (int i = 0; i < image.colorCount; ++i) {
+            BYTE grey = static_cast<BYTE>(8 + (i * 239) / 255);
+            image.colors[i] = i < 8 ? kFirst[i] : RGBQUAD{grey, grey, grey, 0};
+        }
     }
 
     static PixelImage Image(COffscrnPixMap* map)
@@ -194,6 +215,7 @@ protected:
     std::unique_ptr<Canvas> canvas_;
     DrawPort port_ = {};
     DrawPort* previousPort_ = nullptr;
+    PortProcTable* previousProcs_ = nullptr;
     std::vector<COffscrnPixMap*> maps_;
     int16_t savedMode_ = 29;
     int16_t savedFill_ = 0;
