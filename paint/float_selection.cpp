@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "document/object_disposal.h"
+#include "paint/float_selection_pixels.h"
 #include "paint/mask_combine.h"
 #include "paint/selection_outline.h"
 #include "shapes/effects/effect_frame.h"
@@ -29,21 +30,6 @@ bool IsEmptyRect(const RECT& r)
 void SetSelectionShape(int16_t shape)
 {
     TheDocumentState().paintSelectionFlag = shape;
-}
-
-// A deep copy of a map or cluster: the block copied field by field, then the
-// class's Copy, which answers 0 (and disposes the copy) when it fails.
-template <class T> T* Duplicate(T* original)
-{
-    if (original == nullptr)
-        return nullptr;
-    void* block = NewPtrClear(sizeof(T));
-    if (block == nullptr)
-        return nullptr;
-    T* copy = new (block) T(*original);
-    if (copy->Copy(original) == 0)
-        return nullptr;
-    return copy;
 }
 
 void AddOutlineWord(DCluster* outline, int32_t word)
@@ -106,21 +92,24 @@ void FloatingSelection::Dispose()
 int16_t FloatingSelection::Copy(void* sourceAddress)
 {
     FloatingSelection* other = static_cast<FloatingSelection*>(sourceAddress);
-    // Until they are duplicated the mask and outline are the other's.
+    // Until they are duplicated the mask and outline are the other's. A copy
+    // floats over no map: disposing it must not put pixels into the map the
+    // original floats over.
     mask = nullptr;
     outline = nullptr;
+    source = nullptr;
     int16_t result = COffscrnPixMap::Copy(other);
     if (result == 0)
         return 0;
     if (other->mask != nullptr) {
-        mask = Duplicate(other->mask);
+        mask = DeepCopy(other->mask);
         if (mask == nullptr) {
             Dispose();
             return 0;
         }
     }
     if (other->outline != nullptr) {
-        outline = Duplicate(other->outline);
+        outline = DeepCopy(other->outline);
         if (outline == nullptr) {
             Dispose();
             return 0;

@@ -9,6 +9,7 @@
 #include "core/basalt_services.h"
 #include "core/memory.h"
 #include "document/object_table.h"
+#include "paint/float_selection_pixels.h"
 #include "paint/mask_combine.h"
 #include "paint/paint_drawing.h"
 #include "paint/selection_mask.h"
@@ -59,15 +60,47 @@ RECT PixelRectOf(COffscrnPixMap* map)
     return {0, 0, size.x, size.y};
 }
 
-COffscrnPixMap* CopyOfMap(COffscrnPixMap* original)
+// A new map of the same depth and table, width x height pixels over area,
+// holding the pixels of `map` moved by (dx, dy) and `background` elsewhere;
+// null when memory fails (map is then untouched).
+COffscrnPixMap* ExpandedMap(COffscrnPixMap* map, LongRect* area, int16_t width, int16_t height,
+                            int32_t dx, int32_t dy, uint32_t background)
 {
-    void* block = NewPtrClear(sizeof(COffscrnPixMap));
-    if (block == nullptr)
+    PixelImage from;
+    if (!StorageImage(map, &from))
         return nullptr;
-    COffscrnPixMap* copy = new (block) COffscrnPixMap(*original);
-    if (copy->Copy(original) == 0)
+    COffscrnPixMap* grown = NewOffscrnPixMap();
+    if (grown == nullptr)
         return nullptr;
-    return copy;
+    uint32_t flags = static_cast<uint32_t>(ColorTableRequest(4, from.colorCount)) | kPixMapNoClearFlag;
+    PixelImage to;
+    if (grown->IOffPixMap(area, static_cast<int16_t>(from.depth), width, height, nullptr,
+                          static_cast<int32_t>(flags))
+            != 0
+        || !StorageImage(grown, &to)) {
+        grown->Dispose();
+        return nullptr;
+    }
+    if (from.colorCount > 0)
+        grown->SetCTableEntries(from.colors, 0, static_cast<uint16_t>(from.colorCount), 0);
+    for (int32_t y = 0; y < to.height; ++y) {
+        uint8_t* row = PixelRowOf(to, y);
+        int32_t oldY = y - dy;
+        const uint8_t* oldRow = oldY >= 0 && oldY < from.height ? PixelRowOf(from, oldY) : nullptr;
+        for (int32_t x = 0; x < to.width; ++x) {
+            int32_t oldX = x - dx;
+            bool kept = oldRow != nullptr && oldX >= 0 && oldX < from.width;
+            WritePixel(row, x, to.depth, kept ? ReadPixel(oldRow, oldX, from.depth) : background);
+        }
+    }
+    return grown;
+}
+
+// Gives map the pixels of grown (which goes) and the new bounds.
+void TakeExpanded(COffscrnPixMap* map, COffscrnPixMap* grown, LongRect* area)
+{
+    map->StealDataAndDispose(grown);
+    map->SetBound(area);
 }
 
 // Draws the object into the map through the map's own port.
@@ -146,45 +179,61 @@ int16_t FloatingSelection::SetSelectionRect(RECT* rect, int16_t makeMask)
     bool wasEmpty = IsEmptyRect(old);
     int16_t width = static_cast<int16_t>(r.right - r.left);
     int16_t height = static_cast<int16_t>(r.bottom - r.top);
-    if (wasEmpty) {
-        if (ResizePixMap(width, height, &area) != 0)
-            return -1;
-        ClearImage();
-    } else {
-        // A moved selection's document rectangle follows its pixel bounds
-        // first, so that the lifted pixels keep their place.
-        LongRect current = {};
-        if (source->RectToMardelSpace(&old, &current) != 0)
-            return -1;
-        SetBound(&current);
-        if (mask != nullptr)
-            mask->SetBound(&current);
-        if (ExpandBound(&area) != 0)
-            return -1;
+    if (wasEmpty && mask != nullptr) {
+        // An empty selection has no shape: a stale mask goes.
+        mask->Dispose();
+        mask = nullptr;
     }
 
-    if (mask != nullptr) {
-        if (mask->ExpandBound(&area) != 0) {
-            mask->Dispose();
-            mask = nullptr;
+    // Everything that needs memory is made before anything changes, so a
+    // failure leaves the selection's pixels, mask and bounds as they were.
+    COffscrnPixMap* grown = nullptr;
+    COffscrnPixMap* grownMask = nullptr;
+    int32_t dx = old.left - r.left;
+    int32_t dy = old.top - r.top;
+    if (!wasEmpty) {
+        grown = ExpandedMap(this, &area, width, height, dx, dy, SourceFillValue());
+        if (grown == nullptr)
             return -1;
+        if (mask != nullptr) {
+            grownMask = ExpandedMap(mask, &area, width, height, dx, dy, 0);
+            if (grownMask == nullptr) {
+                grown->Dispose();
+                return -1;
+            }
         }
-    } else if (makeMask != 0 || (!wasEmpty && !Inside(r, old))) {
-        COffscrnPixMap* made = NewOffscrnPixMap();
-        if (made == nullptr)
-            return -1;
-        if (made->IOffPixMap(&area, 1, width, height, nullptr, ColorTableRequest(1, 0)) != 0
+    }
+    COffscrnPixMap* made = nullptr;
+    if (mask == nullptr && (makeMask != 0 || (!wasEmpty && !Inside(r, old)))) {
+        made = NewOffscrnPixMap();
+        if (made == nullptr
+            || made->IOffPixMap(&area, 1, width, height, nullptr, ColorTableRequest(1, 0)) != 0
             || made->MakeOffDC() != 0) {
-            made->Dispose();
+            if (made != nullptr)
+                made->Dispose();
+            if (grown != nullptr)
+                grown->Dispose();
             return -1;
         }
         if (!wasEmpty)
-            FillMaskRect(made, static_cast<int16_t>(old.left - r.left),
-                         static_cast<int16_t>(old.top - r.top),
+            FillMaskRect(made, static_cast<int16_t>(dx), static_cast<int16_t>(dy),
                          static_cast<int16_t>(old.right - r.left),
                          static_cast<int16_t>(old.bottom - r.top), 1);
-        mask = made;
     }
+    if (wasEmpty) {
+        if (ResizePixMap(width, height, &area) != 0) {
+            if (made != nullptr)
+                made->Dispose();
+            return -1;
+        }
+        ClearImage();
+    } else {
+        TakeExpanded(this, grown, &area);
+        if (grownMask != nullptr)
+            TakeExpanded(mask, grownMask, &area);
+    }
+    if (made != nullptr)
+        mask = made;
     pixelBounds = r;
     return 0;
 }
@@ -267,7 +316,7 @@ int16_t FloatingSelection::SelectPixels(RECT* rect, uint16_t option, int16_t obj
 
     COffscrnPixMap* kept = nullptr;
     if (refine && how != kSelectNew) {
-        kept = CopyOfMap(mask);
+        kept = DeepCopy(mask);
         if (kept == nullptr) {
             // Nothing changed yet but the bounds: the pixels float again.
             if (!wasEmpty)

@@ -9,53 +9,10 @@
 
 #include <algorithm>
 
+#include "paint/float_selection_pixels.h"
 #include "paint/mask_combine.h"
 
 namespace {
-
-uint8_t* RowOf(const PixelImage& image, int32_t y)
-{
-    return image.bits + static_cast<size_t>(image.height - 1 - y) * image.rowBytes;
-}
-
-// The pixel at x of a row: the index, or at 24 bits the three stored bytes
-// blue | green << 8 | red << 16.
-uint32_t ReadPixel(const uint8_t* row, int32_t x, int depth)
-{
-    switch (depth) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) == 0 ? row[x >> 1] >> 4 : row[x >> 1] & 0x0F;
-    case 8: return row[x];
-    default: {
-        const uint8_t* p = row + 3 * static_cast<size_t>(x);
-        return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    }
-    }
-}
-
-void WritePixel(uint8_t* row, int32_t x, int depth, uint32_t value)
-{
-    switch (depth) {
-    case 1: {
-        uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        row[x >> 3] = static_cast<uint8_t>((value & 1) != 0 ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-        break;
-    }
-    case 4: {
-        uint8_t& byte = row[x >> 1];
-        byte = static_cast<uint8_t>((x & 1) == 0 ? (byte & 0x0F) | (value & 0x0F) << 4
-                                                 : (byte & 0xF0) | (value & 0x0F));
-        break;
-    }
-    case 8: row[x] = static_cast<uint8_t>(value); break;
-    default: {
-        uint8_t* p = row + 3 * static_cast<size_t>(x);
-        p[0] = static_cast<uint8_t>(value);
-        p[1] = static_cast<uint8_t>(value >> 8);
-        p[2] = static_cast<uint8_t>(value >> 16);
-    }
-    }
-}
 
 // S and M are the selection and map pixels, F the fill value.
 void Apply(int16_t operation, uint32_t& s, uint32_t& m, uint32_t f)
@@ -109,9 +66,9 @@ int16_t FloatingSelection::TransferPixels(int16_t operation)
     int depth = map.depth;
     // Bottom row first, as the rows are stored.
     for (int32_t y = y1 - 1; y >= y0; --y) {
-        uint8_t* mapRow = RowOf(map, y);
-        uint8_t* selRow = RowOf(self, y - top);
-        const uint8_t* maskRow = masked ? RowOf(selector, y - top) : nullptr;
+        uint8_t* mapRow = PixelRowOf(map, y);
+        uint8_t* selRow = PixelRowOf(self, y - top);
+        const uint8_t* maskRow = masked ? PixelRowOf(selector, y - top) : nullptr;
         for (int32_t x = x0; x < x1; ++x) {
             int32_t i = x - left;
             if (maskRow != nullptr && ReadPixel(maskRow, i, 1) == 0)

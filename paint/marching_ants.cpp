@@ -30,11 +30,32 @@ int32_t Clamp(int32_t v, int32_t low, int32_t high)
     return std::min(std::max(v, low), high);
 }
 
-struct AntsClip {
-    RECT r;
-    bool InsideH(int32_t x) const { return x >= r.left && x < r.right; }
-    bool InsideV(int32_t y) const { return y >= r.top && y < r.bottom; }
+// One side of the clip rectangle: low inclusive, high exclusive.
+struct Span {
+    int32_t low;
+    int32_t high;
+    bool Inside(int32_t v) const { return v >= low && v < high; }
 };
+
+// Draws an edge from `from` to `to` along one axis at `across` on the other.
+// With `shift` the edge runs on the pixels before the boundary, so across is
+// first moved back by one (and stays so).
+void DrawEdge(HDC dc, bool vertical, int32_t from, int32_t to, int32_t& across, bool shift,
+              const Span& along, const Span& sideways)
+{
+    if (shift)
+        --across;
+    if (!sideways.Inside(across))
+        return;
+    int32_t a = Clamp(std::min(from, to), along.low, along.high);
+    int32_t b = Clamp(std::max(from, to), along.low, along.high);
+    if (b <= a)
+        return;
+    if (vertical)
+        PatBlt(dc, across, a, 1, b - a, PATCOPY);
+    else
+        PatBlt(dc, a, across, b - a, 1, PATCOPY);
+}
 
 } // namespace
 
@@ -46,12 +67,14 @@ void DrawOutlineRuns(HDC dc, const uint16_t* words, int32_t count, Fixed originX
     RECT box = {};
     if (GetClipBox(dc, &box) == ERROR)
         box = kWideOpen;
-    AntsClip c = {box};
+    RECT r = box;
     if (clip != nullptr)
-        c.r = {std::max(box.left, clip->left), std::max(box.top, clip->top),
-               std::min(box.right, clip->right), std::min(box.bottom, clip->bottom)};
-    if (c.r.right <= c.r.left || c.r.bottom <= c.r.top)
+        r = {std::max(box.left, clip->left), std::max(box.top, clip->top),
+             std::min(box.right, clip->right), std::min(box.bottom, clip->bottom)};
+    if (r.right <= r.left || r.bottom <= r.top)
         return;
+    const Span spanH = {r.left, r.right};
+    const Span spanV = {r.top, r.bottom};
 
     HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kMarchingAntsPattern);
     if (pattern == 0)
@@ -70,43 +93,19 @@ void DrawOutlineRuns(HDC dc, const uint16_t* words, int32_t count, Fixed originX
         int32_t x = MapCoordinate(static_cast<int16_t>(words[i]), originX, stepX);
         int32_t y = MapCoordinate(static_cast<int16_t>(words[i + 1]), originY, stepY);
         i += 2;
-        bool inH = c.InsideH(x);
-        bool inV = c.InsideV(y);
         bool horizontal = true;
+        // With the selection on the right, leftward edges lie on the pixels
+        // above them and downward edges on the pixels to their left.
         for (; i < count && words[i] != kOutlineSeparator; ++i, horizontal = !horizontal) {
             int16_t word = static_cast<int16_t>(words[i]);
             if (horizontal) {
                 int32_t nx = MapCoordinate(word, originX, stepX);
-                // Leftwards runs the bottom of the selected pixels above.
-                if (nx < x) {
-                    --y;
-                    if (y < c.r.top)
-                        inV = false;
-                }
-                if (inV) {
-                    int32_t a = Clamp(std::min(x, nx), c.r.left, c.r.right);
-                    int32_t b = Clamp(std::max(x, nx), c.r.left, c.r.right);
-                    if (b > a)
-                        PatBlt(dc, a, y, b - a, 1, PATCOPY);
-                }
+                DrawEdge(dc, false, x, nx, y, nx < x, spanH, spanV);
                 x = nx;
-                inH = c.InsideH(x);
             } else {
                 int32_t ny = MapCoordinate(word, originY, stepY);
-                // Downwards runs the right side of the selected pixels.
-                if (ny > y) {
-                    --x;
-                    if (x < c.r.left)
-                        inH = false;
-                }
-                if (inH) {
-                    int32_t a = Clamp(std::min(y, ny), c.r.top, c.r.bottom);
-                    int32_t b = Clamp(std::max(y, ny), c.r.top, c.r.bottom);
-                    if (b > a)
-                        PatBlt(dc, x, a, 1, b - a, PATCOPY);
-                }
+                DrawEdge(dc, true, y, ny, x, ny > y, spanV, spanH);
                 y = ny;
-                inV = c.InsideV(y);
             }
         }
         if (i < count)

@@ -1,10 +1,9 @@
 // The mask cursor and the Lasso menu's mask operations.
 #include "paint/selection_mask.h"
 
-#include <new>
-#include <vector>
 
 #include "core/cursors.h"
+#include "core/memory.h"
 #include "paint/float_selection.h"
 #include "paint/mask_combine.h"
 
@@ -59,23 +58,30 @@ uint32_t BackgroundOf(FloatingSelection* selection, int depth)
          | (static_cast<uint32_t>(fill.blue >> 8) << 16);
 }
 
-// Rows still to visit, one byte each (0: visit).
-struct RowTable {
-    std::vector<uint8_t> pending;
-    bool Allocate(int32_t rows)
+// Rows still to visit, one byte each (0: visit), in the program's memory.
+class RowTable {
+public:
+    explicit RowTable(int32_t rows) : rows_(rows), pending_(static_cast<uint8_t*>(NewPtrClear(rows))) {}
+    ~RowTable()
     {
-        try {
-            pending.assign(static_cast<size_t>(rows), 0);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
+        if (pending_ != nullptr)
+            DisposePtr(pending_);
     }
+    RowTable(const RowTable&) = delete;
+    RowTable& operator=(const RowTable&) = delete;
+
+    bool Made() const { return pending_ != nullptr; }
+    bool Pending(int32_t row) const { return pending_[row] == 0; }
+    void Visited(int32_t row) { pending_[row] = 1; }
     void Revisit(int32_t row)
     {
-        if (row >= 0 && row < static_cast<int32_t>(pending.size()))
-            pending[static_cast<size_t>(row)] = 0;
+        if (row >= 0 && row < rows_)
+            pending_[row] = 0;
     }
+
+private:
+    int32_t rows_;
+    uint8_t* pending_;
 };
 
 bool CurrentIsBackground()
@@ -281,65 +287,56 @@ uint32_t MaskBackgroundValue()
     return gCursor.background;
 }
 
-int16_t ShrinkMaskToImage(FloatingSelection* selection)
+namespace {
+
+// Walks the rows still to visit, pass after pass, until a pass changes
+// nothing. `step` works on the pixel under the cursor and answers true when
+// it changed the mask: the rows above and below are then visited again.
+// 0, or -1 when the row table cannot be had.
+template <class Step> int16_t RunMaskPasses(FloatingSelection* selection, Step step)
 {
     if (!BeginMaskScan(selection))
         return 0;
-    RowTable rows;
-    if (!rows.Allocate(gCursor.maskHeight))
+    RowTable rows(gCursor.maskHeight);
+    if (!rows.Made())
         return -1;
     bool changed = true;
     while (changed) {
         changed = false;
         for (int32_t y = 0; y < gCursor.maskHeight; ++y) {
-            if (rows.pending[static_cast<size_t>(y)] != 0)
+            if (!rows.Pending(y))
                 continue;
             MaskGoToRow(y);
             MaskGoToRowStart();
             do {
                 SpinBusyCursor();
-                if (!MaskBitSet() || !CurrentIsBackground() || InsideMask())
+                if (!step())
                     continue;
-                TrimBackgroundRun();
                 rows.Revisit(y - 1);
                 rows.Revisit(y + 1);
                 changed = true;
             } while (MaskStepRight());
-            rows.pending[static_cast<size_t>(y)] = 1;
+            rows.Visited(y);
         }
     }
     return 0;
 }
 
+} // namespace
+
+int16_t ShrinkMaskToImage(FloatingSelection* selection)
+{
+    return RunMaskPasses(selection, [] {
+        if (!MaskBitSet() || !CurrentIsBackground() || InsideMask())
+            return false;
+        TrimBackgroundRun();
+        return true;
+    });
+}
+
 int16_t GrowMaskToSameColor(FloatingSelection* selection)
 {
-    if (!BeginMaskScan(selection))
-        return 0;
-    RowTable rows;
-    if (!rows.Allocate(gCursor.maskHeight))
-        return -1;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int32_t y = 0; y < gCursor.maskHeight; ++y) {
-            if (rows.pending[static_cast<size_t>(y)] != 0)
-                continue;
-            // Marked first: a seed of this row that reaches the row again
-            // (through the rows around it) asks for another visit.
-            rows.pending[static_cast<size_t>(y)] = 1;
-            MaskGoToRow(y);
-            MaskGoToRowStart();
-            do {
-                SpinBusyCursor();
-                if (!MaskBitSet() || !GrowFromPixel())
-                    continue;
-                rows.Revisit(y - 1);
-                rows.Revisit(y + 1);
-                changed = true;
-            } while (MaskStepRight());
-        }
-    }
-    return 0;
+    return RunMaskPasses(selection, [] { return MaskBitSet() && GrowFromPixel(); });
 }
 
 int16_t RemoveBackgroundFromMask(FloatingSelection* selection)
