@@ -9,6 +9,8 @@
 #include "document/object_helpers.h"
 #include "document/select_all.h"
 #include "document/undo_perform.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "render/bit_cache.h"
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
@@ -300,8 +302,10 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         DoAgainCommand();
         break;
     case 784:
-        // Select All of paint editing comes with the paint subsystem.
-        SelectAll();
+        if (IsPaintMapOpen() != 0)
+            SelectAllPixels(); // "Select Entire Painting"
+        else
+            SelectAll();
         break;
     case 772:
         CutOrCopyCommand(1, 0);
