@@ -14,6 +14,7 @@
 #include "print/page_grid.h"
 #include "print/print_job.h"
 #include "print/printer_records.h"
+#include "print/ps_fonts.h"
 #include "print/ps_graphics_state.h"
 #include "print/ps_port.h"
 #include "print/ps_writer.h"
@@ -75,16 +76,6 @@ void WriteColorComments()
         return;
     bool first = true;
     ForEachCustomColor(WriteCustomColorLine, &first);
-}
-
-void RunSessionHook(bool begin)
-{
-    DrawHookTable* hooks = LiveDrawHooks();
-    if (!hooks)
-        return;
-    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
-    if (hook)
-        hook();
 }
 
 void ActiveDocumentTitle(char* out, int size)
@@ -269,6 +260,29 @@ int16_t PSHookEndPage(int16_t column, int16_t row, PageState* state, int32_t dat
     return 0;
 }
 
+void PSRunSessionHook(int16_t begin)
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    if (!hooks)
+        return;
+    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
+    if (hook)
+        hook();
+}
+
+namespace {
+
+// The header's font lines in one pass over the used fonts.
+void WriteFontLines(uint8_t pass)
+{
+    if (!FontScanListsExist())
+        return;
+    uint8_t state[2] = {pass, 1};
+    ForEachUsedFont(PSWriteFontList, state);
+}
+
+} // namespace
+
 int16_t HaveSeparationsTool()
 {
     return GetAppGlobalLong(kAppGlobalSeparationsTool) != 0 ? 1 : 0;
@@ -311,12 +325,11 @@ void PSWriteDocumentHeader(const int16_t* bbox, const char* title, const char* f
     PSWriteComment("Creator: Mardel ");
     WriteCommentWith("CreationDate: ", date);
     WriteProcsetPair("DocumentResources");
-    RunSessionHook(true);
-    // The "DocumentFonts: " lines of the used fonts go here (the first pass of
-    // the font-list writer) once the font provision is built.
+    PSRunSessionHook(1);
+    WriteFontLines(0);
     WriteProcsetPair("DocumentSuppliedResources");
-    // The "+ font " lines of downloaded TrueType fonts go here (its second pass).
-    RunSessionHook(false);
+    WriteFontLines(1);
+    PSRunSessionHook(0);
     WriteColorComments();
     PSWriteComment("Copyright: (C) Trevok. All rights reserved.");
     PSWriteComment("EndComments");
@@ -333,7 +346,7 @@ void PSWriteProlog(int16_t page)
         SendSeparationStage(kStageProlog, first ? 1 : 0, nullptr, 0);
     if (first) {
         PSWriteResource("mrdict");
-        // The font provision (PSWriteFontSetup) goes here once it is built.
+        PSWriteFontSetup(0, 0);
         PSWriteComment("EndProlog");
     }
     PSWriteComment("BeginSetup");
@@ -342,7 +355,7 @@ void PSWriteProlog(int16_t page)
         SendSeparationStage(kStageSetup, first ? 1 : 0, nullptr, 0);
     if (first) {
         PSWriteResource("mrinit");
-        // The fonts' re-encoding (PSWriteFontEncodings) goes here once it is built.
+        PSWriteFontEncodings();
         PSWriteLine("T debug");
         PSWriteLine("1 id");
         PSWriteLine("1 fd");
