@@ -12,6 +12,7 @@
 #include "print/page_grid.h"
 #include "print/ppd_reader.h"
 #include "print/printer_records.h"
+#include "print/ps_setup_dialog.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_dialog.h"
@@ -173,9 +174,10 @@ int16_t RunPrinterSetupDialog(HWND owner)
     if (result == 1) {
         WritePrinterRecord(gSetup.working);
         if (gSetup.working.driverKind != kDriverNone) {
+            PageRecord page{};
             if (PostScriptModeWanted()) {
-                // The PPD page set-up is applied here (ApplyPPDPageSetup) once
-                // the PostScript set-up exists.
+                if (ReadPageRecord(&page))
+                    ApplyPPDPageSetup(&page);
             } else {
                 PageGeometry page = ActivePageGeometry();
                 UpdatePageGrid(&page);

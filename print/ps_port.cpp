@@ -13,6 +13,7 @@
 #include "print/ps_document.h"
 #include "print/ps_graphics_state.h"
 #include "print/ps_hooks.h"
+#include "print/ps_images.h"
 #include "print/ps_procs.h"
 #include "print/ps_writer.h"
 #include "render/gdi_shape_procs.h"
@@ -50,8 +51,9 @@ void FillPortSlots(PortProcTable* t)
     t->smoothPolygon = PSSmoothPolygon;
     t->bezierSegment = PSBezierSegment;
     t->bezierPath = PSBezierPath;
-    // Slots 45, 46, 47 (text), 48 (pixel map), 54 (text line), 58 and 59
-    // (measuring) take the PostScript text and image procedures here.
+    // Slots 45, 46, 47 (text), 54 (text line), 58 and 59 (measuring) take
+    // the PostScript text procedures here.
+    t->drawPixMap = PSDrawPixMap;
     t->saveClip = PSSaveClip;
     t->applyClip = PSApplyClip;
     t->setClipRgn = PSSetClipRgn;

@@ -54,7 +54,6 @@ constexpr int32_t kVarHitTestStamp = 244;
 constexpr int32_t kVarCtrlAtClick = 245;
 
 constexpr int16_t kFreehandTool = 8;
-constexpr int16_t kDrawingMode = 29;
 constexpr int16_t kPaintMode = 30;
 constexpr uint8_t kWholePolygonInOnePass = 0x04;
 constexpr uint8_t kNewPathsInPointEdit = 0x08;
