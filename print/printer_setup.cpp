@@ -174,10 +174,10 @@ int16_t RunPrinterSetupDialog(HWND owner)
     if (result == 1) {
         WritePrinterRecord(gSetup.working);
         if (gSetup.working.driverKind != kDriverNone) {
-            PageRecord page{};
             if (PostScriptModeWanted()) {
-                if (ReadPageRecord(&page))
-                    ApplyPPDPageSetup(&page);
+                PageRecord stored{};
+                if (ReadPageRecord(&stored))
+                    ApplyPPDPageSetup(&stored);
             } else {
                 PageGeometry page = ActivePageGeometry();
                 UpdatePageGrid(&page);

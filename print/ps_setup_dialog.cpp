@@ -81,9 +81,3 @@ void SetupDocumentPage(HWND window)
     const LongRect margins = {36 * kFixedOne, 36 * kFixedOne, 756 * kFixedOne, 576 * kFixedOne};
     SetActivePage(letter, margins);
 }
-
-void ToggleFlag(uint16_t* flags, uint16_t mask)
-{
-    if (flags)
-        *flags = static_cast<uint16_t>(*flags ^ mask);
-}

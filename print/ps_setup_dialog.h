@@ -20,5 +20,3 @@ void ApplyPPDPageSetup(const PageRecord* page);
 // in PostScript mode, else the paper and area of the 'Page' record; without
 // a printer, letter paper with 36-point margins.
 void SetupDocumentPage(HWND window);
-// flags XOR mask.
-void ToggleFlag(uint16_t* flags, uint16_t mask);
