@@ -17,6 +17,7 @@
 #include "print/page_grid.h"
 #include "print/printer_overrides.h"
 #include "print/printer_records.h"
+#include "print/ps_port.h"
 #include "render/document_draw.h"
 #include "render/document_draw_pages.h"
 #include "render/drawing_session.h"
@@ -556,8 +557,9 @@ int16_t PrintPages(HDC dc, const LongRect* area, int16_t copies, PageTileProc ca
         if (int16_t failed = BeginPrintJob(dc))
             return failed;
     }
-    // On a PostScript port the generator's procedures are installed here
-    // (InstallPostScriptProcs with 1) once it exists.
+    const bool postScript = PortIsPostScript();
+    if (postScript)
+        InstallPostScriptProcs(1);
     int16_t c0 = 0, r0 = 0;
     int16_t c1 = static_cast<int16_t>(PageColumns() - 1), r1 = static_cast<int16_t>(PageRows() - 1);
     if (copies < 1)
@@ -587,8 +589,8 @@ int16_t PrintPages(HDC dc, const LongRect* area, int16_t copies, PageTileProc ca
             }
         }
     }
-    // On a PostScript port the generator's procedures come out here
-    // (RemovePostScriptProcs).
+    if (postScript)
+        RemovePostScriptProcs();
     if (dc)
         EndPrintJob();
     return 0;
@@ -607,8 +609,9 @@ int16_t PrintDocument(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t 
             return failed;
         gJob.firstPage = firstPage;
         gJob.lastPage = lastPage;
-        // On a PostScript port the generator's procedures are installed here
-        // (InstallPostScriptProcs with 1) once it exists.
+        const bool postScript = PortIsPostScript();
+        if (postScript)
+            InstallPostScriptProcs(1);
         gJob.savedRangeHook = LiveDrawHooks()->beginPage;
         LiveDrawHooks()->beginPage = PageRangeFilter;
         uint8_t flags = GetAppGlobalByte(kAppGlobalGridFlags);
@@ -618,6 +621,8 @@ int16_t PrintDocument(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t 
         SetAppGlobalByte(kAppGlobalGridFlags, flags);
         LiveDrawHooks()->beginPage = gJob.savedRangeHook;
         gJob.savedRangeHook = nullptr;
+        if (postScript)
+            RemovePostScriptProcs();
         EndPrintJob();
         return 0;
     }
