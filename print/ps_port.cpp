@@ -13,7 +13,9 @@
 #include "print/ps_document.h"
 #include "print/ps_graphics_state.h"
 #include "print/ps_hooks.h"
+#include "print/ps_images.h"
 #include "print/ps_procs.h"
+#include "print/ps_text.h"
 #include "print/ps_writer.h"
 #include "render/gdi_shape_procs.h"
 #include "render/arrowheads_draw.h"
@@ -57,8 +59,13 @@ void FillPortSlots(PortProcTable* t)
     t->smoothPolygon = PSSmoothPolygon;
     t->bezierSegment = PSBezierSegment;
     t->bezierPath = PSBezierPath;
-    // Slots 45, 46, 47 (text), 48 (pixel map), 54 (text line), 58 and 59
-    // (measuring) take the PostScript text and image procedures here.
+    t->drawText = PSDrawText;
+    t->drawTextAtPen = PSDrawTextAtPen;
+    t->textWidth = PSTextWidth;
+    t->drawPixMap = PSDrawPixMap;
+    t->drawTextLine = PSDrawTextLine;
+    t->measureText = PSMeasureText;
+    t->measureText2 = PSMeasureText;
     t->saveClip = PSSaveClip;
     t->applyClip = PSApplyClip;
     t->setClipRgn = PSSetClipRgn;
@@ -72,8 +79,9 @@ void FillObjectDrawSlots(ObjectDrawTable* t)
     ObjectDrawSlot(t, kDrawSlotBezier) = PSDrawBezierObject;
     ObjectDrawSlot(t, kDrawSlotSmoothPolygon) = PSDrawSmoothedObject;
     ObjectDrawSlot(t, kDrawSlotCompositePath) = PSDrawCompositePath;
-    // Slots 1 (text), 10 (paint), 12 (metafile) and 13 (external) take the
-    // PostScript text, image and metafile procedures here.
+    ObjectDrawSlot(t, kDrawSlotText) = PSDrawTextObject;
+    // Slots 10 (paint), 12 (metafile) and 13 (external) take the PostScript
+    // image and metafile procedures here.
 }
 
 void FillHooks(DrawHookTable* t)
