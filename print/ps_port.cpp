@@ -14,6 +14,7 @@
 #include "print/ps_graphics_state.h"
 #include "print/ps_hooks.h"
 #include "print/ps_images.h"
+#include "print/ps_metafile.h"
 #include "print/ps_procs.h"
 #include "print/ps_text.h"
 #include "print/ps_writer.h"
@@ -80,8 +81,9 @@ void FillObjectDrawSlots(ObjectDrawTable* t)
     ObjectDrawSlot(t, kDrawSlotSmoothPolygon) = PSDrawSmoothedObject;
     ObjectDrawSlot(t, kDrawSlotCompositePath) = PSDrawCompositePath;
     ObjectDrawSlot(t, kDrawSlotText) = PSDrawTextObject;
-    // Slots 10 (paint), 12 (metafile) and 13 (external) take the PostScript
-    // image and metafile procedures here.
+    ObjectDrawSlot(t, kDrawSlotMetafile) = PSDrawMetafileObject;
+    ObjectDrawSlot(t, kDrawSlotExternal) = PSDrawExternalObject;
+    // Slot 10 (paint objects) takes the PostScript image procedure here.
 }
 
 void FillHooks(DrawHookTable* t)
