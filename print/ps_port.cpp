@@ -83,7 +83,7 @@ void FillObjectDrawSlots(ObjectDrawTable* t)
     ObjectDrawSlot(t, kDrawSlotText) = PSDrawTextObject;
     ObjectDrawSlot(t, kDrawSlotMetafile) = PSDrawMetafileObject;
     ObjectDrawSlot(t, kDrawSlotExternal) = PSDrawExternalObject;
-    // Slot 10 (paint objects) takes the PostScript image procedure here.
+    ObjectDrawSlot(t, kDrawSlotPixMap) = PSDrawPaintObject;
 }
 
 void FillHooks(DrawHookTable* t)
