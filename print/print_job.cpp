@@ -306,6 +306,17 @@ bool PrintJobRunning()
     return gJob.running;
 }
 
+const LongRect* PrintJobPageRect()
+{
+    return &gJob.pageRect;
+}
+
+void SetPrintJobPageRect(const LongRect* page)
+{
+    if (page)
+        gJob.pageRect = *page;
+}
+
 HDC PrintJobMemoryDC()
 {
     return gJob.memoryDC;
@@ -465,7 +476,7 @@ int16_t PrintHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageStat
         return 0;
     }
     SetStatusNumber(kPrintStatusPage, GetPageIndex(column, row) + 1);
-    gJob.pageRect = page;
+    SetPrintJobPageRect(&page);
     FlushOutput();
     if (NewDocumentCalls() && PortDrawsToPrinter() && !(gJob.postScript && state->pagesVisited != 0)) {
         if (StartPage(JobDC()) <= 0) {

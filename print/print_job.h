@@ -67,6 +67,10 @@ HWND PrintStatusWindow();
 void SetPrintStatus(const char* text);
 // Runs the abort procedure once, so that Cancel can be pressed.
 void PollPrintAbort();
+// The page tile being printed (all 0 outside a page), and its setting by
+// the job's begin-page hook.
+const LongRect* PrintJobPageRect();
+void SetPrintJobPageRect(const LongRect* page);
 
 // The job's draw hooks.
 int16_t PrintHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageState* state, int32_t data);

@@ -14,7 +14,9 @@
 #include "print/ps_graphics_state.h"
 #include "print/ps_hooks.h"
 #include "print/ps_images.h"
+#include "print/ps_metafile.h"
 #include "print/ps_procs.h"
+#include "print/ps_text.h"
 #include "print/ps_writer.h"
 #include "render/gdi_shape_procs.h"
 #include "render/arrowheads_draw.h"
@@ -51,9 +53,13 @@ void FillPortSlots(PortProcTable* t)
     t->smoothPolygon = PSSmoothPolygon;
     t->bezierSegment = PSBezierSegment;
     t->bezierPath = PSBezierPath;
-    // Slots 45, 46, 47 (text), 54 (text line), 58 and 59 (measuring) take
-    // the PostScript text procedures here.
+    t->drawText = PSDrawText;
+    t->drawTextAtPen = PSDrawTextAtPen;
+    t->textWidth = PSTextWidth;
     t->drawPixMap = PSDrawPixMap;
+    t->drawTextLine = PSDrawTextLine;
+    t->measureText = PSMeasureText;
+    t->measureText2 = PSMeasureText;
     t->saveClip = PSSaveClip;
     t->applyClip = PSApplyClip;
     t->setClipRgn = PSSetClipRgn;
@@ -67,8 +73,10 @@ void FillObjectDrawSlots(ObjectDrawTable* t)
     ObjectDrawSlot(t, kDrawSlotBezier) = PSDrawBezierObject;
     ObjectDrawSlot(t, kDrawSlotSmoothPolygon) = PSDrawSmoothedObject;
     ObjectDrawSlot(t, kDrawSlotCompositePath) = PSDrawCompositePath;
-    // Slots 1 (text), 10 (paint), 12 (metafile) and 13 (external) take the
-    // PostScript text, image and metafile procedures here.
+    ObjectDrawSlot(t, kDrawSlotText) = PSDrawTextObject;
+    ObjectDrawSlot(t, kDrawSlotMetafile) = PSDrawMetafileObject;
+    ObjectDrawSlot(t, kDrawSlotExternal) = PSDrawExternalObject;
+    ObjectDrawSlot(t, kDrawSlotPixMap) = PSDrawPaintObject;
 }
 
 void FillHooks(DrawHookTable* t)
