@@ -2,12 +2,19 @@
 // offers, the native round trip, delayed rendering and the question at exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "clipboard_fixture.h"
 #include "core/byte_order.h"
 #include "mrsole/clipboard_copy.h"
 #include "mrsole/clipboard_paste.h"
 #include "mrsole/mole_tool.h"
 #include "mrsole/native_data.h"
+#include "mrsole/owner_display.h"
+#include "mrsole/scrap.h"
+#include "win/testing/gdi.h"
+#include "render/drawing_session.h"
+#include "render/document_draw.h"
 
 using namespace clipboard_test;
 using mrsole::Exchange;
@@ -239,6 +246,73 @@ TEST_F(CopyPasteTest, ClipboardDataExistsFollowsTheClipboard)
     ASSERT_TRUE(OpenClipboard(0));
     EXPECT_EQ(mrsole::_ClipboardDataExists(), 0);  // held open elsewhere
     CloseClipboard();
+}
+
+} // namespace
+
+namespace {
+
+class OwnerDisplayTest : public ClipboardTest {
+protected:
+    // Paints the owner display into a white canvas as a viewer would ask.
+    void Paint(Canvas& canvas)
+    {
+        PAINTSTRUCT paint{};
+        paint.hdc = canvas.dc();
+        paint.rcPaint = RECT{0, 0, 160, 100};
+        HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, sizeof paint);
+        std::memcpy(GlobalLock(block), &paint, sizeof paint);
+        GlobalUnlock(block);
+        mrsole::_PaintClipboard(block);
+        GlobalFree(block);
+        if (const char* folder = std::getenv("MARDEL_KEEP_PICTURES")) {
+            std::string path = std::string(folder) + "/owner_display_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+            WinplatSaveDCPng(canvas.dc(), nullptr, path.c_str());
+        }
+    }
+
+    static int Inked(Canvas& canvas, int left, int top, int right, int bottom)
+    {
+        int inked = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                inked += GetPixel(canvas.dc(), x, y) != RGB(255, 255, 255) ? 1 : 0;
+        return inked;
+    }
+};
+
+TEST_F(OwnerDisplayTest, CopiedObjectsAreDrawnFromTheViewersCorner)
+{
+    SetAppGlobalShort(28, 1);
+    int16_t rect = MakeShape(kKindRectangle, 50, 60, 110, 90);
+    AddToSelection(rect);
+    SetAppGlobalShort(43, 1);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    size_t before = LayerIds(0).size();
+    Canvas canvas(160, 100);
+    Paint(canvas);
+    // The 60 x 30 frame moved to the corner: ink on its edges only.
+    EXPECT_GT(Inked(canvas, 0, 0, 3, 30), 10);
+    EXPECT_GT(Inked(canvas, 0, 0, 60, 3), 30);
+    EXPECT_EQ(Inked(canvas, 70, 40, 160, 100), 0);
+    // The temporary objects are gone again; the clipboard is not held.
+    EXPECT_EQ(LayerIds(0).size(), before);
+    EXPECT_EQ(mrsole::Scrap().clipboardHeld, 0);
+}
+
+TEST_F(OwnerDisplayTest, WithoutADocumentOnlyTheMessageIsShown)
+{
+    SetAppGlobalShort(28, 0);
+    int16_t rect = MakeShape(kKindRectangle, 50, 60, 110, 90);
+    AddToSelection(rect);
+    SetAppGlobalShort(43, 1);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    Canvas canvas(160, 100);
+    Paint(canvas);
+    // One line of text along the top.
+    EXPECT_GT(Inked(canvas, 0, 0, 160, 20), 20);
+    EXPECT_EQ(Inked(canvas, 0, 30, 160, 100), 0);
 }
 
 } // namespace
