@@ -33,6 +33,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/clipboard_commands.h"
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
@@ -531,6 +532,9 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
         break;
     case 7683:
         SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+        break;
+    case 7685:
+        ToggleClipboardViewer();
         break;
     default:
         break;
