@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/app_globals.h"
+#include "shell/app/three_d_objects.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/palettes/dash_arrow_palettes.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kVarLightGreyBrush = 277;
 constexpr int16_t kBoxGap = 2;
 constexpr int16_t kBoxHeight = 17;
 constexpr int16_t kZoomBoxHeight = 18;
@@ -46,11 +45,6 @@ struct AddedBox {
 
 std::vector<AddedBox> gAdded;  // entry 0 is the newest
 
-HBRUSH LightGreyBrush()
-{
-    return static_cast<HBRUSH>(GetAppGlobalShort(kVarLightGreyBrush));
-}
-
 void MoveBox(HWND parent, int16_t id, const RECT& r)
 {
     if (id == 0)
@@ -81,7 +75,7 @@ int16_t CreateAttributeBoxes(HWND toolbox)
         HWND box = CreatePopupBox(plan.paletteProc, &plan.rect, nullptr, toolbox, plan.id, instance);
         if (!box)
             return 0;
-        SetPopupBoxBrush(box, LightGreyBrush());
+        SetPopupBoxBrush(box, LightBrush());
     }
     return 1;
 }
@@ -103,7 +97,7 @@ HWND AddToolboxPopupBox(WNDPROC paletteProc, const RECT* rect, void* value, HWND
     HWND box = CreatePopupBox(paletteProc, &kNewestBox, value, parent, id, instance);
     if (!box)
         return 0;
-    SetPopupBoxBrush(box, LightGreyBrush());
+    SetPopupBoxBrush(box, LightBrush());
     gAdded.front().id = static_cast<uint16_t>(id);
     if (first)
         PlaceBelow(parent, kNewestBox);

@@ -2,6 +2,7 @@
 // tool modules add, which push the Pen Mode and zoom boxes down.
 #include <gtest/gtest.h>
 
+#include "shell/app/three_d_objects.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/palettes/attribute_boxes.h"
 #include "shell/palettes/colors_palette.h"
@@ -25,6 +26,7 @@ protected:
         wc.lpszClassName = "TestToolbox";
         ASSERT_NE(RegisterClass(&wc), 0);
         ASSERT_TRUE(RegisterPopupBoxClass(kInstance));
+        CreateThreeDObjects(FALSE);
         toolbox = CreateWindow("TestToolbox", "", WS_POPUP | WS_VISIBLE, 0, 0, 52, 400, 0, 0, kInstance, nullptr);
         ASSERT_NE(toolbox, 0);
     }
@@ -32,6 +34,7 @@ protected:
     {
         ForgetAddedPopupBoxes();
         WinplatTestResetUser();
+        DeleteThreeDObjects(TRUE);
     }
 
     RECT Place(int16_t id)
@@ -76,7 +79,9 @@ TEST_F(AttributeBoxes, EightBoxesInTheirPlacesWithTheirPalettes)
         ExpectRect(Place(w.id), w.rect.left, w.rect.top, w.rect.right, w.rect.bottom, w.id);
         EXPECT_EQ(PopupBoxPaletteProc(GetDlgItem(toolbox, w.id)), w.proc) << "box " << w.id;
         EXPECT_EQ(GetPopupBoxData(GetDlgItem(toolbox, w.id)), nullptr) << "box " << w.id;
+        EXPECT_EQ(GetPopupBoxBrush(GetDlgItem(toolbox, w.id)), LightBrush()) << "box " << w.id;
     }
+    EXPECT_NE(LightBrush(), 0);
     EXPECT_EQ(CreateAttributeBoxes(0), 0);
 }
 

@@ -135,6 +135,30 @@ TEST_F(Rulers, InchLabelsFollowTheScaleAndTheZeroPoint)
     EXPECT_FALSE(MajorTickAt(RulerX(72)));
 }
 
+TEST_F(Rulers, ABackgroundDocumentRepaintsWithItsOwnZeroPoint)
+{
+    HWND first = window;
+    TheDocumentState().gridOriginH = 36;
+    HWND second = NewDocument();
+    ASSERT_NE(second, 0);
+    ShowRulers(second, 1);
+    SetClientSize(second, 500, 400);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(GetActiveDocWindow(), second);
+    EXPECT_EQ(TheDocumentState().gridOriginH, 0);
+    // Move the second window away so the first one's ruler shows.
+    SetWindowPos(second, 0, 0, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(GetDlgItem(first, kHorizontalRulerId), nullptr, TRUE);
+    WinplatTestRunUntilIdle();
+    window = first;
+    EXPECT_TRUE(MajorTickAt(RulerX(36)));
+    EXPECT_TRUE(MajorTickAt(RulerX(108)));
+    EXPECT_FALSE(MajorTickAt(RulerX(72)));
+    EXPECT_EQ(GetActiveDocWindow(), second);
+    EXPECT_EQ(TheDocumentState().gridOriginH, 0);
+    window = second;
+}
+
 TEST_F(Rulers, MarkersFollowThePointerAndEraseThemselves)
 {
     Repaint();
