@@ -6,6 +6,8 @@
 #include "basalt/offscreen_pixmap.h"
 #include "core/basalt_services.h"
 #include "paint/paint_drawing.h"
+#include "render/draw_port.h"
+#include "win/testing/display.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/actual_size_view.h"
 #include "shell/floating/float_window.h"
@@ -101,6 +103,41 @@ TEST_F(ActualSizeView, NoLargerThanTheImageAndReopensInPlace)
     GetWindowRect(GetParent(ActualSizeViewWindow()), &again);
     EXPECT_EQ(again.left, placed.left);
     EXPECT_EQ(again.top, placed.top);
+}
+
+TEST_F(ActualSizeView, ShowsOneImagePixelPerScreenPixel)
+{
+    // A black block over the image's top-left 100 x 60 pixels.
+    ASSERT_EQ(map->BeginOffscreen(), 0);
+    HDC dc = LoadPortField<HDC>(&CurrentPort()->dc);
+    RECT white{0, 0, 200, 150};
+    FillRect(dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT block{0, 0, 100, 60};
+    FillRect(dc, &block, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    map->EndOffscreen();
+
+    SetViewScale(4 * kFixedOne);
+    ShowActualSizeView(1);
+    HWND content = ActualSizeViewWindow();
+    ASSERT_NE(content, 0);
+    WinplatTestRunUntilIdle();
+    auto pixel = [&](int x, int y) {
+        POINT p{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        ClientToScreen(content, &p);
+        return WinplatTestScreenPixel(p.x, p.y);
+    };
+    WinplatTestSaveScreen(PicturePath("actual_size_view.png").c_str());
+    EXPECT_EQ(pixel(99, 59), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(100, 59), RGB(255, 255, 255));
+    EXPECT_EQ(pixel(99, 60), RGB(255, 255, 255));
+
+    // Scrolled 30 pixels right, the block's edge moves 30 pixels left.
+    RECT r = ActualSizeViewRect();
+    POINT edge{static_cast<int16_t>(r.right - 10 + 30), 20};
+    UpdateActualSizeView(&edge);
+    ASSERT_EQ(ActualSizeViewRect().left, r.left + 30);
+    EXPECT_EQ(pixel(69, 20), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(70, 20), RGB(255, 255, 255));
 }
 
 TEST_F(ActualSizeView, AClickTakesTheViewToFullSize)
