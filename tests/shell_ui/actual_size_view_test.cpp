@@ -140,6 +140,29 @@ TEST_F(ActualSizeView, ShowsOneImagePixelPerScreenPixel)
     EXPECT_EQ(pixel(70, 20), RGB(255, 255, 255));
 }
 
+TEST_F(ActualSizeView, TheWindowMenuGetsItsItemBeforeClipboard)
+{
+    HMENU bar = CreateMenu();
+    HMENU windows = CreatePopupMenu();
+    AppendMenu(windows, MF_STRING, 7683, "&Arrange Icons");
+    AppendMenu(windows, MF_STRING, 7685, "Clip&board");
+    AppendMenu(bar, MF_POPUP, static_cast<UINT>(windows), "&Window");
+    SetMenu(frame, bar);
+    SetViewScale(2 * kFixedOne);
+    ShowActualSizeView(1);
+    ShowActualSizeView(1);
+    ASSERT_EQ(GetMenuItemCount(windows), 3);
+    EXPECT_EQ(GetMenuItemID(windows, 1), kActualSizeViewCommand);
+    // Closing at 100% keeps the item; hiding with the flag removes it.
+    SetViewScale(kFixedOne);
+    ShowActualSizeView(0);
+    EXPECT_EQ(GetMenuItemCount(windows), 3);
+    HideActualSizeView(1);
+    EXPECT_EQ(GetMenuItemCount(windows), 2);
+    SetMenu(frame, 0);
+    DestroyMenu(bar);
+}
+
 TEST_F(ActualSizeView, AClickTakesTheViewToFullSize)
 {
     SetViewScale(4 * kFixedOne);

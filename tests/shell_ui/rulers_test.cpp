@@ -15,6 +15,7 @@
 #include "render/view_mapping.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
+#include "shell/document/drag_readout.h"
 #include "shell/document/ruler_units.h"
 #include "shell/document/rulers.h"
 #include "win/testing/display.h"
@@ -185,6 +186,23 @@ TEST_F(Rulers, MarkersFollowThePointerAndEraseThemselves)
     UpdateRulerMarkers(POINT{150, 80});
     DrawRuler(nullptr, kRulerDrawBoth);
     EXPECT_EQ(RulerMarkerPositions().y, kNoRulerMarker);
+}
+
+TEST_F(Rulers, TheDragReadoutMovesTheMarkers)
+{
+    Repaint();
+    POINT s{120, 90};
+    ClientToScreen(view, &s);
+    WinplatTestMouseMove(s.x, s.y, 0);
+    WinplatTestRunUntilIdle();
+    UpdateDragReadout(0);
+    EXPECT_EQ(RulerMarkerPositions().x, 120 + 16);
+    EXPECT_EQ(RulerMarkerPositions().y, 90 + 16);
+    // A given point (readout kind -6) is shown instead of the pointer.
+    SetAppGlobalShort(12, kReadoutGivenPoint);
+    UpdateDragReadout(MAKELONG(40, 50));
+    EXPECT_EQ(RulerMarkerPositions().x, 40 + 16);
+    EXPECT_EQ(RulerMarkerPositions().y, 50 + 16);
 }
 
 TEST_F(Rulers, ZeroPointDraggedFromTheCorner)
