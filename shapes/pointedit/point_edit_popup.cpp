@@ -5,6 +5,7 @@
 #include "core/app_globals.h"
 #include "core/events.h"
 #include "core/input_state.h"
+#include "document/groups.h"
 #include "document/guides.h"
 #include "document/guides_view.h"
 #include "document/hit_test.h"
@@ -320,6 +321,7 @@ void ShowPointEditPopup(POINT click)
         PerformBezierPointCommand(item, target.object, target.hit, at);
     else
         PerformPolygonPointCommand(item, target.object, target.hit, at);
+    RecalcGroupBounds(kSelectionObject);
     RedrawSelectionHandles();
     gPreviousClick = at;
 }

@@ -67,7 +67,9 @@ TEST_F(PointPopupInView, ASecondaryClickOnAPointDeletesItFromTheMenu)
 {
     int16_t polygon = MakePolygon({{60, 60}, {160, 60}, {160, 160}, {60, 160}});
     ASSERT_EQ(ReadPathPoints(polygon).size(), 5u);
-    gKeys = {[] { Key(VK_DOWN); }, [] { Key(VK_RETURN); }};
+    gKeys = {[] { Key(VK_DOWN); },
+             [] { WinplatTestSaveScreen(PicturePath("point_edit_popup.png").c_str()); },
+             [] { Key(VK_RETURN); }};
     gKey = 0;
     WinplatTestSetIdleProc(NextKey);
     POINT s{160, 60};
