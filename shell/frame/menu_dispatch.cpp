@@ -16,6 +16,7 @@
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
 #include "shell/document/named_views.h"
+#include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -457,6 +458,8 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    if (variable == kVarRulersShown)
+        ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();
