@@ -168,7 +168,7 @@ TEST_F(FreehandTool, AStrokePastThePointLimitIsCutToIt)
     Result(kFreehandPolygons);
     ASSERT_EQ(MaxPathPoints(), 2000);
     std::vector<InputStep> steps;
-    for (int i = 1; i < 2400; ++i)
+    for (int i = 1; i < 3000; ++i)
         steps.push_back(MoveStep(20 + i % 400, 20 + 2 * (i / 400), 1));
     steps.push_back(ReleaseAt(20, 20));
     dialog_driver::Expect([](HWND dialog) {
