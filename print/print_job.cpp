@@ -131,6 +131,8 @@ void RepaintFrame()
     }
 }
 
+} // namespace
+
 void ReleaseScreenDCs()
 {
     if (gJob.memoryDC)
@@ -155,6 +157,8 @@ void MakeScreenDCs()
     gJob.screenDC = GetDC(window);
     gJob.memoryDC = gJob.screenDC ? CreateCompatibleDC(gJob.screenDC) : 0;
 }
+
+namespace {
 
 void CloseStatusDialog()
 {
@@ -300,6 +304,17 @@ int16_t PrintJobCancelled()
 bool PrintJobRunning()
 {
     return gJob.running;
+}
+
+const LongRect* PrintJobPageRect()
+{
+    return &gJob.pageRect;
+}
+
+void SetPrintJobPageRect(const LongRect* page)
+{
+    if (page)
+        gJob.pageRect = *page;
 }
 
 HDC PrintJobMemoryDC()
@@ -461,7 +476,7 @@ int16_t PrintHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageStat
         return 0;
     }
     SetStatusNumber(kPrintStatusPage, GetPageIndex(column, row) + 1);
-    gJob.pageRect = page;
+    SetPrintJobPageRect(&page);
     FlushOutput();
     if (NewDocumentCalls() && PortDrawsToPrinter() && !(gJob.postScript && state->pagesVisited != 0)) {
         if (StartPage(JobDC()) <= 0) {

@@ -5,6 +5,11 @@
 
 #include "core/cursors.h"
 #include "core/events.h"
+#include "basalt/offscreen_pixmap.h"
+#include "document/object_table.h"
+#include "print/ps_port.h"
+#include "render/object_draw_table.h"
+#include "shapes/effects/object_frames.h"
 #include "print/output_stream.h"
 #include "print/output_writers.h"
 #include "print/print_job.h"
@@ -303,4 +308,67 @@ int16_t PSWriteImageHex(const uint8_t* bits, int16_t rows, int16_t width, int16_
         PSNewLine();
     }
     return written;
+}
+
+namespace {
+
+int32_t DrawBySavedProcedure(int16_t verb, int16_t object)
+{
+    ObjectDrawTable* replaced = PSReplacedObjectDrawProcs();
+    if (!replaced)
+        return 0;
+    return ObjectDrawSlot(replaced, kDrawSlotPixMap)(verb, object);
+}
+
+// The text object a paint object carries as a text effect, 0 when none.
+int16_t AttachedText(const ObjectRecord* record)
+{
+    int16_t linked = record->linked;
+    if (linked == 0 || !IsObjectIdInUse(linked))
+        return 0;
+    const ObjectRecord* text = GetObjectRecord(linked);
+    return text && text->kind == kKindText ? linked : 0;
+}
+
+} // namespace
+
+int32_t PSDrawPaintObject(int16_t verb, int16_t object)
+{
+    const ObjectRecord* record = IsObjectIdInUse(object) ? GetObjectRecord(object) : nullptr;
+    if (!record)
+        return 0;
+    LongRect bounds{};
+    GetObjectLongRect(&bounds, object);
+    if (int16_t text = AttachedText(record)) {
+        if (record->rotation != 0 && record->attachFlag == 0) {
+            LongPt centre{static_cast<Fixed>((static_cast<int64_t>(bounds.top) + bounds.bottom) / 2),
+                          static_cast<Fixed>((static_cast<int64_t>(bounds.left) + bounds.right) / 2)};
+            CenterObjectOnPoint(&centre, text);
+            return DrawObjectByKind(verb, text);
+        }
+        return DrawBySavedProcedure(verb, object);
+    }
+    const LongRect* page = PrintJobPageRect();
+    LongRect visible{};
+    if (!SectLongRect(&bounds, page, &visible))
+        return 0;
+    if (EqualLongRect(&visible, &bounds))
+        return DrawBySavedProcedure(verb, object);
+    COffscrnPixMap* map = MakeOffscrnPixMap();
+    if (!map)
+        return 0;
+    if (map->IFromMardelObj(object) != 0) {
+        map->Dispose();
+        return 0;
+    }
+    COffscrnPixMap* part = map->CreatePartialPix(&visible);
+    if (!part) {
+        map->Dispose();
+        return DrawBySavedProcedure(verb, object);
+    }
+    if (auto* data = static_cast<const PaintObjectData*>(part->DereferenceStorage()))
+        LivePortProcs()->drawPixMap(verb, &visible, data);
+    part->Dispose();
+    map->Dispose();
+    return 0;
 }

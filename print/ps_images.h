@@ -43,6 +43,9 @@ void PSWriteImageMask(const uint8_t* bits, const RECT* source, const LongRect* d
 // An image of 2 to 32 bits; kind 3 is RGB.
 void PSWriteImage(const uint8_t* bits, const RECT* source, const LongRect* destination, int16_t depth,
                   const PSPaletteBlock* palette, int16_t kind);
+// Object-draw slot 10: a paint object; of one that lies partly outside the
+// printed page only the visible part is sent.
+int32_t PSDrawPaintObject(int16_t verb, int16_t object);
 // Preview lines, each beginning with "%"; answers the rows written.
 int16_t PSWriteImageHex(const uint8_t* bits, int16_t rows, int16_t width, int16_t depth,
                         const PSPaletteBlock* palette);

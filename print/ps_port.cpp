@@ -13,7 +13,10 @@
 #include "print/ps_document.h"
 #include "print/ps_graphics_state.h"
 #include "print/ps_hooks.h"
+#include "print/ps_images.h"
+#include "print/ps_metafile.h"
 #include "print/ps_procs.h"
+#include "print/ps_text.h"
 #include "print/ps_writer.h"
 #include "render/gdi_shape_procs.h"
 #include "render/arrowheads_draw.h"
@@ -22,10 +25,6 @@
 #include "shapes/kinds/arc_dimensions.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "shapes/kinds/dimension_labels.h"
-#include "shell/document/document_window.h"
-#include "shell/frame/frame_window.h"
-#include "win/gdi.h"
-#include "win/user.h"
 
 namespace {
 
@@ -35,9 +34,6 @@ struct GeneratorState {
     ObjectDrawTable* replacedDraw = nullptr;
     DrawHookTable* replacedHooks = nullptr;
     Handle pageRecord = 0;
-    HWND screenWindow = 0;
-    HDC screenDC = 0;
-    HDC memoryDC = 0; // made by the install, 0 when the print job's is used
 };
 
 GeneratorState gGen;
@@ -57,8 +53,13 @@ void FillPortSlots(PortProcTable* t)
     t->smoothPolygon = PSSmoothPolygon;
     t->bezierSegment = PSBezierSegment;
     t->bezierPath = PSBezierPath;
-    // Slots 45, 46, 47 (text), 48 (pixel map), 54 (text line), 58 and 59
-    // (measuring) take the PostScript text and image procedures here.
+    t->drawText = PSDrawText;
+    t->drawTextAtPen = PSDrawTextAtPen;
+    t->textWidth = PSTextWidth;
+    t->drawPixMap = PSDrawPixMap;
+    t->drawTextLine = PSDrawTextLine;
+    t->measureText = PSMeasureText;
+    t->measureText2 = PSMeasureText;
     t->saveClip = PSSaveClip;
     t->applyClip = PSApplyClip;
     t->setClipRgn = PSSetClipRgn;
@@ -72,8 +73,10 @@ void FillObjectDrawSlots(ObjectDrawTable* t)
     ObjectDrawSlot(t, kDrawSlotBezier) = PSDrawBezierObject;
     ObjectDrawSlot(t, kDrawSlotSmoothPolygon) = PSDrawSmoothedObject;
     ObjectDrawSlot(t, kDrawSlotCompositePath) = PSDrawCompositePath;
-    // Slots 1 (text), 10 (paint), 12 (metafile) and 13 (external) take the
-    // PostScript text, image and metafile procedures here.
+    ObjectDrawSlot(t, kDrawSlotText) = PSDrawTextObject;
+    ObjectDrawSlot(t, kDrawSlotMetafile) = PSDrawMetafileObject;
+    ObjectDrawSlot(t, kDrawSlotExternal) = PSDrawExternalObject;
+    ObjectDrawSlot(t, kDrawSlotPixMap) = PSDrawPaintObject;
 }
 
 void FillHooks(DrawHookTable* t)
@@ -82,31 +85,6 @@ void FillHooks(DrawHookTable* t)
     t->endObject = PSHookEndObject;
     t->beginPage = PSHookBeginPage;
     t->endPage = PSHookEndPage;
-}
-
-void MakeMeasureDC()
-{
-    if (PrintJobMemoryDC() || gGen.memoryDC)
-        return;
-    HWND window = GetActiveView();
-    if (!window)
-        window = GetActiveDocWindow();
-    if (!window)
-        window = FrameWindow();
-    gGen.screenWindow = window;
-    gGen.screenDC = GetDC(window);
-    gGen.memoryDC = gGen.screenDC ? CreateCompatibleDC(gGen.screenDC) : 0;
-}
-
-void ReleaseMeasureDC()
-{
-    if (gGen.memoryDC)
-        DeleteDC(gGen.memoryDC);
-    if (gGen.screenDC)
-        ReleaseDC(gGen.screenWindow, gGen.screenDC);
-    gGen.memoryDC = 0;
-    gGen.screenDC = 0;
-    gGen.screenWindow = 0;
 }
 
 // Two colours differ by their flags, or by the parts the flags define.
@@ -293,7 +271,7 @@ int16_t InstallPostScriptProcs(int16_t)
     gGen.pageRecord = GetDocRecord(kPrinterRecordCreator, kPageRecordType, kPrinterRecordId, nullptr);
     if (gGen.pageRecord)
         HLock(gGen.pageRecord);
-    MakeMeasureDC();
+    MakeScreenDCs();
     FillHooks(hooks);
     gGen.installed = true;
     return 0;
@@ -308,7 +286,7 @@ int16_t RemovePostScriptProcs()
     RestorePortProcs();
     if (LivePortProcs())
         LivePortProcs()->setPortType(gGen.savedPortType);
-    ReleaseMeasureDC();
+    ReleaseScreenDCs();
     gGen = GeneratorState{};
     return 0;
 }
@@ -330,9 +308,7 @@ DrawHookTable* PSReplacedDrawHooks()
 
 HDC PSMeasureDC()
 {
-    if (HDC job = PrintJobMemoryDC())
-        return job;
-    return gGen.memoryDC;
+    return PrintJobMemoryDC();
 }
 
 // Paint.

@@ -6,6 +6,7 @@
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/selection.h"
+#include "paint/paint_mode.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/default_palette_proc.h"
@@ -20,7 +21,6 @@
 #include "document/select_all.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
-#include "paint/paint_mode.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/app/interface_drawing.h"
@@ -447,7 +447,7 @@ int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, Palet
     switch (item) {
     case 1:
         HighlightToolButton(id);
-        if (IsPaintMapOpen()) {
+        if (TheDocumentState().mode == kPaintEditingMode) {
             ExitPaintMode();
         } else if (CurrentTool() != 9 && CurrentTool() != 10) {
             DeselectAll();

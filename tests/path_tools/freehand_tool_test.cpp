@@ -18,7 +18,7 @@
 #include "document/undo_record.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/tools/polygon_tool.h"
-#include "win/testing/dialog.h"
+#include "tests/alerts/dialog_driver.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -168,13 +168,18 @@ TEST_F(FreehandTool, AStrokePastThePointLimitIsCutToIt)
     Result(kFreehandPolygons);
     ASSERT_EQ(MaxPathPoints(), 2000);
     std::vector<InputStep> steps;
-    for (int i = 1; i < 2400; ++i)
+    for (int i = 1; i < 3000; ++i)
         steps.push_back(MoveStep(20 + i % 400, 20 + 2 * (i / 400), 1));
     steps.push_back(ReleaseAt(20, 20));
-    WinplatTestPressInNextDialog(IDOK);
+    dialog_driver::Expect([](HWND dialog) {
+        EXPECT_EQ(dialog_driver::ItemText(dialog, kAlertProblemItem), "You have reached the maximum number of points.");
+        EXPECT_THAT(dialog_driver::ItemText(dialog, kAlertCauseItem),
+                    ::testing::StartsWith("Polygons and Beziers are limited to 2000 points"));
+        EXPECT_EQ(dialog_driver::ItemText(dialog, kAlertInfoItem), "-130 / -118002");
+    });
     Track(20, 20, steps);
-    EXPECT_TRUE(AlertWasShown());
-    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_TRUE(dialog_driver::Ran()) << "the alert was shown";
+    dialog_driver::Stop();
     int16_t id = NewestPath();
     ASSERT_GT(id, 1);
     const ObjectRecord* r = GetObjectRecord(id);

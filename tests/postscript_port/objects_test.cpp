@@ -5,6 +5,8 @@
 #include "document/object_fields.h"
 #include "print/ps_hooks.h"
 #include "render/document_draw.h"
+#include "render/gdi_shape_procs.h"
+#include "render/object_draw_table.h"
 #include "shapes/kinds/composite_paths.h"
 #include "tests/postscript_port/port_fixture.h"
 
@@ -105,6 +107,31 @@ TEST_F(PSObjectsTest, ACompositePathIsOnePathFilledThenStroked)
     EXPECT_EQ(text.substr(text.find("\r\n", second) + 2),
               "70. lh\r\n70. lv\r\n30. lh\r\n30. lv\r\ncp\r\ngs\r\ndf\r\ngr\r\nds\r\n%%EndGroup\r\n");
     EXPECT_EQ(PSGraphicsState()->compositePath, 0);
+}
+
+TEST_F(PSObjectsTest, AMemberClipsAsItsWholeCompositeAndSmoothedPolygonsAreCurves)
+{
+    int16_t a = Square(10, 10, 40);
+    int16_t b = Square(30, 30, 40);
+    int16_t group = Group({a, b});
+    ASSERT_EQ(MakeCompositePath(group), 1);
+    ObjectDrawProc bezier = ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotBezier);
+    bezier(kVerbClipSet, a);
+    EXPECT_EQ(Take().find("30. 30. mt"), std::string::npos) << "outside a composite path: the member alone";
+    PSGraphicsState()->compositePath = 1;
+    bezier(kVerbClipSet, a);
+    PSGraphicsState()->compositePath = 0;
+    std::string text = Take();
+    EXPECT_NE(text.find("10. 10. mt"), std::string::npos) << text;
+    EXPECT_NE(text.find("30. 30. mt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ds"), std::string::npos) << "paths only, for the clip";
+
+    int16_t smooth = Polygon({P(10, 10), P(40, 10), P(40, 40)});
+    GetObjectRecord(smooth)->flags |= kObjectSmoothed;
+    DrawObject(smooth);
+    text = Take();
+    EXPECT_NE(text.find("%%BeginObject: Polygon\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" ct\r\n"), std::string::npos) << text;
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "document/object_data.h"
+#include "print/print_job.h"
 #include "print/ps_images.h"
+#include "render/object_draw_table.h"
 #include "tests/postscript_text/ps_text_fixture.h"
 
 namespace {
@@ -231,6 +234,72 @@ TEST_F(PSImages, PaletteIndexesPastTheTableAreBlack)
     // An 8-bit image with two colours: index 200 is not in its table.
     ImageBlock image(2, 8, {{0x30, 0x20, 0x10, 0}, {1, 2, 3, 0}}, {{1, 200}});
     EXPECT_EQ(Preview(image, 1, 2, 8), "%030201000000\r\n");
+}
+
+} // namespace
+
+namespace {
+
+class PSPaintObjects : public PostScriptTextPort {
+protected:
+    void TearDown() override
+    {
+        LongRect none{};
+        SetPrintJobPageRect(&none);
+        PostScriptTextPort::TearDown();
+    }
+    // A 24-bit paint object of 40 x 10 points, column x coloured (x, 0x55, 0xAA).
+    int16_t PaintObject(int left, int top)
+    {
+        const int32_t w = 40, h = 10, rowBytes = static_cast<int32_t>(PaintRowBytes(w, 24));
+        int16_t id = Make(kKindPaint, left, top, left + w, top + h, 52 + rowBytes * h);
+        // Object data need not be aligned: the header is copied in.
+        auto* bytes = static_cast<uint8_t*>(GetObjectDataPtr(id));
+        PaintObjectData header{};
+        header.bitsOffset = 52;
+        header.rowBytes = static_cast<uint16_t>(rowBytes);
+        header.info.biSize = 40;
+        header.info.biWidth = w;
+        header.info.biHeight = h;
+        header.info.biPlanes = 1;
+        header.info.biBitCount = 24;
+        std::memcpy(bytes, &header, sizeof header);
+        uint8_t* bits = bytes + 52;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* p = bits + y * rowBytes + 3 * x;
+                p[0] = 0xAA, p[1] = 0x55, p[2] = static_cast<uint8_t>(x);
+            }
+        return id;
+    }
+};
+
+TEST_F(PSPaintObjects, APaintObjectHalfOutsideThePageSendsItsVisibleHalf)
+{
+    int16_t id = PaintObject(0, 0);
+    LongRect page = LRect(0, 0, 20, 10);
+    SetPrintJobPageRect(&page);
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotPixMap)(2, id);
+    std::string ps = Take();
+    size_t op = ps.find(" c3\r\n");
+    ASSERT_NE(op, std::string::npos) << ps;
+    EXPECT_EQ(ps.rfind("20 10 20. 10. 0. 0.", op), ps.rfind("\r\n", op) + 2) << ps;
+    // The first row: columns 0 to 19.
+    std::string row = ps.substr(op + 5, ps.find("\r\n", op + 5) - op - 5);
+    ASSERT_EQ(row.size(), 20u * 6);
+    EXPECT_EQ(row.substr(0, 6), "0055AA");
+    EXPECT_EQ(row.substr(19 * 6, 6), "1355AA");
+
+    // Wholly inside: drawn whole by the procedure the PostScript one
+    // replaced (through the PostScript port); wholly outside: not at all.
+    page = LRect(0, 0, 100, 100);
+    SetPrintJobPageRect(&page);
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotPixMap)(2, id);
+    EXPECT_NE(Take().find("40 10 40. 10. 0. 0. c3\r\n"), std::string::npos);
+    page = LRect(50, 50, 100, 100);
+    SetPrintJobPageRect(&page);
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotPixMap)(2, id);
+    EXPECT_EQ(Take(), "");
 }
 
 } // namespace

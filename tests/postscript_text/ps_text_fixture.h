@@ -17,6 +17,10 @@
 #include "document/font_table.h"
 #include "document/system_font_list.h"
 #include "print/font_scan.h"
+#include "print/ps_fonts.h"
+#include "print/ps_graphics_state.h"
+#include "print/ps_port.h"
+#include "render/draw_hooks.h"
 #include "render/port_text_state.h"
 #include "tests/postscript/ps_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -153,3 +157,66 @@ inline bool RenderPostScript(const std::string& text, int width, int height, Ren
     file.read(reinterpret_cast<char*>(page->grey.data()), static_cast<std::streamsize>(page->grey.size()));
     return static_cast<bool>(file);
 }
+
+// Collects the bytes of draw hook 9.
+inline std::string& CollectedPostScript()
+{
+    static std::string text;
+    return text;
+}
+inline void CollectPostScript(const void* bytes, int32_t count)
+{
+    if (bytes && count > 0)
+        CollectedPostScript().append(static_cast<const char*>(bytes), static_cast<size_t>(count));
+}
+
+// The PostScript procedures installed over the render fixture's port, which
+// draws into its canvas, with the document's font table and draw hook 9
+// collecting what they write.
+class PostScriptTextPort : public RenderDocument {
+protected:
+    int Width() const override { return 300; }
+    int Height() const override { return 100; }
+    void SetUp() override
+    {
+        RenderDocument::SetUp();
+        MakeServiceThunk();
+        BuildSystemFontList();
+        ASSERT_EQ(CreateDocFontTable(), 0);
+        NewPortFontCache();
+        CollectedPostScript().clear();
+        LiveDrawHooks()->writeBytes = CollectPostScript;
+        ASSERT_EQ(InstallPostScriptProcs(1), 0);
+        PSInitGraphicsState();
+        Take();
+    }
+    void TearDown() override
+    {
+        RemovePostScriptProcs();
+        DisposePortFontCache();
+        DisposeDocFontTable();
+        RenderDocument::TearDown();
+        FreeServiceThunk();
+    }
+    static std::string Take()
+    {
+        std::string text;
+        text.swap(CollectedPostScript());
+        return text;
+    }
+    static int16_t FontNumber(const char* name)
+    {
+        char counted[64] = {};
+        counted[0] = static_cast<char>(std::strlen(name));
+        std::memcpy(counted + 1, name, std::strlen(name));
+        int16_t number = 0;
+        GetFontNumber(counted, &number);
+        return number;
+    }
+    static std::string Program(int16_t font, int16_t face)
+    {
+        char name[kPSFontNameSize];
+        PSFontName(font, face, name);
+        return name;
+    }
+};
