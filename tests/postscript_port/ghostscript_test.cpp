@@ -15,6 +15,7 @@
 #include "print/page_grid.h"
 #include "print/printer_records.h"
 #include "render/gdi_shape_procs.h"
+#include "tests/postscript_port/file_text.h"
 #include "tests/postscript_port/port_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -137,10 +138,7 @@ protected:
                 << kPageWidth << " -dDEVICEHEIGHTPOINTS=" << kPageHeight << " -dFIXEDMEDIA -sOutputFile=" << ppm
                 << " " << ps << " > " << dir_.file("gs.log") << " 2>&1";
         if (std::system(command.str().c_str()) != 0) {
-            std::ifstream log(dir_.file("gs.log"));
-            std::stringstream text;
-            text << log.rdbuf();
-            ADD_FAILURE() << "Ghostscript failed: " << text.str();
+            ADD_FAILURE() << "Ghostscript failed: " << FileText(dir_.file("gs.log"));
             return false;
         }
         if (!out->Read(ppm)) {

@@ -2,8 +2,6 @@
 // the printer receives the program's own PostScript, object by object, and
 // the tables are as they were once the job is over.
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "print/page_grid.h"
 #include "basalt/basalt.h"
@@ -14,17 +12,10 @@
 #include "print/ps_port.h"
 #include "render/document_draw_pages.h"
 #include "render/object_draw_table.h"
+#include "tests/postscript_port/file_text.h"
 #include "tests/print/print_fixture.h"
 
 namespace {
-
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class PSPrintJobTest : public PrintDocumentTest {
 protected:
@@ -70,7 +61,7 @@ TEST_F(PSPrintJobTest, APostScriptPrinterGetsTheProgramsOwnPostScript)
     EXPECT_EQ(std::memcmp(&procs, LivePortProcs(), sizeof procs), 0) << "the port procedures are back";
     EXPECT_EQ(std::memcmp(&draw, LiveObjectDrawProcs(), sizeof draw), 0);
 
-    std::string text = ReadWhole(output_);
+    std::string text = FileText(output_);
     size_t header = text.find("%!PS-Adobe-3.0 EPSF-3.0\r\n");
     ASSERT_NE(header, std::string::npos) << text.substr(0, 200);
     size_t object = text.find("%%BeginObject: Rectangle\r\n", header);
