@@ -20,6 +20,7 @@
 #include "shapes/tools/polygon_tool.h"
 #include "tests/alerts/dialog_driver.h"
 #include "win/testing/display.h"
+#include "win/testing/system.h"
 #include "win/user.h"
 
 namespace {
@@ -108,6 +109,19 @@ TEST_F(FreehandTool, AStrokeMadeAsPolygonsFollowsThePointer)
     EXPECT_EQ(ViewPixel(60, 110), RGB(255, 255, 255)) << "no feedback between the edges";
 }
 
+// With the keep-tool setting the tool stays and the new path is not left
+// selected.
+TEST_F(FreehandTool, TheKeptToolLeavesNothingSelected)
+{
+    Result(kFreehandPolygons);
+    SetAppGlobalShort(126, 1);
+    Track(40, 100, {MoveStep(80, 120, 15), MoveStep(120, 100, 15), MoveStep(160, 120, 15), ReleaseAt(160, 120)});
+    SetAppGlobalShort(126, 0);
+    EXPECT_GT(NewestPath(), 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(GetAppGlobalShort(6), 8);
+}
+
 // Bezier curves: fitted with tolerance 2 x 3 - 1 = 5 points, so every anchor
 // and every segment's middle lies within 5 points of the stroked arc.
 TEST_F(FreehandTool, AStrokeMadeAsCurvesIsFittedWithinTheTolerance)
@@ -159,6 +173,28 @@ TEST_F(FreehandTool, AClickKeepsCollectingPointsUntilThereAreThree)
     Track(100, 100, {ReleaseAt(100, 100), MoveStep(100, 100, 100), MoveStep(140, 120, 100), MoveStep(180, 100, 100),
                      MoveStep(220, 160, 100)});
     EXPECT_THAT(PointsOf(NewestPath()), ElementsAre(POINT{100, 100}, POINT{140, 120}, POINT{180, 100}));
+}
+
+// Before Windows 3.10 paths made as curves are held to 200 points.
+TEST_F(FreehandTool, ThePointLimitFollowsTheWindowsVersionAndTheResult)
+{
+    struct Case {
+        BYTE major, minor;
+        int16_t result;
+        int16_t limit;
+    } cases[] = {
+        {3, 0, kFreehandBezierCurves, 200},
+        {3, 0, kFreehandPolygons, 2000},
+        {3, 0, kFreehandSmoothPolygons, 2000},
+        {3, 10, kFreehandBezierCurves, 2000},
+        {4, 0, kFreehandBezierCurves, 2000},
+    };
+    for (const Case& c : cases) {
+        WinplatSetWindowsVersion(c.major, c.minor);
+        Result(c.result);
+        EXPECT_EQ(MaxPathPoints(), c.limit) << int(c.major) << "." << int(c.minor) << " result " << c.result;
+    }
+    WinplatResetWindowsVersion();
 }
 
 // A stroke past the point limit while the button is held ends there with the
