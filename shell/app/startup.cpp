@@ -1,3 +1,4 @@
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/app/startup.h"
 #include "shell/floating/float_window.h"
 
@@ -288,7 +289,7 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;
-    if (!RegisterFloatClasses(instance))
+    if (!RegisterFloatClasses(instance) || !RegisterClipboardViewerClass(instance))
         return FALSE;
     if (!RegisterFancyDialogClass(instance) || !RegisterPopupBoxClass(instance))
         return FALSE;

@@ -1,5 +1,6 @@
 #include "shell/document/selection_tool.h"
 
+#include "paint/paint_mode.h"
 #include "shapes/effects/effect_frame.h"
 #include "core/app_globals.h"
 #include "core/events.h"
@@ -372,7 +373,7 @@ void ReshapeCommand(int16_t beginUndo)
 
 void DoubleClickSelection(POINT point, uint16_t modifiers)
 {
-    // Paint editing is left here (LeavePaintMode) once it is built.
+    LeavePaintMode();
     int16_t x = static_cast<int16_t>(point.x);
     int16_t y = static_cast<int16_t>(point.y);
     int16_t layer = CurrentLayer();
