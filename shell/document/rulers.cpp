@@ -316,8 +316,10 @@ void DrawRuler(const RECT* rect, int16_t flags)
         return;
     }
     if (flags & (kRulerDrawHorizontal | kRulerDrawVertical)) {
-        DrawDocumentRuler(PortDC(), (flags & kRulerDrawHorizontal) != 0);
-        ForgetRulerMarkers();
+        bool horizontal = (flags & kRulerDrawHorizontal) != 0;
+        DrawDocumentRuler(PortDC(), horizontal);
+        // The other ruler keeps its marker on the screen, so it is still known.
+        ForgetRulerMarker(horizontal ? 1 : 0);
         return;
     }
     HWND document = GetActiveDocWindow();

@@ -72,8 +72,10 @@ void RefreshRulerMarkers();
 void DrawRulerMarkers();
 // The markers erased and forgotten.
 void HideRulerMarkers();
-// The markers forgotten without drawing (a full redraw painted them over).
+// The markers forgotten without drawing (a full redraw painted them over);
+// ForgetRulerMarker forgets only the horizontal or the vertical ruler's.
 void ForgetRulerMarkers();
+void ForgetRulerMarker(int16_t horizontal);
 POINT RulerMarkerPositions();
 
 // The four built-in unit records (inch, point, centimetre, pica), made at

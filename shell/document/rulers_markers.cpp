@@ -103,6 +103,14 @@ void ForgetRulerMarkers()
     gMarkers = POINT{kNoRulerMarker, kNoRulerMarker};
 }
 
+void ForgetRulerMarker(int16_t horizontal)
+{
+    if (horizontal)
+        gMarkers.x = kNoRulerMarker;
+    else
+        gMarkers.y = kNoRulerMarker;
+}
+
 POINT RulerMarkerPositions()
 {
     return gMarkers;

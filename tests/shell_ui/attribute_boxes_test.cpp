@@ -4,6 +4,7 @@
 
 #include "shell/app/three_d_objects.h"
 #include "shell/dialogs/popup_box.h"
+#include "shell/floating/default_palette_proc.h"
 #include "shell/palettes/attribute_boxes.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/palettes/dash_arrow_palettes.h"
@@ -111,6 +112,34 @@ TEST_F(AttributeBoxes, FirstAddedBoxMovesPenModeBelowIt)
     ASSERT_NE(AddToolboxPopupBox(PenModePaletteProc, nullptr, nullptr, toolbox, 30, kInstance), 0);
     ExpectRect(Place(30), 2, 242, 50, 259, 30);
     ExpectRect(Place(kPenModeBoxId), 2, 261, 50, 278, kPenModeBoxId);
+}
+
+TEST_F(AttributeBoxes, BoxFrameIsBlackWithAGreyShadow)
+{
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 30, 20};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawPopupBoxFrame(dc, &all);
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    const COLORREF grey = GetNearestColor(dc, RGB(128, 128, 128));
+    struct Pixel {
+        int x, y;
+        COLORREF want;
+    };
+    const Pixel pixels[] = {
+        {0, 0, black},  {28, 0, black},  {28, 18, black}, {0, 18, black},  // the frame, a pixel inside
+        {29, 2, white}, {29, 3, grey},   {29, 19, grey},                  // the shadow down the right
+        {2, 19, grey},  {1, 19, white},  {15, 10, white},                 // and along the bottom
+    };
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), p.want) << p.x << ", " << p.y;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 } // namespace

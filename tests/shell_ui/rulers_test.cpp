@@ -186,6 +186,23 @@ TEST_F(Rulers, MarkersFollowThePointerAndEraseThemselves)
     UpdateRulerMarkers(POINT{150, 80});
     DrawRuler(nullptr, kRulerDrawBoth);
     EXPECT_EQ(RulerMarkerPositions().y, kNoRulerMarker);
+
+    // Repainting one ruler leaves the other's marker known, so the next move
+    // erases it there.
+    auto row = [&](int y) {
+        std::vector<COLORREF> r;
+        for (int x = 0; x < 16; ++x)
+            r.push_back(ChildPixel(kVerticalRulerId, x, y));
+        return r;
+    };
+    std::vector<COLORREF> plain = row(66);
+    UpdateRulerMarkers(POINT{100, 50});
+    EXPECT_NE(row(66), plain);
+    InvalidateRect(GetDlgItem(window, kHorizontalRulerId), nullptr, TRUE);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(RulerMarkerPositions().y, 66);
+    UpdateRulerMarkers(POINT{100, 120});
+    EXPECT_EQ(row(66), plain);
 }
 
 TEST_F(Rulers, TheDragReadoutMovesTheMarkers)
