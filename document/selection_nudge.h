@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-constexpr int16_t kKeyLeft = 28;
-constexpr int16_t kKeyRight = 29;
-constexpr int16_t kKeyUp = 30;
-constexpr int16_t kKeyDown = 31;
+#include "core/key_codes.h"
 
 // Moves the selection by `step` window pixels for an arrow key: 1 when
 // handled, 0 when refused (another key, effect handles being edited, or a

@@ -7,23 +7,12 @@
 #include <cstdint>
 
 #include "core/memory.h"
+#include "core/key_codes.h"
 #include "text/text_record.h"
 
 constexpr int32_t kTypeAheadLimit = 20;
 constexpr int32_t kAppGlobalTypeAheadCount = 214;
 
-// Key codes (one byte).
-constexpr int16_t kKeyHome = 4;
-constexpr int16_t kKeyEnd = 5;
-constexpr int16_t kKeyPageUp = 6;
-constexpr int16_t kKeyPageDown = 7;
-constexpr int16_t kKeyBackspace = 8;
-constexpr int16_t kKeyEscape = 27;        // deletes backwards too
-constexpr int16_t kKeyLeft = 28;
-constexpr int16_t kKeyRight = 29;
-constexpr int16_t kKeyUp = 30;
-constexpr int16_t kKeyDown = 31;
-constexpr int16_t kKeyDelete = 127;
 
 // The mode a pending typing style is applied with: font, face, size and
 // colour, and the extended attributes.

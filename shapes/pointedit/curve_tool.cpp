@@ -447,7 +447,7 @@ void PointEditMouseDown(POINT point)
         LiveDrawHooks()->endSession();
         return;
     }
-    if (GetAppGlobalShort(kVarDoubleClick) != 0 && GetAppGlobalShort(kVarClickCtrl) == 0) {
+    if (GetAppGlobalShort(kVarDoubleClick) != 0 && GetAppGlobalByte(kVarClickCtrl) == 0) {
         LeavePointEditAll();
         LiveDrawHooks()->endSession();
         return;

@@ -238,6 +238,14 @@ void BeginNewTextAt(int16_t x, int16_t y, int16_t object)
     BeginEditWithDefaults(object);
 }
 
+bool BeginTypedText(int16_t object)
+{
+    if (object < 2 || !IsObjectIdInUse(object))
+        return false;
+    BeginEditWithDefaults(object);
+    return TEEditedObject() == object;
+}
+
 void BeginTextObjectEdit(int16_t object)
 {
     if (object < 2 || !IsObjectIdInUse(object) || TEEditedObject() == object)

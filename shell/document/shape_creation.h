@@ -18,6 +18,9 @@ void BeginNewTextAt(int16_t x, int16_t y, int16_t object);
 // Service 988: editing of a new text object begins with the caret at its
 // origin.
 void BeginTextObjectEdit(int16_t object);
+// Editing begins on a new text with the current text defaults, the caret 2
+// units inside its top-left corner. False when the edit could not begin.
+bool BeginTypedText(int16_t object);
 // The creation of a tool module's object: 0 go on, 1 stop and keep the tool,
 // 2 stop.
 int16_t FinishToolObjectCreation(const LongPt* point, int16_t* object);

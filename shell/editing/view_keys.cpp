@@ -2,13 +2,23 @@
 
 #include "core/app_globals.h"
 #include "core/input_state.h"
+#include "core/tool_messages.h"
+#include "document/document_state.h"
+#include "document/object_disposal.h"
+#include "document/object_table.h"
 #include "document/selection.h"
+#include "document/undo_record.h"
 #include "document/selection_nudge.h"
 #include "render/zoom_refresh.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/editing/clear_command.h"
+#include "shell/document/shape_creation.h"
 #include "shell/palettes/tool_selection.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_selection.h"
+#include "text/text_typing.h"
 
 namespace {
 
@@ -22,10 +32,16 @@ constexpr int16_t kModePaintEditing = 30;
 constexpr int16_t kSelectionReshape = 97;
 constexpr uint8_t kOptionEscapeDeselects = 0x08;
 constexpr int16_t kSelectionToolNumber = 1;
+constexpr int16_t kTextToolNumber = 2;
+constexpr int32_t kVarChangeCounter = 58;
+constexpr int32_t kVarToolEventFlags = 216;
+constexpr int16_t kToolsHearKeys = 0x40;
+constexpr int16_t kToolEventKey = 7;
+constexpr int16_t kFirstTypedKey = 33;   // '!'
+constexpr int16_t kLastTypedKey = 122;   // 'z'
+constexpr int32_t kWholeText = 32000;
+constexpr Fixed kSmallestTypedWidth = 30 << 16;
 
-constexpr int16_t kKeyBackspace = 8;
-constexpr int16_t kKeyEscape = 27;
-constexpr int16_t kKeyDelete = 127;
 
 // The nudge step: 1, or the Alt or Ctrl distance at the view's scale.
 int16_t NudgeStep(uint16_t modifiers)
@@ -39,6 +55,70 @@ int16_t NudgeStep(uint16_t modifiers)
         return 1;
     int32_t step = (static_cast<int32_t>(GetAppGlobalShort(variable)) * GetViewScale()) >> 16;
     return static_cast<int16_t>(step);
+}
+
+// Editing begins on the text of the first selected object, all of it
+// selected so that the key typed replaces it; an object without text gets a
+// new text over it. False when no edit began.
+bool TypeIntoSelection()
+{
+    ClearUndo();
+    int16_t first = GetSelectedObject(0);
+    if (first < 2 || !IsObjectIdInUse(first))
+        return false;
+    int16_t selected = CountSelected();
+    if (GetObjectRecord(first)->kind == kKindText) {
+        SetCurrentTool(kTextToolNumber);
+        DeselectAll();
+        if (BeginTextEdit(first) == -1)
+            return false;
+    } else if (EditAttachedText(first, 1)) {
+        SetCurrentTool(kTextToolNumber);
+        DeselectAll();
+    } else {
+        int16_t text = NewObjectId();
+        if (text < 2)
+            return false;
+        if (InitObjectRecord(kKindText, text) != 0) {
+            DisposeObject(text);
+            return false;
+        }
+        SetCurrentTool(kTextToolNumber);
+        LongRect bounds{};
+        GetObjectLongRect(&bounds, kSelectionObject);
+        if (selected == 1) {
+            const ObjectRecord* shape = GetObjectRecord(first);
+            Fixed insetH = static_cast<Fixed>(shape->penWidth) << 16;
+            Fixed insetV = static_cast<Fixed>(shape->penHeight) << 16;
+            bounds = LongRect{bounds.top + insetV, bounds.left + insetH, bounds.bottom - insetV, bounds.right - insetH};
+        }
+        if (bounds.right - bounds.left < kSmallestTypedWidth)
+            bounds.right = bounds.left + kSmallestTypedWidth;
+        if (bounds.bottom < bounds.top)
+            bounds.bottom = bounds.top;
+        SetObjectLongRect(&bounds, text);
+        DeselectAll();
+        return BeginTypedText(text);
+    }
+    Handle record = TEGlobalRecord();
+    TESetSelection(0, kWholeText, &record);
+    return true;
+}
+
+// A key for the text being edited: typing starts its undo step when the text
+// is the step's object, and tools that asked hear of the key.
+void KeyIntoEditedText(int16_t key, uint16_t modifiers)
+{
+    DocumentState& doc = TheDocumentState();
+    if (doc.undoKind != kUndoTyping && doc.undoTargetObject == TEEditedObject())
+        BeginUndo(kUndoTyping);
+    if (!(key == kKeyTab && (modifiers & kModifierControl))) {
+        SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + 2));
+        Handle record = TEGlobalRecord();
+        TEKeyBuffered(key, &record);
+    }
+    if (GetAppGlobalShort(kVarToolEventFlags) & kToolsHearKeys)
+        NotifyToolsOfEvent(nullptr, kToolEventKey);
 }
 
 void LeaveEditingMode()
@@ -66,15 +146,18 @@ void LeaveEditingMode()
 
 int16_t HandleViewKey(int16_t key, uint16_t modifiers)
 {
-    if (key >= kKeyLeft && key <= kKeyDown) {
+    if (key >= kKeyLeft && key <= kKeyDown)
         NudgeSelection(key, NudgeStep(modifiers));
-        return 0;
-    }
     bool editingText = GetAppGlobalShort(kVarTextEdited) != -1;
-    // Typing into a selected object and the keys of the text being edited
-    // go to the text engine.
+    if (!editingText && !(modifiers & kModifierAlt) && GetAppGlobalShort(kVarSelectionState) == kSelectionObjects
+        && key >= kFirstTypedKey && key <= kLastTypedKey && GetAppGlobalShort(kVarMode) != kModePaintEditing)
+        editingText = TypeIntoSelection();
     if ((key == kKeyBackspace || key == kKeyDelete) && (!editingText || (modifiers & kModifierAlt))) {
         ClearCommand();
+        return 0;
+    }
+    if (editingText && key != kKeyEscape) {
+        KeyIntoEditedText(key, modifiers);
         return 0;
     }
     if (key == kKeyEscape)
