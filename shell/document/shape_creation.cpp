@@ -232,7 +232,9 @@ void BeginNewTextAt(int16_t x, int16_t y, int16_t object)
         at.h -= size;
     LongRect frame{at.v, at.h, at.v + size, at.h + size};
     SetObjectLongRect(&frame, object);
-    GetObjectRecord(object)->flags = 1;
+    // Word +28 is the text's no-wrap word: a text begun by a click grows with
+    // its lines instead of breaking them at the 10-unit frame.
+    GetObjectRecord(object)->param2 = 1;
     // In paint mode the text becomes the paint text object here once paint
     // editing is built.
     BeginEditWithDefaults(object);

@@ -58,4 +58,20 @@ TEST_F(Typing, ACharacterOverASelectedShapeStartsATextThatTakesTheKeys)
     EXPECT_TRUE(IsObjectIdInUse(shape)) << "Backspace while editing deletes no object";
 }
 
+// A text begun by a click of the text tool does not wrap: its frame widens
+// with the typed line.
+TEST_F(Typing, ATextBegunByAClickGrowsWithItsLine)
+{
+    SetAppGlobalShort(6, 2);
+    Click(60, 60);
+    int16_t text = TEEditedObject();
+    ASSERT_GT(text, 1);
+    EXPECT_EQ(GetObjectRecord(text)->param2, 1) << "the no-wrap word";
+    Type("A line of several words");
+    TextEditRecord* r = TERecordPtr(TEGlobalRecord());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(EditedText(), "A line of several words");
+    EXPECT_GT(r->destination.right - r->destination.left, 60) << "wider than the 10-unit frame it began with";
+}
+
 } // namespace
