@@ -578,6 +578,7 @@ void ClearDocumentGlobals()
     block.placePointer = nullptr;
     block.undoPointSets = nullptr;
     block.editedPaintMap = nullptr;
+    block.floatingSelection = nullptr;
     EmptyDocRecordStore();
     // The object table's working address goes with its handle.
     MakeCurrentObjectTable();

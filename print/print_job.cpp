@@ -131,6 +131,8 @@ void RepaintFrame()
     }
 }
 
+} // namespace
+
 void ReleaseScreenDCs()
 {
     if (gJob.memoryDC)
@@ -155,6 +157,8 @@ void MakeScreenDCs()
     gJob.screenDC = GetDC(window);
     gJob.memoryDC = gJob.screenDC ? CreateCompatibleDC(gJob.screenDC) : 0;
 }
+
+namespace {
 
 void CloseStatusDialog()
 {

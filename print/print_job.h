@@ -52,6 +52,11 @@ bool PrintJobRunning();
 // The memory DC compatible with the screen that text is measured on while a
 // job runs; 0 otherwise.
 HDC PrintJobMemoryDC();
+// The screen DC of the active view (else the active document window, else the
+// frame window) and the memory DC made from it, made when no memory DC
+// exists; and both given up.
+void MakeScreenDCs();
+void ReleaseScreenDCs();
 // The job's saved tables: the ones that were current before its overrides.
 ObjectDrawTable* PrintJobSavedObjectDraw();
 PortProcTable* PrintJobSavedPortProcs();

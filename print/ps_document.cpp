@@ -211,29 +211,6 @@ void WritePageSetup(int16_t column, int16_t row, int16_t firstPrinted)
 
 } // namespace
 
-void PSRunSessionHook(int16_t begin)
-{
-    DrawHookTable* hooks = LiveDrawHooks();
-    if (!hooks)
-        return;
-    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
-    if (hook)
-        hook();
-}
-
-namespace {
-
-// The header's font lines in one pass over the used fonts.
-void WriteFontLines(uint8_t pass)
-{
-    if (!FontScanListsExist())
-        return;
-    uint8_t state[2] = {pass, 1};
-    ForEachUsedFont(PSWriteFontList, state);
-}
-
-} // namespace
-
 int16_t PSHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageState* state, int32_t data)
 {
     DrawHookTable* replaced = PSReplacedDrawHooks();
@@ -282,6 +259,29 @@ int16_t PSHookEndPage(int16_t column, int16_t row, PageState* state, int32_t dat
         replaced->endPage(column, row, state, data);
     return 0;
 }
+
+void PSRunSessionHook(int16_t begin)
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    if (!hooks)
+        return;
+    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
+    if (hook)
+        hook();
+}
+
+namespace {
+
+// The header's font lines in one pass over the used fonts.
+void WriteFontLines(uint8_t pass)
+{
+    if (!FontScanListsExist())
+        return;
+    uint8_t state[2] = {pass, 1};
+    ForEachUsedFont(PSWriteFontList, state);
+}
+
+} // namespace
 
 int16_t HaveSeparationsTool()
 {

@@ -25,10 +25,6 @@
 #include "shapes/kinds/arc_dimensions.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "shapes/kinds/dimension_labels.h"
-#include "shell/document/document_window.h"
-#include "shell/frame/frame_window.h"
-#include "win/gdi.h"
-#include "win/user.h"
 
 namespace {
 
@@ -38,9 +34,6 @@ struct GeneratorState {
     ObjectDrawTable* replacedDraw = nullptr;
     DrawHookTable* replacedHooks = nullptr;
     Handle pageRecord = 0;
-    HWND screenWindow = 0;
-    HDC screenDC = 0;
-    HDC memoryDC = 0; // made by the install, 0 when the print job's is used
 };
 
 GeneratorState gGen;
@@ -92,31 +85,6 @@ void FillHooks(DrawHookTable* t)
     t->endObject = PSHookEndObject;
     t->beginPage = PSHookBeginPage;
     t->endPage = PSHookEndPage;
-}
-
-void MakeMeasureDC()
-{
-    if (PrintJobMemoryDC() || gGen.memoryDC)
-        return;
-    HWND window = GetActiveView();
-    if (!window)
-        window = GetActiveDocWindow();
-    if (!window)
-        window = FrameWindow();
-    gGen.screenWindow = window;
-    gGen.screenDC = GetDC(window);
-    gGen.memoryDC = gGen.screenDC ? CreateCompatibleDC(gGen.screenDC) : 0;
-}
-
-void ReleaseMeasureDC()
-{
-    if (gGen.memoryDC)
-        DeleteDC(gGen.memoryDC);
-    if (gGen.screenDC)
-        ReleaseDC(gGen.screenWindow, gGen.screenDC);
-    gGen.memoryDC = 0;
-    gGen.screenDC = 0;
-    gGen.screenWindow = 0;
 }
 
 // Two colours differ by their flags, or by the parts the flags define.
@@ -303,7 +271,7 @@ int16_t InstallPostScriptProcs(int16_t)
     gGen.pageRecord = GetDocRecord(kPrinterRecordCreator, kPageRecordType, kPrinterRecordId, nullptr);
     if (gGen.pageRecord)
         HLock(gGen.pageRecord);
-    MakeMeasureDC();
+    MakeScreenDCs();
     FillHooks(hooks);
     gGen.installed = true;
     return 0;
@@ -318,7 +286,7 @@ int16_t RemovePostScriptProcs()
     RestorePortProcs();
     if (LivePortProcs())
         LivePortProcs()->setPortType(gGen.savedPortType);
-    ReleaseMeasureDC();
+    ReleaseScreenDCs();
     gGen = GeneratorState{};
     return 0;
 }
@@ -340,9 +308,7 @@ DrawHookTable* PSReplacedDrawHooks()
 
 HDC PSMeasureDC()
 {
-    if (HDC job = PrintJobMemoryDC())
-        return job;
-    return gGen.memoryDC;
+    return PrintJobMemoryDC();
 }
 
 // Paint.

@@ -25,8 +25,8 @@ constexpr int16_t kPortTypePostScriptOutput = 5;
 // document's 'Page' record and makes the measuring DC. 0, or -1 when a table
 // could not be saved (then every table is as it was).
 int16_t InstallPostScriptProcs(int16_t ignored);
-// Restores the three tables and the port type; the measuring DC made by the
-// install is deleted.
+// Restores the three tables and the port type; the screen and memory DCs are
+// given up.
 int16_t RemovePostScriptProcs();
 // 1 between a successful install and its removal.
 int16_t PostScriptProcsInstalled();
@@ -35,7 +35,8 @@ int16_t PostScriptProcsInstalled();
 // not installed.
 ObjectDrawTable* PSReplacedObjectDrawProcs();
 DrawHookTable* PSReplacedDrawHooks();
-// The memory DC text is measured on: the print job's, else the install's.
+// The memory DC text is measured on (the one the print job or the install
+// made).
 HDC PSMeasureDC();
 
 // The paint of a shape: colours copied, pen and fill made (slots 88, 89),

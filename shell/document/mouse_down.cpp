@@ -1,6 +1,7 @@
 #include "shell/document/mouse_down.h"
 
 #include "shapes/pointedit/curve_tool.h"
+#include "shapes/tools/polygon_tool.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -37,6 +38,7 @@ constexpr int32_t kVarPreviousTool = 329;
 
 constexpr int16_t kSelectionTool = 1;
 constexpr int16_t kTextTool = 2;
+constexpr int16_t kFreehandTool = 8;
 constexpr int16_t kPolygonTool = 9;
 constexpr int16_t kBezierTool = 10;
 constexpr int16_t kHandTool = 25;
@@ -111,9 +113,13 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
     case kBezierTool:
         PointEditMouseDown(point);
         return 0;
+    case kFreehandTool:
+    case kPolygonTool:
+        PolygonToolMouseDown(static_cast<uint32_t>(MAKELONG(point.x, point.y)));
+        return 0;
     default:
-        // The freehand and polygon tools (8, 9) and the paint tools
-        // (11-17, 53, 54, 57) take the press here once they are built.
+        // The paint tools (11-17, 53, 54, 57) take the press here once they
+        // are built.
         return 0;
     }
 }

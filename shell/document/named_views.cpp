@@ -260,7 +260,7 @@ void GoToNamedView(int16_t index)
     CenterAt(view.centerH, view.centerV, view.scaleH, view.scaleV);
     RefreshAfterZoom();
     SetSelectionState(state);
-    RedrawSelectionHandlesInSession();
+    RedrawSelectionHandles();
     if (HWND window = GetActiveDocWindow())
         InvalidateRect(window, nullptr, TRUE);
     RefreshAfterZoom();

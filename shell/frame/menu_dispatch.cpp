@@ -30,6 +30,7 @@
 #include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "shell/frame/clipboard_commands.h"
 #include "shell/frame/effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
@@ -72,6 +73,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
     {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
+    {kMenuEditSpecial, DoEditSpecialCommand},
     {kMenuManagers, DoManagersCommand},
     {kMenuText, DoTextCommand},
     {kMenuFont, DoFontCommand},
@@ -301,15 +303,26 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         // Select All of paint editing comes with the paint subsystem.
         SelectAll();
         break;
+    case 772:
+        CutOrCopyCommand(1, 0);
+        break;
+    case 773:
+        CutOrCopyCommand(0, CopyVariantFromMenuText());
+        break;
+    case 774:
+        PasteCommand(0, PasteVariantFromMenuText());
+        break;
     case 775:
         ClearCommand();
+        break;
+    case 778:
+        PasteSpecialCommand(PasteVariantFromMenuText());
         break;
     case 787:
         DuplicateSelection();
         break;
     default:
-        // Cut, Copy, Paste, Paste Special, Links, Object and Insert Object go
-        // to the OLE and clipboard library.
+        // Links, Object and Insert Object go to the OLE library.
         break;
     }
 }

@@ -209,7 +209,8 @@ TEST_F(PSDocumentTest, FirstPageWritesHeaderPrologAndSetupInOrder)
     ASSERT_NE(endComments, std::string::npos);
     // With no fonts used, the font provision is the copyfont procedure and
     // the re-encoding the differences array.
-    const std::string rest = "%%BeginProlog\r\n/copyfont{findfont dup length 1 add dict begin\r\n"
+    const std::string rest = "%%BeginProlog\r\n" + ProcsetFile("mrdict") +
+                             "/copyfont{findfont dup length 1 add dict begin\r\n"
                              "{1 index/FID ne{def}{pop pop}ifelse}forall\r\ndup /FontName exch def\r\n"
                              "/Encoding Encoding 256 array copy def\r\ncurrentdict end}bind def\r\n"
                              "%%EndProlog\r\n%%BeginSetup\r\n" + ProcsetFile("mrinit") + ProcsetFile("encod") +
