@@ -23,6 +23,7 @@
 #include "render/draw_hooks.h"
 #include "render/port_text_state.h"
 #include "tests/postscript/ps_fixture.h"
+#include "tests/postscript_port/port_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "win/gdi.h"
 
@@ -156,18 +157,6 @@ inline bool RenderPostScript(const std::string& text, int width, int height, Ren
     page->grey.resize(static_cast<size_t>(page->width) * page->height);
     file.read(reinterpret_cast<char*>(page->grey.data()), static_cast<std::streamsize>(page->grey.size()));
     return static_cast<bool>(file);
-}
-
-// Collects the bytes of draw hook 9.
-inline std::string& CollectedPostScript()
-{
-    static std::string text;
-    return text;
-}
-inline void CollectPostScript(const void* bytes, int32_t count)
-{
-    if (bytes && count > 0)
-        CollectedPostScript().append(static_cast<const char*>(bytes), static_cast<size_t>(count));
 }
 
 // The PostScript procedures installed over the render fixture's port, which
