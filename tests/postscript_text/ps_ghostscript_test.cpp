@@ -58,15 +58,6 @@ protected:
         PSPortTest::TearDown();
         FreeServiceThunk();
     }
-    static int16_t FontNumber(const char* name)
-    {
-        char counted[64] = {};
-        counted[0] = static_cast<char>(std::strlen(name));
-        std::memcpy(counted + 1, name, std::strlen(name));
-        int16_t number = 0;
-        GetFontNumber(counted, &number);
-        return number;
-    }
     // The job of one page with `draw` as its drawing, rendered at one pixel
     // per point.
     template <typename Draw>
@@ -126,64 +117,36 @@ protected:
     std::vector<uint8_t> pixels_;
 };
 
-// An image block in a global block: 52-byte header, table, rows.
-Handle ImageBlockOf(int32_t width, int32_t height, int16_t depth, const std::vector<RGBQUAD>& table,
-                    const std::vector<uint8_t>& rows)
-{
-    int32_t rowBytes = static_cast<int32_t>(PaintRowBytes(width, depth));
-    uint32_t bitsOffset = 52 + 4 * static_cast<uint32_t>(table.size());
-    Handle h = NewHandle(static_cast<int32_t>(bitsOffset + rowBytes * height), 0);
-    auto* bytes = static_cast<uint8_t*>(HLock(h));
-    PaintObjectData header{};
-    header.bitsOffset = bitsOffset;
-    header.rowBytes = static_cast<uint16_t>(rowBytes);
-    header.colorCount = static_cast<uint16_t>(table.size());
-    header.info.biSize = 40;
-    header.info.biWidth = width;
-    header.info.biHeight = height;
-    header.info.biPlanes = 1;
-    header.info.biBitCount = static_cast<WORD>(depth);
-    header.info.biClrUsed = static_cast<DWORD>(table.size());
-    std::memcpy(bytes, &header, sizeof header);
-    if (!table.empty())
-        std::memcpy(bytes + 52, table.data(), 4 * table.size());
-    std::memcpy(bytes + bitsOffset, rows.data(), std::min<size_t>(rows.size(), static_cast<size_t>(rowBytes * height)));
-    return h;
-}
-
 TEST_F(PSPageRender, ImagesAndDownloadedTextDrawWhereTheScreenShowsThem)
 {
     if (access(kGhostscript, X_OK) != 0)
         GTEST_SKIP() << "Ghostscript is not installed";
-    int16_t arial = FontNumber("Arial");
+    int16_t arial = DocumentFontNumber("Arial");
     FreeFontScanLists();
     ScanDocumentFonts(nullptr);
     NoteCharacter('H', arial, 0);
 
     // 2 x 2 pixels of 24 bits, bottom row first: red, green; then blue, white.
-    std::vector<uint8_t> rgbRows = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
-    Handle rgb = ImageBlockOf(2, 2, 24, {}, rgbRows);
+    ImageBlock rgb(2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}});
     // An 8 x 8 mask whose top four rows are set (rows bottom first).
-    std::vector<uint8_t> maskRows;
+    std::vector<std::vector<uint8_t>> maskRows;
     for (int row = 0; row < 8; ++row)
-        maskRows.insert(maskRows.end(), {static_cast<uint8_t>(row >= 4 ? 0xFF : 0x00), 0, 0, 0});
-    Handle mask = ImageBlockOf(8, 8, 1, {{255, 255, 255, 0}, {0, 0, 0, 0}}, maskRows);
+        maskRows.push_back({static_cast<uint8_t>(row >= 4 ? 0xFF : 0x00)});
+    ImageBlock mask(8, 1, {{255, 255, 255, 0}, {0, 0, 0, 0}}, maskRows);
 
     ASSERT_TRUE(Render([&] {
         PortProcTable* procs = Procs();
         LongRect box = LRect(10, 10, 50, 50);
-        procs->drawPixMap(2, &box, static_cast<PaintObjectData*>(HLock(rgb)));
+        procs->drawPixMap(2, &box, rgb.data());
         CurrentPort()->penMode = 9; // transparent: only the set pixels
         LongRect maskBox = LRect(60, 10, 100, 50);
-        procs->drawPixMap(2, &maskBox, static_cast<PaintObjectData*>(HLock(mask)));
+        procs->drawPixMap(2, &maskBox, mask.data());
         procs->setTextFont(arial);
         procs->setTextSize(40);
         procs->setTextFace(0);
         LongPt at{Fx(80), Fx(120)};
         procs->drawText(0, nullptr, &at, 1, "H");
     })) << ps_;
-    DisposeHandle(rgb);
-    DisposeHandle(mask);
 
     // The image: its first stored row is its bottom row.
     Rgb bottomLeft = At(20, 40), bottomRight = At(40, 40), topLeft = At(20, 20), topRight = At(40, 20);
