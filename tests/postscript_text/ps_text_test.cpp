@@ -11,6 +11,8 @@
 #include "print/output_stream.h"
 #include "print/printer_records.h"
 #include "print/ps_text.h"
+#include "print/ps_writer.h"
+#include "render/view_mapping.h"
 #include "render/object_draw_table.h"
 #include "tests/postscript_text/ps_text_fixture.h"
 #include "tests/print/text_block.h"
@@ -251,6 +253,43 @@ TEST_F(PSTextTest, StyledTextRunsFillTheWidthTheLayoutGaveThem)
     std::string again = Take();
     EXPECT_NE(again.find("(Two words here)"), std::string::npos);
     EXPECT_EQ(Count(again, " fts\r\n"), 1u) << again; // the text object resets the cache once
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSTextTest, TheAlignmentCodeMovesTheRunsPoint)
+{
+    int16_t arial = FontNumber("Arial");
+    SetTextStyle(12, arial, 0);
+    Fixed width = PSTextWidth(2, "AB");
+    PortFontMetricsRecord metrics{};
+    LivePortProcs()->fontMetrics(&metrics);
+    ASSERT_GT(metrics.ascent, 0);
+    struct Case {
+        int16_t code;
+        Fixed dh, dv;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {1, -width / 2, 0}, {11, -width / 2, metrics.ascent}, {9, 0, metrics.ascent}, {10, 0, metrics.ascent},
+    };
+    for (const Case& c : cases) {
+        PortProcTable* procs = LivePortProcs();
+        procs->setTextFont(arial);
+        procs->setTextSize(12);
+        procs->setTextFace(0);
+        procs->setTextAlign(c.code);
+        LongPt at{Fx(50), Fx(20)};
+        procs->drawText(0, nullptr, &at, 2, "AB");
+        std::string ps = Take();
+        LongPt expected{Fx(50) + c.dv, Fx(20) + c.dh};
+        LongPt window;
+        LongPtToFixedPoint(&window, &expected);
+        PSWriteMoveTo(window.h, window.v);
+        std::string move = Take();
+        EXPECT_NE(ps.find(move + "tb\r\n"), std::string::npos) << c.code << ": " << move << ps;
+    }
 }
 
 } // namespace
