@@ -293,3 +293,24 @@ TEST_F(PSTextTest, TheAlignmentCodeMovesTheRunsPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PSTextTest, MeasuringRunsTheReplacedProcedureOnTheMeasuringDC)
+{
+    int16_t arial = FontNumber("Arial");
+    SetTextStyle(12, arial, 0);
+    const char text[] = "Measure me";
+    TextRangeRecord range{text, 0, 10, {}, 0};
+    PortProcTable* procs = LivePortProcs();
+    ASSERT_NE(procs->link, nullptr);
+    Fixed direct = procs->link->measureText(&range);
+    HDC portDC = static_cast<HDC>(CurrentPort()->dc);
+    Fixed measured = procs->measureText(&range);
+    EXPECT_GT(measured, Fx(30));
+    EXPECT_NEAR(measured / 65536.0, direct / 65536.0, 1.0);
+    EXPECT_EQ(static_cast<HDC>(CurrentPort()->dc), portDC); // the port's own DC comes back
+    EXPECT_NEAR(procs->measureText2(&range) / 65536.0, measured / 65536.0, 0.01);
+}
+
+} // namespace
