@@ -11,6 +11,7 @@
 #include "mrsole/scrap.h"
 #include "mrsole/text_gathering.h"
 #include "shell/palettes/color_model.h"
+#include "text/text_object_data.h"
 #include "win/global_memory.h"
 #include "win/user_clipboard.h"
 #include "win/user_dialog.h"
@@ -200,11 +201,13 @@ int16_t _CopyMRSNative(int16_t cut, int16_t kind)
     }
     CopySingleTextObject(services);
     if (textEditing) {
+        // The command reads no attribute for Cut and Copy, but wants a record.
+        TextAttributes unused{};
         if (cut != 0) {
             services.BeginUndo(kUndoTyping);
-            services.TextEditCommand(kTextCut, nullptr);
+            services.TextEditCommand(kTextCut, &unused);
         } else {
-            services.TextEditCommand(kTextCopy, nullptr);
+            services.TextEditCommand(kTextCopy, &unused);
         }
     } else if (cut != 0) {
         services.ClearCommand();

@@ -10,6 +10,7 @@
 #include "mrsole/ole_core.h"
 #include "mrsole/paste_importers.h"
 #include "render/port_procs.h"
+#include "text/text_object_data.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -249,8 +250,10 @@ int16_t _PasteClipboard(int16_t order, int16_t variant)
     int16_t anchor = order == kPasteInFront || order == kPasteInBack ? services.GetChildObject(kSelection, 0) : 0;
     if (services.GetAppGlobalShort(kVarEditedText) != -1) {
         if (IsClipboardFormatAvailable(CF_TEXT)) {
+            // The command reads no attribute for Paste, but wants a record.
+            TextAttributes unused{};
             services.BeginUndo(kUndoTyping);
-            services.TextEditCommand(kTextPaste, nullptr);
+            services.TextEditCommand(kTextPaste, &unused);
             NotifyAfterExchange(kPasteWord);
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "mrsole/native_data.h"
 #include "mrsole/paste_special.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/owner_display.h"
 #include "mrsole/scrap.h"
 #include "win/module.h"
 
@@ -15,6 +16,7 @@ WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(11, mrsole::_ClipboardDataExists),
     WINPLAT_EXPORT(12, mrsole::_PasteSpecial),
     WINPLAT_EXPORT(13, mrsole::_PasteClipboard),
+    WINPLAT_EXPORT(15, mrsole::_PaintClipboard),
     WINPLAT_EXPORT(16, mrsole::_RenderClipboardFormat),
     WINPLAT_EXPORT(17, mrsole::_RenderAllFormats),
     WINPLAT_EXPORT(18, mrsole::_CopyMRSNative),

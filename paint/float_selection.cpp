@@ -13,6 +13,7 @@
 #include "document/object_disposal.h"
 #include "paint/float_selection_pixels.h"
 #include "paint/mask_combine.h"
+#include "paint/paint_tools.h"
 #include "paint/selection_outline.h"
 #include "shapes/effects/effect_frame.h"
 
@@ -162,6 +163,20 @@ uint32_t FloatingSelection::SourceFillValue()
     return 0;
 }
 
+void FloatingSelection::PutPixelsDown()
+{
+    // A tool module may have replaced the paint tool table's compositing
+    // procedure, which works on the active document's selection; the
+    // program's own procedure is this put-down.
+    PaintToolProcTable* table = ThePaintToolProcTable();
+    if (this == FloatingPaintSelection() && table != nullptr && table->composite != nullptr
+        && table->composite != &CompositeFloatingSelection) {
+        table->composite();
+        return;
+    }
+    TransferPixels(kTransferPutDown);
+}
+
 int16_t FloatingSelection::DropSelection()
 {
     DocumentState& doc = TheDocumentState();
@@ -173,9 +188,7 @@ int16_t FloatingSelection::DropSelection()
     }
     if (IsEmptyRect(pixelBounds))
         return 0;
-    // The paint tool table's slot 30 (CompositeFloatingSelection) is called
-    // here once that table exists; by default it is this put-down.
-    TransferPixels(kTransferPutDown);
+    PutPixelsDown();
     if (mask != nullptr) {
         mask->Dispose();
         mask = nullptr;

@@ -86,6 +86,10 @@ public:
     // the index at 1, 4 and 8 bits (0 at 1 bit), at 24 bits the stored bytes
     // blue | green << 8 | red << 16.
     uint32_t SourceFillValue();
+
+private:
+    // Drops the pixels through the paint tool table's compositing slot.
+    void PutPixelsDown();
 };
 
 // A FloatingSelection with its table set and no initialiser run; null when

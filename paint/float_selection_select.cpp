@@ -329,13 +329,13 @@ int16_t FloatingSelection::SelectPixels(RECT* rect, uint16_t option, int16_t obj
         mask->ClearImage();
 
     if (object != 0) {
-        // Drawing clears the mask bits it covers: between two inversions it
-        // adds the object's shape, without them it takes the shape away.
+        // Drawing the object selects what it covers; between two inversions
+        // it takes that away instead.
         bool takeAway = subtract && kept == nullptr;
-        if (!takeAway)
+        if (takeAway)
             mask->Invert();
         RenderIntoMask(mask, object);
-        if (!takeAway)
+        if (takeAway)
             mask->Invert();
     } else {
         FillMaskRect(mask, static_cast<int16_t>(r.left - pixelBounds.left),

@@ -116,7 +116,7 @@ RECT ChangedArea(const RECT& a, const RECT& b, COffscrnPixMap* map)
     UnionRect(&area, &a, &b);
     InflateRect(&area, 2, 2);
     POINT size = map->GetPixelCount();
-    RECT whole = {0, 0, static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
+    RECT whole = {0, 0, static_cast<int16_t>(size.x), static_cast<int16_t>(size.y)};
     IntersectRect(&area, &area, &whole);
     return area;
 }
@@ -140,7 +140,8 @@ POINT PointerInMapPixels()
 {
     POINT mouse = {};
     GetMouse(&mouse);
-    return POINT{WindowToPixelH(static_cast<int16_t>(mouse.x)), WindowToPixelV(static_cast<int16_t>(mouse.y))};
+    return POINT{static_cast<int16_t>(WindowToPixelH(static_cast<int16_t>(mouse.x))),
+                 static_cast<int16_t>(WindowToPixelV(static_cast<int16_t>(mouse.y)))};
 }
 
 // Grows the map so that the selection's moved bounds fit; false when the
@@ -256,7 +257,7 @@ void MakeNewSelection(FloatingSelection* selection, COffscrnPixMap* map, int16_t
 {
     RECT before = selection->pixelBounds;
     if (GetAppGlobalShort(kDoubleClickVariable) != 0) {
-        RECT one = {pixel.x, pixel.y, pixel.x + 1, pixel.y + 1};
+        RECT one = {pixel.x, pixel.y, static_cast<int16_t>(pixel.x + 1), static_cast<int16_t>(pixel.y + 1)};
         selection->SelectPixels(&one, option, 0);
     } else if (tool == kMarqueeTool) {
         RECT dragged;

@@ -112,12 +112,17 @@ void NudgePaintSelection(int16_t dx, int16_t dy)
         record.x = static_cast<int16_t>((now.left + now.right) / 2);
         record.y = static_cast<int16_t>((now.top + now.bottom) / 2);
         record.map = map;
+        int16_t centreX = record.x, centreY = record.y;
+        SetAppGlobalShort(kMapGrewVariable, 0);
         GrowPaintMap(&record, static_cast<int16_t>((now.right - now.left) / 2),
                      static_cast<int16_t>((now.bottom - now.top) / 2), map, nullptr, nullptr);
         if (GetAppGlobalShort(kMapGrewVariable) != 0) {
-            // The map grew to the left or top: what was at a negative pixel
-            // now lies at 0.
-            OffsetRect(&area, area.left < 0 ? -area.left : 0, area.top < 0 ? -area.top : 0);
+            // A map grown to the left or top numbers its pixels afresh: the
+            // selection and the area keep their place in the drawing.
+            int16_t shiftX = static_cast<int16_t>(record.x - centreX);
+            int16_t shiftY = static_cast<int16_t>(record.y - centreY);
+            selection->OffsetSelection(shiftX, shiftY);
+            OffsetRect(&area, shiftX, shiftY);
             RefreshSelectionHandles();
             SetAppGlobalShort(kMapGrewVariable, 0);
         }

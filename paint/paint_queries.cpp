@@ -198,7 +198,7 @@ void ClearPaintImage(int16_t object)
     }
     RefreshPaintView();
     POINT size = edited->GetPixelCount();
-    RECT whole = {0, 0, static_cast<LONG>(size.x), static_cast<LONG>(size.y)};
+    RECT whole = {0, 0, static_cast<int16_t>(size.x), static_cast<int16_t>(size.y)};
     EmptyPaintChangedRect();
     AddToPaintChangedRect(whole);
 }

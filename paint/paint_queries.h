@@ -38,3 +38,7 @@ int16_t SetPaintBounds(int16_t object, const LongRect* bounds, int16_t stretch);
 // Before a shape is drawn into the edited map: its colours are added to the
 // map's table, and a map that would need 255 or more becomes 24-bit.
 int16_t AddObjectColorsToPaintMap(int16_t object);
+// Older documents: a kind-4 bitmap or a paint object whose data holds only
+// top-down rows padded to 16 bits becomes a paint object in today's layout.
+// 0, or 1 when the data is not such rows or memory fails.
+int16_t ConvertLegacyPaintData(int16_t object);

@@ -10,7 +10,7 @@
 namespace {
 
 // Read for a mask pixel that lies outside the source map: equal to no
-// colour, so such pixels are neither trimmed, removed nor grown into.
+// colour, so nothing grows into it; it counts as background.
 constexpr uint32_t kOutsideValue = 0xFFFFFFFFu;
 
 struct MaskCursor {
@@ -86,7 +86,7 @@ private:
 
 bool CurrentIsBackground()
 {
-    return gCursor.currentValue == gCursor.background;
+    return gCursor.currentValue == gCursor.background || gCursor.currentValue == kOutsideValue;
 }
 
 // Clears the current pixel and the set background pixels next to it on the

@@ -4,8 +4,9 @@
 // same-coloured pixels, remove the background colour).
 //
 // The cursor is one process-wide set of globals: one mask operation runs at a
-// time and none re-enters. Mask pixels outside the source map read as the
-// background and are never grown into.
+// time and none re-enters. Mask pixels outside the source map count as
+// background: shrinking and removing take them out, growing never enters
+// them.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "paint/paint_queries.h"
 #include "shapes/pointedit/selected_points_transform.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
@@ -382,8 +383,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
                 BeginResizeUndo(object);
             ScaleObjectToRect(object, &committed, 1);
         } else if (now == kKindPaint) {
-            // The paint editor takes the frame (SetPaintBounds, stretching with
-            // Alt or the Stretch effect) once paint objects can be resized.
+            // Alt or the Stretch effect scales the pixels; else the map is
+            // re-framed and they keep their place.
+            int16_t stretch = AltKeyDown() != 0 || CurrentEffectKind() == kEffectStretch ? 1 : 0;
+            SetPaintBounds(object, &committed, stretch);
         } else if (now == kKindText && code != kResizeNewShape) {
             // The text is scaled (Alt or Stretch) or re-flowed into the frame
             // by the text engine (BeginTextEdit, TEAdjustExtensionToRect,

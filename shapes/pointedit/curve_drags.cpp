@@ -116,12 +116,16 @@ AnchorHandles HandlesOf(const PathInPlace& path, int32_t anchor)
     return h;
 }
 
+} // namespace
+
 void XorWholeCurve(int16_t object)
 {
     PathPoints points(object);
     for (int32_t s = 1; s + 3 <= points.count(); s += 4)
         XorDrawBezierSegment(&points[s]);
 }
+
+namespace {
 
 // ---- single handle -------------------------------------------------------
 

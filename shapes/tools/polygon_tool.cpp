@@ -16,6 +16,7 @@
 #include "document/selection.h"
 #include "document/selection_handles.h"
 #include "document/undo_record.h"
+#include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
 #include "render/document_draw.h"
@@ -174,8 +175,7 @@ void FinishInPaintEditing(int16_t object, bool pointerLeftShape)
     BeginDrawing();
     ClearSelection();
     DisposeObject(object);
-    // The edited image's view is refreshed here (RefreshPaintView) once it
-    // is built.
+    RefreshPaintView();
     if (pointerLeftShape)
         RefreshSelectionHandles();
 }
@@ -221,8 +221,7 @@ void CreatePathByTracking(int16_t x, int16_t y)
     bool drawing = GetAppGlobalShort(kVarMode) == kDrawingMode;
     int16_t feedback = (paint || (GetAppGlobalByte(kVarDrawingOptions) & kWholePolygonInOnePass) || freehand) ? 1 : 0;
     if (paint) {
-        // The floating paint selection is committed here (CommitPaintSelection)
-        // once it is built.
+        DropFloatSelection();
         int16_t refusedBefore = GetAppGlobalShort(kVarUndoRefused);
         BeginUndo(kUndoPaint);
         if (GetAppGlobalShort(kVarUndoKind) != kUndoPaint && refusedBefore == 0)

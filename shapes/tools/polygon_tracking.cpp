@@ -13,6 +13,7 @@
 #include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/snapping.h"
+#include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
 #include "render/document_draw_pages.h"
 #include "render/path_hit_test.h"
@@ -271,10 +272,10 @@ bool FreehandEnds(const PolygonLoop& loop)
         return true;
     if (loop.n >= kLastPolygonIndex)
         return true;
+    if (PaintEditing() && GrowthFailed())
+        return true;
     if (loop.freehandMode == kFreehandSmoothPolygons)
         return loop.n > kLastSmoothIndex;
-    // A paint image that could not grow also ends the stroke here once the
-    // paint lasso grows the image while it is drawn.
     return loop.n > MaxPathPoints();
 }
 
@@ -343,6 +344,8 @@ int16_t TrackPolygonPoints(int16_t x, int16_t y, int16_t object, int16_t feedbac
     SetAppGlobalShort(kVarPointerLeftShape, 0);
     PointToLongPt(x, y, &loop.first);
     if (PaintEditing()) {
+        // Only a growth of the image that fails during this stroke ends it.
+        ClearGrowthFailed();
         int16_t paint = GetAppGlobalShort(kVarPaintObject);
         if (IsObjectIdInUse(paint))
             SetAppGlobalShort(kVarSnapScale, GetObjectRecord(paint)->param3);

@@ -20,6 +20,8 @@
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_objects.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/port_procs.h"
@@ -298,9 +300,13 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
     OfferPointToTools(&doc);
     if (CheckFreeMemory() != 0)
         return 0;
-    // The paint-object tool makes its objects here once paint objects are
-    // built; paint mode is left and undo kind 1 begun for it then.
-    if (tool == kPaintObjectTool || InPaintMode())
+    if (tool == kPaintObjectTool) {
+        LeavePaintMode();
+        DeselectAll();
+    }
+    // Shapes are drawn into the edited paint image here (undo kind 1 begun
+    // first) once shape drawing into paint exists.
+    if (InPaintMode())
         return 0;
     SetAppGlobalByte(kVarMoving, 1);
     if (tool == kTextTool && TextToolClick(point, modifiers))
@@ -371,6 +377,11 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
             BeginNewTextAt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), object);
         else
             DisposeFailedObject(object);
+        gArcCreation = false;
+        return 0;
+    }
+    if (tool == kPaintObjectTool) {
+        CreatePaintObjectFromRect(object);
         gArcCreation = false;
         return 0;
     }

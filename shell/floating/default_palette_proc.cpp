@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/events.h"
+#include "shell/app/three_d_objects.h"
 #include "shell/controls/gray_shading.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_scroll_bar.h"
@@ -676,10 +677,13 @@ void DrawPopupBoxFrame(HDC dc, const RECT* rect)
         return;
     RECT frame{rect->left, rect->top, static_cast<int16_t>(rect->right - 1), static_cast<int16_t>(rect->bottom - 1)};
     FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-    MoveTo(dc, rect->left + 1, rect->bottom - 1);
+    // The shadow: down the right edge from 3 pixels below the top, then along
+    // the bottom back to 2 pixels from the left.
+    HPEN shadow = DarkPen();
+    HGDIOBJ old = SelectObject(dc, shadow ? static_cast<HGDIOBJ>(shadow) : GetStockObject(BLACK_PEN));
+    MoveTo(dc, rect->right - 1, rect->top + 3);
     LineTo(dc, rect->right - 1, rect->bottom - 1);
-    LineTo(dc, rect->right - 1, rect->top);
+    LineTo(dc, rect->left + 1, rect->bottom - 1);
     SelectObject(dc, old);
 }
 

@@ -6,6 +6,7 @@
 #include "core/input_state.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
+#include "paint/float_selection.h"
 #include "print/printer_records.h"
 #include "core/tool_fastload.h"
 #include "core/tool_loading.h"
@@ -21,6 +22,9 @@
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/toolbox.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_selection.h"
 #include "win/global_memory.h"
 #include "win/profile.h"
 #include "win/resource.h"
@@ -84,6 +88,25 @@ HWND CreateMdiClient(HWND frame, HINSTANCE instance)
     return mdi;
 }
 
+constexpr UINT kFrameTimer = 1;
+constexpr UINT kFrameTimerPeriod = 100;
+
+// Timer 1: the caret of the edited text blinks and a floating paint
+// selection's ants march, while a document of this frame is in front.
+// (Inside this namespace the name hides the platform's timer type.)
+void TIMERPROC(HWND, UINT, UINT, DWORD)
+{
+    if (gFrame.frame == 0 || GetActiveWindow() != gFrame.frame || GetAppGlobalShort(kVarActiveDocWindow) == 0)
+        return;
+    if (TEEditedObject() != -1) {
+        Handle record = TEGlobalRecord();
+        if (record != 0)
+            TEIdle(&record);
+    }
+    if (FloatingSelection* selection = FloatingPaintSelection(); selection != nullptr && !TabKeyDown())
+        selection->StepMarchingAnts();
+}
+
 LRESULT OnCreate(HWND hwnd, LPARAM lParam)
 {
     const CREATESTRUCT* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -99,6 +122,7 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
     // The document windows are made through these.
     SetAppGlobalShort(kVarMdiClient, static_cast<int16_t>(gFrame.mdiClient));
     SetAppGlobalShort(kVarProgramInstance, static_cast<int16_t>(instance));
+    SetTimer(hwnd, kFrameTimer, kFrameTimerPeriod, &TIMERPROC);
     return 0;
 }
 
@@ -198,6 +222,7 @@ void OnDestroy(HWND hwnd)
     GetProfileString("Mardel", "HelpFile", "mardel.hlp", helpFile, sizeof helpFile);
     WinHelp(hwnd, helpFile, HELP_QUIT, 0);
     RemoveMessageFilter();
+    KillTimer(hwnd, kFrameTimer);
     StopBackgroundMenuLoad();
     EndSelvaner();
     // Ctrl held at exit leaves no fast-load list: the next start scans.

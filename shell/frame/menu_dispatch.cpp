@@ -9,11 +9,14 @@
 #include "document/object_helpers.h"
 #include "document/select_all.h"
 #include "document/undo_perform.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "render/bit_cache.h"
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
 #include "shell/document/named_views.h"
+#include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -31,6 +34,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
 #include "shell/frame/clipboard_commands.h"
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
@@ -300,8 +304,10 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         DoAgainCommand();
         break;
     case 784:
-        // Select All of paint editing comes with the paint subsystem.
-        SelectAll();
+        if (IsPaintMapOpen() != 0)
+            SelectAllPixels(); // "Select Entire Painting"
+        else
+            SelectAll();
         break;
     case 772:
         CutOrCopyCommand(1, 0);
@@ -452,6 +458,8 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    if (variable == kVarRulersShown)
+        ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();
@@ -527,6 +535,9 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
         break;
     case 7683:
         SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+        break;
+    case 7685:
+        ToggleClipboardViewer();
         break;
     default:
         break;

@@ -18,6 +18,7 @@
 #include "render/draw_port.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
+#include "shell/palettes/pattern_brushes.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "tests/place/place_fixture.h"
 #include "win/testing/dialog.h"
@@ -53,6 +54,7 @@ protected:
         InitPortProcs();
         InitObjectDrawProcs();
         InitDrawHooks();
+        CreateGrayPatternBitmap();
         canvas_ = std::make_unique<Canvas>(200, 200);
         previous_ = CurrentPort();
         OpenDrawPort(&port_, canvas_->dc());

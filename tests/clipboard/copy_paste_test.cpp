@@ -2,12 +2,23 @@
 // offers, the native round trip, delayed rendering and the question at exit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "clipboard_fixture.h"
 #include "core/byte_order.h"
 #include "mrsole/clipboard_copy.h"
 #include "mrsole/clipboard_paste.h"
 #include "mrsole/mole_tool.h"
 #include "mrsole/native_data.h"
+#include "mrsole/owner_display.h"
+#include "mrsole/paste_importers.h"
+#include "mrsole/scrap.h"
+#include "win/testing/gdi.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
+#include "text/text_selection.h"
+#include "render/document_draw.h"
 
 using namespace clipboard_test;
 using mrsole::Exchange;
@@ -239,6 +250,133 @@ TEST_F(CopyPasteTest, ClipboardDataExistsFollowsTheClipboard)
     ASSERT_TRUE(OpenClipboard(0));
     EXPECT_EQ(mrsole::_ClipboardDataExists(), 0);  // held open elsewhere
     CloseClipboard();
+}
+
+} // namespace
+
+namespace {
+
+class OwnerDisplayTest : public ClipboardTest {
+protected:
+    // Paints the owner display into a white canvas as a viewer would ask.
+    void Paint(Canvas& canvas)
+    {
+        PAINTSTRUCT paint{};
+        paint.hdc = canvas.dc();
+        paint.rcPaint = RECT{0, 0, 160, 100};
+        HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, sizeof paint);
+        std::memcpy(GlobalLock(block), &paint, sizeof paint);
+        GlobalUnlock(block);
+        mrsole::_PaintClipboard(block);
+        GlobalFree(block);
+        if (const char* folder = std::getenv("MARDEL_KEEP_PICTURES")) {
+            std::string path = std::string(folder) + "/owner_display_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
+            WinplatSaveDCPng(canvas.dc(), nullptr, path.c_str());
+        }
+    }
+
+    static int Inked(Canvas& canvas, int left, int top, int right, int bottom)
+    {
+        int inked = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                inked += GetPixel(canvas.dc(), x, y) != RGB(255, 255, 255) ? 1 : 0;
+        return inked;
+    }
+};
+
+TEST_F(OwnerDisplayTest, CopiedObjectsAreDrawnFromTheViewersCorner)
+{
+    SetAppGlobalShort(28, 1);
+    int16_t rect = MakeShape(kKindRectangle, 50, 60, 110, 90);
+    AddToSelection(rect);
+    SetAppGlobalShort(43, 1);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    size_t before = LayerIds(0).size();
+    Canvas canvas(160, 100);
+    Paint(canvas);
+    // The 60 x 30 frame moved to the corner: ink on its edges only.
+    EXPECT_GT(Inked(canvas, 0, 0, 3, 30), 10);
+    EXPECT_GT(Inked(canvas, 0, 0, 60, 3), 30);
+    EXPECT_EQ(Inked(canvas, 70, 40, 160, 100), 0);
+    // The temporary objects are gone again; the clipboard is not held.
+    EXPECT_EQ(LayerIds(0).size(), before);
+    EXPECT_EQ(mrsole::Scrap().clipboardHeld, 0);
+}
+
+TEST_F(OwnerDisplayTest, WithoutADocumentOnlyTheMessageIsShown)
+{
+    SetAppGlobalShort(28, 0);
+    int16_t rect = MakeShape(kKindRectangle, 50, 60, 110, 90);
+    AddToSelection(rect);
+    SetAppGlobalShort(43, 1);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    Canvas canvas(160, 100);
+    Paint(canvas);
+    // One line of text along the top.
+    EXPECT_GT(Inked(canvas, 0, 0, 160, 20), 20);
+    EXPECT_EQ(Inked(canvas, 0, 30, 160, 100), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TextCopyTest : public ClipboardTest {
+protected:
+    // A text object as Paste makes it from another program's text.
+    int16_t PastedText(const std::string& chars)
+    {
+        std::vector<uint8_t> bytes(chars.begin(), chars.end());
+        bytes.push_back(0);
+        Put(CF_TEXT, bytes);
+        int16_t text = mrsole::PasteTextObject(0);
+        EXPECT_GT(text, 1);
+        Put(CF_TEXT, {'x', 0});
+        return text;
+    }
+};
+
+TEST_F(TextCopyTest, CopyOfOneTextObjectAlsoPutsItsWholeTextAndStyles)
+{
+    int16_t text = PastedText("hi");
+    AddToSelection(text);
+    SetAppGlobalShort(43, 1);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    std::vector<UINT> formats = Formats();
+    for (UINT format : {static_cast<UINT>(CF_TEXT), Format(mrsole::kFormatStyle), Format(mrsole::kFormatMardel)})
+        EXPECT_EQ(std::count(formats.begin(), formats.end(), format), 1) << format;
+    std::vector<uint8_t> chars = Read(CF_TEXT);
+    ASSERT_GE(chars.size(), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(chars.data()), "hi");
+    // The edit opened for the copy is closed again.
+    EXPECT_EQ(GetAppGlobalShort(46), -1);
+}
+
+TEST_F(TextCopyTest, WhileTextIsEditedCopyLeavesTheObjectsOutAndPasteGoesIntoTheText)
+{
+    int16_t text = PastedText("hi");
+    ASSERT_NE(BeginTextEdit(text), -1);
+    ASSERT_EQ(GetAppGlobalShort(46), text);
+    Handle record = TEGlobalRecord();
+    TESetSelection(0, 2, &record);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    std::vector<UINT> formats = Formats();
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), Format(mrsole::kFormatMardel)), 0);
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), Format(mrsole::kFormatRulers)), 1);
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), static_cast<UINT>(CF_TEXT)), 1);
+    EXPECT_EQ(mrsole::Exchange().native, 0u);
+
+    // Paste with text on the clipboard goes into the edited text.
+    size_t before = LayerIds(0).size();
+    TESetSelection(2, 2, &record);
+    ASSERT_EQ(mrsole::_PasteClipboard(0, 0), 1);
+    EXPECT_EQ(LayerIds(0).size(), before);
+    EXPECT_EQ(GetAppGlobalShort(46), text);
+    TextEditRecord* r = TERecordPtr(TEGlobalRecord());
+    EXPECT_EQ(std::string(static_cast<const char*>(HLock(r->text)), static_cast<size_t>(r->textLength)), "hihi");
+    EndTextEdit();
 }
 
 } // namespace

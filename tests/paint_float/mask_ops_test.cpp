@@ -169,6 +169,32 @@ TEST_F(MaskOps, GrowingFloodsTheSeedsColourOverFourConnectedPixels)
     EXPECT_EQ(unselected, 1 + 4);
 }
 
+// A mask reaching past the map: what lies outside counts as background.
+TEST_F(MaskOps, MaskPixelsOutsideTheMapAreBackground)
+{
+    Paint(16, 12, 18, 14, kBlack);
+    MaskOver({14, 10, 26, 22}, {0, 0, 12, 12});
+    ASSERT_EQ(ShrinkMaskToImage(selection_), 0);
+    EXPECT_EQ(SelectedPixels(), Rect(16, 12, 18, 14));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(Selected(14 + x, 10 + y), x >= 2 && x < 4 && y >= 2 && y < 4) << x << "," << y;
+
+    MaskOver({14, 10, 26, 22}, {0, 0, 12, 12});
+    ASSERT_EQ(RemoveBackgroundFromMask(selection_), 0);
+    EXPECT_FALSE(Selected(22, 18));
+    EXPECT_TRUE(Selected(17, 13));
+
+    // Growing from the black square stays inside the map.
+    selection_->DropSelection();
+    MaskOver({14, 10, 26, 22}, {2, 2, 3, 3});
+    Paint(16, 12, 20, 16, kBlack); // up to the map's corner
+    ASSERT_EQ(GrowMaskToSameColor(selection_), 0);
+    EXPECT_TRUE(Selected(19, 15));
+    EXPECT_FALSE(Selected(20, 15));
+    EXPECT_FALSE(Selected(19, 16));
+}
+
 TEST_F(MaskOps, ARowTableThatCannotBeHadIsAFailure)
 {
     MaskOver({2, 2, 16, 14}, {0, 0, 14, 12});

@@ -4,6 +4,7 @@
 
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "paint/paint_tools.h"
 #include "tests/support/alert_answer.h"
 #include "tests/paint_float/float_fixture.h"
 
@@ -31,8 +32,9 @@ protected:
                 bool up = lifted(x, y);
                 ASSERT_EQ(Selected(x, y), up) << x << "," << y;
                 ASSERT_EQ(Peek(map_, x, y), up ? fill_ : Original(x, y)) << x << "," << y;
-                if (up)
+                if (up) {
                     ASSERT_EQ(Peek(selection_, x - b.left, y - b.top), Original(x, y)) << x << "," << y;
+                }
             }
     }
 
@@ -144,6 +146,27 @@ TEST_F(Select, TheGrowOptionFloodsTheSelectedColour)
     ExpectLifted(area);
     EXPECT_EQ(selection_->pixelBounds.left, 5);
     EXPECT_EQ(selection_->pixelBounds.right, 13);
+}
+
+// With add or subtract, the grown area joins the old selection or is taken
+// out of it.
+TEST_F(Select, GrownAreasAreAddedToOrTakenFromTheSelection)
+{
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            Poke(map_, x, y, x < 12 ? 3 : 5);
+    original_ = Pixels(map_);
+    RECT left = {1, 1, 4, 4};
+    ASSERT_EQ(selection_->SelectPixels(&left, kSelectNew, 0), 0);
+    RECT seed = {15, 2, 16, 3};
+    ASSERT_EQ(selection_->SelectPixels(&seed, kSelectAdd | kSelectGrowToSameColor, 0), 0);
+    auto inLeft = [](int x, int y) { return x >= 1 && x < 4 && y >= 1 && y < 4; };
+    ExpectLifted([&](int x, int y) { return inLeft(x, y) || x >= 12; });
+
+    RECT inside = {18, 8, 19, 9};
+    ASSERT_EQ(selection_->SelectPixels(&inside, kSelectSubtract | kSelectGrowToSameColor, 0), 0);
+    ExpectLifted(inLeft);
+    EXPECT_EQ(selection_->pixelBounds.right, 4);
 }
 
 TEST_F(Select, TheShrinkOptionKeepsOnlyTheImageInsideTheRectangle)
@@ -286,6 +309,27 @@ TEST_F(FloatTest, OnlyAMapOfPixelsCanCarryASelection)
     EXPECT_EQ(selection_->outline->GetNumItems(), 0);
     EXPECT_EQ(selection_->mask, nullptr);
     EXPECT_FALSE(Selected(0, 0));
+}
+
+int gCompositeCalls = 0;
+
+TEST_F(Select, DroppingGoesThroughAReplacedCompositingProcedure)
+{
+    RECT area = {2, 2, 10, 8};
+    ASSERT_EQ(selection_->SelectPixels(&area, kSelectNew, 0), 0);
+    const std::vector<uint32_t> lifted = Pixels(map_);
+    PaintToolProcTable* table = ThePaintToolProcTable();
+    PaintVoidProc saved = table->composite;
+    gCompositeCalls = 0;
+    table->composite = [] {
+        ++gCompositeCalls;
+        return int16_t{0};
+    };
+    ASSERT_EQ(selection_->DropSelection(), 0);
+    table->composite = saved;
+    EXPECT_EQ(gCompositeCalls, 1);
+    EXPECT_EQ(Pixels(map_), lifted); // the replacement put nothing down
+    EXPECT_EQ(selection_->pixelBounds.right, selection_->pixelBounds.left);
 }
 
 TEST_F(Select, TheServicesWorkOnTheActiveDocumentInPaintEditingOnly)

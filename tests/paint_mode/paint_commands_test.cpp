@@ -109,6 +109,29 @@ TEST_F(SelectionCommands, NudgeAndFlipMoveThePixelsThatAreCommitted)
               "................\n");
 }
 
+TEST_F(SelectionCommands, NudgingPastTheEdgeGrowsTheMapWhenAllowed)
+{
+    SetAppGlobalShort(223, 1); // auto-grow
+    Lift();
+    NudgePaintSelection(-4, 0);
+    SetAppGlobalShort(223, 0);
+    EXPECT_EQ(EditedPaintMap()->GetPixelCount().x, 18);
+    RECT moved = {0, 2, 4, 6};
+    EXPECT_TRUE(EqualRect(&selection_->pixelBounds, &moved));
+    EXPECT_EQ(Committed(),
+              "..................\n"
+              "..................\n"
+              "####..............\n"
+              "####..............\n"
+              "#.................\n"
+              "#.................\n"
+              "..................\n"
+              "..................\n");
+    LongRect bounds;
+    GetObjectLongRect(&bounds, paint_);
+    EXPECT_EQ(bounds.left, Pts(8)); // two points further left
+}
+
 TEST_F(SelectionCommands, SelectAllLiftsTheWholeMap)
 {
     SelectAllPixels();

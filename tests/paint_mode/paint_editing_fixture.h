@@ -13,6 +13,8 @@
 #include "core/basalt_services.h"
 #include "core/services.h"
 #include "document/object_data.h"
+#include "document/selection.h"
+#include "document/undo_record.h"
 #include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"

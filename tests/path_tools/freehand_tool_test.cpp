@@ -18,8 +18,9 @@
 #include "document/undo_record.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/tools/polygon_tool.h"
-#include "win/testing/dialog.h"
+#include "tests/alerts/dialog_driver.h"
 #include "win/testing/display.h"
+#include "win/testing/system.h"
 #include "win/user.h"
 
 namespace {
@@ -108,6 +109,19 @@ TEST_F(FreehandTool, AStrokeMadeAsPolygonsFollowsThePointer)
     EXPECT_EQ(ViewPixel(60, 110), RGB(255, 255, 255)) << "no feedback between the edges";
 }
 
+// With the keep-tool setting the tool stays and the new path is not left
+// selected.
+TEST_F(FreehandTool, TheKeptToolLeavesNothingSelected)
+{
+    Result(kFreehandPolygons);
+    SetAppGlobalShort(126, 1);
+    Track(40, 100, {MoveStep(80, 120, 15), MoveStep(120, 100, 15), MoveStep(160, 120, 15), ReleaseAt(160, 120)});
+    SetAppGlobalShort(126, 0);
+    EXPECT_GT(NewestPath(), 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(GetAppGlobalShort(6), 8);
+}
+
 // Bezier curves: fitted with tolerance 2 x 3 - 1 = 5 points, so every anchor
 // and every segment's middle lies within 5 points of the stroked arc.
 TEST_F(FreehandTool, AStrokeMadeAsCurvesIsFittedWithinTheTolerance)
@@ -161,6 +175,28 @@ TEST_F(FreehandTool, AClickKeepsCollectingPointsUntilThereAreThree)
     EXPECT_THAT(PointsOf(NewestPath()), ElementsAre(POINT{100, 100}, POINT{140, 120}, POINT{180, 100}));
 }
 
+// Before Windows 3.10 paths made as curves are held to 200 points.
+TEST_F(FreehandTool, ThePointLimitFollowsTheWindowsVersionAndTheResult)
+{
+    struct Case {
+        BYTE major, minor;
+        int16_t result;
+        int16_t limit;
+    } cases[] = {
+        {3, 0, kFreehandBezierCurves, 200},
+        {3, 0, kFreehandPolygons, 2000},
+        {3, 0, kFreehandSmoothPolygons, 2000},
+        {3, 10, kFreehandBezierCurves, 2000},
+        {4, 0, kFreehandBezierCurves, 2000},
+    };
+    for (const Case& c : cases) {
+        WinplatSetWindowsVersion(c.major, c.minor);
+        Result(c.result);
+        EXPECT_EQ(MaxPathPoints(), c.limit) << int(c.major) << "." << int(c.minor) << " result " << c.result;
+    }
+    WinplatResetWindowsVersion();
+}
+
 // A stroke past the point limit while the button is held ends there with the
 // alert; the path keeps exactly the limit's points and is marked as cut.
 TEST_F(FreehandTool, AStrokePastThePointLimitIsCutToIt)
@@ -168,13 +204,18 @@ TEST_F(FreehandTool, AStrokePastThePointLimitIsCutToIt)
     Result(kFreehandPolygons);
     ASSERT_EQ(MaxPathPoints(), 2000);
     std::vector<InputStep> steps;
-    for (int i = 1; i < 2400; ++i)
+    for (int i = 1; i < 3000; ++i)
         steps.push_back(MoveStep(20 + i % 400, 20 + 2 * (i / 400), 1));
     steps.push_back(ReleaseAt(20, 20));
-    WinplatTestPressInNextDialog(IDOK);
+    dialog_driver::Expect([](HWND dialog) {
+        EXPECT_EQ(dialog_driver::ItemText(dialog, kAlertProblemItem), "You have reached the maximum number of points.");
+        EXPECT_THAT(dialog_driver::ItemText(dialog, kAlertCauseItem),
+                    ::testing::StartsWith("Polygons and Beziers are limited to 2000 points"));
+        EXPECT_EQ(dialog_driver::ItemText(dialog, kAlertInfoItem), "-130 / -118002");
+    });
     Track(20, 20, steps);
-    EXPECT_TRUE(AlertWasShown());
-    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_TRUE(dialog_driver::Ran()) << "the alert was shown";
+    dialog_driver::Stop();
     int16_t id = NewestPath();
     ASSERT_GT(id, 1);
     const ObjectRecord* r = GetObjectRecord(id);

@@ -81,6 +81,18 @@ TEST_F(PolygonTool, ASecondPointOnTheFirstDoesNotClose)
                 ElementsAre(POINT{60, 60}, POINT{60, 60}, POINT{200, 60}, POINT{200, 180}, POINT{60, 60}));
 }
 
+// The first press dragged and released fixes the second corner where the
+// button comes up.
+TEST_F(PolygonTool, APressDraggedAndReleasedFixesTheSecondCorner)
+{
+    std::vector<InputStep> steps = {MoveStep(80, 70), MoveStep(120, 90), MoveStep(160, 110), MoveStep(160, 110),
+                                    ReleaseAt(160, 110)};
+    AddClick(steps, 60, 160);
+    AddClick(steps, 42, 38);
+    Track(40, 40, steps);
+    EXPECT_THAT(PointsOf(NewestPath()), ElementsAre(POINT{40, 40}, POINT{160, 110}, POINT{60, 160}, POINT{40, 40}));
+}
+
 // A double click ends the polygon at its first click; with Ctrl held clicks at
 // one place add a point each, and Esc ends the polygon, adding the band's end
 // when it is not the last point.

@@ -5,14 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/app_globals.h"
 #include "core/record_store.h"
+#include "paint/paint_object_data.h"
 #include "print/page_grid.h"
 #include "print/printer_records.h"
 #include "render/gdi_shape_procs.h"
+#include "tests/postscript_port/file_text.h"
 #include "tests/postscript_port/port_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -135,10 +138,7 @@ protected:
                 << kPageWidth << " -dDEVICEHEIGHTPOINTS=" << kPageHeight << " -dFIXEDMEDIA -sOutputFile=" << ppm
                 << " " << ps << " > " << dir_.file("gs.log") << " 2>&1";
         if (std::system(command.str().c_str()) != 0) {
-            std::ifstream log(dir_.file("gs.log"));
-            std::stringstream text;
-            text << log.rdbuf();
-            ADD_FAILURE() << "Ghostscript failed: " << text.str();
+            ADD_FAILURE() << "Ghostscript failed: " << FileText(dir_.file("gs.log"));
             return false;
         }
         if (!out->Read(ppm)) {
@@ -222,6 +222,44 @@ TEST_F(PSGhostscriptTest, ShapesFillsPatternsAndDashesDrawWhereTheScreenShowsThe
     EXPECT_EQ(page.At(190, 65), kRedPixel);
     EXPECT_EQ(page.At(170, 65), kWhitePixel);
     EXPECT_EQ(page.At(190, 80), kWhitePixel);
+}
+
+TEST_F(PSGhostscriptTest, AnImageKeepsItsRowsTheRightWayUp)
+{
+    if (access(kGhostscript, X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    // A 2 x 2 image of 24 bits in a memory block, rows bottom first, blue
+    // green red samples: red and green below, blue and white above.
+    const uint32_t rowBytes = PaintRowBytes(2, 24);
+    Handle handle = NewHandle(static_cast<int32_t>(52 + 2 * rowBytes), 0);
+    ASSERT_NE(handle, 0u);
+    auto* block = static_cast<uint8_t*>(HLock(handle));
+    std::memset(block, 0, 52 + 2 * rowBytes);
+    PaintObjectData header{};
+    header.bitsOffset = 52;
+    header.rowBytes = static_cast<uint16_t>(rowBytes);
+    header.info.biSize = 40;
+    header.info.biWidth = 2;
+    header.info.biHeight = 2;
+    header.info.biPlanes = 1;
+    header.info.biBitCount = 24;
+    std::memcpy(block, &header, sizeof header);
+    const uint8_t rows[2][6] = {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}};
+    for (int r = 0; r < 2; ++r)
+        std::memcpy(block + 52 + r * rowBytes, rows[r], 6);
+    Pixmap page;
+    ASSERT_TRUE(Render(
+        [&] {
+            LongRect place = LRect(20, 40, 40, 60);
+            Procs()->drawPixMap(kVerbFill, &place, reinterpret_cast<const PaintObjectData*>(block));
+        },
+        &page));
+    EXPECT_EQ(page.At(25, 45), kBluePixel) << "top left";
+    EXPECT_EQ(page.At(35, 45), kWhitePixel) << "top right";
+    EXPECT_EQ(page.At(25, 55), kRedPixel) << "bottom left";
+    EXPECT_EQ(page.At(35, 55), (Rgb{0, 255, 0})) << "bottom right";
+    EXPECT_EQ(page.At(45, 55), kWhitePixel) << "nothing beside it";
+    DisposeHandle(handle);
 }
 
 } // namespace

@@ -66,6 +66,12 @@ TEST_F(PSInstallTest, InstallFillsThePostScriptSlotsAndRemoveRestoresTheTablesEx
     ASSERT_NE(PSReplacedObjectDrawProcs(), nullptr);
     EXPECT_EQ(ObjectDrawSlot(PSReplacedObjectDrawProcs(), kDrawSlotBezier), before.draw.procs[kDrawSlotBezier - 1]);
 
+    // A second install while installed would save the PostScript tables as
+    // the ones to come back to; it is refused.
+    const Tables installed = Snapshot();
+    EXPECT_EQ(InstallPostScriptProcs(1), -1);
+    ExpectSame(Snapshot(), installed);
+
     EXPECT_EQ(RemovePostScriptProcs(), 0);
     EXPECT_EQ(PostScriptProcsInstalled(), 0);
     EXPECT_EQ(PSReplacedDrawHooks(), nullptr);

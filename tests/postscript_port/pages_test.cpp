@@ -2,26 +2,16 @@
 // pages on a printer and on a file, a job whose last page is empty, and the
 // page set-up that turns the page into the document's coordinates.
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "core/app_globals.h"
 #include "core/record_store.h"
 #include "print/page_grid.h"
 #include "print/printer_records.h"
 #include "print/ps_writer.h"
+#include "tests/postscript_port/file_text.h"
 #include "tests/postscript_port/port_fixture.h"
 
 namespace {
-
-std::string Procset(const std::string& name)
-{
-    std::ifstream in(std::string(MARDEL_FIXTURE_SOURCE_DIR) + "/../../resources/procsets/" + name + ".ps",
-                     std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 size_t Occurrences(const std::string& text, const std::string& what)
 {
@@ -81,7 +71,7 @@ TEST_F(PSPagesTest, OnAPrinterThePagesShareOneJobAndTheDriverEndsTheLast)
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(text.substr(first + drawn.size(), text.find("%%BeginSetup", first) - first - drawn.size()),
               "userdict /mardelsave get restore\r\nshowpage\r\n");
-    EXPECT_EQ(text.substr(second + drawn.size()), "userdict /mardelsave get restore\r\n" + Procset("mrterm"));
+    EXPECT_EQ(text.substr(second + drawn.size()), "userdict /mardelsave get restore\r\n" + ProcsetText("mrterm"));
 }
 
 TEST_F(PSPagesTest, OnAFileEveryPageEndsWithShowpage)
@@ -95,7 +85,7 @@ TEST_F(PSPagesTest, OnAFileEveryPageEndsWithShowpage)
     EXPECT_EQ(text.substr(first + drawn.size(), text.find("%%BeginSetup", first) - first - drawn.size()),
               "userdict /mardelsave get restore\r\nshowpage\r\n");
     EXPECT_EQ(text.substr(second + drawn.size()),
-              "userdict /mardelsave get restore\r\n" + Procset("mrterm") + "showpage\r\n");
+              "userdict /mardelsave get restore\r\n" + ProcsetText("mrterm") + "showpage\r\n");
 }
 
 TEST_F(PSPagesTest, AnEmptyLastPageStillEndsTheJob)
@@ -108,7 +98,7 @@ TEST_F(PSPagesTest, AnEmptyLastPageStillEndsTheJob)
         const std::string drawn = "% page drawing\r\n";
         size_t at = text.find(drawn);
         ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(text.substr(at + drawn.size()), "userdict /mardelsave get restore\r\n" + Procset("mrterm") +
+        EXPECT_EQ(text.substr(at + drawn.size()), "userdict /mardelsave get restore\r\n" + ProcsetText("mrterm") +
                                                       (device == 1 ? "" : "showpage\r\n"))
             << device;
     }
