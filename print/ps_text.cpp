@@ -227,7 +227,7 @@ void WriteDoubleByteText(const LongPt* at, int16_t count, const char* chars, int
     if (portFont && GetObject(portFont, sizeof logFont, &logFont) == sizeof logFont) {
         if (dc)
             SelectObject(dc, portFont);
-        haveMetrics = dc && GetOutlineTextMetrics(dc, sizeof metrics, &metrics) != 0;
+        haveMetrics = dc && ReadOutlineMetrics(dc, &metrics);
     }
     int16_t em = haveMetrics && metrics.otmEMSquare > 0 && metrics.otmEMSquare < 0x8000
                      ? static_cast<int16_t>(metrics.otmEMSquare)
@@ -236,8 +236,11 @@ void WriteDoubleByteText(const LongPt* at, int16_t count, const char* chars, int
     logFont.lfHeight = static_cast<int16_t>(-em);
     logFont.lfWidth = 0;
     HFONT emFont = em > 0 ? CreateFontIndirect(&logFont) : 0;
-    if (emFont && dc)
+    if (emFont && dc) {
         SelectObject(dc, emFont);
+        // The line positions in font units, as the em-sized font gives them.
+        haveMetrics = ReadOutlineMetrics(dc, &metrics);
+    }
     Fixed gx = em > 0 ? FixMul(sx, FixRatio(size, em)) : 0;
     Fixed gy = em > 0 ? -FixMul(sy, FixRatio(size, em)) : 0;
 

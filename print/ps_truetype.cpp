@@ -252,14 +252,10 @@ HFONT CurrentFontOf(HDC dc)
 // metrics.
 int16_t EmSquareOf(HDC dc)
 {
-    UINT size = GetOutlineTextMetrics(dc, 0, nullptr);
-    if (size < sizeof(OUTLINETEXTMETRIC))
+    OUTLINETEXTMETRIC metrics;
+    if (!ReadOutlineMetrics(dc, &metrics))
         return 0;
-    std::vector<uint8_t> block(size);
-    auto* metrics = reinterpret_cast<OUTLINETEXTMETRIC*>(block.data());
-    if (GetOutlineTextMetrics(dc, size, metrics) == 0)
-        return 0;
-    UINT em = metrics->otmEMSquare;
+    UINT em = metrics.otmEMSquare;
     return em > 0 && em <= 0x7FFF ? static_cast<int16_t>(em) : 0;
 }
 
@@ -294,6 +290,20 @@ void WriteFontHeader(const char* name)
 }
 
 } // namespace
+
+bool ReadOutlineMetrics(HDC dc, OUTLINETEXTMETRIC* out)
+{
+    if (!out)
+        return false;
+    UINT size = GetOutlineTextMetrics(dc, 0, nullptr);
+    if (size < sizeof(OUTLINETEXTMETRIC))
+        return false;
+    std::vector<uint8_t> block(size);
+    if (GetOutlineTextMetrics(dc, size, reinterpret_cast<OUTLINETEXTMETRIC*>(block.data())) == 0)
+        return false;
+    std::memcpy(out, block.data(), sizeof *out);
+    return true;
+}
 
 HDC PSGlyphDC()
 {

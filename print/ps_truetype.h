@@ -10,6 +10,7 @@
 #include "core/fixed.h"
 #include "core/long_geometry.h"
 #include "print/ps_font_names.h"
+#include "win/gdi_font.h"
 #include "win/types.h"
 
 constexpr int32_t kCharstringBufferSize = 4096;
@@ -29,6 +30,10 @@ typedef int16_t (*GlyphSegmentProc)(int16_t contour, const GlyphSegment* segment
 // The DC the glyphs are read from: the print job's memory DC, or the current
 // port's DC outside a job.
 HDC PSGlyphDC();
+
+// The outline metrics of the font selected in dc (without their strings);
+// false for a font that has none.
+bool ReadOutlineMetrics(HDC dc, OUTLINETEXTMETRIC* out);
 
 // Reads one glyph of the glyph DC's font and hands every segment of every
 // contour to callback in order. sx and sy scale the glyph (for a double-byte

@@ -16,44 +16,6 @@
 
 namespace {
 
-// An image block of the paint object layout in a global block: header,
-// colour table and rows (bottom row first), each row given unpadded.
-class ImageBlock {
-public:
-    ImageBlock(int32_t width, int16_t depth, const std::vector<RGBQUAD>& colors,
-               const std::vector<std::vector<uint8_t>>& rows)
-    {
-        int32_t rowBytes = static_cast<int32_t>(PaintRowBytes(width, depth));
-        uint32_t bitsOffset = 52 + 4 * static_cast<uint32_t>(colors.size());
-        int32_t size = static_cast<int32_t>(bitsOffset + rowBytes * rows.size());
-        handle_ = NewHandle(size, 0);
-        auto* bytes = static_cast<uint8_t*>(HLock(handle_));
-        std::memset(bytes, 0, static_cast<size_t>(size));
-        PaintObjectData header{};
-        header.bitsOffset = bitsOffset;
-        header.rowBytes = static_cast<uint16_t>(rowBytes);
-        header.colorCount = static_cast<uint16_t>(colors.size());
-        header.info.biSize = 40;
-        header.info.biWidth = width;
-        header.info.biHeight = static_cast<int32_t>(rows.size());
-        header.info.biPlanes = 1;
-        header.info.biBitCount = static_cast<WORD>(depth);
-        header.info.biClrUsed = static_cast<DWORD>(colors.size());
-        std::memcpy(bytes, &header, sizeof header);
-        if (!colors.empty())
-            std::memcpy(bytes + 52, colors.data(), 4 * colors.size());
-        for (size_t r = 0; r < rows.size(); ++r)
-            std::memcpy(bytes + bitsOffset + r * rowBytes, rows[r].data(),
-                        std::min<size_t>(rows[r].size(), static_cast<size_t>(rowBytes)));
-    }
-    ~ImageBlock() { DisposeHandle(handle_); }
-    PaintObjectData* data() const { return static_cast<PaintObjectData*>(HLock(handle_)); }
-    const uint8_t* bits() const { return PaintBits(data()); }
-
-private:
-    Handle handle_ = 0;
-};
-
 class PSImages : public PostScriptFonts {
 protected:
     std::string Preview(const ImageBlock& image, int16_t rows, int16_t width, int16_t depth,

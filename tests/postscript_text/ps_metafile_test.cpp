@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
+#include "document/object_data.h"
 #include "print/ps_metafile.h"
+#include "render/object_draw_table.h"
 #include "tests/postscript_text/ps_text_fixture.h"
 
 namespace {
@@ -288,6 +290,57 @@ TEST_F(PSMetafileTest, DamagedMetafilesPlayOnlyTheirSoundRecords)
     shortRecords.Add(0x0324, {50}).Add(0x0538, {3, 2}).Add(0x0521, {200}).Add(0x012D, {9}).Add(0x01F0, {-3})
         .Add(0x0F43, {1, 2});
     Play(shortRecords.Bytes());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSMetafileTest, AMetafileObjectIsPlayedIntoItsBoundsAndTurnsImagesAndFontsBack)
+{
+    Metafile m;
+    m.Add(0x020C, {100, 200}).Add(0x041B, {40, 30, 20, 10});
+    std::vector<uint8_t> bytes = m.Bytes();
+    int16_t id = Make(kKindMetafile, 30, 40, 130, 90, static_cast<int32_t>(bytes.size()));
+    std::memcpy(GetObjectDataPtr(id), bytes.data(), bytes.size());
+    Take();
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotMetafile)(2, id);
+    std::string ps = Take();
+    ExpectInOrder(ps, {"matrix currentmatrix\r\n30. 40. translate\r\n", "0.5 0.5 scale\r\n", " rp", "setmatrix\r\n",
+                       "1 id\r\n1 fd\r\n"});
+}
+
+TEST_F(PSMetafileTest, ArcsAndPiesTakeTheirAnglesFromTheRadialPoints)
+{
+    // Capture the arc slot's angles.
+    static Fixed start = 0, extent = 0;
+    static int16_t verbSeen = 0;
+    PortProcTable* procs = LivePortProcs();
+    PortArcProc keptArc = procs->arc, keptWedge = procs->wedge;
+    procs->arc = [](int16_t verb, const LongRect*, Fixed s, Fixed e) { verbSeen = verb, start = s, extent = e; };
+    procs->wedge = procs->arc;
+    // An arc of the box 0..100 from the point right of the centre (3 o'clock)
+    // to the point above it (12 o'clock): parameters end y, end x, start y,
+    // start x, bottom, right, top, left.
+    Metafile arc;
+    arc.Add(0x0817, {0, 50, 50, 100, 100, 100, 0, 0});
+    Play(arc.Bytes());
+    EXPECT_EQ(verbSeen, 1);
+    auto degrees = [](Fixed a) { return a * 180.0 / 205888.0; };
+    Fixed first = start, firstExtent = extent;
+    // The reverse: from 12 o'clock to 3 o'clock goes the long way round.
+    Metafile back;
+    back.Add(0x081A, {50, 100, 0, 50, 100, 100, 0, 0});
+    Play(back.Bytes());
+    procs = LivePortProcs();
+    procs->arc = keptArc;
+    procs->wedge = keptWedge;
+    // Each direction less a quarter turn, in 0..360: 3 o'clock is 270,
+    // 12 o'clock 180; the extent is end - start, made positive.
+    EXPECT_NEAR(degrees(first), 270.0, 0.05);
+    EXPECT_NEAR(degrees(firstExtent), 270.0, 0.05);
+    EXPECT_NEAR(degrees(start), 180.0, 0.05);
+    EXPECT_NEAR(degrees(extent), 90.0, 0.05);
 }
 
 } // namespace

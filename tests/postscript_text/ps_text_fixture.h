@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/memory.h"
 #include "core/services.h"
+#include "paint/paint_object_data.h"
 #include "document/font_table.h"
 #include "document/system_font_list.h"
 #include "print/font_scan.h"
@@ -23,8 +25,60 @@
 #include "render/draw_hooks.h"
 #include "render/port_text_state.h"
 #include "tests/postscript/ps_fixture.h"
+#include "tests/postscript_port/port_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "win/gdi.h"
+
+// The document font number of a name, added to the table when new.
+inline int16_t DocumentFontNumber(const char* name)
+{
+    char counted[64] = {};
+    counted[0] = static_cast<char>(std::strlen(name));
+    std::memcpy(counted + 1, name, std::strlen(name));
+    int16_t number = 0;
+    GetFontNumber(counted, &number);
+    return number;
+}
+
+// An image block of the paint object layout in a global block: header,
+// colour table and rows (bottom row first), each row given unpadded.
+class ImageBlock {
+public:
+    ImageBlock(int32_t width, int16_t depth, const std::vector<RGBQUAD>& colors,
+               const std::vector<std::vector<uint8_t>>& rows)
+    {
+        int32_t rowBytes = static_cast<int32_t>(PaintRowBytes(width, depth));
+        uint32_t bitsOffset = 52 + 4 * static_cast<uint32_t>(colors.size());
+        int32_t size = static_cast<int32_t>(bitsOffset + rowBytes * rows.size());
+        handle_ = NewHandle(size, 0);
+        auto* bytes = static_cast<uint8_t*>(HLock(handle_));
+        std::memset(bytes, 0, static_cast<size_t>(size));
+        PaintObjectData header{};
+        header.bitsOffset = bitsOffset;
+        header.rowBytes = static_cast<uint16_t>(rowBytes);
+        header.colorCount = static_cast<uint16_t>(colors.size());
+        header.info.biSize = 40;
+        header.info.biWidth = width;
+        header.info.biHeight = static_cast<int32_t>(rows.size());
+        header.info.biPlanes = 1;
+        header.info.biBitCount = static_cast<WORD>(depth);
+        header.info.biClrUsed = static_cast<DWORD>(colors.size());
+        std::memcpy(bytes, &header, sizeof header);
+        if (!colors.empty())
+            std::memcpy(bytes + 52, colors.data(), 4 * colors.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            std::memcpy(bytes + bitsOffset + r * rowBytes, rows[r].data(),
+                        std::min<size_t>(rows[r].size(), static_cast<size_t>(rowBytes)));
+    }
+    ~ImageBlock() { DisposeHandle(handle_); }
+    ImageBlock(const ImageBlock&) = delete;
+    ImageBlock& operator=(const ImageBlock&) = delete;
+    PaintObjectData* data() const { return static_cast<PaintObjectData*>(HLock(handle_)); }
+    const uint8_t* bits() const { return PaintBits(data()); }
+
+private:
+    Handle handle_ = 0;
+};
 
 class PostScriptFonts : public PostScriptStream {
 protected:
@@ -69,15 +123,7 @@ protected:
     HDC memoryDC_ = 0;
     HBITMAP bitmap_ = 0;
     HGDIOBJ oldBitmap_ = 0;
-    static int16_t FontNumber(const char* name)
-    {
-        char counted[64] = {};
-        counted[0] = static_cast<char>(std::strlen(name));
-        std::memcpy(counted + 1, name, std::strlen(name));
-        int16_t number = 0;
-        GetFontNumber(counted, &number);
-        return number;
-    }
+    static int16_t FontNumber(const char* name) { return DocumentFontNumber(name); }
     // Empty font lists to which the test notes the characters it uses.
     static void BeginFontLists()
     {
@@ -158,18 +204,6 @@ inline bool RenderPostScript(const std::string& text, int width, int height, Ren
     return static_cast<bool>(file);
 }
 
-// Collects the bytes of draw hook 9.
-inline std::string& CollectedPostScript()
-{
-    static std::string text;
-    return text;
-}
-inline void CollectPostScript(const void* bytes, int32_t count)
-{
-    if (bytes && count > 0)
-        CollectedPostScript().append(static_cast<const char*>(bytes), static_cast<size_t>(count));
-}
-
 // The PostScript procedures installed over the render fixture's port, which
 // draws into its canvas, with the document's font table and draw hook 9
 // collecting what they write.
@@ -204,15 +238,7 @@ protected:
         text.swap(CollectedPostScript());
         return text;
     }
-    static int16_t FontNumber(const char* name)
-    {
-        char counted[64] = {};
-        counted[0] = static_cast<char>(std::strlen(name));
-        std::memcpy(counted + 1, name, std::strlen(name));
-        int16_t number = 0;
-        GetFontNumber(counted, &number);
-        return number;
-    }
+    static int16_t FontNumber(const char* name) { return DocumentFontNumber(name); }
     static std::string Program(int16_t font, int16_t face)
     {
         char name[kPSFontNameSize];

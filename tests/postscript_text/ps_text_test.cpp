@@ -11,6 +11,8 @@
 #include "print/output_stream.h"
 #include "print/printer_records.h"
 #include "print/ps_text.h"
+#include "print/ps_writer.h"
+#include "render/view_mapping.h"
 #include "render/object_draw_table.h"
 #include "tests/postscript_text/ps_text_fixture.h"
 #include "tests/print/text_block.h"
@@ -175,6 +177,140 @@ TEST_F(PSTextTest, RotatedTextObjectsAreWrittenBetweenRotateAndRestore)
     ps = Take();
     EXPECT_NE(ps.find("0 0. 0. rs\r\n180. 0. translate\r\n-1. 1. scale\r\n"), std::string::npos) << ps;
     EXPECT_EQ(static_cast<TextAttributes*>(GetObjectDataPtr(id))->transformKind, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSTextTest, DoubleByteTrueTypeTextIsWrittenAsFilledGlyphOutlines)
+{
+    // The platform's Japanese face, listed as the TrueType font it is.
+    LOGFONT logFont{};
+    std::strcpy(logFont.lfFaceName, "MS Gothic");
+    logFont.lfCharSet = SHIFTJIS_CHARSET;
+    logFont.lfHeight = 16;
+    TEXTMETRIC metrics{};
+    metrics.tmHeight = 16;
+    metrics.tmCharSet = SHIFTJIS_CHARSET;
+    metrics.tmPitchAndFamily = TMPF_TRUETYPE;
+    AddSystemFont(0, &logFont, TRUETYPE_FONTTYPE, &metrics);
+    int16_t gothic = FontNumber("MS Gothic");
+    SetTextStyle(12, gothic, 0);
+    DrawPort* port = CurrentPort();
+    if (!(port->textFlags & kFontDoubleByte))
+        GTEST_SKIP() << "no double-byte TrueType font here";
+    Draw(gothic, 4, "\x82\xA0" "A");
+    std::string ps = Take();
+    size_t begin = ps.find("T sa\r\n"), end = ps.find("F sa\r\n");
+    ASSERT_NE(begin, std::string::npos) << ps;
+    ASSERT_NE(end, std::string::npos) << ps;
+    std::string glyphs = ps.substr(begin, end - begin);
+    EXPECT_GE(Count(glyphs, " mt\r\n"), 2u) << glyphs; // a contour of each glyph at least
+    EXPECT_GE(Count(glyphs, " ct\r\n"), 1u);
+    EXPECT_GE(Count(glyphs, "cp\r\n"), 2u);
+    EXPECT_EQ(ps.find(" tf\r\n"), std::string::npos);
+    // The underline follows as a stroked line.
+    // The underline follows as a stroked line of the font's thickness, below
+    // the baseline at 50.
+    std::string line = ps.substr(end);
+    size_t lc = line.find("2 lc\r\n");
+    ASSERT_NE(lc, std::string::npos) << line;
+    double thickness = std::stod(line.substr(lc + 6));
+    EXPECT_GT(thickness, 0.3) << line;
+    EXPECT_LT(thickness, 2.0) << line;
+    size_t mt = line.find(" mt\r\n");
+    ASSERT_NE(mt, std::string::npos);
+    double y = std::stod(line.substr(line.rfind(' ', mt - 1) + 1));
+    EXPECT_GT(y, 50.0);
+    EXPECT_LT(y, 54.0);
+    EXPECT_NE(line.find("\r\nds\r\n"), std::string::npos) << line;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSTextTest, StyledTextRunsFillTheWidthTheLayoutGaveThem)
+{
+    int16_t arial = FontNumber("Arial");
+    std::vector<uint8_t> bytes = PrintTextBlock("Two words here", {{arial, 0, 12}});
+    int16_t id = Make(kKindText, 10, 10, 290, 40);
+    ASSERT_EQ(SetObjectData(id, bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotText)(2, id);
+    std::string ps = Take();
+    // The run with its count and blanks, then the width it fills.
+    size_t run = ps.find("(Two words here) 14 2 ");
+    ASSERT_NE(run, std::string::npos) << ps;
+    double width = std::stod(ps.substr(run + 22));
+    SetTextStyle(12, arial, 0);
+    EXPECT_NEAR(width, PSTextWidth(14, "Two words here") / 65536.0, 2.0);
+    EXPECT_NE(ps.find(" tf\r\n", run), std::string::npos);
+    // A second object in the same font and size selects nothing again.
+    int16_t second = Make(kKindText, 10, 50, 290, 80);
+    ASSERT_EQ(SetObjectData(second, bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+    ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotText)(2, second);
+    std::string again = Take();
+    EXPECT_NE(again.find("(Two words here)"), std::string::npos);
+    EXPECT_EQ(Count(again, " fts\r\n"), 1u) << again; // the text object resets the cache once
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSTextTest, TheAlignmentCodeMovesTheRunsPoint)
+{
+    int16_t arial = FontNumber("Arial");
+    SetTextStyle(12, arial, 0);
+    Fixed width = PSTextWidth(2, "AB");
+    PortFontMetricsRecord metrics{};
+    LivePortProcs()->fontMetrics(&metrics);
+    ASSERT_GT(metrics.ascent, 0);
+    struct Case {
+        int16_t code;
+        Fixed dh, dv;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {1, -width / 2, 0}, {11, -width / 2, metrics.ascent}, {9, 0, metrics.ascent}, {10, 0, metrics.ascent},
+    };
+    for (const Case& c : cases) {
+        PortProcTable* procs = LivePortProcs();
+        procs->setTextFont(arial);
+        procs->setTextSize(12);
+        procs->setTextFace(0);
+        procs->setTextAlign(c.code);
+        LongPt at{Fx(50), Fx(20)};
+        procs->drawText(0, nullptr, &at, 2, "AB");
+        std::string ps = Take();
+        LongPt expected{Fx(50) + c.dv, Fx(20) + c.dh};
+        LongPt window;
+        LongPtToFixedPoint(&window, &expected);
+        PSWriteMoveTo(window.h, window.v);
+        std::string move = Take();
+        EXPECT_NE(ps.find(move + "tb\r\n"), std::string::npos) << c.code << ": " << move << ps;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PSTextTest, MeasuringRunsTheReplacedProcedureOnTheMeasuringDC)
+{
+    int16_t arial = FontNumber("Arial");
+    SetTextStyle(12, arial, 0);
+    const char text[] = "Measure me";
+    TextRangeRecord range{text, 0, 10, {}, 0};
+    PortProcTable* procs = LivePortProcs();
+    ASSERT_NE(procs->link, nullptr);
+    Fixed direct = procs->link->measureText(&range);
+    HDC portDC = static_cast<HDC>(CurrentPort()->dc);
+    Fixed measured = procs->measureText(&range);
+    EXPECT_GT(measured, Fx(30));
+    EXPECT_NEAR(measured / 65536.0, direct / 65536.0, 1.0);
+    EXPECT_EQ(static_cast<HDC>(CurrentPort()->dc), portDC); // the port's own DC comes back
+    EXPECT_NEAR(procs->measureText2(&range) / 65536.0, measured / 65536.0, 0.01);
 }
 
 } // namespace

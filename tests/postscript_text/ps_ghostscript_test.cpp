@@ -1,0 +1,194 @@
+// A whole PostScript page with images and text in a downloaded TrueType
+// font, rendered by Ghostscript: what the writers send must draw what the
+// screen shows. Skipped where Ghostscript is not installed.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/app_globals.h"
+#include "core/record_store.h"
+#include "print/page_grid.h"
+#include "print/printer_records.h"
+#include "print/ps_images.h"
+#include "tests/postscript_port/port_fixture.h"
+#include "tests/postscript_text/ps_text_fixture.h"
+
+namespace {
+
+constexpr const char* kGhostscript = "/usr/bin/gs";
+constexpr int kPageWidth = 200;
+constexpr int kPageHeight = 100;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class PSPageRender : public PSPortTest {
+protected:
+    int Width() const override { return kPageWidth; }
+    int Height() const override { return kPageHeight; }
+    void SetUp() override
+    {
+        PSPortTest::SetUp();
+        MakeServiceThunk();
+        BuildSystemFontList();
+        ASSERT_EQ(CreateDocFontTable(), 0);
+        NewPortFontCache();
+        SetPage(kPageWidth, kPageHeight, 1, 1);
+        SetAppGlobalLong(290, 1);
+        SetAppGlobalLong(316, 0);
+        PageRecord page{};
+        page.version = 1;
+        page.imageableArea = LongRect{0, 0, Fx(kPageHeight), Fx(kPageWidth)};
+        page.paperDimensions = LongPt{Fx(kPageHeight), Fx(kPageWidth)};
+        page.useDriver = 1;
+        ASSERT_TRUE(WritePageRecord(page));
+        Make(kKindRectangle, 1, 1, 2, 2); // the page holds an object, so it is printed
+    }
+    void TearDown() override
+    {
+        FreeFontScanLists();
+        SetAppGlobalLong(290, 0);
+        RemovePrinterRecords();
+        FlushDocRecordHandles();
+        DisposePortFontCache();
+        DisposeDocFontTable();
+        PSPortTest::TearDown();
+        FreeServiceThunk();
+    }
+    // The job of one page with `draw` as its drawing, rendered at one pixel
+    // per point.
+    template <typename Draw>
+    bool Render(Draw draw)
+    {
+        PageState counters{};
+        LongRect tile;
+        GetPageTileRect(&tile, 0, 0);
+        if (!LiveDrawHooks()->beginPage(0, 0, &tile, &counters, 0)) {
+            ADD_FAILURE() << "the page was not begun";
+            return false;
+        }
+        draw();
+        LiveDrawHooks()->endPage(0, 0, &counters, 0);
+        ps_ = Take();
+        const std::string ps = dir_.file("page.ps"), ppm = dir_.file("page.ppm");
+        std::ofstream(ps, std::ios::binary) << ps_;
+        std::ostringstream command;
+        command << kGhostscript << " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dDEVICEWIDTHPOINTS="
+                << kPageWidth << " -dDEVICEHEIGHTPOINTS=" << kPageHeight << " -dFIXEDMEDIA -sOutputFile=" << ppm
+                << " " << ps << " > " << dir_.file("gs.log") << " 2>&1";
+        if (std::system(command.str().c_str()) != 0) {
+            std::ifstream log(dir_.file("gs.log"));
+            std::stringstream text;
+            text << log.rdbuf();
+            ADD_FAILURE() << "Ghostscript failed: " << text.str();
+            return false;
+        }
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic;
+        while (in >> std::ws && in.peek() == '#')
+            in.ignore(1 << 16, '\n');
+        in >> width_ >> height_ >> maxValue;
+        in.get();
+        pixels_.resize(static_cast<size_t>(width_) * height_ * 3);
+        in.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+        return magic == "P6" && static_cast<bool>(in);
+    }
+    Rgb At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return {-1, -1, -1};
+        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    bool Dark(int x, int y) const
+    {
+        Rgb c = At(x, y);
+        return c.r >= 0 && c.r + c.g + c.b < 3 * 100;
+    }
+
+    TempDir dir_;
+    std::string ps_;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+TEST_F(PSPageRender, ImagesAndDownloadedTextDrawWhereTheScreenShowsThem)
+{
+    if (access(kGhostscript, X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    int16_t arial = DocumentFontNumber("Arial");
+    FreeFontScanLists();
+    ScanDocumentFonts(nullptr);
+    NoteCharacter('H', arial, 0);
+
+    // 2 x 2 pixels of 24 bits, bottom row first: red, green; then blue, white.
+    ImageBlock rgb(2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}});
+    // An 8 x 8 mask whose top four rows are set (rows bottom first).
+    std::vector<std::vector<uint8_t>> maskRows;
+    for (int row = 0; row < 8; ++row)
+        maskRows.push_back({static_cast<uint8_t>(row >= 4 ? 0xFF : 0x00)});
+    ImageBlock mask(8, 1, {{255, 255, 255, 0}, {0, 0, 0, 0}}, maskRows);
+
+    ASSERT_TRUE(Render([&] {
+        PortProcTable* procs = Procs();
+        LongRect box = LRect(10, 10, 50, 50);
+        procs->drawPixMap(2, &box, rgb.data());
+        CurrentPort()->penMode = 9; // transparent: only the set pixels
+        LongRect maskBox = LRect(60, 10, 100, 50);
+        procs->drawPixMap(2, &maskBox, mask.data());
+        procs->setTextFont(arial);
+        procs->setTextSize(40);
+        procs->setTextFace(0);
+        LongPt at{Fx(80), Fx(120)};
+        procs->drawText(0, nullptr, &at, 1, "H");
+    })) << ps_;
+
+    // The image: its first stored row is its bottom row.
+    Rgb bottomLeft = At(20, 40), bottomRight = At(40, 40), topLeft = At(20, 20), topRight = At(40, 20);
+    EXPECT_TRUE(bottomLeft.r > 200 && bottomLeft.g < 50 && bottomLeft.b < 50) << bottomLeft.r << "," << bottomLeft.g;
+    EXPECT_TRUE(bottomRight.g > 200 && bottomRight.r < 50) << bottomRight.r << "," << bottomRight.g;
+    EXPECT_TRUE(topLeft.b > 200 && topLeft.r < 50) << topLeft.r << "," << topLeft.b;
+    EXPECT_TRUE(topRight.r > 200 && topRight.g > 200 && topRight.b > 200);
+    // The mask: its set (top) half black, the rest left white.
+    EXPECT_TRUE(Dark(80, 20));
+    EXPECT_FALSE(Dark(80, 40));
+
+    // The H at its baseline 80: the platform's own outline gives its box.
+    EXPECT_NE(ps_.find("%%BeginResource: font Arial"), std::string::npos);
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateBitmap(kPageWidth, kPageHeight, 1, 24, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, kPageWidth, kPageHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT font = CreateFont(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextAlign(dc, TA_BASELINE);
+    TextOut(dc, 120, 80, "H", 1);
+    int l = kPageWidth, t = kPageHeight, r = 0, b = 0, pl = kPageWidth, pt = kPageHeight, pr = 0, pb = 0;
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 110; x < kPageWidth; ++x) {
+            if (GetRValue(GetPixel(dc, x, y)) < 100)
+                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+            if (Dark(x, y))
+                pl = std::min(pl, x), pt = std::min(pt, y), pr = std::max(pr, x), pb = std::max(pb, y);
+        }
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ASSERT_GT(pr, pl) << "no text was drawn\n" << ps_;
+    EXPECT_NEAR(pl, l, 2);
+    EXPECT_NEAR(pt, t, 2);
+    EXPECT_NEAR(pr, r, 2);
+    EXPECT_NEAR(pb, b, 2);
+    // Between the stems, above and below the bar, there is no ink.
+    EXPECT_FALSE(Dark((l + r) / 2, t + 3));
+}
+
+} // namespace
