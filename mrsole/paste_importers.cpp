@@ -207,6 +207,42 @@ uint32_t MetafileLength(const uint8_t* bits, uint32_t size)
     return static_cast<uint32_t>(bytes);
 }
 
+// Opens the clipboard for an importer, or says that it cannot.
+bool OpenForImport()
+{
+    if (OpenClipboard(MainWindow()))
+        return true;
+    ShowLibraryMessage(kOpenFailed, MB_OK);
+    return false;
+}
+
+// An importer's end: the clipboard closed, the new object selected when
+// asked; answers the object.
+int16_t CloseAndSelect(const ServiceCaller& services, int16_t id, int16_t select)
+{
+    CloseClipboard();
+    if (id != 0 && select != 0)
+        SelectOnly(services, id);
+    return id;
+}
+
+// The ruler record on the clipboard; false when it is missing or short.
+bool ReadClipboardRuler(uint8_t* record)
+{
+    if (!OpenClipboard(MainWindow()))
+        return false;
+    HANDLE data = GetClipboardData(ClipboardFormat(kFormatRulers));
+    const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
+                            ? static_cast<const uint8_t*>(GlobalLock(data))
+                            : nullptr;
+    if (bytes != nullptr) {
+        std::memcpy(record, bytes, kRulerRecordBytes);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return bytes != nullptr;
+}
+
 // A paint object with room for a packed DIB of `size` bytes after its
 // 12-byte header, sized from the DIB's resolution (the document's when it
 // gives none); 0 after the message that says why.
@@ -325,10 +361,8 @@ int16_t PasteDIB(int16_t select)
 {
     ServiceCaller services = OleServices();
     int16_t resolution = services.GetDocResolution();
-    if (!OpenClipboard(MainWindow())) {
-        ShowLibraryMessage(kOpenFailed, MB_OK);
+    if (!OpenForImport())
         return 0;
-    }
     HANDLE data = GetClipboardData(CF_DIB);
     DWORD held = data != 0 ? GlobalSize(data) : 0;
     const auto* dib = held >= sizeof(BITMAPINFOHEADER) ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
@@ -353,20 +387,15 @@ int16_t PasteDIB(int16_t select)
     if (id != 0)
         std::memcpy(static_cast<uint8_t*>(services.GetObjectDataPtr(id)) + kPaintHeaderBytes, dib, size);
     GlobalUnlock(data);
-    CloseClipboard();
-    if (id != 0 && select != 0)
-        SelectOnly(services, id);
-    return id;
+    return CloseAndSelect(services, id, select);
 }
 
 int16_t PasteBitmap(int16_t select)
 {
     ServiceCaller services = OleServices();
     int16_t resolution = services.GetDocResolution();
-    if (!OpenClipboard(MainWindow())) {
-        ShowLibraryMessage(kOpenFailed, MB_OK);
+    if (!OpenForImport())
         return 0;
-    }
     auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     BITMAP description{};
     if (bitmap == 0 || GetObject(bitmap, sizeof description, &description) != sizeof description ||
@@ -428,10 +457,7 @@ int16_t PasteBitmap(int16_t select)
             ShowLibraryMessage(kGetDIBBitsFailed, MB_OK);
         }
     }
-    CloseClipboard();
-    if (id != 0 && select != 0)
-        SelectOnly(services, id);
-    return id;
+    return CloseAndSelect(services, id, select);
 }
 
 int16_t PasteTextObject(int16_t select)
@@ -544,19 +570,7 @@ int16_t PasteRulers()
     ServiceCaller services = OleServices();
     services.DeselectAll();
     uint8_t record[kRulerRecordBytes] = {};
-    bool read = false;
-    if (OpenClipboard(MainWindow())) {
-        HANDLE data = GetClipboardData(ClipboardFormat(kFormatRulers));
-        const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
-                                ? static_cast<const uint8_t*>(GlobalLock(data))
-                                : nullptr;
-        if (bytes != nullptr) {
-            std::memcpy(record, bytes, sizeof record);
-            GlobalUnlock(data);
-            read = true;
-        }
-        CloseClipboard();
-    }
+    bool read = ReadClipboardRuler(record);
     // The unit name is a counted string inside the record's last 20 bytes.
     const uint8_t* name = record + 24;
     int16_t index = services.GetAppGlobalShort(kVarRulerIndex);
@@ -633,19 +647,7 @@ void PasteRulersScaled()
     if (!IsClipboardFormatAvailable(format) || services.GetChildObject(kSelection, -1) <= 0)
         return;
     uint8_t source[kRulerRecordBytes] = {};
-    bool read = false;
-    if (OpenClipboard(MainWindow())) {
-        HANDLE data = GetClipboardData(format);
-        const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
-                                ? static_cast<const uint8_t*>(GlobalLock(data))
-                                : nullptr;
-        if (bytes != nullptr) {
-            std::memcpy(source, bytes, sizeof source);
-            GlobalUnlock(data);
-            read = true;
-        }
-        CloseClipboard();
-    }
+    bool read = ReadClipboardRuler(source);
     uint8_t target[kRulerRecordBytes] = {};
     services.AccessAppGlobal(kVarRulerRecord, target, 0);
     long double s = read ? RulerScaleFactor(source) : 0;
