@@ -190,7 +190,7 @@ TEST_F(ImportersTest, DIBWithoutResolutionTakesTheDocumentsAndKeepsItsPixels)
 TEST_F(ImportersTest, DamagedPicturesAreRefusedAndNothingIsAdded)
 {
     std::vector<uint8_t> truncated = MakeDIB(30, 20, 8);
-    truncated.resize(truncated.size() - 64);
+    truncated.erase(truncated.end() - 64, truncated.end());
     std::vector<uint8_t> tooManyColours = MakeDIB(4, 4, 8);
     WriteLE32(tooManyColours.data() + 32, 5000);
     std::vector<uint8_t> compressed = MakeDIB(4, 4, 8);
