@@ -213,7 +213,7 @@ alignas(8) uint8_t gVariable318[2];
 alignas(8) uint8_t gVariable319[2];
 alignas(8) uint8_t gVariable320[4];
 alignas(8) uint8_t gVariable321[4];
-alignas(8) uint8_t gVariable322[4];
+alignas(8) uint8_t gVariable322[kPointerSize];
 alignas(8) uint8_t gVariable323[4];
 alignas(8) uint8_t gVariable324[4];
 alignas(8) uint8_t gVariable325[4];
@@ -560,7 +560,7 @@ const AppGlobalCase kAppGlobalCases[kAppGlobalCount] = {
     ValueCase(2, ProgramPlace(gVariable319)),  // 319
     ValueCase(4, ProgramPlace(gVariable320)),  // 320
     ValueCase(4, ProgramPlace(gVariable321)),  // 321
-    ValueCase(4, ProgramPlace(gVariable322)),  // 322
+    PointerCase(ProgramPlace(gVariable322)),  // 322 paint tool procedure table
     ValueCase(4, ProgramPlace(gVariable323)),  // 323
     ValueCase(4, ProgramPlace(gVariable324)),  // 324
     ValueCase(4, ProgramPlace(gVariable325)),  // 325

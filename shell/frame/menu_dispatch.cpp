@@ -9,11 +9,14 @@
 #include "document/object_helpers.h"
 #include "document/select_all.h"
 #include "document/undo_perform.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "render/bit_cache.h"
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
 #include "shell/document/named_views.h"
+#include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -301,8 +304,10 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         DoAgainCommand();
         break;
     case 784:
-        // Select All of paint editing comes with the paint subsystem.
-        SelectAll();
+        if (IsPaintMapOpen() != 0)
+            SelectAllPixels(); // "Select Entire Painting"
+        else
+            SelectAll();
         break;
     case 772:
         CutOrCopyCommand(1, 0);
@@ -453,6 +458,8 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    if (variable == kVarRulersShown)
+        ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();
