@@ -25,10 +25,7 @@ constexpr int kGetScrap = 121;
 template <typename Proc>
 Proc OleEntry(int ordinal)
 {
-    HMODULE library = GetModuleHandle("MRSOLE");
-    if (library == 0)
-        return nullptr;
-    FARPROC proc = GetProcAddress(library, MAKEINTRESOURCE(ordinal));
+    FARPROC proc = OleLibraryProc(ordinal);
     return proc != nullptr ? WinplatProcCast<Proc>(proc) : nullptr;
 }
 
@@ -56,6 +53,12 @@ void CallFlag(int ordinal, int16_t flag)
 }
 
 } // namespace
+
+FARPROC OleLibraryProc(int ordinal)
+{
+    HMODULE library = GetModuleHandle("MRSOLE");
+    return library != 0 ? GetProcAddress(library, MAKEINTRESOURCE(ordinal)) : nullptr;
+}
 
 int16_t OleRegisterClientDoc(const char* path)
 {

@@ -6,6 +6,11 @@
 #include <cstdint>
 
 #include "core/services.h"
+#include "win/types.h"
+
+// The library's export of that ordinal; null when it is not loaded or has
+// no such export.
+FARPROC OleLibraryProc(int ordinal);
 
 int16_t OleRegisterClientDoc(const char* path);
 int16_t OleRegisterServerDoc(const char* path);

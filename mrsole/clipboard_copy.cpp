@@ -67,6 +67,13 @@ Handle HandleWithBytes(const ServiceCaller& services, const void* bytes, int32_t
     return handle;
 }
 
+// A block the clipboard takes belongs to it; one it refuses is freed here.
+void PutOrFree(const ServiceCaller& services, UINT format, Handle block)
+{
+    if (block != 0 && SetClipboardData(format, ClipboardHandle(block)) == 0)
+        services.DisposeHandle(block);
+}
+
 // Copies the whole text of the one selected text object as a text scrap, so
 // that other programs get it as CF_TEXT.
 void CopySingleTextObject(const ServiceCaller& services)
@@ -96,9 +103,7 @@ void CopySingleTextObject(const ServiceCaller& services)
 bool PutObjectFormats(const ServiceCaller& services, int16_t cut)
 {
     ClipboardExchange& exchange = Exchange();
-    Handle placeholder = services.NewHandle(1, GMEM_DDESHARE | GMEM_ZEROINIT);
-    if (placeholder != 0)
-        SetClipboardData(ClipboardFormat(kFormatMardel), ClipboardHandle(placeholder));
+    PutOrFree(services, ClipboardFormat(kFormatMardel), services.NewHandle(1, GMEM_DDESHARE | GMEM_ZEROINIT));
     FreeNativeBlock();
     uint16_t native = _GetNative(1, kSelection);
     if (native == kNativeFailed)
@@ -111,12 +116,9 @@ bool PutObjectFormats(const ServiceCaller& services, int16_t cut)
     // The server's embedded-editing state joins this test with the OLE server.
     DocumentState* state = ActiveState();
     bool titled = state != nullptr && state->filePath[0] != '\0';
-    if (cut == 0 && titled) {
-        if (Handle link = MakeLinkData())
-            SetClipboardData(ClipboardFormat(kFormatObjectLink), ClipboardHandle(link));
-    }
-    if (Handle link = MakeLinkData())
-        SetClipboardData(ClipboardFormat(kFormatOwnerLink), ClipboardHandle(link));
+    if (cut == 0 && titled)
+        PutOrFree(services, ClipboardFormat(kFormatObjectLink), MakeLinkData());
+    PutOrFree(services, ClipboardFormat(kFormatOwnerLink), MakeLinkData());
     // CF_METAFILEPICT, CF_BITMAP and CF_DIB are offered delayed here once the
     // presentation renderer (_GetMF, _GetBitmap, _GetDIB) can draw them.
     exchange.rendered[kRenderedMetafile] = 0;
@@ -317,8 +319,7 @@ int16_t CopyPointsToClipboard(int16_t cut)
         return 0;
     }
     EmptyClipboard();
-    if (SetClipboardData(ClipboardFormat(kFormatBezierPoints), ClipboardHandle(block)) == 0)
-        services.DisposeHandle(block);
+    PutOrFree(services, ClipboardFormat(kFormatBezierPoints), block);
     CloseClipboard();
     if (cut != 0) {
         services.RedrawSelectionHandles();

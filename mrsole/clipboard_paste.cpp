@@ -58,8 +58,8 @@ Next ImportFirstFormat(int16_t variant)
         return PasteMetafileThroughTool() == 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(CF_DIB))
         return PasteDIB(1) != 0 ? Next::place : Next::failed;
-    // CF_BITMAP alone is imported here once the offscreen conversion of
-    // device bitmaps (PasteBitmap) exists.
+    if (IsClipboardFormatAvailable(CF_BITMAP))
+        return PasteBitmap(1) != 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(CF_TEXT))
         return PasteTextObject(1) != 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(ClipboardFormat(kFormatGuides)))

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/byte_order.h"
 #include "core/fixed.h"
@@ -15,6 +16,8 @@
 #include "shell/document/ruler_units.h"
 #include "text/text_record.h"
 #include "win/gdi_metafile.h"
+#include "win/gdi_palette.h"
+#include "win/gdi_transfer.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -49,6 +52,7 @@ constexpr UINT kNoData = 9011;
 constexpr UINT kMemoryError = 9014;
 constexpr UINT kNoObjectNumber = 9017;
 constexpr UINT kInitFailed = 9018;
+constexpr UINT kGetDIBBitsFailed = 9016;
 constexpr UINT kPasteRulersFailed = 9002;
 constexpr UINT kPasteGuidesFailed = 9004;
 constexpr UINT kScaleImpossible = 11000;
@@ -203,6 +207,71 @@ uint32_t MetafileLength(const uint8_t* bits, uint32_t size)
     return static_cast<uint32_t>(bytes);
 }
 
+// Opens the clipboard for an importer, or says that it cannot.
+bool OpenForImport()
+{
+    if (OpenClipboard(MainWindow()))
+        return true;
+    ShowLibraryMessage(kOpenFailed, MB_OK);
+    return false;
+}
+
+// An importer's end: the clipboard closed, the new object selected when
+// asked; answers the object.
+int16_t CloseAndSelect(const ServiceCaller& services, int16_t id, int16_t select)
+{
+    CloseClipboard();
+    if (id != 0 && select != 0)
+        SelectOnly(services, id);
+    return id;
+}
+
+// The ruler record on the clipboard; false when it is missing or short.
+bool ReadClipboardRuler(uint8_t* record)
+{
+    if (!OpenClipboard(MainWindow()))
+        return false;
+    HANDLE data = GetClipboardData(ClipboardFormat(kFormatRulers));
+    const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
+                            ? static_cast<const uint8_t*>(GlobalLock(data))
+                            : nullptr;
+    if (bytes != nullptr) {
+        std::memcpy(record, bytes, kRulerRecordBytes);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return bytes != nullptr;
+}
+
+// A paint object with room for a packed DIB of `size` bytes after its
+// 12-byte header, sized from the DIB's resolution (the document's when it
+// gives none); 0 after the message that says why.
+int16_t MakePaintObject(const ServiceCaller& services, const BITMAPINFOHEADER& header, uint16_t colours,
+                        uint32_t rowBytes, uint32_t size, int16_t resolution)
+{
+    int16_t id = NewObjectOfKind(services, kKindPaint);
+    if (id == 0)
+        return 0;
+    if (services.AllocObjectData(id, static_cast<int32_t>(size + kPaintHeaderBytes)) != 1) {
+        services.DisposeObject(id);
+        ShowLibraryMessage(kMemoryError, MB_OK);
+        return 0;
+    }
+    auto* into = static_cast<uint8_t*>(services.GetObjectDataPtr(id));
+    std::memset(into, 0, kPaintHeaderBytes);
+    WriteLE32(into, 52u + colours * 4u);
+    WriteLE16(into + 4, static_cast<uint16_t>(rowBytes));
+    WriteLE16(into + 8, colours);
+    long double r = resolution > 0 ? resolution : 72;
+    long double rx = header.biXPelsPerMeter > 0 ? header.biXPelsPerMeter / 39.37L : r;
+    long double ry = header.biYPelsPerMeter > 0 ? header.biYPelsPerMeter / 39.37L : r;
+    LongRect rect{};
+    rect.right = static_cast<Fixed>(static_cast<int32_t>(header.biWidth / rx * r)) << 16;
+    rect.bottom = static_cast<Fixed>(static_cast<int32_t>(header.biHeight / ry * r)) << 16;
+    services.SetObjectLongRect(&rect, id);
+    return id;
+}
+
 } // namespace
 
 bool MetafileWindowRect(const uint8_t* bits, uint32_t size, RECT* out)
@@ -292,10 +361,8 @@ int16_t PasteDIB(int16_t select)
 {
     ServiceCaller services = OleServices();
     int16_t resolution = services.GetDocResolution();
-    if (!OpenClipboard(MainWindow())) {
-        ShowLibraryMessage(kOpenFailed, MB_OK);
+    if (!OpenForImport())
         return 0;
-    }
     HANDLE data = GetClipboardData(CF_DIB);
     DWORD held = data != 0 ? GlobalSize(data) : 0;
     const auto* dib = held >= sizeof(BITMAPINFOHEADER) ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
@@ -316,33 +383,81 @@ int16_t PasteDIB(int16_t select)
         ShowLibraryMessage(kNoData, MB_OK);
         return 0;
     }
-    int16_t id = NewObjectOfKind(services, kKindPaint);
-    if (id != 0 && services.AllocObjectData(id, static_cast<int32_t>(size + kPaintHeaderBytes)) != 1) {
-        services.DisposeObject(id);
-        id = 0;
-        ShowLibraryMessage(kMemoryError, MB_OK);
-    }
-    auto* into = id != 0 ? static_cast<uint8_t*>(services.GetObjectDataPtr(id)) : nullptr;
-    if (into != nullptr) {
-        std::memset(into, 0, kPaintHeaderBytes);
-        WriteLE32(into, 52u + colours * 4u);
-        WriteLE16(into + 4, static_cast<uint16_t>(rowBytes));
-        WriteLE16(into + 8, colours);
-        std::memcpy(into + kPaintHeaderBytes, dib, size);
-        // The DIB's own resolution when it gives one, else the document's.
-        long double r = resolution > 0 ? resolution : 72;
-        long double rx = header.biXPelsPerMeter > 0 ? header.biXPelsPerMeter / 39.37L : r;
-        long double ry = header.biYPelsPerMeter > 0 ? header.biYPelsPerMeter / 39.37L : r;
-        LongRect rect{};
-        rect.right = static_cast<Fixed>(static_cast<int32_t>(header.biWidth / rx * r)) << 16;
-        rect.bottom = static_cast<Fixed>(static_cast<int32_t>(header.biHeight / ry * r)) << 16;
-        services.SetObjectLongRect(&rect, id);
-    }
+    int16_t id = MakePaintObject(services, header, colours, rowBytes, size, resolution);
+    if (id != 0)
+        std::memcpy(static_cast<uint8_t*>(services.GetObjectDataPtr(id)) + kPaintHeaderBytes, dib, size);
     GlobalUnlock(data);
-    CloseClipboard();
-    if (id != 0 && select != 0)
-        SelectOnly(services, id);
-    return id;
+    return CloseAndSelect(services, id, select);
+}
+
+int16_t PasteBitmap(int16_t select)
+{
+    ServiceCaller services = OleServices();
+    int16_t resolution = services.GetDocResolution();
+    if (!OpenForImport())
+        return 0;
+    auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    BITMAP description{};
+    if (bitmap == 0 || GetObject(bitmap, sizeof description, &description) != sizeof description ||
+        description.bmWidth <= 0 || description.bmHeight <= 0) {
+        CloseClipboard();
+        ShowLibraryMessage(kNoData, MB_OK);
+        return 0;
+    }
+    // The bits the device bitmap has, as a DIB can hold them.
+    int bits = description.bmPlanes * description.bmBitsPixel;
+    bits = bits <= 1 ? 1 : bits <= 4 ? 4 : bits <= 8 ? 8 : 24;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = description.bmWidth;
+    header.biHeight = description.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(bits);
+    uint16_t colours = 0;
+    uint32_t rowBytes = 0;
+    uint32_t size = PackedDIBSize(header, &colours, &rowBytes);
+    int16_t id = size != 0 ? MakePaintObject(services, header, colours, rowBytes, size, resolution) : 0;
+    if (id != 0) {
+        // The colours of the clipboard's palette when it has one, else the
+        // program's.
+        HDC screen = GetDC(0);
+        HDC dc = CreateCompatibleDC(screen);
+        ReleaseDC(0, screen);
+        HPALETTE previous = 0;
+        auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+        if (palette != 0) {
+            previous = SelectPalette(dc, palette, FALSE);
+            RealizePalette(dc);
+        } else {
+            services.RealizeAppPalette(dc);
+        }
+        auto* data = static_cast<uint8_t*>(services.GetObjectDataPtr(id)) + kPaintHeaderBytes;
+        std::vector<uint8_t> info(sizeof header + 256 * 4, 0);
+        std::memcpy(info.data(), &header, sizeof header);
+        uint8_t* pixels = data + sizeof header + colours * 4u;
+        int rows = GetDIBits(dc, bitmap, 0, static_cast<UINT>(header.biHeight), pixels,
+                             reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+        std::memcpy(data, info.data(), sizeof header + colours * 4u);
+        // 1-bit paint objects keep their ink as set bits with the table white,
+        // black; GetDIBits answers the other way round.
+        if (bits == 1 && rows == header.biHeight) {
+            for (uint32_t i = 0; i < rowBytes * static_cast<uint32_t>(header.biHeight); ++i)
+                pixels[i] = static_cast<uint8_t>(~pixels[i]);
+            uint8_t first[4];
+            std::memcpy(first, data + sizeof header, 4);
+            std::memcpy(data + sizeof header, data + sizeof header + 4, 4);
+            std::memcpy(data + sizeof header + 4, first, 4);
+        }
+        if (previous != 0)
+            SelectPalette(dc, previous, FALSE);
+        DeleteDC(dc);
+        if (rows != header.biHeight) {
+            services.DisposeObject(id);
+            id = 0;
+            ShowLibraryMessage(kGetDIBBitsFailed, MB_OK);
+        }
+    }
+    return CloseAndSelect(services, id, select);
 }
 
 int16_t PasteTextObject(int16_t select)
@@ -455,19 +570,7 @@ int16_t PasteRulers()
     ServiceCaller services = OleServices();
     services.DeselectAll();
     uint8_t record[kRulerRecordBytes] = {};
-    bool read = false;
-    if (OpenClipboard(MainWindow())) {
-        HANDLE data = GetClipboardData(ClipboardFormat(kFormatRulers));
-        const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
-                                ? static_cast<const uint8_t*>(GlobalLock(data))
-                                : nullptr;
-        if (bytes != nullptr) {
-            std::memcpy(record, bytes, sizeof record);
-            GlobalUnlock(data);
-            read = true;
-        }
-        CloseClipboard();
-    }
+    bool read = ReadClipboardRuler(record);
     // The unit name is a counted string inside the record's last 20 bytes.
     const uint8_t* name = record + 24;
     int16_t index = services.GetAppGlobalShort(kVarRulerIndex);
@@ -544,19 +647,7 @@ void PasteRulersScaled()
     if (!IsClipboardFormatAvailable(format) || services.GetChildObject(kSelection, -1) <= 0)
         return;
     uint8_t source[kRulerRecordBytes] = {};
-    bool read = false;
-    if (OpenClipboard(MainWindow())) {
-        HANDLE data = GetClipboardData(format);
-        const auto* bytes = data != 0 && GlobalSize(data) >= static_cast<DWORD>(kRulerRecordBytes)
-                                ? static_cast<const uint8_t*>(GlobalLock(data))
-                                : nullptr;
-        if (bytes != nullptr) {
-            std::memcpy(source, bytes, sizeof source);
-            GlobalUnlock(data);
-            read = true;
-        }
-        CloseClipboard();
-    }
+    bool read = ReadClipboardRuler(source);
     uint8_t target[kRulerRecordBytes] = {};
     services.AccessAppGlobal(kVarRulerRecord, target, 0);
     long double s = read ? RulerScaleFactor(source) : 0;

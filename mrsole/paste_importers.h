@@ -12,6 +12,7 @@ namespace mrsole {
 // The new object's id (selected when `select`), 0 after a failure.
 int16_t PasteMetafileObject(int16_t select);
 int16_t PasteDIB(int16_t select);
+int16_t PasteBitmap(int16_t select);
 int16_t PasteTextObject(int16_t select);
 
 // 0 when the tool took the picture (or is missing), 1 without data.

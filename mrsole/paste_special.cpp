@@ -101,14 +101,16 @@ bool PasteFormat(UINT format)
         return PasteMetafileObject(1) != 0;
     if (format == CF_DIB)
         return PasteDIB(1) != 0;
+    if (format == CF_BITMAP)
+        return PasteBitmap(1) != 0;
     if (format == CF_TEXT)
         return PasteTextObject(1) != 0;
     if (format == ClipboardFormat(kFormatGuides))
         return PasteGuides() != 0;
     if (format == ClipboardFormat(kFormatBezierPoints))
         return PasteBezierPoints() != 0;
-    // CF_BITMAP (PasteBitmap) and CF_LASSO (PasteSpecialLasso) paste here once
-    // device bitmaps and the floating paint selection can take them.
+    // CF_LASSO (PasteSpecialLasso) pastes here once the floating paint
+    // selection can take it.
     return false;
 }
 

@@ -39,25 +39,45 @@ TextLine StripPrefix(const std::string& text, bool prefix)
     return line;
 }
 
-// Tabs become blanks up to the next stop, every `stop` characters.
-std::string ExpandTabs(const std::string& text, int stop)
+// The width of text[0, count) with tabs moving to the next multiple of
+// `tabStop` pixels (0: tabs are ordinary characters).
+int SpanWidth(HDC dc, const std::string& text, size_t count, int tabStop)
 {
-    std::string out;
-    for (char c : text) {
-        if (c != '\t') {
-            out += c;
+    if (tabStop <= 0)
+        return ExtentOf(dc, text.substr(0, count));
+    int x = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        if (i < count && text[i] != '\t')
             continue;
-        }
-        do
-            out += ' ';
-        while (out.size() % static_cast<size_t>(stop) != 0);
+        x += ExtentOf(dc, text.substr(start, i - start));
+        if (i < count)
+            x = (x / tabStop + 1) * tabStop;
+        start = i + 1;
     }
-    return out;
+    return x;
+}
+
+// Draws one line from x, each run between tabs at its stop.
+void DrawSpan(HDC dc, int x, int y, const std::string& text, int tabStop)
+{
+    if (tabStop <= 0) {
+        TextOut(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+        return;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\t')
+            continue;
+        if (i > start)
+            TextOut(dc, x + SpanWidth(dc, text, start, tabStop), y, text.c_str() + start, static_cast<int>(i - start));
+        start = i + 1;
+    }
 }
 
 // The source split at CR, LF or CR LF (or kept whole for a single line), and
 // with word breaks the lines that fit the width, broken after blanks.
-std::vector<std::string> BreakIntoLines(HDC dc, const std::string& text, UINT format, int width)
+std::vector<std::string> BreakIntoLines(HDC dc, const std::string& text, UINT format, int width, int tabStop)
 {
     std::vector<std::string> paragraphs;
     if (format & DT_SINGLELINE) {
@@ -83,7 +103,7 @@ std::vector<std::string> BreakIntoLines(HDC dc, const std::string& text, UINT fo
         size_t start = 0;
         do {
             size_t end = paragraph.size();
-            while (end > start && ExtentOf(dc, paragraph.substr(start, end - start)) > width) {
+            while (end > start && SpanWidth(dc, paragraph.substr(start, end - start), end - start, tabStop) > width) {
                 size_t blank = paragraph.rfind(' ', end - 1);
                 if (blank == std::string::npos || blank < start + 1)
                     break;
@@ -106,21 +126,26 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         return 0;
     size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
     std::string source(text, strnlen(text, length));
-    if (format & DT_EXPANDTABS) {
-        int stop = (format & DT_TABSTOP) ? (format >> 8) & 0xFF : 8;
-        source = ExpandTabs(source, stop > 0 ? stop : 8);
-    }
     TEXTMETRIC metrics{};
     GetTextMetrics(dc, &metrics);
+    // Tab stops every eight average characters, or as many as DT_TABSTOP says.
+    int tabStop = 0;
+    if (format & DT_EXPANDTABS) {
+        int stop = (format & DT_TABSTOP) ? (format >> 8) & 0xFF : 8;
+        int average = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 8;
+        tabStop = (stop > 0 ? stop : 8) * average;
+    }
     int lineHeight = metrics.tmHeight + ((format & DT_EXTERNALLEADING) ? metrics.tmExternalLeading : 0);
     int width = rect->right - rect->left;
-    std::vector<std::string> lines = BreakIntoLines(dc, source, format, width);
+    std::vector<std::string> lines = BreakIntoLines(dc, source, format, width, tabStop);
     int height = lineHeight * static_cast<int>(lines.size());
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const std::string& line : lines)
-            widest = std::max(widest, ExtentOf(dc, StripPrefix(line, !(format & DT_NOPREFIX)).text));
+        for (const std::string& line : lines) {
+            std::string shown = StripPrefix(line, !(format & DT_NOPREFIX)).text;
+            widest = std::max(widest, SpanWidth(dc, shown, shown.size(), tabStop));
+        }
         rect->right = static_cast<int16_t>(rect->left + widest);
         rect->bottom = static_cast<int16_t>(rect->top + height);
         return height;
@@ -139,16 +164,17 @@ int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     }
     for (const std::string& raw : lines) {
         TextLine line = StripPrefix(raw, !(format & DT_NOPREFIX));
-        int lineWidth = ExtentOf(dc, line.text);
+        int lineWidth = SpanWidth(dc, line.text, line.text.size(), tabStop);
         int x = rect->left;
         if (format & DT_CENTER)
             x = rect->left + (width - lineWidth) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - lineWidth;
-        TextOut(dc, x, y, line.text.c_str(), static_cast<int>(line.text.size()));
+        DrawSpan(dc, x, y, line.text, tabStop);
         if (line.underline >= 0) {
-            int left = x + ExtentOf(dc, line.text.substr(0, static_cast<size_t>(line.underline)));
-            int right = left + ExtentOf(dc, line.text.substr(static_cast<size_t>(line.underline), 1));
+            auto mark = static_cast<size_t>(line.underline);
+            int left = x + SpanWidth(dc, line.text, mark, tabStop);
+            int right = left + ExtentOf(dc, line.text.substr(mark, 1));
             HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
             HGDIOBJ old = SelectObject(dc, pen);
             MoveTo(dc, left, y + metrics.tmAscent + 1);

@@ -1,11 +1,11 @@
 #include "shell/frame/clipboard_commands.h"
 
 #include "core/app_globals.h"
+#include "document/file_commands_ole.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
 #include "win/module.h"
-#include "win/resource.h"
 
 namespace {
 
@@ -25,10 +25,7 @@ constexpr int32_t kVarCopyScale = 279;
 template <typename Proc>
 Proc ClipboardEntry(int ordinal)
 {
-    HMODULE library = GetModuleHandle("MRSOLE");
-    if (library == 0)
-        return nullptr;
-    FARPROC proc = GetProcAddress(library, MAKEINTRESOURCE(ordinal));
+    FARPROC proc = OleLibraryProc(ordinal);
     return proc != nullptr ? WinplatProcCast<Proc>(proc) : nullptr;
 }
 

@@ -235,8 +235,10 @@ void UpdateEditMenu(HMENU popup, const EventRecord* state)
         for (UINT id : {772u, 773u, 775u})
             EnableItem(popup, id, true);
     }
-    if (ClipboardHoldsAnyFormat())
+    if (ClipboardHoldsAnyFormat()) {
         EnableItem(popup, 774, true);
+        EnableItem(popup, 778, true);
+    }
     EnablePosition(popup, 9, true);  // Edit Special
     UpdateSelectAllText(popup);
     EnableItem(popup, 784, GetAppGlobalShort(kVarRecordsInUse) >= 2);

@@ -3,6 +3,9 @@
 // refused without harm.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "clipboard_fixture.h"
 #include "core/byte_order.h"
 #include "mrsole/clipboard_copy.h"
@@ -13,6 +16,9 @@
 #include "print/page_grid.h"
 #include "text/text_object_data.h"
 #include "win/gdi_metafile.h"
+#include "render/document_draw.h"
+#include "render/drawing_session.h"
+#include "win/testing/gdi.h"
 
 using namespace clipboard_test;
 
@@ -184,7 +190,7 @@ TEST_F(ImportersTest, DIBWithoutResolutionTakesTheDocumentsAndKeepsItsPixels)
 TEST_F(ImportersTest, DamagedPicturesAreRefusedAndNothingIsAdded)
 {
     std::vector<uint8_t> truncated = MakeDIB(30, 20, 8);
-    truncated.resize(truncated.size() - 64);
+    truncated.erase(truncated.end() - 64, truncated.end());
     std::vector<uint8_t> tooManyColours = MakeDIB(4, 4, 8);
     WriteLE32(tooManyColours.data() + 32, 5000);
     std::vector<uint8_t> compressed = MakeDIB(4, 4, 8);
@@ -435,6 +441,75 @@ TEST_F(ImportersTest, NothingUsableOnTheClipboardFailsThePaste)
     EXPECT_EQ(mrsole::_PasteClipboard(0, 0), 0);
     EXPECT_EQ(LastMessage(), "Unable To Paste Contents of Clipboard");
     EXPECT_EQ(GetChildObject(kSelectionObject, -1), 0);
+}
+
+} // namespace
+
+namespace {
+
+class BitmapPasteTest : public ImportersTest {
+protected:
+    // The object drawn at the port's origin into a white canvas.
+    COLORREF DrawnPixel(int16_t object, int x, int y)
+    {
+        Canvas canvas(80, 40);
+        SetDrawingDC(canvas.dc(), 1, 1);
+        LongRect place{0, 0, Pts(10), Pts(20)};
+        GetObjectLongRect(&place, object);
+        LongPt origin{place.top, place.left};
+        LivePortProcs()->setOrigin(&origin);
+        DrawObject(object);
+        FinishDrawing(1);
+        if (const char* folder = std::getenv("MARDEL_KEEP_PICTURES")) {
+            std::string path = std::string(folder) + "/bitmap_paste_" + std::to_string(object) + ".png";
+            WinplatSaveDCPng(canvas.dc(), nullptr, path.c_str());
+        }
+        return GetPixel(canvas.dc(), x, y);
+    }
+};
+
+TEST_F(BitmapPasteTest, DeviceBitmapsBecomePaintObjectsWithTheirColours)
+{
+    // A colour bitmap, red on the left and blue on the right.
+    HDC screen = GetDC(0);
+    HBITMAP colour = CreateCompatibleBitmap(screen, 20, 10);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, colour);
+    RECT left{0, 0, 10, 10};
+    RECT right{10, 0, 20, 10};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    SelectObject(dc, old);
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteDC(dc);
+    PutHandle(CF_BITMAP, colour);
+
+    ASSERT_EQ(mrsole::_PasteClipboard(0, mrsole::kVariantInPosition), 1);
+    ASSERT_EQ(SelectedCount(), 1);
+    int16_t paint = Selected(0);
+    EXPECT_EQ(GetObjectRecord(paint)->kind, kKindPaint);
+    LongRect r = BoundsOf(paint);
+    EXPECT_EQ(r.right - r.left, Pts(20));
+    EXPECT_EQ(r.bottom - r.top, Pts(10));
+    EXPECT_EQ(DrawnPixel(paint, 3, 5), RGB(255, 0, 0));
+    EXPECT_EQ(DrawnPixel(paint, 15, 5), RGB(0, 0, 255));
+}
+
+TEST_F(BitmapPasteTest, MonochromeBitmapsKeepBlackAndWhite)
+{
+    // 16 x 8, the left byte of every row black (0 bits), the right white.
+    uint8_t rows[16];
+    for (int i = 0; i < 16; ++i)
+        rows[i] = i % 2 == 0 ? 0x00 : 0xFF;
+    PutHandle(CF_BITMAP, CreateBitmap(16, 8, 1, 1, rows));
+    int16_t paint = mrsole::PasteBitmap(1);
+    ASSERT_GT(paint, 1);
+    EXPECT_EQ(DrawnPixel(paint, 3, 4), RGB(0, 0, 0));
+    EXPECT_EQ(DrawnPixel(paint, 12, 4), RGB(255, 255, 255));
 }
 
 } // namespace

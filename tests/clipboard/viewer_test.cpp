@@ -30,6 +30,38 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// A clipboard owner that draws its own view: it notes the sizes it is told
+// and fills the painted rectangle green.
+struct OwnerLog {
+    std::vector<RECT> sizes;
+    int paints = 0;
+};
+OwnerLog gOwner;
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZECLIPBOARD) {
+        HGLOBAL block = static_cast<HGLOBAL>(LOWORD(lParam));
+        if (const auto* size = static_cast<const RECT*>(GlobalLock(block))) {
+            gOwner.sizes.push_back(*size);
+            GlobalUnlock(block);
+        }
+        return 0;
+    }
+    if (message == WM_PAINTCLIPBOARD) {
+        HGLOBAL block = static_cast<HGLOBAL>(LOWORD(lParam));
+        if (const auto* paint = static_cast<const PAINTSTRUCT*>(GlobalLock(block))) {
+            HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+            FillRect(paint->hdc, &paint->rcPaint, green);
+            DeleteObject(green);
+            ++gOwner.paints;
+            GlobalUnlock(block);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,6 +288,40 @@ TEST_F(ViewerTest, ClosingAndReopeningFromTheWindowMenuKeepsThePlace)
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(GetClipboardViewer(), ClipboardViewerWindow());
+}
+
+TEST_F(ViewerTest, AnOwnerDisplayIsPaintedAndSizedByTheClipboardOwner)
+{
+    gOwner = OwnerLog{};
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = kInstance;
+    wc.lpszClassName = "TestOwner";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND owner = CreateWindow("TestOwner", "owner", WS_POPUP, 0, 0, 10, 10, 0, 0, kInstance, nullptr);
+    ASSERT_NE(owner, 0);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(CF_OWNERDISPLAY, 0);
+    CloseClipboard();
+    Open();
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(ClipboardViewerFormat(), static_cast<UINT>(CF_OWNERDISPLAY));
+    EXPECT_GT(gOwner.paints, 0);
+    EXPECT_EQ(Pixel(20, 20), RGB(0, 255, 0));
+    ASSERT_FALSE(gOwner.sizes.empty());
+    RECT client;
+    GetClientRect(ClipboardViewerWindow(), &client);
+    EXPECT_EQ(gOwner.sizes.back().right, client.right);
+    EXPECT_EQ(gOwner.sizes.back().bottom, client.bottom);
+    Save("owner.png");
+
+    // Closing tells the owner with an empty size.
+    ToggleClipboardViewer();
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(gOwner.sizes.back().right, 0);
+    EXPECT_EQ(gOwner.sizes.back().bottom, 0);
+    DestroyWindow(owner);
 }
 
 } // namespace
