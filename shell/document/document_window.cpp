@@ -14,6 +14,9 @@
 #include "shell/controls/palette_background.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/named_views.h"
+#include "shell/floating/float_window.h"
+#include "shell/palettes/tool_selection.h"
+#include "shell/frame/frame_window.h"
 #include "win/gdi.h"
 #include "win/resource.h"
 #include "win/shellapi.h"
@@ -27,6 +30,8 @@
 #include "win/user_window.h"
 
 namespace {
+
+constexpr int32_t kVarCurrentTool = 6;
 
 constexpr int32_t kVarMdiClient = 255;
 constexpr int32_t kVarProgramInstance = 256;
@@ -250,6 +255,12 @@ void LayoutDocumentWindow(HWND window, int16_t width, int16_t height)
 void RefreshForActiveDocument()
 {
     ReapplyColorTablePalette();
+    SetCurrentTool(GetAppGlobalShort(kVarCurrentTool));
+    // The attribute boxes are the toolbox's children: they show the values
+    // of the document now in front.
+    if (HWND toolbox = ToolboxWindow())
+        RedrawWindow(toolbox, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RefreshAllPalettes();
     RebuildViewsMenu();
 }
 
