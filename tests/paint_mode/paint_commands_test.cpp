@@ -15,6 +15,16 @@ namespace {
 
 constexpr uint32_t kInk = 5;
 
+// The L of ink the object starts with.
+constexpr const char* kStartPicture = "................\n"
+                                      "................\n"
+                                      "..####..........\n"
+                                      "..####..........\n"
+                                      "..#.............\n"
+                                      "..#.............\n"
+                                      "................\n"
+                                      "................\n";
+
 // A 16 x 8, 8-bit paint object, opened, with an L of ink at (2, 2)-(6, 6):
 //   ####    rows 2-3
 //   #...    rows 4-5
@@ -80,15 +90,7 @@ TEST_F(SelectionCommands, ClearIsUndoneWithThePixelsFloatingAgain)
     selection_ = FloatingPaintSelection();
     RECT expected = {2, 2, 6, 6};
     EXPECT_TRUE(EqualRect(&selection_->pixelBounds, &expected));
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, NudgeAndFlipMoveThePixelsThatAreCommitted)
@@ -146,15 +148,7 @@ TEST_F(SelectionCommands, SelectAllLiftsTheWholeMap)
               "................\n"
               "................\n"
               "................\n");
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, NothingHappensWithoutAFloatingSelection)
@@ -164,15 +158,7 @@ TEST_F(SelectionCommands, NothingHappensWithoutAFloatingSelection)
     FlipPaintSelection(1);
     EXPECT_EQ(DropPaintSelection(), 0);
     EXPECT_EQ(TheDocumentState().undoCopyObject, -1); // no step was begun
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, UndoOfAMoveBringsTheSelectionBackAndRedoMovesItAgain)
@@ -211,15 +197,7 @@ TEST_F(SelectionCommands, UndoRestoresPaintedPixelsAndRedoPaintsThemAgain)
     FillRectOf(painted, 10, 0, 16, 8, 9);
 
     PerformUndo();
-    EXPECT_EQ(MapPicture(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(MapPicture(), kStartPicture);
     PerformUndo();
     EXPECT_EQ(Committed(),
               "..........######\n"
