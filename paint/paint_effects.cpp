@@ -12,6 +12,7 @@
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_track.h"
+#include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"
 #include "shapes/effects/effect_frame.h"
 #include "shapes/effects/effect_objects.h"
@@ -81,7 +82,7 @@ void FillPolygonIntoMask(COffscrnPixMap* mask, Handle polygon)
     if (mask->BeginOffscreen() != 0)
         return;
     SetROP2(mask->offDC, R2_WHITE);
-    procs->polygon(1, block);
+    procs->polygon(kVerbFrame | kVerbPaint, block);
     mask->EndOffscreen();
 }
 
