@@ -80,6 +80,19 @@ TEST_F(SelectionEffects, ARightAngleTurnStaysRectangularAndAMaskedEffectKeepsIts
     EXPECT_EQ(PixelOf(image, 3, 3), 0x0000FFu);
 }
 
+TEST_F(SelectionEffects, AStartedEffectRunsOnTheEffectObjectUntilItIsDisposed)
+{
+    SetCurrentEffectKind(kEffectSkew);
+    int16_t answer = BeginPaintSelectionEffect(0, 0);
+    int16_t effect = TheDocumentState().var333;
+    ASSERT_GT(effect, 1) << answer;
+    EXPECT_NE(answer, -1);
+    EXPECT_EQ(BeginPaintSelectionEffect(0, 0), 0); // one at a time
+    DisposeSelectionEffect();
+    EXPECT_EQ(TheDocumentState().var333, 0);
+    EXPECT_EQ(GetObjectRecord(effect)->kind, kKindFree);
+}
+
 TEST_F(SelectionEffects, NothingIsCarriedWithoutAFloatingSelection)
 {
     selection_->DropSelection();
