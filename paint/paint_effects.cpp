@@ -98,12 +98,7 @@ void DisposeSelectionEffect()
     if (!IsObjectIdInUse(effect))
         return;
     DrawEffectHandles(effect);
-    int16_t mask = GetObjectRecord(effect)->nextAttached;
-    if (mask > 1 && mask != effect && IsObjectIdInUse(mask) && GetObjectRecord(mask)->kind == kKindPaint) {
-        GetObjectRecord(effect)->nextAttached = 0;
-        DisposeObject(mask);
-    }
-    DisposeObject(effect);
+    DisposeObject(effect); // with the mask object linked to it
 }
 
 int16_t MakeSelectionEffectObject()

@@ -82,15 +82,18 @@ TEST_F(SelectionEffects, ARightAngleTurnStaysRectangularAndAMaskedEffectKeepsIts
 
 TEST_F(SelectionEffects, AStartedEffectRunsOnTheEffectObjectUntilItIsDisposed)
 {
-    SetCurrentEffectKind(kEffectSkew);
+    SetCurrentEffectKind(kEffectDistort); // a mask object travels along
     int16_t answer = BeginPaintSelectionEffect(0, 0);
     int16_t effect = TheDocumentState().var333;
     ASSERT_GT(effect, 1) << answer;
     EXPECT_NE(answer, -1);
     EXPECT_EQ(BeginPaintSelectionEffect(0, 0), 0); // one at a time
+    int16_t mask = GetObjectRecord(effect)->nextAttached;
+    ASSERT_GT(mask, 1);
     DisposeSelectionEffect();
     EXPECT_EQ(TheDocumentState().var333, 0);
     EXPECT_EQ(GetObjectRecord(effect)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(mask)->kind, kKindFree);
 }
 
 TEST_F(SelectionEffects, NothingIsCarriedWithoutAFloatingSelection)
