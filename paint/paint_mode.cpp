@@ -26,8 +26,6 @@ namespace {
 constexpr int16_t kArrowTool = 1;
 
 int16_t gPaintDrag = 0;
-bool gReinserted = false;
-LongRect gReinsertedRect = {};
 
 // Takes the edited map and the selection down without redrawing: the pixels
 // of the selection go back into the map first.
@@ -119,13 +117,6 @@ void RefreshPaintView()
     RedrawEditedPaintMap(1);
 }
 
-void SetReinsertionRect(const LongRect* rect)
-{
-    gReinserted = rect != nullptr;
-    if (rect != nullptr)
-        gReinsertedRect = *rect;
-}
-
 int16_t EnterPaintMode()
 {
     DocumentState& doc = TheDocumentState();
@@ -205,10 +196,8 @@ int16_t ExitPaintMode()
     LongRect area = {};
     if (IsObjectIdInUse(object))
         GetObjectLongRect(&area, object);
-    if (gReinserted) {
-        UnionLongRect(&area, &gReinsertedRect, &area);
-        gReinserted = false;
-    }
+    // An object that the undo of Lasso > select by object put back is
+    // redrawn with it here once that command exists.
     RECT window = {};
     LongRectToRect(&area, &window);
     RedrawRect(&window, 1);

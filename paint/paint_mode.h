@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "core/long_geometry.h"
 
 // The document's editing mode (program variable 29).
 constexpr int16_t kDrawingMode = 29;
@@ -54,7 +53,3 @@ int16_t LeavePaintMode();
 
 // Service 844: redraws the edited map in the view and the actual-size window.
 void RefreshPaintView();
-
-// Set by paint undo when an object it put back into a layer must be redrawn
-// with the paint object when editing ends.
-void SetReinsertionRect(const LongRect* rect);
