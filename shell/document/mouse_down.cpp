@@ -1,6 +1,7 @@
 #include "shell/document/mouse_down.h"
 
 #include "shapes/pointedit/curve_tool.h"
+#include "shapes/tools/polygon_tool.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -38,6 +39,7 @@ constexpr int32_t kVarPreviousTool = 329;
 
 constexpr int16_t kSelectionTool = 1;
 constexpr int16_t kTextTool = 2;
+constexpr int16_t kFreehandTool = 8;
 constexpr int16_t kPolygonTool = 9;
 constexpr int16_t kBezierTool = 10;
 constexpr int16_t kHandTool = 25;
@@ -112,6 +114,10 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
     case kBezierTool:
         PointEditMouseDown(point);
         return 0;
+    case kFreehandTool:
+    case kPolygonTool:
+        PolygonToolMouseDown(static_cast<uint32_t>(MAKELONG(point.x, point.y)));
+        return 0;
     case 11:
     case 12:
     case 57:
@@ -129,8 +135,6 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
         BucketToolMouseDown(point, modifiers);
         return 0;
     default:
-        // The freehand and polygon tools (8, 9) take the press here once
-        // they are built.
         return 0;
     }
 }

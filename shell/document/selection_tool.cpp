@@ -31,6 +31,7 @@
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/document/drag_move.h"
 #include "shell/document/mouse_down.h"
+#include "shell/document/rulers.h"
 #include "shell/document/track_feedback.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/menu_dispatch.h"
@@ -363,8 +364,7 @@ void ReshapeCommand(int16_t beginUndo)
             BeginUndo(kUndoReplace);
         }
         MakeToolCurrent(1, 0);
-        // The ruler markers are moved out of sight here once the rulers are
-        // built.
+        HideRulerMarkers();
         ReshapeToolObject(only);
         return;
     }

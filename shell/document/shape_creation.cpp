@@ -403,7 +403,7 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         if (GetAppGlobalShort(kVarKeepTool) != 0)
             ClearSelection();
         else
-            RedrawSelectionHandlesInSession();
+            RedrawSelectionHandles();
         TellToolsSelectionChanged();
     }
     gArcCreation = false;

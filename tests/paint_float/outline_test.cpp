@@ -159,8 +159,9 @@ TEST_F(Trace, PathsCoverEveryBoundaryOnceWithTheSelectionOnTheirRight)
                     m.Set(x, y);
         words = TraceOf(m);
         ASSERT_EQ(EdgesOf(words), BoundaryOf(m)) << "round " << round;
-        if (!words.empty())
+        if (!words.empty()) {
             ASSERT_NE(words.back(), 0x8000);
+        }
     }
     EXPECT_TRUE(TraceOf(MaskImage({"...", "..."})).empty());
 }

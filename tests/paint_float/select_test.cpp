@@ -31,8 +31,9 @@ protected:
                 bool up = lifted(x, y);
                 ASSERT_EQ(Selected(x, y), up) << x << "," << y;
                 ASSERT_EQ(Peek(map_, x, y), up ? fill_ : Original(x, y)) << x << "," << y;
-                if (up)
+                if (up) {
                     ASSERT_EQ(Peek(selection_, x - b.left, y - b.top), Original(x, y)) << x << "," << y;
+                }
             }
     }
 

@@ -26,8 +26,9 @@ TEST_P(Transfer, LiftedPixelsLandUnchangedWhereverTheSelectionIsDropped)
         for (int x = 0; x < 40; ++x) {
             bool inside = x >= 13 && x < 30 && y >= 2 && y < 9;
             ASSERT_EQ(Peek(map_, x, y), inside ? fill : at(x, y)) << x << "," << y;
-            if (inside)
+            if (inside) {
                 ASSERT_EQ(Peek(selection_, x - 13, y - 2), at(x, y)) << x << "," << y;
+            }
         }
 
     for (int dx : {3, 8}) {
@@ -118,8 +119,9 @@ TEST_F(FloatTest, EachTransferOperationChangesOnlyTheSelectedPixels)
             }
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 12; ++x)
-                if (x < 3 || x >= 9 || y < 1 || y >= 5)
+                if (x < 3 || x >= 9 || y < 1 || y >= 5) {
                     ASSERT_EQ(Peek(map_, x, y), 9u) << c.op;
+                }
     }
 }
 
@@ -139,8 +141,9 @@ TEST_F(FloatTest, OnlyPixelsOverTheMapTakePart)
         for (int x = 0; x < 8; ++x) {
             bool over = x >= 3 && y >= 2;
             EXPECT_EQ(Peek(selection_, x, y) == 0x123456, !over) << x << "," << y;
-            if (over)
+            if (over) {
                 EXPECT_EQ(Peek(map_, x - 3, y - 2), 0x123456u);
+            }
         }
 
     // Past the right and bottom edges, and wholly outside.
@@ -159,6 +162,31 @@ TEST_F(FloatTest, OnlyPixelsOverTheMapTakePart)
     selection_->pixelBounds = {20, 20, 26, 25};
     EXPECT_EQ(selection_->TransferPixels(kTransferClearMap), 0);
     EXPECT_EQ(Pixels(map_), before);
+}
+
+} // namespace
+
+namespace {
+
+// After an operation painted the whole rectangle, applying the mask clears
+// what lies outside it and keeps what lies inside.
+TEST_F(FloatTest, ApplyingTheMaskLimitsThePixelsToIt)
+{
+    MakeMap(12, 8, 8);
+    RECT area = {2, 1, 10, 7};
+    ASSERT_EQ(selection_->SelectPixels(&area, kSelectNew, 0), 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            Poke(selection_, x, y, 0x5A);
+    ASSERT_EQ(selection_->ApplyMask(), 0); // no mask: nothing to limit
+    EXPECT_EQ(Peek(selection_, 0, 0), 0x5Au);
+
+    ASSERT_EQ(selection_->SetSelectionRect(&area, 1), 0);
+    FillMaskRect(selection_->mask, 0, 0, 3, 6, 0);
+    ASSERT_EQ(selection_->ApplyMask(), 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Peek(selection_, x, y), x < 3 ? 0u : 0x5Au) << x << "," << y;
 }
 
 } // namespace
