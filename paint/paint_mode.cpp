@@ -14,6 +14,7 @@
 #include "paint/paint_track.h"
 #include "render/document_draw.h"
 #include "render/view_mapping.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/palettes/color_model.h"
 #include "shell/palettes/tool_palettes.h"
 #include "shell/palettes/tool_selection.h"
@@ -158,8 +159,7 @@ int16_t EnterPaintMode()
         uint16_t id = static_cast<uint16_t>((item & kButtonItemMask) | (kGroupPaint << kButtonGroupShift));
         DispatchToolButton(0, id, nullptr, nullptr);
     }
-    // The actual-size view opens here (ShowActualSizeView (1)) and its
-    // answer is returned, once that window exists.
+    ShowActualSizeView(1);
     return 1;
 }
 
@@ -184,8 +184,7 @@ int16_t ExitPaintMode()
         BeginUndo(kUndoPaint);
     int16_t object = doc.paintObject;
     DisposePaintEditingMaps();
-    // The actual-size view closes here (HideActualSizeView (1)) once that
-    // window exists.
+    HideActualSizeView(1);
     ClearSelection();
     if (IsObjectIdInUse(object))
         AddObjectToContainer(kSelectionObject, object);

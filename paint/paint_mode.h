@@ -38,8 +38,8 @@ int16_t PaintDragFlag();
 void SetPaintDragFlag(int16_t on);
 
 // Starts paint editing of the single selected object: the edited map and the
-// floating selection are made and a painting tool becomes current. 0 when
-// nothing was done, else the answer of showing the actual-size view.
+// floating selection are made, a painting tool becomes current and the
+// actual-size view opens. 0 when nothing was done, else 1.
 int16_t EnterPaintMode();
 // Hides the object's handles, then EnterPaintMode.
 void EnterPaintEditing();

@@ -36,6 +36,7 @@
 #include "render/zoom.h"
 #include "render/zoom_refresh.h"
 #include "shapes/effects/effect_frame.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/mouse_down.h"
 #include "shell/document/track_feedback.h"
@@ -323,8 +324,7 @@ void ZoomPaintAtClick(int16_t x, int16_t y)
     SetViewScale(targetH);
     CenterViewOnPoint(&click);
     RefreshAfterZoom();
-    // The actual-size view opens here (ShowActualSizeView (0)) once that
-    // window exists.
+    ShowActualSizeView(0);
 }
 
 int16_t SwitchPaintModeAtClick(int16_t x, int16_t y)
@@ -459,8 +459,7 @@ void BucketToolMouseDown(POINT point, uint16_t modifiers)
     if (PortProcTable* procs = LivePortProcs())
         procs->drawPixMap(kDrawBitsMode, &bounds, static_cast<const PaintObjectData*>(map->DereferenceStorage()));
     EndHooks();
-    // The actual-size view follows the point here (UpdateActualSizeView)
-    // once that window exists.
+    UpdateActualSizeView(&pixel);
 }
 
 void PaintSelectToolMouseDown(POINT point, uint16_t modifiers)
