@@ -12,6 +12,7 @@
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_track.h"
+#include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"
 #include "shapes/effects/effect_frame.h"
 #include "shapes/effects/effect_objects.h"
@@ -81,7 +82,7 @@ void FillPolygonIntoMask(COffscrnPixMap* mask, Handle polygon)
     if (mask->BeginOffscreen() != 0)
         return;
     SetROP2(mask->offDC, R2_WHITE);
-    procs->polygon(1, block);
+    procs->polygon(kVerbFrame | kVerbPaint, block);
     mask->EndOffscreen();
 }
 
@@ -97,12 +98,7 @@ void DisposeSelectionEffect()
     if (!IsObjectIdInUse(effect))
         return;
     DrawEffectHandles(effect);
-    int16_t mask = GetObjectRecord(effect)->nextAttached;
-    if (mask > 1 && mask != effect && IsObjectIdInUse(mask) && GetObjectRecord(mask)->kind == kKindPaint) {
-        GetObjectRecord(effect)->nextAttached = 0;
-        DisposeObject(mask);
-    }
-    DisposeObject(effect);
+    DisposeObject(effect); // with the mask object linked to it
 }
 
 int16_t MakeSelectionEffectObject()

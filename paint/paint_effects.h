@@ -20,6 +20,6 @@ int16_t EndPaintSelectionEffect();
 // Drags handle `handle` of the running effect (-1: nothing); 0, or -1 when
 // the drag failed and the effect was abandoned.
 int16_t TrackPaintSelectionEffect(int16_t handle);
-// Hides the effect handles and disposes the effect object and its mask, when
-// an effect runs.
+// Hides the effect handles and disposes the effect object (its mask goes
+// with it), when an effect runs.
 void DisposeSelectionEffect();

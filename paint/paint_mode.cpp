@@ -14,6 +14,7 @@
 #include "paint/paint_track.h"
 #include "render/document_draw.h"
 #include "render/view_mapping.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/palettes/color_model.h"
 #include "shell/palettes/tool_palettes.h"
 #include "shell/palettes/tool_selection.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int16_t kArrowTool = 1;
 
 int16_t gPaintDrag = 0;
-bool gReinserted = false;
-LongRect gReinsertedRect = {};
 
 // Takes the edited map and the selection down without redrawing: the pixels
 // of the selection go back into the map first.
@@ -119,13 +118,6 @@ void RefreshPaintView()
     RedrawEditedPaintMap(1);
 }
 
-void SetReinsertionRect(const LongRect* rect)
-{
-    gReinserted = rect != nullptr;
-    if (rect != nullptr)
-        gReinsertedRect = *rect;
-}
-
 int16_t EnterPaintMode()
 {
     DocumentState& doc = TheDocumentState();
@@ -167,8 +159,7 @@ int16_t EnterPaintMode()
         uint16_t id = static_cast<uint16_t>((item & kButtonItemMask) | (kGroupPaint << kButtonGroupShift));
         DispatchToolButton(0, id, nullptr, nullptr);
     }
-    // The actual-size view opens here (ShowActualSizeView (1)) and its
-    // answer is returned, once that window exists.
+    ShowActualSizeView(1);
     return 1;
 }
 
@@ -193,8 +184,7 @@ int16_t ExitPaintMode()
         BeginUndo(kUndoPaint);
     int16_t object = doc.paintObject;
     DisposePaintEditingMaps();
-    // The actual-size view closes here (HideActualSizeView (1)) once that
-    // window exists.
+    HideActualSizeView(1);
     ClearSelection();
     if (IsObjectIdInUse(object))
         AddObjectToContainer(kSelectionObject, object);
@@ -205,10 +195,8 @@ int16_t ExitPaintMode()
     LongRect area = {};
     if (IsObjectIdInUse(object))
         GetObjectLongRect(&area, object);
-    if (gReinserted) {
-        UnionLongRect(&area, &gReinsertedRect, &area);
-        gReinserted = false;
-    }
+    // An object that the undo of Lasso > select by object put back is
+    // redrawn with it here once that command exists.
     RECT window = {};
     LongRectToRect(&area, &window);
     RedrawRect(&window, 1);

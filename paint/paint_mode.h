@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "core/long_geometry.h"
 
 // The document's editing mode (program variable 29).
 constexpr int16_t kDrawingMode = 29;
@@ -39,8 +38,8 @@ int16_t PaintDragFlag();
 void SetPaintDragFlag(int16_t on);
 
 // Starts paint editing of the single selected object: the edited map and the
-// floating selection are made and a painting tool becomes current. 0 when
-// nothing was done, else the answer of showing the actual-size view.
+// floating selection are made, a painting tool becomes current and the
+// actual-size view opens. 0 when nothing was done, else 1.
 int16_t EnterPaintMode();
 // Hides the object's handles, then EnterPaintMode.
 void EnterPaintEditing();
@@ -54,7 +53,3 @@ int16_t LeavePaintMode();
 
 // Service 844: redraws the edited map in the view and the actual-size window.
 void RefreshPaintView();
-
-// Set by paint undo when an object it put back into a layer must be redrawn
-// with the paint object when editing ends.
-void SetReinsertionRect(const LongRect* rect);

@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "core/events.h"
 #include "document/document_state.h"
+#include "document/fill_patterns.h"
 #include "document/hit_test.h"
 #include "document/object_disposal.h"
 #include "document/object_table.h"
@@ -36,6 +37,9 @@
 #include "render/zoom.h"
 #include "render/zoom_refresh.h"
 #include "shapes/effects/effect_frame.h"
+#include "shapes/kinds/object_styles.h"
+#include "shapes/tools/polygon_tracking.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/mouse_down.h"
 #include "shell/document/track_feedback.h"
@@ -47,6 +51,7 @@
 
 namespace {
 
+constexpr int16_t kFreehandTool = 8;
 constexpr int16_t kLassoTool = 11;
 constexpr int16_t kMarqueeTool = 12;
 constexpr int16_t kBucketTool = 15;
@@ -121,13 +126,22 @@ RECT ChangedArea(const RECT& a, const RECT& b, COffscrnPixMap* map)
     return area;
 }
 
+// A copy of the floating pixels put down where they are, through the paint
+// tool table, whose slot tool modules may replace.
+void StampSelectionCopy()
+{
+    PaintToolProcTable* table = ThePaintToolProcTable();
+    if (table != nullptr && table->composite != nullptr)
+        table->composite();
+}
+
 void ShowArea(FloatingSelection* selection, COffscrnPixMap* map, RECT area, bool stamp)
 {
     if (IsRectEmpty(&area))
         return;
     UseEditedObjectColors();
     if (stamp) {
-        CompositeFloatingSelection();
+        StampSelectionCopy();
         map->DrawPartial(&area, 1);
         return;
     }
@@ -200,7 +214,7 @@ void DragFloatingSelection(FloatingSelection* selection, COffscrnPixMap* map, PO
     bool trail = ctrl && Has(modifiers, kClickAlt);
     SetPaintDragFlag(1);
     if (ctrl)
-        CompositeFloatingSelection(); // a copy stays at the starting place
+        StampSelectionCopy(); // a copy stays at the starting place
     BeginHooks();
     ResetTrackFeedback();
     LongRect startDoc;
@@ -253,7 +267,54 @@ uint16_t SelectionOption(int16_t tool, uint16_t modifiers)
     return option;
 }
 
-void MakeNewSelection(FloatingSelection* selection, COffscrnPixMap* map, int16_t tool, POINT pixel, uint16_t option)
+// The lasso's path, captured by the freehand tool's tracking into a
+// temporary polygon from the window click; the polygon's id, or 0 when no
+// path was captured (the polygon is gone then).
+int16_t CaptureLassoPath(POINT click)
+{
+    int16_t object = NewObjectId();
+    if (object < 2)
+        return 0;
+    if (InitObjectRecord(kKindPolygon, object) != 0) {
+        DisposeObject(object);
+        return 0;
+    }
+    ObjectRecord* r = GetObjectRecord(object);
+    r->drawMode = 8;
+    r->penWidth = 1;
+    r->penHeight = 1;
+    r->penWidthFrac = 0;
+    r->penHeightFrac = 0;
+    r->penPattern = 1;
+    const uint8_t hollow[8] = {};
+    int16_t fill = FindOrAddPattern(hollow);
+    GetObjectRecord(object)->fillPattern = static_cast<uint8_t>(fill > 0 ? fill : 0);
+    DocumentState& doc = TheDocumentState();
+    int16_t tool = doc.toolNumber;
+    int16_t mode = doc.mode;
+    doc.toolNumber = kFreehandTool;
+    doc.mode = kDrawingMode;
+    BeginHooks();
+    int16_t captured = TrackPolygonPoints(static_cast<int16_t>(click.x), static_cast<int16_t>(click.y), object, 1);
+    EndHooks();
+    doc.mode = mode;
+    doc.toolNumber = tool;
+    if (captured == 0) {
+        DisposeObject(object);
+        return 0;
+    }
+    ColorStruct color;
+    const RGBColor black = {0, 0, 0};
+    const RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF};
+    ColorSpecFromRGB(&black, &color);
+    SetObjectForeColor(object, &color);
+    ColorSpecFromRGB(&white, &color);
+    SetObjectBackColor(object, &color);
+    return object;
+}
+
+void MakeNewSelection(FloatingSelection* selection, COffscrnPixMap* map, int16_t tool, POINT click, POINT pixel,
+                      uint16_t option)
 {
     RECT before = selection->pixelBounds;
     if (GetAppGlobalShort(kDoubleClickVariable) != 0) {
@@ -264,10 +325,11 @@ void MakeNewSelection(FloatingSelection* selection, COffscrnPixMap* map, int16_t
         TrackPaintMarquee(pixel, &dragged);
         selection->SelectPixels(&dragged, option, 0);
     } else {
-        // The lasso's path is captured by the freehand tool into a polygon
-        // object and selected through it (SelectPixels (null, option,
-        // object)) once that tool exists.
-        return;
+        int16_t path = CaptureLassoPath(click);
+        if (path == 0)
+            return;
+        selection->SelectPixels(nullptr, option, path);
+        DisposeObject(path);
     }
     BeginHooks();
     ShowArea(selection, map, ChangedArea(before, selection->pixelBounds, map), false);
@@ -323,8 +385,7 @@ void ZoomPaintAtClick(int16_t x, int16_t y)
     SetViewScale(targetH);
     CenterViewOnPoint(&click);
     RefreshAfterZoom();
-    // The actual-size view opens here (ShowActualSizeView (0)) once that
-    // window exists.
+    ShowActualSizeView(0);
 }
 
 int16_t SwitchPaintModeAtClick(int16_t x, int16_t y)
@@ -459,8 +520,7 @@ void BucketToolMouseDown(POINT point, uint16_t modifiers)
     if (PortProcTable* procs = LivePortProcs())
         procs->drawPixMap(kDrawBitsMode, &bounds, static_cast<const PaintObjectData*>(map->DereferenceStorage()));
     EndHooks();
-    // The actual-size view follows the point here (UpdateActualSizeView)
-    // once that window exists.
+    UpdateActualSizeView(&pixel);
 }
 
 void PaintSelectToolMouseDown(POINT point, uint16_t modifiers)
@@ -502,7 +562,7 @@ void PaintSelectToolMouseDown(POINT point, uint16_t modifiers)
     if (!doubleClick && (option & 0xFF) <= kSelectAdd && selection->HitTestSelection(pixel) != 0)
         DragFloatingSelection(selection, map, pixel, modifiers);
     else
-        MakeNewSelection(selection, map, tool, pixel, option);
+        MakeNewSelection(selection, map, tool, point, pixel, option);
 }
 
 void TrackPaintMarquee(POINT start, RECT* out)

@@ -19,6 +19,7 @@
 #include "paint/paint_mode.h"
 #include "render/view_mapping.h"
 #include "shapes/kinds/object_styles.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/palettes/color_model.h"
 #include "shell/palettes/tool_selection.h"
 
@@ -177,7 +178,7 @@ int16_t CreatePaintObjectAtPoint(int16_t x, int16_t y)
     SetFloatingPaintSelection(selection);
     CachePaintScale(map);
     RefreshPaintView();
-    // The actual-size view is told to repaint its content and opens here
-    // (ShowActualSizeView (1)) once that window exists.
+    UpdateActualSizeView(nullptr);
+    ShowActualSizeView(1);
     return 1;
 }

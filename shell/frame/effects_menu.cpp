@@ -4,6 +4,7 @@
 #include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/tool_objects.h"
+#include "document/document_state.h"
 #include "document/groups.h"
 #include "document/duplicate.h"
 #include "document/object_helpers.h"
@@ -13,6 +14,10 @@
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
+#include "paint/float_selection.h"
+#include "paint/paint_effects.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "render/default_service_procs.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
@@ -25,6 +30,7 @@
 #include "shapes/effects/rotation.h"
 #include "shell/frame/menu_numbers.h"
 #include "text/text_edit.h"
+#include "win/user_rect.h"
 
 namespace {
 
@@ -96,8 +102,20 @@ int16_t RotateOneObject(int16_t object, int16_t angle)
 int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
 {
     SetWideOpenClip();
-    // In paint editing the floating selection takes the effect (through a
-    // temporary effect object) once floating paint selections exist.
+    // In paint editing the floating selection takes the effect through a
+    // temporary effect object.
+    if (IsPaintMapOpen() != 0) {
+        FloatingSelection* selection = FloatingPaintSelection();
+        if (selection == nullptr || IsRectEmpty(&selection->pixelBounds))
+            return 0;
+        BeginUndo(kUndoPaint);
+        SetCurrentEffectKind(kind);
+        if (BeginPaintSelectionEffect(0, 0) < 0)
+            DropPaintSelection();
+        else
+            DrawEffectHandles(TheDocumentState().var333);
+        return 0;
+    }
     if (CountSelected() != 1)
         return 0;
     int16_t object = GetSelectedObject(0);

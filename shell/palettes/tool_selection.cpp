@@ -7,10 +7,13 @@
 #include "core/tool_table.h"
 #include "document/selection.h"
 #include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
+#include "paint/paint_queries.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/default_palette_proc.h"
 #include "shell/floating/palette_popup.h"
+#include "shell/frame/again_command.h"
 #include "shell/palettes/tool_palettes.h"
 #include "shell/frame/frame_window.h"
 #include "shell/document/document_window.h"
@@ -564,6 +567,13 @@ int32_t PaintButton(UINT message, uint16_t id, const EventRecord& event, Palette
             MakeBuiltinCurrent(id, static_cast<int16_t>(item + 10));
             return AfterChange(1);
         }
+        if (message == kPaletteDoubleClick && item == 7 && IsPaintMapOpen() != 0) {
+            // The eraser's double click clears the edited image.
+            DropPaintSelection();
+            if (SetUndoStateById(1, 17) >= 0)
+                ClearPaintImage(0);
+            return AfterChange(1);
+        }
         if (message == kPaletteDoubleClick && item >= 3 && item <= 5) {
             static constexpr FourCharCode kEditors[] = {FourCharCodeOf("SprM"), FourCharCodeOf("BshM"),
                                                         FourCharCodeOf("PEdt")};
@@ -573,8 +583,8 @@ int32_t PaintButton(UINT message, uint16_t id, const EventRecord& event, Palette
                 RunToolEditor(editor);
             return AfterChange(1);
         }
-        // (The eraser's double click clears the edited image, the spray and
-        // brush presses pop up their shape palettes and the paint object's
+        // (The spray and brush presses pop up their shape palettes and the
+        // paint object's
         // press its depth and resolution menu here, once paint editing and
         // tracked pop-up menus are built.)
         return AfterChange(0);
@@ -723,9 +733,9 @@ int32_t RunToolMenuCommand(uint32_t code)
 
 void AfterToolChange()
 {
-    // (A floating paint selection is dropped with "Kill Selection" here for
-    // tools other than 11, 12 and 57, once paint editing is built.)
     int16_t tool = CurrentTool();
+    if (tool != 11 && tool != 12 && tool != 57)
+        DropPaintSelection();
     // (Text editing ends here for tools other than 2, EndTextEdit, once
     // styled text is built.)
     if (tool != 3)

@@ -1,6 +1,8 @@
 // Commands on the floating selection, paint undo and the magnifier click.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/app_globals.h"
 #include "document/selection.h"
 #include "document/undo_perform.h"
@@ -8,12 +10,24 @@
 #include "paint/paint_mode_clicks.h"
 #include "paint/paint_mode_commands.h"
 #include "paint/paint_undo.h"
+#include "shell/document/mouse_down.h"
 #include "tests/paint_mode/paint_editing_fixture.h"
+#include "win/testing/display.h"
 #include "win/user_rect.h"
 
 namespace {
 
 constexpr uint32_t kInk = 5;
+
+// The L of ink the object starts with.
+constexpr const char* kStartPicture = "................\n"
+                                      "................\n"
+                                      "..####..........\n"
+                                      "..####..........\n"
+                                      "..#.............\n"
+                                      "..#.............\n"
+                                      "................\n"
+                                      "................\n";
 
 // A 16 x 8, 8-bit paint object, opened, with an L of ink at (2, 2)-(6, 6):
 //   ####    rows 2-3
@@ -80,15 +94,7 @@ TEST_F(SelectionCommands, ClearIsUndoneWithThePixelsFloatingAgain)
     selection_ = FloatingPaintSelection();
     RECT expected = {2, 2, 6, 6};
     EXPECT_TRUE(EqualRect(&selection_->pixelBounds, &expected));
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, NudgeAndFlipMoveThePixelsThatAreCommitted)
@@ -146,15 +152,7 @@ TEST_F(SelectionCommands, SelectAllLiftsTheWholeMap)
               "................\n"
               "................\n"
               "................\n");
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, NothingHappensWithoutAFloatingSelection)
@@ -164,15 +162,7 @@ TEST_F(SelectionCommands, NothingHappensWithoutAFloatingSelection)
     FlipPaintSelection(1);
     EXPECT_EQ(DropPaintSelection(), 0);
     EXPECT_EQ(TheDocumentState().undoCopyObject, -1); // no step was begun
-    EXPECT_EQ(Committed(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(Committed(), kStartPicture);
 }
 
 TEST_F(SelectionCommands, UndoOfAMoveBringsTheSelectionBackAndRedoMovesItAgain)
@@ -211,15 +201,7 @@ TEST_F(SelectionCommands, UndoRestoresPaintedPixelsAndRedoPaintsThemAgain)
     FillRectOf(painted, 10, 0, 16, 8, 9);
 
     PerformUndo();
-    EXPECT_EQ(MapPicture(),
-              "................\n"
-              "................\n"
-              "..####..........\n"
-              "..####..........\n"
-              "..#.............\n"
-              "..#.............\n"
-              "................\n"
-              "................\n");
+    EXPECT_EQ(MapPicture(), kStartPicture);
     PerformUndo();
     EXPECT_EQ(Committed(),
               "..........######\n"
@@ -274,6 +256,65 @@ TEST_F(SelectionCommands, UndoAfterLeavingOpensTheObjectAgain)
     EXPECT_EQ(TheDocumentState().mode, kPaintEditingMode);
     EXPECT_EQ(TheDocumentState().paintObject, paint_);
     EXPECT_EQ(PixelOf(ObjectImage(paint_), 15, 0), 0u);
+}
+
+// Input for the drag loop, which polls the queue itself: one step every few
+// polls, so that each pass of the loop sees the pointer where a step left it.
+struct DragStep {
+    int x, y;
+    bool release;
+};
+std::vector<DragStep> gDragSteps;
+int gPolls = 0;
+
+BOOL FeedDrag()
+{
+    if (gDragSteps.empty() || ++gPolls % 6 != 0)
+        return FALSE;
+    DragStep step = gDragSteps.front();
+    gDragSteps.erase(gDragSteps.begin());
+    WinplatTestMouseMove(step.x, step.y, 0);
+    if (step.release)
+        WinplatTestMouseButton(0, FALSE, 0);
+    return TRUE;
+}
+
+// The marquee's press at `press` inside the floating selection, the pointer
+// moving to `to` and the button coming up there.
+void DragSelection(POINT press, POINT to, uint16_t modifiers)
+{
+    WinplatTestMouseMove(press.x, press.y, 0);
+    WinplatTestMouseButton(0, TRUE, 0);
+    WinplatTestRunUntilIdle();
+    gDragSteps = {{static_cast<int>(to.x), static_cast<int>(to.y), false},
+                  {static_cast<int>(to.x), static_cast<int>(to.y), true}};
+    gPolls = 0;
+    WinplatTestSetPollProc(FeedDrag);
+    PaintSelectToolMouseDown(press, modifiers);
+    WinplatTestSetPollProc(nullptr);
+    WinplatTestRunUntilIdle();
+}
+
+TEST_F(SelectionCommands, TheMarqueeDragsTheSelectionAndWithCtrlLeavesACopy)
+{
+    TheDocumentState().toolNumber = 12;
+    Lift();
+    // The map's pixel (x, y) lies at window (10 + x, 10 + y).
+    DragSelection(POINT{13, 13}, POINT{21, 14}, 0);
+    RECT moved = {10, 3, 14, 7};
+    EXPECT_TRUE(EqualRect(&selection_->pixelBounds, &moved));
+    EXPECT_EQ(PaintDragFlag(), 0);
+
+    DragSelection(POINT{21, 14}, POINT{15, 12}, kClickCtrl);
+    EXPECT_EQ(Committed(),
+              "................\n"
+              "....####........\n"
+              "....####........\n"
+              "....#.....####..\n"
+              "....#.....####..\n"
+              "..........#.....\n"
+              "..........#.....\n"
+              "................\n");
 }
 
 TEST(PaintZoom, OneScreenPixelPerMapPixelOrEight)
