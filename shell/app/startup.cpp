@@ -45,6 +45,7 @@
 #include "core/tool_messages.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
+#include "paint/brush_shapes.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "win/global_memory.h"
 #include "win/system.h"
@@ -182,6 +183,7 @@ void DeleteSharedGdiObjects()
 {
     DeleteThreeDObjects(TRUE);
     DeleteGrayPatternBitmap();
+    DestroyBrushSprayCursors();
 }
 
 void DestroyClassIcon(LPCSTR className)

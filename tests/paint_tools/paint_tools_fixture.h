@@ -51,7 +51,7 @@ protected:
         previousPort_ = CurrentPort();
         previousProcs_ = LivePortProcs();
         InitPortProcs();
-        if (LiveDrawHooks() == nullptr)
+        if (LiveDrawHooks()->beginSession == nullptr)
             InitDrawHooks();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
