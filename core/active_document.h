@@ -23,6 +23,7 @@ struct ActiveDocumentBlock {
     void* placePointer;       // the pointer read by Place (state +8350)
     void* undoPointSets;      // the undo record's saved point-edit list
     void* editedPaintMap;     // the pixel map of the paint object being edited
+    void* floatingSelection;  // the FloatingSelection over the edited map
 };
 
 // The active block (its first byte is the DocumentState).

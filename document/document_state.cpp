@@ -27,6 +27,7 @@
 #include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/palettes/color_sets.h"
+#include "shell/document/rulers.h"
 #include "win/global_memory.h"
 #include "win/resource.h"
 #include "win/system.h"
@@ -266,6 +267,7 @@ void WriteNewDocumentDefaults()
     doc.rulerWord86 = 0;
     doc.rulerUnit = 1;
     doc.rulerWord90 = 3;
+    InitRulerUnitDefaults();
     StoreExtended(doc.gridFraction, 0.125L);
     doc.var199 = 7;
     doc.pageColumns = 1;
@@ -583,6 +585,7 @@ void ClearDocumentGlobals()
     block.placePointer = nullptr;
     block.undoPointSets = nullptr;
     block.editedPaintMap = nullptr;
+    block.floatingSelection = nullptr;
     EmptyDocRecordStore();
     // The object table's working address goes with its handle.
     MakeCurrentObjectTable();

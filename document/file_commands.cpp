@@ -23,6 +23,7 @@
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
 #include "paint/screen_palette.h"
 #include "print/page_grid.h"
 #include "render/interface_services_system.h"
@@ -765,7 +766,8 @@ int16_t SaveDocumentCommand(int16_t saveAs)
         file = static_cast<int16_t>(created);
     }
 
-    // Paint and text editing end here when those editors are open.
+    LeavePaintMode();
+    // Text editing ends here when the text editor is open.
     ClearUndo();
     FileIoRecord record;
     FillFileIoRecord(&record, path, file);
@@ -893,6 +895,7 @@ int16_t CloseDocumentWindow(HWND window)
         OleRenderAllFormats();
     if (embedded)
         OleEndEmbedded();
+    LeavePaintMode();
     OleCloseCompoundDocument();
     DisposeDocumentData(window);
     // The window stays up a moment longer, with no document behind it.

@@ -5,6 +5,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
 #include "render/document_draw.h"
 
 namespace {
@@ -22,8 +23,8 @@ void SwitchToLayer(int16_t layer)
     const LayerRecord* target = GetLayerRecord(layer);
     if (!target || target->active == 0)
         return;
-    // Text editing ends here (EndTextEdit) and paint editing is left
-    // (LeavePaintMode) once the text engine and paint editing exist.
+    // Text editing ends here (EndTextEdit) once the text engine exists.
+    LeavePaintMode();
     if (GetSelectionState() == kSelectionObjects)
         SetMultiLayerSelection(true);
     else

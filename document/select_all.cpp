@@ -17,6 +17,8 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "document/selection_handles.h"
+#include "document/undo_record.h"
+#include "paint/paint_mode.h"
 #include "render/document_draw.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "paint/paint_object_data.h"
@@ -169,6 +171,10 @@ void SelectAll()
     SetAppGlobalShort(kVarClickCount, 0);
     int32_t deadline = static_cast<int32_t>(GetTickCount() + 20);
     std::memcpy(AppGlobalAddress(kVarDrawingDeadline), &deadline, 4);
+    if (TheDocumentState().mode == kPaintEditingMode) {
+        BeginUndo(kUndoPaint);
+        LeavePaintMode();
+    }
     int16_t tool = GetAppGlobalShort(kVarCurrentTool);
     SetAppGlobalShort(kVarCurrentTool, kToolSelection);
     DeselectAll();

@@ -422,7 +422,9 @@ int16_t HitSelectionHandle(int16_t object, POINT point)
     return kHandleNone;
 }
 
-void RedrawSelectionHandles()
+namespace {
+
+void DrawSelectionHandlesOnPort()
 {
     HDC dc = PortDC();
     if (!dc)
@@ -442,13 +444,19 @@ void RedrawSelectionHandles()
         DrawObjectHandles(GetSelectedObject(i));
 }
 
-void RedrawSelectionHandlesInSession()
+} // namespace
+
+// A session of its own: callers outside any drawing (a toolbox press, a menu
+// command) would otherwise have no DC, and handles left on the screen would
+// be inverted the wrong way round by the next call.
+void RedrawSelectionHandles()
 {
     DrawHookTable* hooks = LiveDrawHooks();
-    if (hooks)
+    bool session = hooks && hooks->beginSession && hooks->endSession;
+    if (session)
         hooks->beginSession();
-    RedrawSelectionHandles();
-    if (hooks)
+    DrawSelectionHandlesOnPort();
+    if (session)
         hooks->endSession();
 }
 

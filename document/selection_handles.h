@@ -45,10 +45,9 @@ void DrawObjectHandles(int16_t object);
 // The handle code of the object under the point, -1 when none. Hitting an
 // arc's start handle turns the arc round so that the hit handle is its end.
 int16_t HitSelectionHandle(int16_t object, POINT point);
-// Shows or hides the handles of the whole selection.
+// Shows or hides (inverts) the handles of the whole selection, inside a
+// drawing session of its own.
 void RedrawSelectionHandles();
-// The same within a drawing session of its own, for callers outside one.
-void RedrawSelectionHandlesInSession();
 // 1 when the point lies on a handle of the selection.
 int16_t HitAnySelectionHandle(POINT point);
 // The first child of the container whose handle the point hits, -1 when none.

@@ -11,6 +11,7 @@
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode_commands.h"
 #include "render/document_draw.h"
 #include "render/view_mapping.h"
 #include "shapes/pointedit/point_edit_list.h"
@@ -100,6 +101,6 @@ int16_t NudgeSelection(int16_t key, int16_t step)
         }
         RefreshSelectionAfterMove();
     }
-    // A floating paint selection is nudged here once paint editing exists.
+    NudgePaintSelection(dx, dy);
     return 1;
 }

@@ -23,6 +23,8 @@
 #include "document/selection_handles.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_undo.h"
 #include "render/document_draw.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
@@ -381,6 +383,9 @@ void UndoReplace()
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(target) || !IsLiveObject(copy) || target == copy)
         return;
+    // The edited map holds the target's pixels: editing ends first.
+    if (doc.mode == kPaintEditingMode && doc.paintObject == target)
+        LeavePaintMode();
     // An external object's attached record stays with the record it serves.
     HideSelectionHandles();
     ObjectRecord* t = GetObjectRecord(target);
@@ -726,6 +731,10 @@ void PerformUndo()
     SetAppGlobalLong(kVarBusyReferenceTime, static_cast<int32_t>(GetTickCount() + 20));
     int16_t kind = State().undoKind;
     switch (kind) {
+    case kUndoPaint:
+    case kUndoPaintStep:
+        PerformPaintUndo();
+        break;
     case kUndoReplace:
         UndoReplace();
         break;

@@ -13,18 +13,17 @@
 #include "document/object_tree.h"
 #include "document/undo_internal.h"
 #include "document/undo_record.h"
+#include "paint/paint_undo.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "win/system.h"
 
 namespace {
 
 constexpr int32_t kVarBusyReferenceTime = 31;
-constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarKeepUndo = 210;
 constexpr int32_t kVarExactCopy = 226;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int16_t kChangeObjectLimit = 10000;
-constexpr int16_t kPaintMode = 30;
 constexpr int32_t kMessageUndoReplaced = 174;
 
 DocumentState& State() { return TheDocumentState(); }
@@ -318,13 +317,9 @@ int16_t SaveUndoState(int16_t kind)
     SetAppGlobalLong(kVarBusyReferenceTime, static_cast<int32_t>(GetTickCount() + 20));
     SetAppGlobalShort(kVarKeepUndo, 0);
     if (kind == kUndoPaint || kind == kUndoPaintStep) {
-        // Outside paint editing there is nothing to save and the step stays.
-        if (GetAppGlobalShort(kVarMode) != kPaintMode)
-            return 0;
-        // Paint editing keeps its own undo state, which this build does not
-        // hold: the operation goes on without undo.
-        ClearUndo();
-        return 0;
+        // Paint editing keeps its own undo state; a save refused before
+        // lets the operation go on without undo.
+        return SavePaintUndo(kind) < 0 ? static_cast<int16_t>(-kind) : 0;
     }
     BroadcastUndoMessage(kMessageUndoReplaced);
     ClearUndo();

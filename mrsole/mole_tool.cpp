@@ -6,6 +6,7 @@
 
 #include "core/tool_menus.h"
 #include "core/tool_messages.h"
+#include "mrsole/clipboard_state.h"
 #include "render/port_procs.h"
 #include "win/user.h"
 
@@ -77,7 +78,7 @@ void _toolmain(int32_t message, ToolParamBlock* block, int32_t* result)
         FrameObject(services, block->argument);
         break;
     case kToolMsgInit:
-        // The clipboard exchange state it also resets comes with Copy and Paste.
+        ForgetClipboardExchange();
         block->instance = 0;
         break;
     case kMsgMenuState:

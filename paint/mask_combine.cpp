@@ -96,16 +96,12 @@ int16_t CombineMaskedPixels(const PixelImage& source, const PixelImage& mask,
     return 0;
 }
 
-namespace {
-
 bool StorageImage(COffscrnPixMap* map, PixelImage* image)
 {
     if (map == nullptr || map->bitmap != 0 || map->storage == 0)
         return false;
     return PixelImageOf(map->DereferenceStorage(), map->GetStorageSize(), image);
 }
-
-} // namespace
 
 int16_t CombineThroughMask(COffscrnPixMap* source, COffscrnPixMap* mask,
                            COffscrnPixMap* destination, LongRect* sourceRect, LongRect* maskRect,

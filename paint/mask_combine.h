@@ -25,6 +25,10 @@ int16_t CombineMaskedPixels(const PixelImage& source, const PixelImage& mask,
                             const PixelImage& destination, const RECT& sourceRect,
                             const RECT& maskRect, const RECT& destinationRect, int16_t mode);
 
+// The checked image of a map's storage; false for null, a device map or a
+// block that holds no sound image.
+bool StorageImage(COffscrnPixMap* map, PixelImage* image);
+
 // CombineMaskedPixels on the maps' storage; -1 as well when a map is null, a
 // device map or holds no sound image.
 int16_t CombineThroughMask(COffscrnPixMap* source, COffscrnPixMap* mask,

@@ -196,21 +196,26 @@ void GrowPaintMapToPixelRect(RECT* r, int16_t margin)
     GrowPaintMapToRect(&bounds, margin);
 }
 
+void WidenByHalfPen(int16_t object, LongRect* r)
+{
+    if (r == nullptr || !IsObjectIdInUse(object))
+        return;
+    const ObjectRecord* record = GetObjectRecord(object);
+    // The 8.8 pen sizes as 16.16, halved.
+    Fixed halfWidth = ((static_cast<Fixed>(record->penWidth) << 8) | record->penWidthFrac) << 7;
+    Fixed halfHeight = ((static_cast<Fixed>(record->penHeight) << 8) | record->penHeightFrac) << 7;
+    r->left -= halfWidth;
+    r->right += halfWidth;
+    r->top -= halfHeight;
+    r->bottom += halfHeight;
+}
+
 int16_t GrowPaintMapForPenRect(int16_t object, LongRect* frame)
 {
     if (frame == nullptr)
         return gGrowthFailed;
     LongRect widened = *frame;
-    if (IsObjectIdInUse(object)) {
-        const ObjectRecord* record = GetObjectRecord(object);
-        // The 8.8 pen sizes as 16.16, halved.
-        Fixed halfWidth = ((static_cast<Fixed>(record->penWidth) << 8) | record->penWidthFrac) << 7;
-        Fixed halfHeight = ((static_cast<Fixed>(record->penHeight) << 8) | record->penHeightFrac) << 7;
-        widened.left -= halfWidth;
-        widened.right += halfWidth;
-        widened.top -= halfHeight;
-        widened.bottom += halfHeight;
-    }
+    WidenByHalfPen(object, &widened);
     int16_t grew = GrowPaintMapToRect(&widened, 0);
     SetAppGlobalShort(kMapGrownVariable, static_cast<int16_t>(GetAppGlobalShort(kMapGrownVariable) | grew));
     return gGrowthFailed;

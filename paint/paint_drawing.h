@@ -62,6 +62,9 @@ void ClearGrowthFailed();
 int16_t GrowPaintMapToRect(LongRect* r, int16_t margin);
 // The same for a rectangle in map pixels; nothing for null.
 void GrowPaintMapToPixelRect(RECT* r, int16_t margin);
+// Widens r by half of the object's pen on each side; nothing for null or an
+// object id not in use.
+void WidenByHalfPen(int16_t object, LongRect* r);
 // Grows the edited map to the frame widened by half of the object's pen on
 // each side; the answer is or-ed into program variable 9. Answers the
 // growth-failed flag (nonzero: the caller stops).

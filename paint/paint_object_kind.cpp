@@ -9,8 +9,9 @@ namespace {
 
 constexpr uint32_t kDepthOffset = 26;
 
-// The depth of a paint object's image, 0 for anything else.
-int16_t PaintDepth(int16_t object)
+} // namespace
+
+int16_t GetPaintDepth(int16_t object)
 {
     if (!CurrentObjectTableBase() || !IsObjectIdInUse(object))
         return 0;
@@ -25,19 +26,17 @@ int16_t PaintDepth(int16_t object)
     return depth;
 }
 
-} // namespace
-
 int16_t IsPaintObject(int16_t object)
 {
-    return PaintDepth(object) != 0 ? 1 : 0;
+    return GetPaintDepth(object) != 0 ? 1 : 0;
 }
 
 int16_t IsMonoPaintObject(int16_t object)
 {
-    return PaintDepth(object) == 1 ? 1 : 0;
+    return GetPaintDepth(object) == 1 ? 1 : 0;
 }
 
 int16_t IsColorPaintObject(int16_t object)
 {
-    return PaintDepth(object) > 1 ? 1 : 0;
+    return GetPaintDepth(object) > 1 ? 1 : 0;
 }

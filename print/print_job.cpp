@@ -17,6 +17,7 @@
 #include "print/page_grid.h"
 #include "print/printer_overrides.h"
 #include "print/printer_records.h"
+#include "print/ps_port.h"
 #include "render/document_draw.h"
 #include "render/document_draw_pages.h"
 #include "render/drawing_session.h"
@@ -130,6 +131,8 @@ void RepaintFrame()
     }
 }
 
+} // namespace
+
 void ReleaseScreenDCs()
 {
     if (gJob.memoryDC)
@@ -154,6 +157,8 @@ void MakeScreenDCs()
     gJob.screenDC = GetDC(window);
     gJob.memoryDC = gJob.screenDC ? CreateCompatibleDC(gJob.screenDC) : 0;
 }
+
+namespace {
 
 void CloseStatusDialog()
 {
@@ -299,6 +304,17 @@ int16_t PrintJobCancelled()
 bool PrintJobRunning()
 {
     return gJob.running;
+}
+
+const LongRect* PrintJobPageRect()
+{
+    return &gJob.pageRect;
+}
+
+void SetPrintJobPageRect(const LongRect* page)
+{
+    if (page)
+        gJob.pageRect = *page;
 }
 
 HDC PrintJobMemoryDC()
@@ -460,7 +476,7 @@ int16_t PrintHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageStat
         return 0;
     }
     SetStatusNumber(kPrintStatusPage, GetPageIndex(column, row) + 1);
-    gJob.pageRect = page;
+    SetPrintJobPageRect(&page);
     FlushOutput();
     if (NewDocumentCalls() && PortDrawsToPrinter() && !(gJob.postScript && state->pagesVisited != 0)) {
         if (StartPage(JobDC()) <= 0) {
@@ -556,8 +572,9 @@ int16_t PrintPages(HDC dc, const LongRect* area, int16_t copies, PageTileProc ca
         if (int16_t failed = BeginPrintJob(dc))
             return failed;
     }
-    // On a PostScript port the generator's procedures are installed here
-    // (InstallPostScriptProcs with 1) once it exists.
+    const bool postScript = PortIsPostScript();
+    if (postScript)
+        InstallPostScriptProcs(1);
     int16_t c0 = 0, r0 = 0;
     int16_t c1 = static_cast<int16_t>(PageColumns() - 1), r1 = static_cast<int16_t>(PageRows() - 1);
     if (copies < 1)
@@ -587,8 +604,8 @@ int16_t PrintPages(HDC dc, const LongRect* area, int16_t copies, PageTileProc ca
             }
         }
     }
-    // On a PostScript port the generator's procedures come out here
-    // (RemovePostScriptProcs).
+    if (postScript)
+        RemovePostScriptProcs();
     if (dc)
         EndPrintJob();
     return 0;
@@ -607,8 +624,9 @@ int16_t PrintDocument(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t 
             return failed;
         gJob.firstPage = firstPage;
         gJob.lastPage = lastPage;
-        // On a PostScript port the generator's procedures are installed here
-        // (InstallPostScriptProcs with 1) once it exists.
+        const bool postScript = PortIsPostScript();
+        if (postScript)
+            InstallPostScriptProcs(1);
         gJob.savedRangeHook = LiveDrawHooks()->beginPage;
         LiveDrawHooks()->beginPage = PageRangeFilter;
         uint8_t flags = GetAppGlobalByte(kAppGlobalGridFlags);
@@ -618,6 +636,8 @@ int16_t PrintDocument(HDC dc, int16_t selectionOnly, int16_t firstPage, int16_t 
         SetAppGlobalByte(kAppGlobalGridFlags, flags);
         LiveDrawHooks()->beginPage = gJob.savedRangeHook;
         gJob.savedRangeHook = nullptr;
+        if (postScript)
+            RemovePostScriptProcs();
         EndPrintJob();
         return 0;
     }

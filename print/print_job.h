@@ -52,6 +52,11 @@ bool PrintJobRunning();
 // The memory DC compatible with the screen that text is measured on while a
 // job runs; 0 otherwise.
 HDC PrintJobMemoryDC();
+// The screen DC of the active view (else the active document window, else the
+// frame window) and the memory DC made from it, made when no memory DC
+// exists; and both given up.
+void MakeScreenDCs();
+void ReleaseScreenDCs();
 // The job's saved tables: the ones that were current before its overrides.
 ObjectDrawTable* PrintJobSavedObjectDraw();
 PortProcTable* PrintJobSavedPortProcs();
@@ -62,6 +67,10 @@ HWND PrintStatusWindow();
 void SetPrintStatus(const char* text);
 // Runs the abort procedure once, so that Cancel can be pressed.
 void PollPrintAbort();
+// The page tile being printed (all 0 outside a page), and its setting by
+// the job's begin-page hook.
+const LongRect* PrintJobPageRect();
+void SetPrintJobPageRect(const LongRect* page);
 
 // The job's draw hooks.
 int16_t PrintHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageState* state, int32_t data);

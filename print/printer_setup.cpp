@@ -12,6 +12,7 @@
 #include "print/page_grid.h"
 #include "print/ppd_reader.h"
 #include "print/printer_records.h"
+#include "print/ps_setup_dialog.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_dialog.h"
@@ -174,8 +175,9 @@ int16_t RunPrinterSetupDialog(HWND owner)
         WritePrinterRecord(gSetup.working);
         if (gSetup.working.driverKind != kDriverNone) {
             if (PostScriptModeWanted()) {
-                // The PPD page set-up is applied here (ApplyPPDPageSetup) once
-                // the PostScript set-up exists.
+                PageRecord stored{};
+                if (ReadPageRecord(&stored))
+                    ApplyPPDPageSetup(&stored);
             } else {
                 PageGeometry page = ActivePageGeometry();
                 UpdatePageGrid(&page);

@@ -14,8 +14,11 @@
 #include "print/page_grid.h"
 #include "print/print_job.h"
 #include "print/printer_records.h"
+#include "print/ps_fonts.h"
 #include "print/ps_graphics_state.h"
+#include "print/ps_port.h"
 #include "print/ps_writer.h"
+#include "render/document_draw_pages.h"
 #include "render/draw_hooks.h"
 #include "render/port_procs.h"
 #include "win/gdi_print.h"
@@ -29,6 +32,9 @@ constexpr int32_t kAppGlobalSeparationsTool = 316;
 constexpr int kTitleSize = 257;
 constexpr Fixed kBannerLeft = 150 * kFixedOne;
 constexpr Fixed kBannerAbove = 2 * kFixedOne;
+// The room the banner takes from the printable area.
+constexpr Fixed kBannerMarginH = 12 * kFixedOne;
+constexpr Fixed kBannerMarginV = 16 * kFixedOne;
 
 void WriteCommentWith(const char* label, const char* text)
 {
@@ -70,16 +76,6 @@ void WriteColorComments()
         return;
     bool first = true;
     ForEachCustomColor(WriteCustomColorLine, &first);
-}
-
-void RunSessionHook(bool begin)
-{
-    DrawHookTable* hooks = LiveDrawHooks();
-    if (!hooks)
-        return;
-    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
-    if (hook)
-        hook();
 }
 
 void ActiveDocumentTitle(char* out, int size)
@@ -154,6 +150,137 @@ void WritePPDPageSetup()
     PSWriteLine("currentscreen 3 -1 roll pop setscreen");
 }
 
+int16_t JobPageTotal()
+{
+    return static_cast<int16_t>(GetAppGlobalLong(kAppGlobalPageTotal));
+}
+
+void WriteShowPage()
+{
+    PSWriteLine("showpage");
+}
+
+// The page's coordinates: the printable area clipped, the origin at its top
+// left corner, y growing downwards in points, the page's scale and the
+// tile's offset.
+void WritePageSetup(int16_t column, int16_t row, int16_t firstPrinted)
+{
+    PageRecord page{};
+    ReadPageRecord(&page);
+    PSWriteComment("BeginPageSetup");
+    if (page.flags & kPageNegative)
+        PSWriteLine("{null exec 1 exch sub} dup 0 currenttransfer put settransfer erasepage");
+    LongRect r = page.imageableArea;
+    const bool landscape = (page.flags & kPageLandscape) != 0;
+    if (landscape) {
+        PSWriteLine("90 rotate");
+        PSWriteTranslate(0, -page.paperDimensions.h);
+        r = LongRect{page.imageableArea.left, page.imageableArea.top, page.imageableArea.right,
+                     page.imageableArea.bottom};
+    }
+    if (HaveSeparationsTool()) {
+        LongRect copy = r;
+        SendSeparationStage(kStagePageSetup, firstPrinted, &copy,
+                            static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(column)) << 16)
+                                                 | static_cast<uint16_t>(row)));
+    }
+    if (page.flags & kPageBanner) {
+        PSWritePageInfo(&r, column, row);
+        r.left += kBannerMarginH;
+        r.right -= kBannerMarginH;
+        r.top += kBannerMarginV;
+        r.bottom -= kBannerMarginV;
+    }
+    PSWriteRect(&r);
+    PSWriteLine("clip newpath");
+    if (page.flags & kPageMirror) {
+        PSWriteTranslate(landscape ? page.paperDimensions.v : page.paperDimensions.h, 0);
+        PSWriteScale(-kFixedOne, kFixedOne);
+    }
+    PSWriteTranslate(r.left, r.top);
+    PSWriteTranslate(0, r.bottom - r.top);
+    PSWriteScale(kFixedOne, -kFixedOne);
+    if (page.scale != 0 && page.scale != kFixedOne)
+        PSWriteScale(page.scale, page.scale);
+    LongRect tile{};
+    GetPageTileRect(&tile, column, row);
+    if (tile.left != 0 || tile.top != 0)
+        PSWriteTranslate(-tile.left, -tile.top);
+    PSWriteComment("EndPageSetup");
+}
+
+} // namespace
+
+int16_t PSHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageState* state, int32_t data)
+{
+    DrawHookTable* replaced = PSReplacedDrawHooks();
+    if (!state || !replaced || !replaced->beginPage)
+        return 0;
+    LongRect page{};
+    GetPageTileRect(&page, column, row);
+    const bool printer = PortDrawsToPrinter();
+    if (state->pagesDrawn > 0 && PageHasObjects(&page)) {
+        // The previous printed page ends here, inside the printer's one page.
+        int16_t begun = static_cast<int16_t>(state->pagesVisited);
+        PSWriteTrailer(begun);
+        if (begun < JobPageTotal() || !printer)
+            WriteShowPage();
+        FlushOutput();
+    }
+    int16_t answer = replaced->beginPage(column, row, tile, state, data);
+    if (answer == 0) {
+        // An empty last page still ends the job that earlier pages began.
+        int16_t begun = static_cast<int16_t>(state->pagesVisited);
+        if (begun == JobPageTotal() && state->pagesDrawn > 0) {
+            PSWriteTrailer(begun);
+            if (!printer)
+                WriteShowPage();
+        }
+        return 0;
+    }
+    int16_t printed = static_cast<int16_t>(state->pagesDrawn);
+    PSWriteProlog(printed);
+    WritePageSetup(column, row, printed == 1 ? 1 : 0);
+    return answer;
+}
+
+int16_t PSHookEndPage(int16_t column, int16_t row, PageState* state, int32_t data)
+{
+    if (!state)
+        return 0;
+    int16_t begun = static_cast<int16_t>(state->pagesVisited);
+    if (begun != JobPageTotal())
+        return 0;
+    PSWriteTrailer(begun);
+    if (!PortDrawsToPrinter())
+        WriteShowPage();
+    DrawHookTable* replaced = PSReplacedDrawHooks();
+    if (replaced && replaced->endPage)
+        replaced->endPage(column, row, state, data);
+    return 0;
+}
+
+void PSRunSessionHook(int16_t begin)
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    if (!hooks)
+        return;
+    HookVoidProc hook = begin ? hooks->beginSession : hooks->endSession;
+    if (hook)
+        hook();
+}
+
+namespace {
+
+// The header's font lines in one pass over the used fonts.
+void WriteFontLines(uint8_t pass)
+{
+    if (!FontScanListsExist())
+        return;
+    uint8_t state[2] = {pass, 1};
+    ForEachUsedFont(PSWriteFontList, state);
+}
+
 } // namespace
 
 int16_t HaveSeparationsTool()
@@ -198,12 +325,11 @@ void PSWriteDocumentHeader(const int16_t* bbox, const char* title, const char* f
     PSWriteComment("Creator: Mardel ");
     WriteCommentWith("CreationDate: ", date);
     WriteProcsetPair("DocumentResources");
-    RunSessionHook(true);
-    // The "DocumentFonts: " lines of the used fonts go here (the first pass of
-    // the font-list writer) once the font provision is built.
+    PSRunSessionHook(1);
+    WriteFontLines(0);
     WriteProcsetPair("DocumentSuppliedResources");
-    // The "+ font " lines of downloaded TrueType fonts go here (its second pass).
-    RunSessionHook(false);
+    WriteFontLines(1);
+    PSRunSessionHook(0);
     WriteColorComments();
     PSWriteComment("Copyright: (C) Trevok. All rights reserved.");
     PSWriteComment("EndComments");
@@ -220,7 +346,7 @@ void PSWriteProlog(int16_t page)
         SendSeparationStage(kStageProlog, first ? 1 : 0, nullptr, 0);
     if (first) {
         PSWriteResource("mrdict");
-        // The font provision (PSWriteFontSetup) goes here once it is built.
+        PSWriteFontSetup(0, 0);
         PSWriteComment("EndProlog");
     }
     PSWriteComment("BeginSetup");
@@ -229,7 +355,7 @@ void PSWriteProlog(int16_t page)
         SendSeparationStage(kStageSetup, first ? 1 : 0, nullptr, 0);
     if (first) {
         PSWriteResource("mrinit");
-        // The fonts' re-encoding (PSWriteFontEncodings) goes here once it is built.
+        PSWriteFontEncodings();
         PSWriteLine("T debug");
         PSWriteLine("1 id");
         PSWriteLine("1 fd");

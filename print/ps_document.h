@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/long_geometry.h"
+#include "render/draw_hooks.h"
 
 // The procsets the output uses and supplies.
 constexpr char kCustomColorsProcset[] = "Trevok_MardelCustomColors";
@@ -41,6 +42,17 @@ void PSWriteTrailer(int16_t page);
 // a PPD page set-up), the date and the page number, in the procset's small
 // type 150 points from the left and 2 points above the bottom of page.
 void PSWritePageInfo(const LongRect* page, int16_t column, int16_t row);
+
+// The page hooks of a PostScript job, put in place of drawing hooks 7 and 8
+// by InstallPostScriptProcs and calling the hooks they replaced. Begin
+// finishes the previous printed page, writes the prolog and setup and the
+// page's coordinate set-up; end finishes the job after its last page (the
+// other pages are finished by the next page's begin).
+int16_t PSHookBeginPage(int16_t column, int16_t row, LongRect* tile, PageState* state, int32_t data);
+int16_t PSHookEndPage(int16_t column, int16_t row, PageState* state, int32_t data);
+// Drawing hook 11 (begin is nonzero) or 12: the session around a pass over
+// the used fonts.
+void PSRunSessionHook(int16_t begin);
 
 // Tool message 181 to the separations tool (program variable 316); 0 when
 // there is none.

@@ -8,6 +8,9 @@
 constexpr int16_t kFontFaceBold = 1;
 constexpr int16_t kFontFaceItalic = 2;
 constexpr int kMappedFontNameSize = 32; // a counted name buffer, length byte included
+// Room for a PostScript font name the program makes: a document font name,
+// its number and the face suffix, NUL-terminated.
+constexpr int kPSFontNameSize = 48;
 
 // name is a counted string in a buffer of at least kMappedFontNameSize
 // bytes; face bit 0 bold, bit 1 italic. 1 when the name was replaced by a

@@ -85,6 +85,11 @@ BitmapTransfer BitmapTransferForMode(int16_t mode)
     return BitmapTransfer{kTable[(mode & 7) >> 1], flag};
 }
 
+uint32_t PaintImageBytesAvailable(const void* p)
+{
+    return BytesAvailable(p);
+}
+
 bool ReadPaintImageInfo(const PaintObjectData* image, PaintImageInfo* out)
 {
     if (!image || !out)

@@ -27,6 +27,8 @@ struct PaintImageInfo {
     uint32_t bitsOffset;
 };
 bool ReadPaintImageInfo(const PaintObjectData* image, PaintImageInfo* out);
+// Bytes from p to the end of the global block holding it; 0 when none does.
+uint32_t PaintImageBytesAvailable(const void* p);
 
 // Slot 48: a paint image in a document rectangle; verb 1 frames it, verb 2
 // draws the visible part.

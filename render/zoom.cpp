@@ -4,13 +4,16 @@
 #include "core/app_globals.h"
 #include "core/fixed.h"
 #include "core/input_state.h"
+#include "document/document_state.h"
 #include "document/drawing_area.h"
 #include "document/guides_view.h"
 #include "render/bit_cache.h"
 #include "render/draw_port.h"
+#include "render/interface_services_system.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "render/zoom_refresh.h"
+#include "shell/document/actual_size_view.h"
 #include "win/gdi.h"
 #include "win/user_input.h"
 #include "win/user_message.h"
@@ -256,8 +259,8 @@ void ZoomToolTrack(int16_t x, int16_t y)
         sh = sv = kFixedOne;
     }
     procs->setScale(sh, sv);
-    // In paint mode the actual-size window opens here (ShowActualSizeView)
-    // once it exists.
+    if (TheDocumentState().mode == kEditingModePaint)
+        ShowActualSizeView(1);
     CenterViewOnPoint(&click);
     RefreshView();
 }

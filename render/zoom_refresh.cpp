@@ -50,6 +50,11 @@ int16_t IsCommandKeyDown()
     return CommandKeyDown() ? 1 : 0;
 }
 
+int16_t PathEditOptionQuery()
+{
+    return 0;
+}
+
 Fixed GetViewScale()
 {
     Fixed h = kFixedOne, v = kFixedOne;

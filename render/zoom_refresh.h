@@ -12,6 +12,8 @@
 Fixed GetViewScale();
 // 1 while Ctrl is held.
 int16_t IsCommandKeyDown();
+// The path-edit option of the polygon tool's presses: always 0.
+int16_t PathEditOptionQuery();
 // Both scales of the current port; a changed scale drops the view's backing
 // store and marks the hit-test cache stale (program variable 244 = -1).
 void SetViewScale(Fixed scale);

@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   libpng-dev zlib1g-dev
   xvfb xauth
+  ghostscript
 )
 
 missing=()

@@ -10,6 +10,7 @@ static const DisplayBackend* backend = nullptr;
 static Surface* shownScreen = nullptr;
 static std::vector<UINT> beeps;
 static WinplatIdleProc idleProc = nullptr;
+static WinplatIdleProc pollProc = nullptr;
 
 static bool HasDisplayServer()
 {
@@ -54,6 +55,8 @@ const char* DisplayName()
 
 void DisplayPollInput()
 {
+    if (pollProc)
+        pollProc();
     if (backend)
         backend->poll();
 }
@@ -101,4 +104,9 @@ std::vector<UINT> DisplayTakeBeeps()
 void WinplatTestSetIdleProc(WinplatIdleProc proc)
 {
     idleProc = proc;
+}
+
+void WinplatTestSetPollProc(WinplatIdleProc proc)
+{
+    pollProc = proc;
 }

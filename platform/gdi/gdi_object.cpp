@@ -5,8 +5,10 @@
 
 namespace {
 
-// Handle values are slot + kFirstHandle; 0 and 1 are never handed out.
-constexpr uint32_t kFirstHandle = 2;
+// Handle values are slot + kFirstHandle. The small values are never handed
+// out: where a brush is expected (a class background) 1 to COLOR_ENDCOLORS + 1
+// name system colours, so no object may have one of them.
+constexpr uint32_t kFirstHandle = 32;
 constexpr uint32_t kMaxSlots = 0x10000 - kFirstHandle;
 
 struct ObjectTable {

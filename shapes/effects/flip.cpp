@@ -3,11 +3,14 @@
 
 #include <cstring>
 
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "shapes/pointedit/selected_points_transform.h"
 #include "basalt/offscreen_pixmap.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
 #include "core/tool_messages.h"
+#include "document/document_state.h"
 #include "document/groups.h"
 #include "document/object_data.h"
 #include "document/object_helpers.h"
@@ -329,8 +332,11 @@ int16_t FlipSelection(int16_t direction)
     int16_t error = CheckFreeMemory();
     if (error != 0)
         return error;
-    // In paint mode a floating paint selection is flipped with its mask
-    // (FlipPaintSelection) instead; that selection is not built yet.
+    // In paint mode the floating paint selection is flipped with its mask.
+    if (TheDocumentState().mode == kPaintEditingMode) {
+        FlipPaintSelection(direction);
+        return 0;
+    }
     if (CountSelected() == 0)
         return 0;
     int16_t support = CheckEffectSupport(kSelectionObject);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "paint/paint_queries.h"
 #include "shapes/pointedit/selected_points_transform.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
@@ -32,6 +33,8 @@
 #include "shapes/kinds/line_objects.h"
 #include "shapes/pointedit/point_geometry.h"
 #include "shell/document/document_scrolling.h"
+#include "shell/document/drag_readout.h"
+#include "shell/document/track_feedback.h"
 #include "win/system.h"
 
 namespace {
@@ -46,6 +49,7 @@ constexpr int32_t kVarEventTools = 216;
 constexpr int32_t kVarDrawingOptions = 230;
 constexpr int32_t kVarControlAtPress = 245;
 constexpr int32_t kVarResizing = 312;
+constexpr int32_t kVarKeepTool = 126;
 constexpr int16_t kToolNumberFrameOnly = 98;
 constexpr int16_t kPaintEditing = 30;
 constexpr int16_t kNestedOutlineLimit = 50;
@@ -323,8 +327,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
             anchor.v = WrapAdd(anchor.v, WrapSub(pointer.v, previous.v));
         }
         LongRect candidate = ResizeCandidate(anchor, pointer, fromCentre, feedback.kind == kKindLine, code, startFrame);
-        // The readout of the frame's size or the line's length and angle
-        // (UpdateDragReadout) is shown here once the drag readout exists.
+        if (feedback.kind == kKindLine)
+            ShowLineReadout(anchor, pointer);
+        else
+            ShowRectReadout(LongPt{candidate.top, candidate.left}, LongPt{candidate.bottom, candidate.right});
         const DWORD now = GetTickCount();
         if (!SameRect(candidate, current) && now - lastRedraw >= kRedrawInterval) {
             feedback.Draw(current);
@@ -358,8 +364,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
         && (!moved || (WrapSub(current.right, current.left) < kTinyFrame
                        && WrapSub(current.bottom, current.top) < kTinyFrame)))
         current = startFrame;
-    // The alignment feedback ends here (EndTrackFeedback, or only its reset
-    // while the keep-tool setting is on) once drag feedback exists.
+    if (GetAppGlobalShort(kVarKeepTool) != 0)
+        ResetTrackFeedback();
+    else
+        EndTrackFeedback();
     if (!firstStep)
         feedback.Draw(current);
 
@@ -375,8 +383,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
                 BeginResizeUndo(object);
             ScaleObjectToRect(object, &committed, 1);
         } else if (now == kKindPaint) {
-            // The paint editor takes the frame (SetPaintBounds, stretching with
-            // Alt or the Stretch effect) once paint objects can be resized.
+            // Alt or the Stretch effect scales the pixels; else the map is
+            // re-framed and they keep their place.
+            int16_t stretch = AltKeyDown() != 0 || CurrentEffectKind() == kEffectStretch ? 1 : 0;
+            SetPaintBounds(object, &committed, stretch);
         } else if (now == kKindText && code != kResizeNewShape) {
             // The text is scaled (Alt or Stretch) or re-flowed into the frame
             // by the text engine (BeginTextEdit, TEAdjustExtensionToRect,
@@ -386,6 +396,7 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
             SetObjectLongRect(&committed, object);
         }
     }
+    FinishDragReadout();
     RecalcGroupBounds(object);
     if (GetObjectRecord(object)->kind == kKindExternal)
         SendToolMessage(ToolIndexOfObject(object), nullptr, kToolMsgResized, object);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "paint/paint_queries.h"
 #include "shapes/pointedit/selected_points_transform.h"
 #include "shapes/pointedit/selected_points_drag.h"
 #include "shapes/effects/rotation_state.h"
@@ -241,8 +242,10 @@ void ScaleSingleObjectToRect(int16_t object, const LongRect* frameIn, int16_t co
     case kKindPolygon:
     case kKindBezier: ScalePath(object, bounds, frame, commit); return;
     case kKindPaint:
-        // The paint editor's SetPaintBounds (stretching) takes the frame here,
-        // for feedback and commit alike, once paint objects can be resized.
+        // The pixels are resampled once, at the commit: stretching them at
+        // every step of the feedback would blur them step by step.
+        if (commit)
+            SetPaintBounds(object, &frame, 1);
         return;
     case kKindContainer:
         ScaleObjectToRect(object, &frame, commit);

@@ -18,6 +18,7 @@
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/geometry/bezier.h"
+#include "shapes/geometry/path_bounds.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/shapes_to_curves.h"
 #include "shapes/pointedit/bezier_points.h"
@@ -115,12 +116,16 @@ AnchorHandles HandlesOf(const PathInPlace& path, int32_t anchor)
     return h;
 }
 
+} // namespace
+
 void XorWholeCurve(int16_t object)
 {
     PathPoints points(object);
     for (int32_t s = 1; s + 3 <= points.count(); s += 4)
         XorDrawBezierSegment(&points[s]);
 }
+
+namespace {
 
 // ---- single handle -------------------------------------------------------
 
@@ -559,8 +564,14 @@ void TrackBezierPointDrag(int16_t index, int16_t object)
             TrackSnappedPoint(&PointDragPoint(), kTrackGivenPoint);
         SetTrackObject(object);
     }
-    if (PortProcTable* procs = LivePortProcs())
+    // The feedback is drawn from a known state: the press's session may hold
+    // any pen (an empty pattern left by the last drawing draws nothing).
+    if (PortProcTable* procs = LivePortProcs()) {
+        procs->resetState();
+        SetPortPenToObjectPixels(object, 1);
         procs->setPenMode(kPenModeInvert);
+        SetAnchorHandleColour();
+    }
 
     if (bezierTool) {
         if (path.count < 4) {

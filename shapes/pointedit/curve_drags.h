@@ -32,6 +32,8 @@ int16_t BothSegmentAnchorsSelected(int16_t object, int32_t anchor);
 // pulled back 5.0), or closes an open one pressed at an end with a new segment
 // (straight while Ctrl is down); the caller made room for 4 more points.
 void BreakOrCloseAt(int16_t object, int32_t b);
+// Every segment of the curve drawn once in the inverting mode.
+void XorWholeCurve(int16_t object);
 // Deletes anchor b of a curve of more than 2 points, redrawing the segments.
 void DeleteAnchorWithRedraw(int16_t object, int32_t b);
 

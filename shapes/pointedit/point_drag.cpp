@@ -21,6 +21,8 @@
 #include "document/snapping.h"
 #include "document/undo_record.h"
 #include "render/document_draw_pages.h"
+#include "render/draw_port.h"
+#include "shell/document/drag_readout.h"
 #include "render/port_procs.h"
 #include "render/gdi_shape_procs.h"
 #include "render/view_mapping.h"
@@ -265,6 +267,13 @@ int16_t TrackPointDrag(PointDragSet* set, int16_t showOriginal, AfterMoveProc af
         move = reinterpret_cast<PieceMoveProc>(custom);
     SetAppGlobalByte(kVarExtendPoints, 0);
     if (PortProcTable* procs = LivePortProcs()) {
+        Fixed penH = 0, penV = 0;
+        if (const DrawPort* port = CurrentPort()) {
+            penH = port->penWidth;
+            penV = port->penHeight;
+        }
+        procs->resetState();
+        procs->setPenSize(penH, penV);
         procs->setPenMode(kPenModeInvert);
         SetAnchorHandleColour();
     }
@@ -298,7 +307,7 @@ int16_t TrackPointDrag(PointDragSet* set, int16_t showOriginal, AfterMoveProc af
             onceMore = false;
             if (GetAppGlobalShort(kVarToolEventFlags) & 1)
                 NotifyToolsOfEvent(nullptr, kToolEventNull);
-            // The drag readout of the information bar is updated here once it exists.
+            UpdateDragReadout(0);
             uint16_t flags = GetConstraintFlags();
             ReadPointer(&window);
             if (!first && SamePoint(window, lastWindow) && flags == lastFlags)

@@ -19,6 +19,7 @@
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
 #include "render/document_draw.h"
+#include "render/zoom_refresh.h"
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/pointedit/point_edit_list.h"
@@ -77,6 +78,31 @@ void EnterPointEditAll()
     for (int16_t i = 0; i < count; ++i)
         EnterPointEdit(GetSelectedObject(i));
     gPathEditMode = 1;
+}
+
+void EnterPointEditAndRedraw(int16_t object)
+{
+    if (!IsObjectIdInUse(object) || (GetObjectRecord(object)->flags & kObjectPointEdit))
+        return;
+    if (EnterPointEdit(object))
+        RedrawPointEditObject(object);
+}
+
+void SelectForPointEdit(int16_t object, int16_t hideHandlesFirst)
+{
+    if (hideHandlesFirst)
+        RedrawSelectionHandles();
+    SetSelectionState(kSelectionObjects);
+    EnterPointEditAndRedraw(object);
+    RedrawSelectionHandles();
+}
+
+int16_t PathEditOptionOn(int16_t reread)
+{
+    static int16_t cached = -1;
+    if (reread || cached < 0)
+        cached = PathEditOptionQuery();
+    return cached;
 }
 
 void LeavePointEditForSelection()

@@ -11,6 +11,15 @@
 int16_t EnterPointEdit(int16_t object);
 // EnterPointEdit for every selected object; the path edit mode becomes 1.
 void EnterPointEditAll();
+// An object not yet in point editing that enters it is redrawn.
+void EnterPointEditAndRedraw(int16_t object);
+// The object, selected, goes into point editing (redrawn) with the selection
+// in state 1; the handles are hidden first when asked, and shown after.
+void SelectForPointEdit(int16_t object, int16_t hideHandlesFirst);
+// Whether a press of the polygon tool on a path in point editing hit-tests its
+// points: the answer of PathEditOptionQuery, asked again when `reread` is set
+// or never asked before.
+int16_t PathEditOptionOn(int16_t reread);
 // The path-edit mode: 1 edit points, 2 add points, 3 delete points (0 before
 // the selection first entered point editing).
 int16_t PathEditMode();

@@ -1,3 +1,4 @@
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/app/startup.h"
 #include "shell/floating/float_window.h"
 
@@ -36,6 +37,8 @@
 #include "shell/document/document_scroll_bar.h"
 #include "shell/document/document_window.h"
 #include "shell/document/info_bar.h"
+#include "shell/document/rulers.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
@@ -284,9 +287,11 @@ BOOL InitApplication(HINSTANCE instance)
         return FALSE;
     if (!RegisterDocClass(instance) || !RegisterViewClass(instance) || !RegisterInfoClass(instance))
         return FALSE;
+    if (!RegisterRulerClass(instance) || !RegisterActualSizeViewClass(instance))
+        return FALSE;
     if (!RegisterSaveBitsDialogClass(ProgramResourceInstance()))
         return FALSE;
-    if (!RegisterFloatClasses(instance))
+    if (!RegisterFloatClasses(instance) || !RegisterClipboardViewerClass(instance))
         return FALSE;
     if (!RegisterFancyDialogClass(instance) || !RegisterPopupBoxClass(instance))
         return FALSE;
@@ -504,6 +509,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     CreateThreeDObjects(FALSE);
     CreateGrayPatternBitmap();
     InitDisplayDepth();
+    InitMeasurementUnits();
     if (!InitApplication(instance)) {
         DeleteSharedGdiObjects();
         FreeServiceThunk();

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "render/interface_services_combo.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/dialogs/fancy_controls.h"
@@ -731,9 +732,8 @@ LRESULT FANCYDIALOGBOXPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             if (entry != nullptr && entry->valuePointer == &info->measurementUnit)
                 ShowFieldsInNewUnit(dialog, info);
         }
-        if (control != 0 && wParam == static_cast<WPARAM>(kHelpButtonId) && HIWORD(lParam) == 0) {
-            // Context help for the dialog goes here once the help module is built.
-        }
+        if (control != 0 && wParam == static_cast<WPARAM>(kHelpButtonId) && HIWORD(lParam) == 0)
+            ContextHelp();
         break;
     }
     default:

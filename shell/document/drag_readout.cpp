@@ -1,4 +1,5 @@
 #include "shell/document/drag_readout.h"
+#include "shell/document/rulers.h"
 
 #include <cmath>
 #include <cstring>
@@ -245,7 +246,10 @@ void UpdateDragReadout(intptr_t value)
     if (procs)
         procs->pushState();
     SnappedPointerForReadout(&pointer);
-    // The ruler markers follow the pointer here once the rulers are built.
+    if (doc.rulersShown)
+        UpdateRulerMarkers(kind == kReadoutGivenPoint ? POINT{static_cast<int16_t>(value & 0xFFFF),
+                                                              static_cast<int16_t>((value >> 16) & 0xFFFF)}
+                                                      : pointer);
     if (IdleSelection()) {
         if (infoShown)
             ShowSelectionDescription();

@@ -1,6 +1,7 @@
 #include "shell/document/mouse_down.h"
 
 #include "shapes/pointedit/curve_tool.h"
+#include "shapes/tools/polygon_tool.h"
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/input_state.h"
@@ -10,6 +11,7 @@
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "document/snapping.h"
+#include "paint/paint_mode_clicks.h"
 #include "render/draw_hooks.h"
 #include "render/view_mapping.h"
 #include "render/zoom.h"
@@ -37,6 +39,7 @@ constexpr int32_t kVarPreviousTool = 329;
 
 constexpr int16_t kSelectionTool = 1;
 constexpr int16_t kTextTool = 2;
+constexpr int16_t kFreehandTool = 8;
 constexpr int16_t kPolygonTool = 9;
 constexpr int16_t kBezierTool = 10;
 constexpr int16_t kHandTool = 25;
@@ -111,9 +114,27 @@ int16_t DispatchToTool(int16_t tool, POINT point, uint16_t modifiers)
     case kBezierTool:
         PointEditMouseDown(point);
         return 0;
+    case kFreehandTool:
+    case kPolygonTool:
+        PolygonToolMouseDown(static_cast<uint32_t>(MAKELONG(point.x, point.y)));
+        return 0;
+    case 11:
+    case 12:
+    case 57:
+        PaintSelectToolMouseDown(point, modifiers);
+        return 0;
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 53:
+    case 54:
+        PaintToolMouseDown(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), modifiers);
+        return 0;
+    case 15:
+        BucketToolMouseDown(point, modifiers);
+        return 0;
     default:
-        // The freehand and polygon tools (8, 9) and the paint tools
-        // (11-17, 53, 54, 57) take the press here once they are built.
         return 0;
     }
 }
@@ -138,7 +159,7 @@ void SetEmptyClickFlag(bool on)
 void PrepareViewMouseDown(POINT point, uint16_t modifiers)
 {
     SetAppGlobalByte(kVarCtrlAtClick, ControlKeyDown() ? 1 : 0);
-    // The paint effect sees the press here once paint editing is built.
+    PaintEffectMouseDown(point);
     int16_t tool = GetAppGlobalShort(kVarCurrentTool);
     bool alt = Has(modifiers, kClickAlt);
     if ((tool == kPolygonTool || tool == kBezierTool) && alt) {
@@ -206,9 +227,9 @@ void HandleViewMouseDown(POINT point, uint16_t modifiers)
         ZoomToolTrack(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
         return;
     }
-    // Paint mode is left or entered here (SwitchPaintModeAtClick), and a
-    // press into the text being edited goes to the text engine (TEClick),
-    // once those are built.
+    SwitchPaintModeAtClick(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
+    // A press into the text being edited goes to the text engine (TEClick)
+    // here once that is wired.
     // The handles and feedback of the press are drawn in one session.
     DrawHookTable* hooks = LiveDrawHooks();
     if (hooks)

@@ -15,12 +15,14 @@
 #include "print/page_grid.h"
 #include "render/draw_hooks.h"
 #include "render/interface_services_menus.h"
+#include "render/interface_services_system.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "render/zoom.h"
 #include "render/zoom_refresh.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/document_window.h"
 #include "shell/document/select_list_dialog.h"
 #include "shell/frame/long_menus.h"
@@ -256,11 +258,12 @@ void GoToNamedView(int16_t index)
     SetSelectionState(kSelectionNone);
     SetAppGlobalLong(kVarUnreadLong, 0);
     procs->setScale(view.scaleH, view.scaleV);
-    // In paint mode the 100% view opens here once it is built.
+    if (TheDocumentState().mode == kEditingModePaint)
+        ShowActualSizeView(1);
     CenterAt(view.centerH, view.centerV, view.scaleH, view.scaleV);
     RefreshAfterZoom();
     SetSelectionState(state);
-    RedrawSelectionHandlesInSession();
+    RedrawSelectionHandles();
     if (HWND window = GetActiveDocWindow())
         InvalidateRect(window, nullptr, TRUE);
     RefreshAfterZoom();
@@ -326,7 +329,8 @@ void ReduceToFit()
         ZoomToRect(&extent);
     }
     RefreshAfterZoom();
-    // In paint mode the 100% view opens here once it is built.
+    if (TheDocumentState().mode == kEditingModePaint)
+        ShowActualSizeView(1);
 }
 
 void DeleteViewsCommand()

@@ -1,5 +1,6 @@
 #include "shell/document/selection_tool.h"
 
+#include "paint/paint_mode.h"
 #include "shapes/effects/effect_frame.h"
 #include "core/app_globals.h"
 #include "core/events.h"
@@ -30,6 +31,7 @@
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/document/drag_move.h"
 #include "shell/document/mouse_down.h"
+#include "shell/document/rulers.h"
 #include "shell/document/track_feedback.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/menu_dispatch.h"
@@ -362,8 +364,7 @@ void ReshapeCommand(int16_t beginUndo)
             BeginUndo(kUndoReplace);
         }
         MakeToolCurrent(1, 0);
-        // The ruler markers are moved out of sight here once the rulers are
-        // built.
+        HideRulerMarkers();
         ReshapeToolObject(only);
         return;
     }
@@ -372,7 +373,7 @@ void ReshapeCommand(int16_t beginUndo)
 
 void DoubleClickSelection(POINT point, uint16_t modifiers)
 {
-    // Paint editing is left here (LeavePaintMode) once it is built.
+    LeavePaintMode();
     int16_t x = static_cast<int16_t>(point.x);
     int16_t y = static_cast<int16_t>(point.y);
     int16_t layer = CurrentLayer();

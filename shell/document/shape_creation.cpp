@@ -20,6 +20,8 @@
 #include "document/selection_handles.h"
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_objects.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/port_procs.h"
@@ -298,9 +300,13 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
     OfferPointToTools(&doc);
     if (CheckFreeMemory() != 0)
         return 0;
-    // The paint-object tool makes its objects here once paint objects are
-    // built; paint mode is left and undo kind 1 begun for it then.
-    if (tool == kPaintObjectTool || InPaintMode())
+    if (tool == kPaintObjectTool) {
+        LeavePaintMode();
+        DeselectAll();
+    }
+    // Shapes are drawn into the edited paint image here (undo kind 1 begun
+    // first) once shape drawing into paint exists.
+    if (InPaintMode())
         return 0;
     SetAppGlobalByte(kVarMoving, 1);
     if (tool == kTextTool && TextToolClick(point, modifiers))
@@ -374,6 +380,11 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         gArcCreation = false;
         return 0;
     }
+    if (tool == kPaintObjectTool) {
+        CreatePaintObjectFromRect(object);
+        gArcCreation = false;
+        return 0;
+    }
     bool text = GetObjectRecord(object)->kind == kKindText;
     if (!text) {
         DrawObjectOnPages(object);
@@ -392,7 +403,7 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         if (GetAppGlobalShort(kVarKeepTool) != 0)
             ClearSelection();
         else
-            RedrawSelectionHandlesInSession();
+            RedrawSelectionHandles();
         TellToolsSelectionChanged();
     }
     gArcCreation = false;

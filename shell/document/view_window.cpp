@@ -14,6 +14,8 @@
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "core/record_store.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_popup.h"
 #include "shell/document/document_window.h"
 #include "shell/document/drag_readout.h"
 #include "shell/document/mouse_down.h"
@@ -291,6 +293,10 @@ LRESULT VIEWWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         OnButtonDown(hwnd, message, lParam);
         return 0;
+    case WM_RBUTTONDOWN:
+        if (AnySelectedInPointEdit())
+            ShowPointEditPopup(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_KEYUP:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

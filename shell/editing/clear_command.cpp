@@ -1,5 +1,6 @@
 #include "shell/editing/clear_command.h"
 
+#include "paint/paint_mode_commands.h"
 #include "shapes/pointedit/point_commands.h"
 
 #include <vector>
@@ -111,7 +112,7 @@ void ClearCommand()
         return;
     }
     if (GetAppGlobalShort(kVarMode) == kModePaintEditing) {
-        // Deleting the selected pixels belongs to paint editing.
+        DeleteSelectedPixels();
         return;
     }
     if (GetAppGlobalShort(kVarSelectionState) != kSelectionObjects || CountSelected() == 0)

@@ -8,6 +8,7 @@
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/editing/clear_command.h"
+#include "shell/palettes/tool_selection.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int32_t kVarSelectionOptions = 230;
 constexpr int16_t kModePaintEditing = 30;
 constexpr int16_t kSelectionReshape = 97;
 constexpr uint8_t kOptionEscapeDeselects = 0x08;
+constexpr int16_t kSelectionToolNumber = 1;
 
 constexpr int16_t kKeyBackspace = 8;
 constexpr int16_t kKeyEscape = 27;
@@ -48,12 +50,13 @@ void LeaveEditingMode()
     if (GetAppGlobalShort(kVarSelectionState) == kSelectionReshape)
         DeselectAllPoints();
     if (AnySelectedInPointEdit() == 0) {
-        // The toolbox goes back to the selection tool here once it exists.
+        SetCurrentTool(kSelectionToolNumber);
         ReturnToObjectSelection();
         return;
     }
     if (GetAppGlobalByte(kVarSelectionOptions) & kOptionEscapeDeselects) {
         ClearSelection();
+        SetCurrentTool(kSelectionToolNumber);
         return;
     }
     LeavePointEditAll();

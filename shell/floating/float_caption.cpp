@@ -8,6 +8,7 @@
 #include "shell/floating/float_geometry.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_protocol.h"
+#include "shell/frame/popup_menus.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int16_t kCloseBoxBitmap = 202;
 constexpr int kTitleLength = 255;
+constexpr UINT kToolboxMenus = 2;         // menu resource of the toolbox's pop-ups
+constexpr int kCaptionMenuIndex = 3;      // its "Close" pop-up
+constexpr UINT kCaptionToolCommand = 9220;
+constexpr int16_t kCloseBoxSide = 10;
 constexpr WPARAM kDragMove = 0xF012; // SC_MOVE + 2: the system drags the window
 
 void DrawCaptionTitle(HDC dc, HWND caption, HWND floating, bool enabled)
@@ -73,6 +78,55 @@ void CloseFromBox(HWND floating, bool all)
         DestroyWindow(floating);
 }
 
+// The caption menu: Close and Close All, the palette's tool item when it
+// has one, and whatever the palette makes of the menu.
+void ShowFloatCaptionMenu(HWND caption, EventRecord* event)
+{
+    HWND floating = GetParent(caption);
+    HWND content = FloatContentWindow(floating);
+    HMENU menus = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(kToolboxMenus));
+    HMENU menu = menus ? GetSubMenu(menus, kCaptionMenuIndex) : 0;
+    if (!menu) {
+        InvertCloseBox(caption);
+        if (menus)
+            DestroyMenu(menus);
+        return;
+    }
+    if (content) {
+        char text[256] = {};
+        if (SendMessage(content, kPaletteToolItemText, 0, reinterpret_cast<LPARAM>(text)) != 0) {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenu(menu, MF_STRING, kCaptionToolCommand, text);
+        }
+        SendMessage(content, kPaletteCaptionMenu, reinterpret_cast<WPARAM>(menu), 0);
+    }
+    PaletteTrackRecord record{};
+    record.window = caption;
+    POINT corner{0, kCloseBoxSide};
+    ClientToScreen(caption, &corner);
+    record.openAt = corner;
+    record.cellRect = CaptionPart(caption, true);
+    GetWindowRect(caption, &record.windowRect);
+    uint16_t answer = TrackMenuPopup(menu, event, &record);
+    InvertCloseBox(caption);
+    int16_t position = (answer & kPopupEnded) ? static_cast<int16_t>(answer & kTrackCellMask) : int16_t{0};
+    if (position > 0) {
+        UINT command = GetMenuItemID(menu, position - 1);
+        LPARAM chosen = MAKELPARAM(position - 1, command);
+        LRESULT handled = content ? SendMessage(content, kPaletteCaptionCommand, reinterpret_cast<WPARAM>(menu), chosen)
+                                  : 0;
+        if (handled == 0) {
+            if (position == 1)
+                DestroyWindow(floating);
+            else if (position == 2)
+                CloseAllFloatWindows();
+            else if (position == 4 && content)
+                PostMessage(content, kPaletteOpenTool, 0, 0);
+        }
+    }
+    DestroyMenu(menus);
+}
+
 void OnPress(HWND caption, LPARAM lParam)
 {
     HWND floating = GetParent(caption);
@@ -88,9 +142,7 @@ void OnPress(HWND caption, LPARAM lParam)
             CloseFromBox(floating, all);
             return;
         }
-        // (The caption menu, ShowFloatCaptionMenu, is shown here once tracked
-        // pop-up menus are built.)
-        InvertCloseBox(caption);
+        ShowFloatCaptionMenu(caption, &event);
         return;
     }
     RECT beside = CaptionPart(caption, false);

@@ -1,3 +1,4 @@
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/floating/float_places.h"
 
 #include <cstring>
@@ -34,7 +35,7 @@ void ReopenSavedPalette(const FloatPlaceRecord& place)
         return;
     }
     if (place.paletteId == kPaletteIdClipboardViewer) {
-        // (The clipboard viewer opens at the rectangle here once it is built.)
+        OpenClipboardViewer(&rect);
         return;
     }
     if (place.paletteId < kPaletteIdFirstBuiltin)

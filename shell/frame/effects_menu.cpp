@@ -24,6 +24,7 @@
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation.h"
 #include "shell/frame/menu_numbers.h"
+#include "text/text_edit.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void DoEffectsCommand(int16_t item, const EventRecord* state)
     case 5893:
     case 5894:
     case 5895:
-        // Text editing ends here (EndTextEdit) once the text engine exists.
+        EndTextEdit();
         FlipSelection(static_cast<int16_t>(item - 5));
         break;
     case 6142: RemoveEffects(); break;

@@ -16,6 +16,7 @@
 #include "shell/app/three_d_objects.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/background_menu_load.h"
+#include "shell/frame/clipboard_commands.h"
 #include "shell/frame/menu_dispatch.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
@@ -298,6 +299,15 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ASKCBFORMATNAME:
         OnAskFormatName(wParam, lParam);
+        return 0;
+    case WM_RENDERFORMAT:
+        OleRenderClipboardFormat(static_cast<int16_t>(wParam));
+        return 0;
+    case WM_RENDERALLFORMATS:
+        OleRenderAllFormats();
+        return 0;
+    case WM_PAINTCLIPBOARD:
+        OlePaintClipboard(static_cast<HANDLE>(LOWORD(lParam)));
         return 0;
     case WM_SYSCOLORCHANGE:
         DeleteThreeDObjects(FALSE);

@@ -9,11 +9,14 @@
 #include "document/object_helpers.h"
 #include "document/select_all.h"
 #include "document/undo_perform.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "render/bit_cache.h"
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
 #include "shell/document/named_views.h"
+#include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -30,6 +33,8 @@
 #include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "shell/frame/clipboard_commands.h"
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
@@ -72,6 +77,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuFile, DoFileCommand},
     {kMenuPrintSpecial, DoPrintSpecialCommand},
     {kMenuEdit, DoEditCommand},
+    {kMenuEditSpecial, DoEditSpecialCommand},
     {kMenuManagers, DoManagersCommand},
     {kMenuText, DoTextCommand},
     {kMenuFont, DoFontCommand},
@@ -298,18 +304,31 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         DoAgainCommand();
         break;
     case 784:
-        // Select All of paint editing comes with the paint subsystem.
-        SelectAll();
+        if (IsPaintMapOpen() != 0)
+            SelectAllPixels(); // "Select Entire Painting"
+        else
+            SelectAll();
+        break;
+    case 772:
+        CutOrCopyCommand(1, 0);
+        break;
+    case 773:
+        CutOrCopyCommand(0, CopyVariantFromMenuText());
+        break;
+    case 774:
+        PasteCommand(0, PasteVariantFromMenuText());
         break;
     case 775:
         ClearCommand();
+        break;
+    case 778:
+        PasteSpecialCommand(PasteVariantFromMenuText());
         break;
     case 787:
         DuplicateSelection();
         break;
     default:
-        // Cut, Copy, Paste, Paste Special, Links, Object and Insert Object go
-        // to the OLE and clipboard library.
+        // Links, Object and Insert Object go to the OLE library.
         break;
     }
 }
@@ -439,6 +458,8 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     }
     AddToChangeCounter(2);
     ToggleByte(variable);
+    if (variable == kVarRulersShown)
+        ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();
@@ -514,6 +535,9 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
         break;
     case 7683:
         SendMessage(client, WM_MDIICONARRANGE, 0, 0);
+        break;
+    case 7685:
+        ToggleClipboardViewer();
         break;
     default:
         break;

@@ -1,3 +1,4 @@
+#include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/menu_state.h"
 
 #include <cstdio>
@@ -549,6 +550,7 @@ BOOL CountDocumentWindow(HWND window, LPARAM data)
 void UpdateWindowMenu(HMENU popup, const EventRecord*)
 {
     EnableItem(popup, 7685, true);
+    CheckMenuItem(popup, 7685, MF_BYCOMMAND | (ClipboardViewerWindow() != 0 ? MF_CHECKED : MF_UNCHECKED));
     if (!HaveDocuments())
         return;
     DocumentWindowCounts counts;

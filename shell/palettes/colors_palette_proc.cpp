@@ -7,6 +7,7 @@
 #include "render/color_brush.h"
 #include "render/interface_services_system.h"
 #include "shapes/kinds/object_styles.h"
+#include "shapes/kinds/style_registry.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/floating/default_palette_proc.h"
@@ -15,6 +16,7 @@
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/color_sets.h"
 #include "shell/palettes/colors_palette.h"
+#include "text/attribute_changes.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -98,6 +100,33 @@ int16_t GetColorPopupValue(HWND box, int16_t fromSelection, ColorStruct* out)
     return fore ? GetObjectForeColorSpec(object, bytes) : GetObjectBackColorSpec(object, bytes);
 }
 
+namespace {
+
+constexpr int32_t kVarAttributeColor = 155;
+constexpr int32_t kVarCurrentColorPair = 160;
+constexpr uint16_t kPlainColorFlags = 0x8000;
+
+// A plain colour is written into the objects themselves (codes 8 and 9); a
+// named one goes through a colour pair holding only the box's half (code 12).
+void ApplyColorToSelection(bool fore, const ColorStruct* color)
+{
+    if (color->flags == kPlainColorFlags && color->name[0] == 0) {
+        std::memcpy(AppGlobalAddress(kVarAttributeColor), &color->rgb, sizeof color->rgb);
+        ApplyToSelection(fore ? kAttributeForeColor : kAttributeBackColor);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(color);
+    int16_t saved = GetAppGlobalShort(kVarCurrentColorPair);
+    int32_t pair = RegisterColorPair(fore ? bytes : nullptr, fore ? nullptr : bytes);
+    if (pair != 0) {
+        SetAppGlobalShort(kVarCurrentColorPair, static_cast<int16_t>(pair));
+        ApplyToSelection(kAttributeColorPair);
+    }
+    SetAppGlobalShort(kVarCurrentColorPair, saved);
+}
+
+} // namespace
+
 void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
 {
     if (color == nullptr)
@@ -108,8 +137,7 @@ void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
         return;
     }
     if (AnyObjectSelected()) {
-        // The colour goes to the selection (attribute codes 8, 9 or the
-        // colour pair, 12) here once ApplyToSelection is built.
+        ApplyColorToSelection(IsForegroundBox(box), color);
         return;
     }
     SetCurrentColorSpec(IsForegroundBox(box) ? 1 : 0, color);

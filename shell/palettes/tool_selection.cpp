@@ -6,6 +6,7 @@
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/selection.h"
+#include "paint/paint_mode.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/default_palette_proc.h"
@@ -21,6 +22,12 @@
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
+#include "shell/app/interface_drawing.h"
+#include "shell/document/selection_tool.h"
+#include "shell/frame/menu_numbers.h"
+#include "shell/frame/popup_menus.h"
+#include "text/text_attributes.h"
 #include "win/system.h"
 #include "win/user.h"
 
@@ -36,6 +43,10 @@ constexpr uint16_t kAlignItem = 15;
 // Paint items 1 to 8 are the built-in paint tools.
 constexpr int16_t kFirstModulePaintItem = 9;
 constexpr int16_t kSelectionTool = 1;
+constexpr int16_t kTextAttributesDialog = 101;
+constexpr int kToolboxMenus = 2;
+constexpr int kFreehandMenu = 1;
+constexpr int kPointsMenu = 2;
 // Palettes of tool buttons: grid lines, inverted marks, tool-button behaviour.
 constexpr int16_t kToolPaletteFlags = 0x62;
 
@@ -340,6 +351,75 @@ int32_t GroupButton(UINT message, uint16_t group, const EventRecord& event, Pale
     return 1;
 }
 
+// The 1-based position chosen in a menu popped up from the pressed button,
+// 0 when the menu was left.
+int16_t TrackButtonMenu(HMENU menu, const EventRecord& event, PaletteTrackRecord* track)
+{
+    if (menu == 0 || track == nullptr)
+        return 0;
+    EventRecord tracked = event;
+    uint16_t answer = TrackMenuPopup(menu, &tracked, track);
+    return (answer & kPopupEnded) ? static_cast<int16_t>(answer & 0xFF) : 0;
+}
+
+// One of the Text menu's submenus, brought up to date as the frame would
+// before showing it; the frame carries out the chosen command.
+void PressTextButton(const EventRecord& event, PaletteTrackRecord* track)
+{
+    int16_t number = kMenuStyle;
+    if (event.modifiers & kCtrlOrMiddle)
+        number = kMenuFont;
+    else if (event.modifiers & kShiftOrSecondary)
+        number = kMenuSize;
+    HMENU menu = CachedMenuHandle(number);
+    HWND frame = FrameWindow();
+    if (menu == 0 || frame == 0)
+        return;
+    SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame)), 0);
+    SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    int16_t position = TrackButtonMenu(menu, event, track);
+    if (position == 0)
+        return;
+    UINT command = GetMenuItemID(menu, position - 1);
+    if (command != 0 && command != static_cast<UINT>(-1))
+        SendMessage(frame, WM_COMMAND, command, 0);
+}
+
+// The toolbox's own pop-ups (menu resource 2): what freehand strokes make,
+// and the point-edit mode of the polygon and Bezier tools.
+void PressToolboxButton(int16_t item, const EventRecord& event, PaletteTrackRecord* track)
+{
+    if (item == 2) {
+        PressTextButton(event, track);
+        return;
+    }
+    if (item != 10 && item != 11 && item != 12)
+        return;
+    HMENU menus = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(kToolboxMenus));
+    if (menus == 0)
+        return;
+    DocumentState& doc = TheDocumentState();
+    if (item == 10) {
+        HMENU menu = GetSubMenu(menus, kFreehandMenu);
+        for (int16_t k = 1; k <= 3; ++k)
+            CheckMenuItem(menu, k - 1, MF_BYPOSITION | (k == doc.freehandResult ? MF_CHECKED : MF_UNCHECKED));
+        int16_t chosen = TrackButtonMenu(menu, event, track);
+        if (chosen != 0)
+            doc.freehandResult = chosen;
+    } else {
+        HMENU menu = GetSubMenu(menus, kPointsMenu);
+        for (int16_t k = 1; k <= 3; ++k)
+            CheckMenuItem(menu, k - 1, MF_BYPOSITION | (k == PathEditMode() ? MF_CHECKED : MF_UNCHECKED));
+        int16_t chosen = TrackButtonMenu(menu, event, track);
+        SetPathEditMode(chosen != 0 ? chosen : 1);
+        if (chosen != 0) {
+            ReshapeCommand(1);
+            SetCurrentTool(kSelectionTool);
+        }
+    }
+    DestroyMenu(menus);
+}
+
 int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, PaletteTrackRecord* track)
 {
     int16_t item = static_cast<int16_t>(id & kButtonItemMask);
@@ -356,22 +436,20 @@ int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, Palet
     if (message == kPaletteDoubleClick) {
         if (item == 1 && (event.modifiers & kShiftOrSecondary))
             SelectAll();
-        // (A double click on the text tool opens the text attributes,
-        // TextAttributeCommand 101, once styled text is built.)
+        if (item == 2)
+            TextAttributeCommand(kTextAttributesDialog, 0);
         return AfterChange(0);
     }
     if (message == kPalettePress) {
-        // (The presses of the text, freehand, polygon and Bezier buttons pop
-        // up their menus here, through TrackMenuPopup, once tracked pop-up
-        // menus are built.)
+        PressToolboxButton(item, event, track);
         return AfterChange(0);
     }
     switch (item) {
     case 1:
         HighlightToolButton(id);
-        // (An edited paint object leaves paint mode here, ExitPaintMode, once
-        // paint editing is built.)
-        if (CurrentTool() != 9 && CurrentTool() != 10) {
+        if (TheDocumentState().mode == kPaintEditingMode) {
+            ExitPaintMode();
+        } else if (CurrentTool() != 9 && CurrentTool() != 10) {
             DeselectAll();
             SetWideOpenClip();
         }

@@ -11,6 +11,7 @@
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/frame/frame_window.h"
+#include "shell/palettes/attribute_boxes.h"
 #include "shell/palettes/tool_palettes.h"
 #include "shell/palettes/tool_selection.h"
 #include "win/gdi.h"
@@ -112,6 +113,7 @@ HWND CreateToolbox(HWND frame)
     HWND toolbox = CreatePaletteChild(ToolboxPaletteProc, 0, 0, frame, kToolboxId);
     SetToolboxWindow(toolbox);
     SetAppGlobalShort(kAppGlobalToolboxWindow, static_cast<int16_t>(toolbox));
+    CreateAttributeBoxes(toolbox);
     return toolbox;
 }
 

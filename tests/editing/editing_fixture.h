@@ -36,6 +36,8 @@ protected:
         previous_ = CurrentPort();
         OpenDrawPort(&port_, canvas_->dc());
         SetCurrentPort(&port_);
+        // The canvas is lent to the port, so drawing sessions keep it.
+        LivePortProcs()->setDC(canvas_->dc());
         LivePortProcs()->resetState();
         SetSelectionState(kSelectionNone);
         SetInteractiveEffectActive(false);

@@ -105,15 +105,17 @@ TEST_F(CurveToolPressTest, ObjectsInPointEditingAreOutlinedOverTheDrawing)
     PointEditMouseDown(POINT{90, 40});
     SetAppGlobalShort(6, 1);
     ASSERT_EQ(CountSelected(), 1);
+    // The press drew the new segment (straight here) in the inverting pen;
+    // each outline inverts it again.
+    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(0, 0, 0));
+    LiveDrawHooks()->beginSession();
+    DrawPointEditObjects();
+    LiveDrawHooks()->endSession();
     EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(255, 255, 255));
     LiveDrawHooks()->beginSession();
     DrawPointEditObjects();
     LiveDrawHooks()->endSession();
-    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(0, 0, 0));  // the segment, straight here
-    LiveDrawHooks()->beginSession();
-    DrawPointEditObjects();
-    LiveDrawHooks()->endSession();
-    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(255, 255, 255));  // inverting: drawn twice, gone
+    EXPECT_EQ(GetPixel(canvas().dc(), 55, 40), RGB(0, 0, 0));
 }
 
 } // namespace

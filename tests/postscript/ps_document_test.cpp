@@ -207,7 +207,13 @@ TEST_F(PSDocumentTest, FirstPageWritesHeaderPrologAndSetupInOrder)
     EXPECT_EQ(text.find("#copies"), std::string::npos); // not a printer
     size_t endComments = text.find("%%EndComments\r\n");
     ASSERT_NE(endComments, std::string::npos);
-    const std::string rest = "%%BeginProlog\r\n%%EndProlog\r\n%%BeginSetup\r\n" + ProcsetFile("mrinit") +
+    // With no fonts used, the font provision is the copyfont procedure and
+    // the re-encoding the differences array.
+    const std::string rest = "%%BeginProlog\r\n" + ProcsetFile("mrdict") +
+                             "/copyfont{findfont dup length 1 add dict begin\r\n"
+                             "{1 index/FID ne{def}{pop pop}ifelse}forall\r\ndup /FontName exch def\r\n"
+                             "/Encoding Encoding 256 array copy def\r\ncurrentdict end}bind def\r\n"
+                             "%%EndProlog\r\n%%BeginSetup\r\n" + ProcsetFile("mrinit") + ProcsetFile("encod") +
                              "T debug\r\n1 id\r\n1 fd\r\nuserdict /mardelsave save put\r\n%%EndSetup\r\n" +
                              kInitialState;
     EXPECT_EQ(text.substr(endComments + 15), rest);

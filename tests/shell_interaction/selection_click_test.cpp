@@ -52,6 +52,22 @@ TEST_F(SelectionClick, AClickSelectsShiftAddsAndEmptySpaceClears)
     EXPECT_EQ(GetSelectionState(), kSelectionNone);
 }
 
+// Commands outside any drawing (the toolbox's selection button deselects)
+// must still take the handles off the screen.
+TEST_F(SelectionClick, DeselectingOutsideADrawingRemovesTheHandles)
+{
+    auto handlePixel = [&] {
+        POINT p{18, 18};  // inside the top-left handle, outside the frame
+        ClientToScreen(view, &p);
+        return WinplatTestScreenPixel(p.x, p.y);
+    };
+    Click(50, 50);
+    ASSERT_THAT(Selected(), ElementsAre(a));
+    EXPECT_NE(handlePixel(), RGB(255, 255, 255));
+    DeselectAll();
+    EXPECT_EQ(handlePixel(), RGB(255, 255, 255));
+}
+
 TEST_F(SelectionClick, AQuickShiftClickOnOneOfSeveralTakesItOut)
 {
     Click(50, 50);

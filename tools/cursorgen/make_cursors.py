@@ -258,6 +258,7 @@ CURSORS = {
     32: (lambda c: (cross(c, 8, 8, 7), c.rect(16, 16, 27, 27)), 8, 8, "paint rectangle"),
     33: (lambda c: (cross(c, 8, 8, 7), c.circle(22, 22, 6)), 8, 8, "paint oval"),
     34: (lambda c: (cross(c, 8, 8, 7), c.line(16, 27, 27, 16)), 8, 8, "paint line"),
+    39: (lambda c: (cross(c, arm=15), c.rect(13, 13, 17, 17)), 15, 15, "ruler corner: the zero point"),
     51: (ibeam_vertical, 15, 15, "I-beam: vertical text"),
 }
 for n in range(40, 51):

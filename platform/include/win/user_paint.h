@@ -129,6 +129,29 @@ int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 void SetSysColors(int count, const int16_t* indexes, const COLORREF* colours);
 
+// DrawText formats.
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_TABSTOP 0x0080
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+
+// Text formatted in `rect` with the DC's font and colours: lines break at
+// CR, LF and CR LF (and, with DT_WORDBREAK, after the blanks that let a line
+// fit), '&' underlines the next character unless DT_NOPREFIX; count -1 takes
+// the text up to its zero. Answers the height of the text; DT_CALCRECT only
+// measures, setting the rectangle's right and bottom.
+int DrawText(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
+
 // MessageBeep: recorded by the display (tests read it through the test interface).
 void MessageBeep(UINT type);
 

@@ -21,6 +21,10 @@ int WinplatTestRunUntilIdle();
 // nothing can end (no timer either) stops the program with a message.
 typedef BOOL (*WinplatIdleProc)();
 void WinplatTestSetIdleProc(WinplatIdleProc proc);
+// Called whenever the program takes the display's pending input (every
+// PeekMessage and asynchronous key query), so that a test can feed loops that
+// poll the input themselves and never wait; its answer is not used.
+void WinplatTestSetPollProc(WinplatIdleProc proc);
 
 // A screen pixel as a COLORREF, or 0xFFFFFFFF outside the screen.
 COLORREF WinplatTestScreenPixel(int x, int y);
