@@ -79,6 +79,10 @@ TEST_F(PaintStrokes, AnExclusiveOrBrushInvertsTheJointOfTwoStepsOnce)
     ASSERT_EQ(StepTo(&rec, BrushStep, 9, 4), 0);
     ASSERT_EQ(StepTo(&rec, BrushStep, 14, 4), 0);
     BrushEnd(&rec);
+    map->DrawAll(1); // into the view's port, over the canvas
+    KeepPicture(canvas_->dc(), "xor_stroke");
+    EXPECT_EQ(canvas_->At(6, 3), RGB(0, 0, 0));
+    EXPECT_EQ(canvas_->At(17, 3), RGB(255, 255, 255));
     // Black xor: every pixel under the stroke inverted exactly once, the
     // dabs at 4 and 9 included.
     EXPECT_EQ(Picture(map, 0xFFFFFF),

@@ -109,6 +109,26 @@ TEST_F(ProgramShapes, BrushCellsShowTheShapeAsItPaints)
     }
 }
 
+TEST_F(ProgramShapes, EveryCellDrawsInsideItsOwnPlace)
+{
+    // The brush palette's 5 × 8 cells of 28 pixels and the nozzles' 5 × 4
+    // cells of 41, side by side.
+    Canvas cells(5 * 28 + 5 * 41, 8 * 28);
+    for (int16_t i = 0; i < kBrushShapeCount; ++i)
+        DrawBrushCell(cells.dc(), static_cast<int16_t>(28 * (i % 5) + 4), static_cast<int16_t>(28 * (i / 5) + 4), i);
+    for (int16_t i = 0; i < kSprayShapeCount; ++i)
+        DrawSprayCell(cells.dc(), static_cast<int16_t>(140 + 41 * (i % 5) + 2), static_cast<int16_t>(41 * (i / 5) + 2), i);
+    KeepPicture(cells.dc(), "shape_cells");
+    // Nothing is drawn on the cells' 4- and 2-pixel margins.
+    for (int y = 0; y < cells.height(); ++y)
+        for (int x = 0; x < cells.width(); ++x) {
+            bool margin = x < 140 ? (x % 28 < 4 || x % 28 >= 24 || y % 28 < 4 || y % 28 >= 24)
+                                  : ((x - 140) % 41 < 2 || (x - 140) % 41 >= 35 || y % 41 < 2 || y % 41 >= 35);
+            if (margin)
+                ASSERT_EQ(cells.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+        }
+}
+
 TEST_F(ProgramShapes, ThePalettesDescribeTheirGridsAndChooseShapes)
 {
     PaletteLayout layout = {};
