@@ -3,6 +3,7 @@
 
 #include "core/app_globals.h"
 #include "paint/brush_tools.h"
+#include "paint/float_selection.h"
 #include "paint/paint_track.h"
 #include "render/document_draw.h"
 #include "render/draw_port.h"
@@ -97,8 +98,8 @@ int16_t DrawObjectIntoPaintQuiet(int16_t object)
 
 int16_t CompositeFloatingSelection()
 {
-    // The floating selection's compositing (mode 1) goes here once the
-    // selection exists; without one there is nothing to drop.
+    if (FloatingSelection* selection = FloatingPaintSelection())
+        selection->TransferPixels(kTransferPutDown);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "document/document_state.h"
 #include "paint/brush_shapes.h"
 #include "paint/brush_tools.h"
+#include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_tools.h"
@@ -194,9 +195,13 @@ void DrawEditedMapInClip()
         map->GetBound(&area);
     int32_t mode = map->GetCopyMode();
     map->SetCopyMode(8);
-    // The floating selection composites itself around the draw (mode 4)
-    // once it exists; without one the map is drawn alone.
+    // The floating pixels are exchanged into the map for the draw and back.
+    FloatingSelection* selection = FloatingPaintSelection();
+    if (selection != nullptr)
+        selection->TransferPixels(kTransferExchange);
     map->Draw(&area, 1);
+    if (selection != nullptr)
+        selection->TransferPixels(kTransferExchange);
     map->SetCopyMode(mode);
 }
 
@@ -285,7 +290,11 @@ int16_t GrowPaintMap(PaintToolRecord* rec, int16_t dx, int16_t dy, COffscrnPixMa
     if (pattern != nullptr && FillPaintPatternMap(pattern) != 0)
         result = memFullErr;
     // A floating selection keeps its place in the drawing: its pixel
-    // coordinates move with a left or top growth once it exists.
+    // coordinates move with a left or top growth.
+    FloatingSelection* selection = FloatingPaintSelection();
+    if (selection != nullptr && selection->pixelBounds.right > selection->pixelBounds.left &&
+        selection->pixelBounds.bottom > selection->pixelBounds.top && (u.left < 0 || u.top < 0))
+        selection->OffsetSelection(static_cast<int16_t>(-u.left), static_cast<int16_t>(-u.top));
     rec->x = static_cast<int16_t>(rec->x - u.left);
     rec->y = static_cast<int16_t>(rec->y - u.top);
     SetAppGlobalShort(kMapGrownVariable, 1);
