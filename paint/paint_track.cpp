@@ -15,6 +15,7 @@
 #include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
+#include "paint/paint_mode_depth.h"
 #include "paint/paint_tools.h"
 #include "render/draw_hooks.h"
 #include "render/draw_port.h"
@@ -22,6 +23,7 @@
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/kinds/object_styles.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/drag_readout.h"
 #include "win/gdi.h"
@@ -90,6 +92,13 @@ struct ScreenPaletteBit {
         flags = static_cast<uint8_t>(on ? flags | kScreenPaletteFlag : flags & ~kScreenPaletteFlag);
     }
 };
+
+// The actual-size window follows the drag's point.
+void UpdateActualSize(const PaintToolRecord& rec)
+{
+    POINT point = {rec.x, rec.y};
+    UpdateActualSizeView(&point);
+}
 
 void ShowGrown(RECT r, PaintToolRecord* rec, const ScreenPaletteBit& bit)
 {
@@ -215,9 +224,8 @@ void RedrawEditedPaintMap(int16_t alsoActualSize)
     DrawEditedMapInClip();
     if (hooks != nullptr)
         hooks->endSession();
-    // With alsoActualSize the actual-size window is brought up to date here
-    // once it exists.
-    (void)alsoActualSize;
+    if (alsoActualSize != 0)
+        UpdateActualSizeView(nullptr);
 }
 
 void DrawEditedMapInDocRect(int16_t, LongRect* r)
@@ -511,8 +519,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     COffscrnPixMap* map = EditedPaintMap();
     if (map == nullptr)
         return 0;
-    // The map's depth is matched to the current colours by paint editing
-    // before the press reaches here.
+    MatchPaintDepthToColors();
     gCachedDepth = map->GetPixelDepth();
     PaintToolRecord rec = {};
     rec.x = static_cast<int16_t>(WindowToPixelH(x));
@@ -544,8 +551,10 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     }
     if (table->resetWords != nullptr)
         table->resetWords(&rec);
-    if (!IsChangedRectEmpty(rec.changed))
+    if (!IsChangedRectEmpty(rec.changed)) {
         ShowGrown(rec.changed, &rec, bit);
+        UpdateActualSize(rec);
+    }
 
     ShiftConstraint shift;
     while ((PumpMessagesUntilClick() == 1 || rec.keepRunning != 0) && result == 0) {
@@ -559,6 +568,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
             BeginPaintToolStep(&rec);
             result = step != nullptr ? step(&rec) : 0;
             EndPaintToolStep(&rec);
+            UpdateActualSize(rec);
             rec.prevX = rec.x;
             rec.prevY = rec.y;
         } else {
@@ -572,6 +582,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     if (end != nullptr)
         result = end(&rec);
     SetGrowOnce(false);
+    UpdateActualSize(rec);
     bit.Show(true);
     return result;
 }
