@@ -439,39 +439,37 @@ void ReadPointer(PaintToolRecord* rec)
     rec->y = p.y;
 }
 
-// Shows the strips the map gained on its left or right, then above or below.
+// Shows the part of the map that lies in the document rectangle strip.
+void ShowStrip(PaintToolRecord* rec, LongRect strip, const ScreenPaletteBit& bit)
+{
+    RECT pixels;
+    rec->map->RectFromMardelSpace(&pixels, &strip);
+    bit.Show(true);
+    ShowPaintToolRect(&pixels, rec);
+    bit.Show(false);
+}
+
+// Shows the strips the map gained on its left or right, then above or below,
+// each across the whole new map.
 void ShowGrownStrips(PaintToolRecord* rec, const LongRect& old, const ScreenPaletteBit& bit)
 {
     LongRect now;
     rec->map->GetBound(&now);
     LongRect strip = now;
-    bool horizontal = true;
-    if (now.left < old.left)
+    if (now.left < old.left) {
         strip.right = old.left;
-    else if (now.right > old.right)
+        ShowStrip(rec, strip, bit);
+    } else if (now.right > old.right) {
         strip.left = old.right;
-    else
-        horizontal = false;
-    RECT pixels;
-    if (horizontal) {
-        rec->map->RectFromMardelSpace(&pixels, &strip);
-        bit.Show(true);
-        ShowPaintToolRect(&pixels, rec);
-        bit.Show(false);
+        ShowStrip(rec, strip, bit);
     }
     strip = now;
-    bool vertical = true;
-    if (now.top < old.top)
+    if (now.top < old.top) {
         strip.bottom = old.top;
-    else if (now.bottom > old.bottom)
+        ShowStrip(rec, strip, bit);
+    } else if (now.bottom > old.bottom) {
         strip.top = old.bottom;
-    else
-        vertical = false;
-    if (vertical) {
-        rec->map->RectFromMardelSpace(&pixels, &strip);
-        bit.Show(true);
-        ShowPaintToolRect(&pixels, rec);
-        bit.Show(false);
+        ShowStrip(rec, strip, bit);
     }
 }
 

@@ -235,6 +235,7 @@ TEST_F(PaintStrokes, SprayAtLowDensityDotsTheSameFromTheSameSeeds)
     EXPECT_GT(std::count(more.begin(), more.end(), '#'), dots);
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 20; ++x)
-            if (more[static_cast<size_t>(y * 21 + x)] == '#')
+            if (more[static_cast<size_t>(y * 21 + x)] == '#') {
                 EXPECT_TRUE(x >= 6 && x < 15 && y >= 3 && y < 12) << x << "," << y;
+            }
 }

@@ -124,8 +124,9 @@ TEST_F(ProgramShapes, EveryCellDrawsInsideItsOwnPlace)
         for (int x = 0; x < cells.width(); ++x) {
             bool margin = x < 140 ? (x % 28 < 4 || x % 28 >= 24 || y % 28 < 4 || y % 28 >= 24)
                                   : ((x - 140) % 41 < 2 || (x - 140) % 41 >= 35 || y % 41 < 2 || y % 41 >= 35);
-            if (margin)
+            if (margin) {
                 ASSERT_EQ(cells.At(x, y), RGB(255, 255, 255)) << x << "," << y;
+            }
         }
 }
 
