@@ -75,6 +75,12 @@ int16_t ExternalPaintBegin(PaintToolRecord* rec);
 int16_t ExternalPaintStep(PaintToolRecord* rec);
 int16_t ExternalPaintEnd(PaintToolRecord* rec);
 
+// During a spray drag: makes spray shape number `number` (1-20) current with
+// a buffer of its size, the old buffer freed and the record's growth margin
+// set for it. memFullErr, nothing changed, when the buffer or the shape
+// cannot be had.
+int16_t SwitchSprayShape(PaintToolRecord* rec, int16_t number);
+
 // The bucket's step entry, for tool modules: fills at pixel (x, y) of the
 // edited map, by colour on 24-bit maps, else from the DC's brush over the
 // area of colour `colour`. 0.

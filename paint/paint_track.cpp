@@ -326,19 +326,9 @@ void StepSpraySize(PaintToolRecord* rec, bool comma, bool period)
         next = static_cast<int16_t>(index - 1);
     if (next == index || next < 1 || next > kSprayShapeCount)
         return;
-    Handle shape = doc.sprayShapes[next - 1];
-    int32_t size = GetHandleSize(shape);
-    if (shape == 0 || size < kSprayShapeHeaderBytes)
+    // The new shape takes effect only with a buffer of its size.
+    if (SwitchSprayShape(rec, next) != 0)
         return;
-    doc.sprayShapeIndex = next;
-    // The spray's buffer follows the shape: SprayBegin sized it for the old
-    // one, so the drag's begin state is made again for the new shape.
-    SprayEnd(rec);
-    if (SprayBegin(rec) != 0) {
-        doc.sprayShapeIndex = index;
-        SprayEnd(rec);
-        SprayBegin(rec);
-    }
     BuildSprayCursors();
     if (SprayCursor(0) != 0)
         SetCursorShape(SprayCursor(0));

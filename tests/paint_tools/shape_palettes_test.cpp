@@ -183,3 +183,32 @@ TEST_F(ProgramShapes, ThePeriodKeyStepsTheBrushAtMostOnceIn350MsWithinItsGroup)
     WinplatTestKey(static_cast<BYTE>(0xBC), FALSE, 0);
     WinplatTestRunUntilIdle();
 }
+
+TEST_F(ProgramShapes, TheCommaKeyStepsTheNozzleUpWithABufferOfItsSize)
+{
+    COffscrnPixMap* map = MakeEditedMap(60, 50, 8);
+    SetAppGlobalShort(199, 10);
+    PaintToolRecord rec = {};
+    rec.x = rec.prevX = 30;
+    rec.y = rec.prevY = 25;
+    rec.map = map;
+    rec.tool = 13;
+    TheDocumentState().sprayShapeIndex = 1; // 7 pixels across
+    ASSERT_EQ(SprayBegin(&rec), 0);
+    EXPECT_EQ(rec.growMargin, 3);
+    WinplatSetTestClock(200000);
+    WinplatTestKey(static_cast<BYTE>(0xBC), TRUE, 0);
+    for (int16_t expected : {2, 3, 4, 4}) { // never past the fourth of its group
+        WinplatAdvanceTestClock(400);
+        StepShapeSizeKeys(&rec);
+        EXPECT_EQ(TheDocumentState().sprayShapeIndex, expected);
+    }
+    WinplatTestKey(static_cast<BYTE>(0xBC), FALSE, 0);
+    WinplatTestRunUntilIdle();
+    EXPECT_EQ(rec.growMargin, 9); // 19 pixels across
+    ASSERT_EQ(rec.maskMap->BeginOffscreen(), 0); // as the loop brackets a step
+    EXPECT_EQ(SprayStep(&rec), 0);
+    rec.maskMap->EndOffscreen();
+    EXPECT_EQ(rec.changed.right - rec.changed.left, 19);
+    SprayEnd(&rec);
+}
