@@ -291,7 +291,7 @@ void WriteNewDocumentDefaults()
     doc.penHeightFraction = 0;
     doc.penWidthFraction = 0;
     doc.penPatternIndex = 1;
-    doc.fillPatternIndex = 8;
+    doc.penMode = 8;
     doc.objectCapacity = 2;
     doc.objectCount = 2;
     doc.layerListEntries = 1;

@@ -229,8 +229,8 @@ void MacSettingsFixes()
         doc.mode = 29;
     doc.paintObject = 0;
     doc.dashScaling = 0;
-    if (doc.fillPatternIndex < 8)
-        doc.fillPatternIndex = static_cast<int16_t>(doc.fillPatternIndex + 8);
+    if (doc.penMode < 8)
+        doc.penMode = static_cast<int16_t>(doc.penMode + 8);
     // 32 twenty-byte names at +288 become NUL-terminated strings.
     for (int32_t i = 0; i < 32; ++i) {
         uint8_t* name = StateBytes() + 288 + 20 * i;

@@ -502,7 +502,7 @@ void BucketToolMouseDown(POINT point, uint16_t modifiers)
     map->GetPixelColor(pixel, &clicked);
     PreparePaintColors();
     SetPortToCurrentColors();
-    SetFillPatternBrush(TheDocumentState().fillPatternIndex, 1);
+    SetFillPatternBrush(TheDocumentState().fillIndex, 1);
     if (Has(modifiers, kClickCtrl))
         ReplaceColorFill(map, static_cast<int32_t>(packed), &clicked);
     else if (depth == 24)
