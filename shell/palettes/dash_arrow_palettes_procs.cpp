@@ -19,6 +19,7 @@
 #include "shell/floating/palette_popup.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/dash_arrow_palettes.h"
+#include "text/attribute_changes.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -32,7 +33,37 @@ constexpr int16_t kNoDashBitmap = 51;
 
 char gDashesTitle[32];
 
+// The attribute changes read the selection's new dash or arrowhead from the
+// document tables through the current index, so the value stands in table
+// entry 0 while `code` is applied; the entry and the index are put back after.
+void ApplyThroughEntryZero(void* entryZero, const void* value, size_t size, int32_t indexVariable, int16_t index,
+                           int16_t code)
+{
+    uint8_t saved[sizeof(DashRecord)];
+    if (entryZero == nullptr || value == nullptr || size > sizeof saved)
+        return;
+    int16_t savedIndex = GetAppGlobalShort(indexVariable);
+    memcpy(saved, entryZero, size);
+    memcpy(entryZero, value, size);
+    SetAppGlobalShort(indexVariable, index);
+    ApplyToSelection(code);
+    memcpy(entryZero, saved, size);
+    SetAppGlobalShort(indexVariable, savedIndex);
+}
 
+// An empty dash goes as index 0 ("No Dash"): through entry 0 it would leave
+// lines marked dashed with no lengths.
+void ApplyDashToSelection(const DashRecord* dash)
+{
+    if (dash->count == 0) {
+        int16_t savedIndex = GetAppGlobalShort(kVarCurrentDash);
+        SetAppGlobalShort(kVarCurrentDash, 0);
+        ApplyToSelection(kAttributeDash);
+        SetAppGlobalShort(kVarCurrentDash, savedIndex);
+        return;
+    }
+    ApplyThroughEntryZero(DocumentDashTable(), dash, sizeof *dash, kVarCurrentDash, 1, kAttributeDash);
+}
 
 bool IsSolid(const DashRecord& dash)
 {
@@ -84,8 +115,7 @@ void SetDashPopupValue(HWND box, int16_t, const DashRecord* dash)
         return;
     }
     if (AnyObjectSelected()) {
-        // The dash goes to the selection here (table entry 0 swapped in,
-        // attribute code 10) once ApplyToSelection is built.
+        ApplyDashToSelection(dash);
     } else {
         int16_t cell = FindDashCell(dash);
         SetAppGlobalShort(kVarCurrentDash, static_cast<int16_t>(cell > 0 ? cell - 1 : 0));
@@ -247,8 +277,8 @@ void SetArrowheadPopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         return;
     }
     if (AnyObjectSelected()) {
-        // The style goes to the selection here (table style 0 swapped in,
-        // attribute code 11) once ApplyToSelection is built.
+        ApplyThroughEntryZero(GetArrowStyleTable(), &setting->arrows, sizeof setting->arrows, kVarArrowStyleIndex, 0,
+                              kAttributeArrowheads);
         return;
     }
     int16_t cell = FindArrowheadCell(setting);
@@ -416,8 +446,10 @@ void SetArrowTypePopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         return;
     }
     if (AnyObjectSelected()) {
-        // The selection's arrows (attribute code 5, the current ends word
-        // swapped in) are set here once ApplyToSelection is built.
+        int16_t savedEnds = GetAppGlobalShort(kVarArrowEnds);
+        SetAppGlobalShort(kVarArrowEnds, setting->ends);
+        ApplyToSelection(kAttributeLineEnds);
+        SetAppGlobalShort(kVarArrowEnds, savedEnds);
     } else {
         SetAppGlobalShort(kVarArrowEnds, setting->ends);
     }
