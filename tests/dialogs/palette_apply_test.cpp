@@ -85,6 +85,18 @@ protected:
     static ArcData* Arc(int16_t id) { return static_cast<ArcData*>(GetObjectDataPtr(id)); }
     static LineData* Line(int16_t id) { return static_cast<LineData*>(GetObjectDataPtr(id)); }
 
+    // A text being edited, "hello world" with "llo" selected.
+    int16_t EditHelloWorld()
+    {
+        int16_t id = MakeHeadOnlyText();
+        if (BeginTextEdit(id) != id)
+            return -1;
+        SetRecordText("hello world");
+        Record()->selStart = 2;
+        Record()->selEnd = 5;
+        return id;
+    }
+
     // The 22 bytes by which arrowhead styles are told apart.
     static bool SameStyle(const ArrowRecord& a, const ArrowRecord& b) { return std::memcmp(&a, &b, 22) == 0; }
 
@@ -185,11 +197,9 @@ TEST_F(PaletteApplyTest, TheArrowTypeSetsTheSelectionsEndsOrElseTheCurrentEnds)
 
 TEST_F(PaletteApplyTest, AColourChosenWhileATextIsEditedColoursOnlyTheTextSelection)
 {
-    int16_t id = MakeHeadOnlyText();
-    ASSERT_EQ(BeginTextEdit(id), id);
-    SetRecordText("hello world");
-    Record()->selStart = 2;
-    Record()->selEnd = 5;
+    int16_t id = EditHelloWorld();
+    ASSERT_GT(id, 1);
+    ASSERT_EQ(TEEditedObject(), id);
     ColorStruct before{};
     GetCurrentColorSpec(1, &before);
 
@@ -226,11 +236,9 @@ TEST_F(PaletteApplyTest, AColourChosenWhileATextIsEditedColoursOnlyTheTextSelect
 
 TEST_F(PaletteApplyTest, TheForegroundBoxReadsTheEditedTextSelectionsColour)
 {
-    int16_t id = MakeHeadOnlyText();
-    ASSERT_EQ(BeginTextEdit(id), id);
-    SetRecordText("hello world");
-    Record()->selStart = 2;
-    Record()->selEnd = 5;
+    int16_t id = EditHelloWorld();
+    ASSERT_GT(id, 1);
+    ASSERT_EQ(TEEditedObject(), id);
     ColorStruct blue = Plain(0, 0, 0xFFFF);
     SetColorPopupValue(0, 0, &blue);
     Select({id});
