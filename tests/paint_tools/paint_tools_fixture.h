@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "basalt/basalt.h"
@@ -51,7 +53,7 @@ protected:
         previousPort_ = CurrentPort();
         previousProcs_ = LivePortProcs();
         InitPortProcs();
-        if (LiveDrawHooks() == nullptr)
+        if (LiveDrawHooks()->beginSession == nullptr)
             InitDrawHooks();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
@@ -204,6 +206,13 @@ protected:
             out += '\n';
         }
         return out;
+    }
+
+    // With MARDEL_KEEP_PICTURES set, the DC's picture goes to name.png.
+    static void KeepPicture(HDC dc, const char* name)
+    {
+        if (std::getenv("MARDEL_KEEP_PICTURES"))
+            WinplatSaveDCPng(dc, nullptr, (std::string(name) + ".png").c_str());
     }
 
     static void SetColours(const ColorStruct& fore, const ColorStruct& back)
