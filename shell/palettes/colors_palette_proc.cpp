@@ -4,6 +4,7 @@
 
 #include "core/app_globals.h"
 #include "document/selection.h"
+#include "document/undo_record.h"
 #include "render/color_brush.h"
 #include "render/interface_services_system.h"
 #include "shapes/kinds/object_styles.h"
@@ -16,7 +17,6 @@
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/color_sets.h"
 #include "shell/palettes/colors_palette.h"
-#include "document/undo_record.h"
 #include "text/attribute_changes.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"

@@ -33,22 +33,29 @@ constexpr int16_t kNoDashBitmap = 51;
 
 char gDashesTitle[32];
 
-// The attribute changes read the selection's new dash or arrowhead from the
-// document tables through the current index, so the value stands in table
-// entry 0 while `code` is applied; the entry and the index are put back after.
+// The attribute changes read the selection's new value from the current
+// attributes: the program variable holds `value` while `code` is applied.
+void ApplyWithVariable(int32_t variable, int16_t value, int16_t code)
+{
+    int16_t saved = GetAppGlobalShort(variable);
+    SetAppGlobalShort(variable, value);
+    ApplyToSelection(code);
+    SetAppGlobalShort(variable, saved);
+}
+
+// A dash or an arrowhead style is read from its document table through the
+// current index, so the value stands in table entry 0 while `code` is
+// applied with the index naming it; the entry is put back after.
 void ApplyThroughEntryZero(void* entryZero, const void* value, size_t size, int32_t indexVariable, int16_t index,
                            int16_t code)
 {
     uint8_t saved[sizeof(DashRecord)];
     if (entryZero == nullptr || value == nullptr || size > sizeof saved)
         return;
-    int16_t savedIndex = GetAppGlobalShort(indexVariable);
     memcpy(saved, entryZero, size);
     memcpy(entryZero, value, size);
-    SetAppGlobalShort(indexVariable, index);
-    ApplyToSelection(code);
+    ApplyWithVariable(indexVariable, index, code);
     memcpy(entryZero, saved, size);
-    SetAppGlobalShort(indexVariable, savedIndex);
 }
 
 // An empty dash goes as index 0 ("No Dash"): through entry 0 it would leave
@@ -56,10 +63,7 @@ void ApplyThroughEntryZero(void* entryZero, const void* value, size_t size, int3
 void ApplyDashToSelection(const DashRecord* dash)
 {
     if (dash->count == 0) {
-        int16_t savedIndex = GetAppGlobalShort(kVarCurrentDash);
-        SetAppGlobalShort(kVarCurrentDash, 0);
-        ApplyToSelection(kAttributeDash);
-        SetAppGlobalShort(kVarCurrentDash, savedIndex);
+        ApplyWithVariable(kVarCurrentDash, 0, kAttributeDash);
         return;
     }
     ApplyThroughEntryZero(DocumentDashTable(), dash, sizeof *dash, kVarCurrentDash, 1, kAttributeDash);
@@ -446,10 +450,7 @@ void SetArrowTypePopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         return;
     }
     if (AnyObjectSelected()) {
-        int16_t savedEnds = GetAppGlobalShort(kVarArrowEnds);
-        SetAppGlobalShort(kVarArrowEnds, setting->ends);
-        ApplyToSelection(kAttributeLineEnds);
-        SetAppGlobalShort(kVarArrowEnds, savedEnds);
+        ApplyWithVariable(kVarArrowEnds, setting->ends, kAttributeLineEnds);
     } else {
         SetAppGlobalShort(kVarArrowEnds, setting->ends);
     }
