@@ -266,7 +266,7 @@ void ScaleSingleObjectToRect(int16_t object, const LongRect* frameIn, int16_t co
             MarkRotated(object);
     }
     if (kind == kKindText) {
-        // A text with a framed layout extension also has the extension fitted and its size scaled here (flags 0x140).
+        // Not built yet: a text with a framed layout extension also fits it and scales its size (flags 0x140).
         if (GetAppGlobalShort(kVarScaleTextType) != 0)
             ScaleTextTypeToFrame(object, frame, TextFrameSizesOf(bounds, frame, false), kTextFrameScaledByScale);
         else
