@@ -111,7 +111,7 @@ protected:
         if (alt)
             WinplatTestKey(VK_MENU, TRUE, 0);
         WinplatTestMouseButton(0, TRUE, 0);
-        gTarget = POINT{static_cast<LONG>(h), static_cast<LONG>(v)};
+        gTarget = POINT{static_cast<int16_t>(h), static_cast<int16_t>(v)};
         gPolls = 0;
         WinplatTestSetPollProc(FeedResize);
         ResizeObjectByHandle(id, &start, kResizeBottomRight);
