@@ -27,6 +27,7 @@
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/object_frames.h"
 #include "shapes/effects/scale_to_bounds.h"
+#include "shapes/effects/text_frames.h"
 #include "shapes/geometry/wrap.h"
 #include "shapes/kinds/arrow_styles.h"
 #include "shapes/kinds/line_bounds.h"
@@ -388,10 +389,18 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
             int16_t stretch = AltKeyDown() != 0 || CurrentEffectKind() == kEffectStretch ? 1 : 0;
             SetPaintBounds(object, &committed, stretch);
         } else if (now == kKindText && code != kResizeNewShape) {
-            // The text is scaled (Alt or Stretch) or re-flowed into the frame
-            // by the text engine (BeginTextEdit, TEAdjustExtensionToRect,
-            // TECalText, EndTextEdit), which is not built yet.
-            GetObjectRecord(object)->param2 = textKindWord;
+            // Alt or the Stretch effect scales the type; else the lines are
+            // broken again inside the new frame, and a point text stays a
+            // wrapping one.
+            if (AltKeyDown() != 0 || CurrentEffectKind() == kEffectStretch) {
+                if (fromCentre)
+                    SetObjectLongRect(&startFrame, object);
+                GetObjectRecord(object)->param2 = textKindWord;
+                ScaleTextTypeToFrame(object, committed, TextFrameSizesOf(startFrame, committed, true),
+                                     kTextFrameScaledByHandle);
+            } else {
+                ReflowTextToFrame(object, committed, kTextFrameReflowedByHandle);
+            }
         } else {
             SetObjectLongRect(&committed, object);
         }

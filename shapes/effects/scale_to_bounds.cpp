@@ -19,6 +19,7 @@
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "shapes/effects/object_frames.h"
+#include "shapes/effects/text_frames.h"
 #include "shapes/geometry/path_bounds.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/wrap.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int32_t kVarPenWidthFactor = 232;
 constexpr int32_t kVarPenHeightFactor = 162;
 constexpr int32_t kVarScaleRadii = 164;
+constexpr int32_t kVarScaleTextType = 163;
 constexpr Fixed kMoveOnlyTolerance = 10;
 constexpr int16_t kPenModeXor = 10;
 // Effect word of an object whose later rotations no longer start from its source.
@@ -264,9 +266,11 @@ void ScaleSingleObjectToRect(int16_t object, const LongRect* frameIn, int16_t co
             MarkRotated(object);
     }
     if (kind == kKindText) {
-        // Text takes the frame through the text engine (scaling its type or
-        // re-flowing it: BeginTextEdit, TEAdjustExtensionToRect, TECalText,
-        // EndTextEdit), which is not built yet; its frame stays.
+        // Not built yet: a text with a framed layout extension also fits it and scales its size (flags 0x140).
+        if (GetAppGlobalShort(kVarScaleTextType) != 0)
+            ScaleTextTypeToFrame(object, frame, TextFrameSizesOf(bounds, frame, false), kTextFrameScaledByScale);
+        else
+            ReflowTextToFrame(object, frame, kTextFrameReflowedByScale);
         return;
     }
     SetObjectLongRect(&frame, object);
