@@ -179,32 +179,41 @@ void FillBinsByEscape(HWND dialog, const PrinterRecord& printer, DEVMODE* devMod
     Select(dialog, kPPDPaperSource, 0);
 }
 
+// Lists a driver's codes in a combo: by the driver's names when it gives
+// them (a stored code it does not list makes the first one current), else
+// by nameOf (a stored code it does not list disables the combo). *current
+// is the stored code and takes the chosen one.
+void FillCodeCombo(HWND dialog, int id, std::vector<WORD>* codes, const std::vector<std::string>& names,
+                   const char* (*nameOf)(int32_t), int16_t* current)
+{
+    if (!names.empty()) {
+        codes->resize(std::min(codes->size(), names.size()));
+        for (size_t i = 0; i < codes->size(); ++i)
+            AddItem(dialog, id, names[i].c_str());
+        if (codes->empty())
+            return;
+        int32_t index = IndexOfCode(*codes, *current);
+        if (index < 0) {
+            index = 0;
+            *current = static_cast<int16_t>(codes->front());
+        }
+        Select(dialog, id, static_cast<size_t>(index));
+        return;
+    }
+    for (WORD code : *codes)
+        AddItem(dialog, id, nameOf(code));
+    int32_t index = IndexOfCode(*codes, *current);
+    if (index >= 0)
+        Select(dialog, id, static_cast<size_t>(index));
+    else
+        Enable(dialog, id, false);
+}
+
 void FillBins(HWND dialog, LPFNDEVCAPS caps, PrinterRecord* printer, DEVMODE* devMode)
 {
     gPPD.bins = DriverCodes(caps, printer, DC_BINS, devMode);
     std::vector<std::string> names = DriverNames(caps, printer, DC_BINNAMES, kBinNameWidth, devMode);
-    if (!names.empty()) {
-        gPPD.bins.resize(std::min(gPPD.bins.size(), names.size()));
-        for (size_t i = 0; i < gPPD.bins.size(); ++i)
-            AddItem(dialog, kPPDPaperSource, names[i].c_str());
-        if (gPPD.bins.empty())
-            return;
-        int32_t index = IndexOfCode(gPPD.bins, devMode->dmDefaultSource);
-        if (index < 0) {
-            index = 0;
-            devMode->dmDefaultSource = static_cast<int16_t>(gPPD.bins.front());
-        }
-        Select(dialog, kPPDPaperSource, static_cast<size_t>(index));
-        gPPD.working.paperSource = devMode->dmDefaultSource;
-        return;
-    }
-    for (WORD code : gPPD.bins)
-        AddItem(dialog, kPPDPaperSource, BinNameOfCode(code));
-    int32_t index = IndexOfCode(gPPD.bins, devMode->dmDefaultSource);
-    if (index >= 0)
-        Select(dialog, kPPDPaperSource, static_cast<size_t>(index));
-    else
-        Enable(dialog, kPPDPaperSource, false);
+    FillCodeCombo(dialog, kPPDPaperSource, &gPPD.bins, names, BinNameOfCode, &devMode->dmDefaultSource);
     gPPD.working.paperSource = devMode->dmDefaultSource;
 }
 
@@ -214,31 +223,13 @@ void FillDriverPapers(HWND dialog, LPFNDEVCAPS caps, PrinterRecord* printer, DEV
         return;
     gPPD.papers = DriverCodes(caps, printer, DC_PAPERS, devMode);
     std::vector<std::string> names = DriverNames(caps, printer, DC_PAPERNAMES, kPaperNameWidth, devMode);
-    if (!names.empty()) {
-        gPPD.papers.resize(std::min(gPPD.papers.size(), names.size()));
-        for (size_t i = 0; i < gPPD.papers.size(); ++i)
-            AddItem(dialog, kPPDPaperSize, names[i].c_str());
-        if (gPPD.papers.empty())
-            return;
-        int32_t index = IndexOfCode(gPPD.papers, devMode->dmPaperSize);
-        if (index < 0) {
-            index = 0;
-            devMode->dmPaperSize = static_cast<int16_t>(gPPD.papers.front());
-        }
-        Select(dialog, kPPDPaperSize, static_cast<size_t>(index));
-        gPPD.working.paperSize = devMode->dmPaperSize;
-        return;
+    if (names.empty()) {
+        // Without names the list ends at its first code of 0 or less.
+        auto end = std::find_if(gPPD.papers.begin(), gPPD.papers.end(),
+                                [](WORD code) { return static_cast<int16_t>(code) <= 0; });
+        gPPD.papers.erase(end, gPPD.papers.end());
     }
-    auto end = std::find_if(gPPD.papers.begin(), gPPD.papers.end(),
-                            [](WORD code) { return static_cast<int16_t>(code) <= 0; });
-    gPPD.papers.erase(end, gPPD.papers.end());
-    for (WORD code : gPPD.papers)
-        AddItem(dialog, kPPDPaperSize, PaperNameOfCode(code));
-    int32_t index = IndexOfCode(gPPD.papers, devMode->dmPaperSize);
-    if (index >= 0)
-        Select(dialog, kPPDPaperSize, static_cast<size_t>(index));
-    else
-        Enable(dialog, kPPDPaperSize, false);
+    FillCodeCombo(dialog, kPPDPaperSize, &gPPD.papers, names, PaperNameOfCode, &devMode->dmPaperSize);
     gPPD.working.paperSize = devMode->dmPaperSize;
 }
 
