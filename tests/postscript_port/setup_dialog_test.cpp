@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app_globals.h"
+#include "print/page_grid.h"
+#include "print/printer_setup.h"
 #include "print/ps_setup_dialog.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/fancy_dialog.h"
@@ -252,6 +254,22 @@ TEST_F(PPDSetupDialogTest, WithoutAChosenPPDFileTheDialogIsNotShown)
     SetAppGlobalLong(316, 0);
     PageRecord after = StoredPage();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST_F(PPDSetupDialogTest, PrinterSetupRunsTheDialogForAPostScriptPrinterAndAppliesItsPage)
+{
+    bool nested = false;
+    steps.push_back([&] { Press(kPrinterSetupButton); });
+    steps.push_back([&] {
+        nested = GetDlgItem(Dialog(), kPPDPaperSize) != 0;
+        Choose(kPPDPaperSize, 3); // A4
+        Key(VK_RETURN);
+    });
+    steps.push_back([&] { Key(VK_RETURN); });
+    EXPECT_EQ(RunPrinterSetupDialog(0), 1);
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(+StoredPage().paperSize, DMPAPER_A4);
+    EXPECT_EQ(ActivePageGeometry().paperWidth, 595 * kFixedOne);
 }
 
 TEST_F(PPDSetupDialogTest, CodesWithoutNamesAreNamedByTheTables)
