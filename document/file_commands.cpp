@@ -26,6 +26,7 @@
 #include "paint/paint_mode.h"
 #include "paint/screen_palette.h"
 #include "print/page_grid.h"
+#include "print/ps_setup_dialog.h"
 #include "render/interface_services_system.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/document_window.h"
@@ -160,6 +161,9 @@ HWND CreateWindowForDocument()
 {
     HWND window = CreateDocumentWindow();
     SetAppGlobalShort(kVarNextWindowStyle, 0);
+    // A new or read document takes its page from its printer set-up.
+    if (window != 0)
+        SetupDocumentPage(window);
     return window;
 }
 

@@ -18,6 +18,7 @@
 #include "print/printer_overrides.h"
 #include "print/printer_records.h"
 #include "print/ps_port.h"
+#include "print/ps_setup_dialog.h"
 #include "render/document_draw.h"
 #include "render/document_draw_pages.h"
 #include "render/drawing_session.h"
@@ -742,8 +743,17 @@ UINT POSTSCRIPTDIALOGHOOK(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         if (!ReadPrinterRecord(&working))
             return 1;
         if (PostScriptModeWanted()) {
-            // The PostScript page set-up runs here (RunPPDPageDialog) once it
-            // exists.
+            if (RunPPDPageDialog(dialog) != 1)
+                return 1;
+            gSetupChanged = true;
+            SetAppGlobalShort(kAppGlobalChangeCounter,
+                              static_cast<int16_t>(GetAppGlobalShort(kAppGlobalChangeCounter) + 2));
+            PageRecord page{};
+            if (ReadPageRecord(&page)) {
+                RefreshPageFromDriver(&page);
+                ApplyPPDPageSetup(&page);
+            }
+            SetPageTotal(static_cast<int32_t>(PageColumns()) * PageRows());
             return 1;
         }
         std::string entry = std::string(working.device) + "=" + working.driver + "," + working.port;

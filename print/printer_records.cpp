@@ -154,10 +154,18 @@ Fixed WholePoints(int32_t pixels, Fixed ratio)
     return static_cast<Fixed>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX & ~0xFFFF));
 }
 
-// The codes DeviceCapabilities lists for one query; empty without.
+bool Lists(const std::vector<WORD>& codes, int16_t code)
+{
+    return std::find(codes.begin(), codes.end(), static_cast<WORD>(code)) != codes.end();
+}
+
+} // namespace
+
 std::vector<WORD> DriverCodes(LPFNDEVCAPS caps, const PrinterRecord* p, UINT query, DEVMODE* devMode)
 {
     std::vector<WORD> codes;
+    if (!caps || !p)
+        return codes;
     char device[sizeof p->device], port[sizeof p->port];
     std::memcpy(device, p->device, sizeof device);
     std::memcpy(port, p->port, sizeof port);
@@ -175,13 +183,6 @@ std::vector<WORD> DriverCodes(LPFNDEVCAPS caps, const PrinterRecord* p, UINT que
     codes.assign(room.begin(), room.begin() + std::min(n, got));
     return codes;
 }
-
-bool Lists(const std::vector<WORD>& codes, int16_t code)
-{
-    return std::find(codes.begin(), codes.end(), static_cast<WORD>(code)) != codes.end();
-}
-
-} // namespace
 
 bool PostScriptModeWanted()
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/fixed.h"
 #include "core/four_char_code.h"
@@ -111,6 +112,9 @@ void UpdatePageRecord(PrinterRecord* printer, DEVMODE* devMode, int16_t pushPage
 void TakeDevModeIntoPage(DEVMODE* devMode, PageRecord* page);
 void QueryDriverBinsAndPapers(const PrinterRecord* printer, PageRecord* page, DEVMODE* devMode);
 // Paper size and imageable area in whole points, from a DC of the settings.
+// The codes DeviceCapabilities lists for one query (DC_BINS, DC_PAPERS), at
+// most 256; empty without.
+std::vector<WORD> DriverCodes(LPFNDEVCAPS caps, const PrinterRecord* printer, UINT query, DEVMODE* devMode);
 void GetPrinterPageGeometry(const PrinterRecord* printer, LongRect* area, LongPt* paper, DEVMODE* devMode);
 
 HDC CreateDCFromSettings(const PrinterRecord* printer, const DEVMODE* devMode);

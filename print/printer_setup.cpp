@@ -113,9 +113,14 @@ void TakeSelectedPrinter(HWND dialog, HWND owner)
     if (!entry)
         return;
     if (PostScriptModeWanted()) {
-        // The PostScript page set-up (RunPPDPageDialog) runs here for Setup,
-        // and OK refreshes the working page from the driver, once the
-        // PostScript set-up exists.
+        // The PostScript page set-up is the program's own.
+        if (owner) {
+            RunPPDPageDialog(owner);
+        } else {
+            PageRecord page{};
+            if (ReadPageRecord(&page))
+                RefreshPageFromDriver(&page);
+        }
         return;
     }
     SelectPrinterDriver(&gSetup.working, owner, entry);
