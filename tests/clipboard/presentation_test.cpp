@@ -3,11 +3,16 @@
 // they are drawn at, and what a failed rendering leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "clipboard_fixture.h"
 #include "mrsole/clipboard_copy.h"
 #include "mrsole/presentation.h"
+#include "core/four_char_code.h"
+#include "print/ps_metafile.h"
+#include "print/ps_port.h"
 #include "win/gdi_metafile.h"
 #include "win/testing/gdi.h"
 #include "win/testing/memory.h"
@@ -309,6 +314,53 @@ TEST_F(PresentationTest, SavingTheClipboardAtExitRendersEveryPicture)
     ASSERT_TRUE(OpenClipboard(0));
     EXPECT_NE(GetClipboardData(CF_BITMAP), 0);
     CloseClipboard();
+}
+
+} // namespace
+
+namespace {
+
+std::string& Written()
+{
+    static std::string text;
+    return text;
+}
+
+void Collect(const void* bytes, int32_t count)
+{
+    if (bytes != nullptr && count > 0)
+        Written().append(static_cast<const char*>(bytes), static_cast<size_t>(count));
+}
+
+TEST_F(PresentationTest, PostScriptOutputPlaysAnOleObjectFromItsMetafileAndOtherExternalsByTheirTool)
+{
+    int16_t ole = MakeShape(kKindExternal, 10, 10, 82, 46);
+    GetObjectRecord(ole)->toolCode = FourCharCodeOf("MOLE");
+    int16_t other = MakeShape(kKindExternal, 10, 10, 82, 46);
+    GetObjectRecord(other)->toolCode = FourCharCodeOf("ABCD");
+    LiveDrawHooks()->writeBytes = Collect;
+    ASSERT_EQ(InstallPostScriptProcs(1), 0);
+    ObjectDrawTable postScript = *LiveObjectDrawProcs();
+    Written().clear();
+    PSDrawExternalObject(3, ole);
+    std::string text = Written();
+    // The tables were the screen's while the metafile was drawn, and are the
+    // PostScript ones again.
+    EXPECT_EQ(std::memcmp(LiveObjectDrawProcs(), &postScript, sizeof postScript), 0);
+    Written().clear();
+    PSDrawExternalObject(3, other);
+    std::string otherText = Written();
+    RemovePostScriptProcs();
+
+    RECT bounds{};
+    GetObjectDrawBounds(ole, &bounds);
+    char comment[64];
+    std::snprintf(comment, sizeof comment, "%%%%X,Y Ext:%d %d \r\n", ((bounds.right - bounds.left) * 2540 + 36) / 72,
+                  ((bounds.bottom - bounds.top) * 2540 + 36) / 72);
+    size_t at = text.find(comment);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find("1 id\r\n1 fd\r\n", at), std::string::npos) << text;
+    EXPECT_EQ(otherText.find("X,Y Ext:"), std::string::npos) << otherText;
 }
 
 } // namespace
