@@ -9,6 +9,7 @@
 #include "mrsole/ole_core.h"
 #include "mrsole/ole_status.h"
 #include "mrsole/owner_display.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
@@ -27,6 +28,7 @@ constexpr int32_t kVarTextDrawingMode = 227;
 constexpr int32_t kVarActiveWindow = 258;
 constexpr int32_t kVarCurrentPort = 259;
 constexpr int32_t kVarLivePortProcs = 260;
+constexpr int32_t kVarDrawHooks = 261;
 constexpr int32_t kVarOutputScale = 279;
 constexpr int32_t kVarObjectDrawProcs = 287;
 constexpr int32_t kVarPresentationDC = 315;
@@ -43,6 +45,8 @@ constexpr int16_t kPenModeCopy = 8;
 constexpr int16_t kBitmapModeCopy = 8;
 constexpr int16_t kPresentationScale = 4;
 constexpr int16_t kAnisotropic = 8;
+constexpr int16_t kThumbnailMargin = 10;
+constexpr int16_t kThumbnailSide = 110;
 
 PortProcTable* LiveProcs(const ServiceCaller& services)
 {
@@ -267,14 +271,16 @@ int32_t PixelsPerMetre()
     return static_cast<int32_t>(dpi * 39.37);
 }
 
-// The map's bitmap as a packed DIB in a new moveable block; 0 when memory
-// is short or the bitmap cannot be read.
-HGLOBAL PackedDIBOf(const ServiceCaller& services, COffscrnPixMap* map)
+// The map's bitmap as a packed DIB in a new moveable block, at `bits` per
+// pixel (0: the bitmap's own); 0 when memory is short or the bitmap cannot
+// be read.
+HGLOBAL PackedDIBOf(const ServiceCaller& services, COffscrnPixMap* map, int32_t bits)
 {
     BITMAP bm{};
     if (map->bitmap == 0 || GetObject(map->bitmap, sizeof bm, &bm) == 0)
         return 0;
-    int32_t bits = bm.bmPlanes * bm.bmBitsPixel;
+    if (bits == 0)
+        bits = bm.bmPlanes * bm.bmBitsPixel;
     int32_t colors = bits <= 8 ? (1 << bits) : 0;
     int32_t rowBytes = ((bm.bmWidth * bits + 31) >> 5) * 4;
     int32_t headerBytes = static_cast<int32_t>(sizeof(BITMAPINFOHEADER)) + colors * 4;
@@ -293,6 +299,11 @@ HGLOBAL PackedDIBOf(const ServiceCaller& services, COffscrnPixMap* map)
     header->biPlanes = 1;
     header->biBitCount = static_cast<uint16_t>(bits);
     header->biCompression = BI_RGB;
+    header->biXPelsPerMeter = PixelsPerMetre();
+    header->biYPelsPerMeter = PixelsPerMetre();
+    // The first call fills only the colour table.
+    GetDIBits(map->offDC, map->bitmap, 0, static_cast<UINT>(bm.bmHeight), nullptr,
+              reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
     int rows = GetDIBits(map->offDC, map->bitmap, 0, static_cast<UINT>(bm.bmHeight), bytes + headerBytes,
                          reinterpret_cast<BITMAPINFO*>(bytes), DIB_RGB_COLORS);
     if (rows != bm.bmHeight) {
@@ -302,8 +313,6 @@ HGLOBAL PackedDIBOf(const ServiceCaller& services, COffscrnPixMap* map)
     header->biSizeImage = 0;
     header->biClrUsed = 0;
     header->biClrImportant = 0;
-    header->biXPelsPerMeter = PixelsPerMetre();
-    header->biYPelsPerMeter = PixelsPerMetre();
     HGLOBAL dib = static_cast<HGLOBAL>(block & 0xFFFF);
     GlobalUnlock(dib);
     return dib;
@@ -517,7 +526,7 @@ HGLOBAL _GetDIB(int16_t object, int16_t bits)
     COffscrnPixMap* map = DrawIntoDeviceMap(services, object, depth, DeviceMapFlags(depth), &saved);
     if (map == nullptr)
         return 0;
-    HGLOBAL dib = PackedDIBOf(services, map);
+    HGLOBAL dib = PackedDIBOf(services, map, 0);
     map->Dispose();
     PutTextEntryBack(services, saved);
     return dib;
@@ -590,6 +599,68 @@ int32_t myTextObjBitmap(int16_t verbFlags, int16_t object)
         procs->setScale(keptH, keptV);
     }
     return 0;
+}
+
+int16_t myCanDrawObject(int16_t object)
+{
+    ServiceCaller services = OleServices();
+    if (services.Entry() == nullptr)
+        return 1;
+    LongRect bounds{};
+    services.GetObjectLongRect(&bounds, object);
+    RECT window{};
+    services.LongRectToRect(&bounds, &window);
+    return window.right - window.left < 3 || window.bottom - window.top < 3 ? 0 : 1;
+}
+
+HGLOBAL _GetThumbnail()
+{
+    ServiceCaller services = OleServices();
+    PortProcTable* procs = services.Entry() != nullptr ? LiveProcs(services) : nullptr;
+    auto* hooks = procs != nullptr ? reinterpret_cast<DrawHookTable*>(services.GetAppGlobalLong(kVarDrawHooks)) : nullptr;
+    if (hooks == nullptr)
+        return 0;
+    // Drawn straight at its final size: the scale stays 1.0 and the map is
+    // made at the thumbnail's pixel size.
+    SavedDrawing saved;
+    procs->getScale(&saved.scaleH, &saved.scaleV);
+    procs->setScale(kFixedOne, kFixedOne);
+    ReplaceTextEntry(services, &saved);
+    services.SpinBusyCursor();
+
+    RECT area{};
+    AllObjectsDrawBounds(&area);
+    InflateRect(&area, kThumbnailMargin, kThumbnailMargin);
+    LongRect bounds{};
+    services.RectToLongRect(&area, &bounds);
+    int32_t areaWidth = area.right - area.left;
+    int32_t areaHeight = area.bottom - area.top;
+    double k = static_cast<double>(kThumbnailSide) / (areaWidth > areaHeight ? areaWidth : areaHeight);
+    auto width = static_cast<int16_t>(areaWidth * k);
+    auto height = static_cast<int16_t>(areaHeight * k);
+    int16_t bits = ScreenDepth();
+    if (bits > 8)
+        bits = 4;
+    services.SpinBusyCursor();
+
+    COffscrnPixMap* map = MakeOffscrnPixMap();
+    bool begun = map != nullptr &&
+                 map->IOffPixMap(&bounds, bits, width, height, nullptr, static_cast<int32_t>(kPixMapDeviceFlag)) == 0 &&
+                 map->BeginOffscreen() == 0;
+    if (begun) {
+        HookAcceptObjectProc savedFilter = hooks->acceptObject;
+        hooks->acceptObject = myCanDrawObject;
+        services.DrawLayersInRect(nullptr, 1);
+        hooks->acceptObject = savedFilter;
+        map->EndOffscreen();
+        services.SpinBusyCursor();
+    }
+    procs->setScale(saved.scaleH, saved.scaleV);
+    HGLOBAL dib = begun ? PackedDIBOf(services, map, bits) : 0;
+    if (map != nullptr)
+        map->Dispose();
+    PutTextEntryBack(services, saved);
+    return dib;
 }
 
 void MetafileDrawBitmap(const PaintObjectData* image, const RECT* source, const RECT* dest, int16_t)

@@ -48,6 +48,15 @@ HGLOBAL _GetDIB(int16_t object, int16_t bits);
 // A device bitmap of the object; 0 on failure or without an object.
 HBITMAP _GetBitmap(int16_t object, int16_t bits);
 
+// A packed DIB of the whole drawing (with a 10-pixel margin), at most 110
+// pixels on its longer side, for the preview of native documents; 0 on
+// failure.
+HGLOBAL _GetThumbnail();
+
+// Draw hook 10 while the thumbnail is drawn: 0 (skip) for an object under
+// 3 x 3 pixels.
+int16_t myCanDrawObject(int16_t object);
+
 // Object-draw entry for text objects while a bitmap is made: the box by the
 // frame and fill verbs, then the text.
 int32_t myTextObjBitmap(int16_t verbFlags, int16_t object);

@@ -271,6 +271,44 @@ TEST_F(PresentationTest, AllObjectsBoundsCoverHiddenLayersAndAnEmptyDrawingGives
     GlobalFree(block);
 }
 
+TEST_F(PresentationTest, ThumbnailFitsTheDrawingIn110PixelsAt4BitsAndSkipsTinyObjects)
+{
+    // With its 10-pixel margins the drawing is 220 x 110.
+    MakeShape(kKindRectangle, 10, 10, 210, 100);
+    int16_t tiny = MakeShape(kKindRectangle, 100, 50, 104, 54);
+    ObjectDrawProc textEntry = ObjectDrawSlot(LiveObjectDrawProcs(), kDrawSlotText);
+    HookAcceptObjectProc filter = LiveDrawHooks()->acceptObject;
+    HGLOBAL dib = mrsole::_GetThumbnail();
+    ASSERT_NE(dib, 0);
+    ExpectDrawingStateRestored(textEntry, GetAppGlobalShort(227));
+    EXPECT_EQ(LiveDrawHooks()->acceptObject, filter);
+    const auto* bytes = static_cast<const uint8_t*>(GlobalLock(dib));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    EXPECT_EQ(header.biWidth, 110);
+    EXPECT_EQ(header.biHeight, 55);
+    EXPECT_EQ(header.biBitCount, 4); // the screen has 24 bits
+    EXPECT_EQ(header.biXPelsPerMeter, 2834);
+    const size_t rowBytes = 56;
+    ASSERT_GE(GlobalSize(dib), 40 + 16 * 4 + rowBytes * 55);
+    // The 16-entry table holds black and white.
+    const uint8_t* table = bytes + 40;
+    bool black = false, white = false;
+    for (int i = 0; i < 16; ++i) {
+        black |= table[4 * i] == 0 && table[4 * i + 1] == 0 && table[4 * i + 2] == 0;
+        white |= table[4 * i] == 255 && table[4 * i + 1] == 255 && table[4 * i + 2] == 255;
+    }
+    EXPECT_TRUE(black && white);
+    GlobalUnlock(dib);
+    GlobalFree(dib);
+
+    // At half size the 4-point square is 2 x 2 pixels: skipped.
+    EXPECT_EQ(mrsole::myCanDrawObject(tiny), 1);
+    LivePortProcs()->setScale(kFixedOne / 2, kFixedOne / 2);
+    EXPECT_EQ(mrsole::myCanDrawObject(tiny), 0);
+    LivePortProcs()->setScale(kFixedOne, kFixedOne);
+}
+
 TEST_F(PresentationTest, ARenderingWithoutMemoryIsReportedAndCanBeAskedAgain)
 {
     SelectRectangle();
