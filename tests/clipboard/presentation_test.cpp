@@ -402,3 +402,19 @@ TEST_F(PresentationTest, PostScriptOutputPlaysAnOleObjectFromItsMetafileAndOther
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PresentationTest, CopyOfAnEmptySelectionHasNoBitmapToRenderAndSaysSo)
+{
+    SetAppGlobalShort(43, 0);
+    ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
+    ASSERT_TRUE(OpenClipboard(0));
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(GetClipboardData(CF_DIB), 0);
+    CloseClipboard();
+    EXPECT_EQ(LastMessage(), "Clipboard Formats Could Not Be Rendered");
+    EXPECT_EQ(Exchange().rendered[mrsole::kRenderedDIB], 0);
+}
+
+} // namespace
