@@ -20,6 +20,7 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/undo_record.h"
+#include "paint/brush_shapes.h"
 #include "paint/screen_palette.h"
 #include "render/bit_cache.h"
 #include "render/draw_port.h"
@@ -290,7 +291,7 @@ void WriteNewDocumentDefaults()
     doc.penHeightFraction = 0;
     doc.penWidthFraction = 0;
     doc.penPatternIndex = 1;
-    doc.fillPatternIndex = 8;
+    doc.penMode = 8;
     doc.objectCapacity = 2;
     doc.objectCount = 2;
     doc.layerListEntries = 1;
@@ -520,6 +521,8 @@ int16_t NewDocumentStorage()
         return 1;
     SaveLayerObjectList(doc.currentLayer);
     EmptyShapeSlots();
+    LoadBrushShapes();
+    LoadSprayShapes();
     return 0;
 }
 
@@ -544,6 +547,8 @@ int16_t ResetDocumentStorage()
     if (CopyCurrentLayerToTable() != 0)
         return 1;
     DisposeShapes();
+    LoadBrushShapes();
+    LoadSprayShapes();
     return 0;
 }
 

@@ -132,7 +132,7 @@ struct DocumentState {
     int16_t penHeightFraction;      // +168 (var 122)
     int16_t penWidthFraction;       // +170 (var 121)
     int16_t penPatternIndex;        // +172 (var 4)
-    int16_t fillPatternIndex;       // +174 kept at 8 or more (var 3)
+    int16_t penMode;                // +174 the pen mode, kept at 8 or more (var 3)
     int16_t objectCapacity;         // +176 object table capacity in records (var 55)
     int16_t objectCount;            // +178 records in use, the next number (var 7)
     int16_t layerListEntries;       // +180 current layer's id list, count + 1 (var 61)
@@ -335,7 +335,7 @@ static_assert(offsetof(DocumentState, foreColor) == 136);
 static_assert(offsetof(DocumentState, backColor) == 142);
 static_assert(offsetof(DocumentState, hiddenContainer) == 150);
 static_assert(offsetof(DocumentState, fillIndex) == 162);
-static_assert(offsetof(DocumentState, fillPatternIndex) == 174);
+static_assert(offsetof(DocumentState, penMode) == 174);
 static_assert(offsetof(DocumentState, objectCapacity) == 176);
 static_assert(offsetof(DocumentState, freeObjectCount) == 182);
 static_assert(offsetof(DocumentState, selectionState) == 190);

@@ -23,6 +23,7 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "paint/brush_shapes.h"
 #include "paint/screen_palette.h"
 #include "render/draw_port.h"
 #include "shell/app/interface_drawing.h"
@@ -228,8 +229,8 @@ void MacSettingsFixes()
         doc.mode = 29;
     doc.paintObject = 0;
     doc.dashScaling = 0;
-    if (doc.fillPatternIndex < 8)
-        doc.fillPatternIndex = static_cast<int16_t>(doc.fillPatternIndex + 8);
+    if (doc.penMode < 8)
+        doc.penMode = static_cast<int16_t>(doc.penMode + 8);
     // 32 twenty-byte names at +288 become NUL-terminated strings.
     for (int32_t i = 0; i < 32; ++i) {
         uint8_t* name = StateBytes() + 288 + 20 * i;
@@ -655,6 +656,8 @@ int16_t ReadShape(const Reader& r, size_t slot, uint32_t size, int32_t prefix, H
 int16_t ReadBrushes(const Reader& r)
 {
     const int32_t prefix = r.mac ? 32 : 0;
+    if (r.mac)
+        LoadBrushShapes();
     for (int32_t i = 0; i <= kHeaderBrushSlots; ++i) {
         const uint32_t size = i < kHeaderBrushSlots ? r.header.brushBytes[i] : r.mac ? r.header.ninthBrushBytes : 0;
         if (size == 0)
@@ -919,6 +922,7 @@ int16_t ReadDocumentWith(Reader& r)
 
     if (int16_t damage = ReadLaterSections(r); damage != 0)
         RecoverDamagedDocument(damage == kNativeReadFailed ? kNativeFileTooShort : damage);
+    LoadMissingSprayShapes();
     LoadDocumentColorSet();
     RemoveDocumentColorSet();
 
@@ -972,6 +976,8 @@ void RecoverDamagedDocument(int16_t error)
         DisposeStateHandle(BrushSlot(i));
     for (int32_t i = 0; i < kSprayShapeSlots; ++i)
         DisposeStateHandle(SpraySlot(i));
+    LoadBrushShapes();
+    LoadSprayShapes();
     ResetRegistry(active.dashRegistry);
     ResetRegistry(active.namedColorRegistry);
     ResetRegistry(active.colorPairRegistry);

@@ -14,6 +14,7 @@
 #include "paint/brush_tools_internal.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_track.h"
+#include "paint/pattern_fill.h"
 #include "render/draw_port.h"
 #include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"
@@ -217,10 +218,10 @@ int16_t SetFillPatternBrush(int16_t patternIndex, int16_t how)
     return anySet ? 0 : 1;
 }
 
-namespace {
-
-COffscrnPixMap* NewMapLike(COffscrnPixMap* map, int16_t depth)
+COffscrnPixMap* MakePaintWorkMap(COffscrnPixMap* map, int16_t depth)
 {
+    if (map == nullptr)
+        return nullptr;
     COffscrnPixMap* made = NewOffscrnPixMap();
     if (made == nullptr)
         return nullptr;
@@ -236,17 +237,20 @@ COffscrnPixMap* NewMapLike(COffscrnPixMap* map, int16_t depth)
         made->Dispose();
         return nullptr;
     }
+    // Cleared outside a drawing bracket, the fill colour set every bit.
+    PixelImage image;
+    if (MapPixelImage(made, &image))
+        std::memset(image.bits, 0, static_cast<size_t>(image.rowBytes) * image.height);
     return made;
 }
 
-} // namespace
 
 int16_t MakePaintMaskMap(PaintToolRecord* rec)
 {
     if (rec == nullptr || rec->map == nullptr)
         return memFullErr;
     rec->maskMap = nullptr;
-    COffscrnPixMap* mask = NewMapLike(rec->map, 1);
+    COffscrnPixMap* mask = MakePaintWorkMap(rec->map, 1);
     if (mask == nullptr)
         return memFullErr;
     mask->SetCopyMode(static_cast<int32_t>(kMaskCopyMode));
@@ -285,7 +289,7 @@ int16_t MakePaintPatternMap(PaintToolRecord* rec)
     if (rec == nullptr || rec->map == nullptr)
         return memFullErr;
     int16_t depth = rec->map->GetPixelDepth();
-    COffscrnPixMap* pattern = NewMapLike(rec->map, depth);
+    COffscrnPixMap* pattern = MakePaintWorkMap(rec->map, depth);
     if (pattern == nullptr)
         return memFullErr;
     if (depth == 4 || depth == 8) {

@@ -12,6 +12,7 @@
 #include "shell/palettes/color_model.h"
 #include "win/types.h"
 
+class COffscrnPixMap;
 struct PaintToolRecord;
 struct BrushRect;
 
@@ -37,6 +38,10 @@ int16_t SetFillPatternBrush(int16_t patternIndex, int16_t how);
 // coordinates of the active document window, modulo 8.
 void AlignBrushOrigin();
 
+// A map of like's bounds, pixel size and the given depth, every pixel clear;
+// a 1-bit one draws black as its set bits. Null when memory fails.
+COffscrnPixMap* MakePaintWorkMap(COffscrnPixMap* like, int16_t depth);
+
 // The record's auxiliary maps at the edited map's bounds and size: a 1-bit
 // mask (copy mode 0x00B8074A) and a map filled with the paint pattern in the
 // paint colours. 0 or memFullErr.
@@ -44,7 +49,7 @@ int16_t MakePaintMaskMap(PaintToolRecord* rec);
 int16_t MakePaintPatternMap(PaintToolRecord* rec);
 // Fills map (the record's pattern map or a grown one) with the paint pattern
 // in the paint colours; 0 or memFullErr.
-int16_t FillPaintPatternMap(class COffscrnPixMap* map);
+int16_t FillPaintPatternMap(COffscrnPixMap* map);
 
 // 0..7: the octant of the movement from a to b; the sweep's direction class
 // is the octant divided by 2.
@@ -69,6 +74,12 @@ int16_t EraserEnd(PaintToolRecord* rec);
 int16_t ExternalPaintBegin(PaintToolRecord* rec);
 int16_t ExternalPaintStep(PaintToolRecord* rec);
 int16_t ExternalPaintEnd(PaintToolRecord* rec);
+
+// During a spray drag: makes spray shape number `number` (1-20) current with
+// a buffer of its size, the old buffer freed and the record's growth margin
+// set for it. memFullErr, nothing changed, when the buffer or the shape
+// cannot be had.
+int16_t SwitchSprayShape(PaintToolRecord* rec, int16_t number);
 
 // The bucket's step entry, for tool modules: fills at pixel (x, y) of the
 // edited map, by colour on 24-bit maps, else from the DC's brush over the

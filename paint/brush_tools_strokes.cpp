@@ -162,6 +162,26 @@ int16_t SprayBegin(PaintToolRecord* rec)
     return error;
 }
 
+int16_t SwitchSprayShape(PaintToolRecord* rec, int16_t number)
+{
+    if (rec == nullptr || number < 1 || number > kSprayShapeCount)
+        return memFullErr;
+    Handle next = TheDocumentState().sprayShapes[number - 1];
+    SprayShape shape;
+    if (!ReadSprayShape(next, &shape))
+        return memFullErr;
+    uint8_t* buffer = static_cast<uint8_t*>(NewPtrClear(shape.height * SprayBufferRowBytes(shape.width)));
+    if (buffer == nullptr)
+        return memFullErr;
+    if (gSprayBuffer != nullptr)
+        DisposePtr(gSprayBuffer);
+    gSprayBuffer = buffer;
+    gSprayShape = next;
+    TheDocumentState().sprayShapeIndex = number;
+    rec->growMargin = static_cast<int16_t>(std::max(shape.width, shape.height) / 2);
+    return 0;
+}
+
 int16_t SprayStep(PaintToolRecord* rec)
 {
     SprayShape shape;

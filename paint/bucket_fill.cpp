@@ -22,30 +22,6 @@ constexpr uint8_t kMarked = 4;  // work-map value of a pixel of the seed colour
 constexpr uint8_t kFilledFore = 2;
 constexpr uint8_t kFilledBack = 3;
 
-bool StorageImage(COffscrnPixMap* map, PixelImage* image)
-{
-    if (map == nullptr || map->bitmap != 0 || map->storage == 0)
-        return false;
-    return PixelImageOf(map->DereferenceStorage(), map->GetStorageSize(), image);
-}
-
-// A work map of map's bounds and pixel size, every pixel 0.
-COffscrnPixMap* MakeWorkMap(COffscrnPixMap* map, int16_t depth, int32_t width, int32_t height)
-{
-    COffscrnPixMap* work = NewOffscrnPixMap();
-    if (work == nullptr)
-        return nullptr;
-    LongRect bounds;
-    map->GetBound(&bounds);
-    int32_t request = ColorTableRequest(depth == 1 ? 1 : 3, 0);
-    if (work->IOffPixMap(&bounds, depth, static_cast<int16_t>(width), static_cast<int16_t>(height),
-                         nullptr, request) != 0) {
-        work->Dispose();
-        return nullptr;
-    }
-    return work;
-}
-
 uint8_t Nibble(const uint8_t* row, int32_t x)
 {
     return (x & 1) == 0 ? row[x >> 1] >> 4 : row[x >> 1] & 0x0F;
@@ -91,7 +67,7 @@ ColorStruct PlainColor(const RGBQUAD& quad)
 bool FloodWorkMap(COffscrnPixMap* work, int16_t x, int16_t y)
 {
     PixelImage image;
-    if (!StorageImage(work, &image) || image.colorCount <= kMarked)
+    if (!MapPixelImage(work, &image) || image.colorCount <= kMarked)
         return false;
     RGBQUAD foreQuad = image.colors[kFilledFore];
     RGBQUAD backQuad = image.colors[kFilledBack];
@@ -123,7 +99,7 @@ bool FloodWorkMap(COffscrnPixMap* work, int16_t x, int16_t y)
 int16_t BucketFill24(COffscrnPixMap* map, int16_t x, int16_t y)
 {
     PixelImage image;
-    if (!StorageImage(map, &image) || image.depth != 24)
+    if (!MapPixelImage(map, &image) || image.depth != 24)
         return -1;
     if (x < 0 || y < 0 || x >= image.width || y >= image.height)
         return -1;
@@ -132,9 +108,9 @@ int16_t BucketFill24(COffscrnPixMap* map, int16_t x, int16_t y)
     RGBQUAD fore = QuadOf(CurrentColor(1));
     RGBQUAD back = QuadOf(CurrentColor(0));
 
-    COffscrnPixMap* work = MakeWorkMap(map, 4, image.width, image.height);
+    COffscrnPixMap* work = MakePaintWorkMap(map, 4);
     PixelImage marks;
-    if (work == nullptr || !StorageImage(work, &marks)) {
+    if (work == nullptr || !MapPixelImage(work, &marks)) {
         if (work != nullptr)
             work->Dispose();
         return 1;
@@ -151,7 +127,7 @@ int16_t BucketFill24(COffscrnPixMap* map, int16_t x, int16_t y)
         return 1;
     }
     // The map's block may have moved while the work map was drawn into.
-    if (StorageImage(map, &image) && StorageImage(work, &marks)) {
+    if (MapPixelImage(map, &image) && MapPixelImage(work, &marks)) {
         for (int32_t j = 0; j < image.height; ++j) {
             uint8_t* row = image.bits + static_cast<size_t>(j) * image.rowBytes;
             const uint8_t* in = marks.bits + static_cast<size_t>(j) * marks.rowBytes;
@@ -227,13 +203,13 @@ void WriteColor(const PixelImage& image, int32_t i, int32_t j, const RGBQUAD& qu
 void ReplaceColorFill(COffscrnPixMap* map, int32_t point, const RGBColor* clickedColour)
 {
     PixelImage image;
-    if (clickedColour == nullptr || !StorageImage(map, &image))
+    if (clickedColour == nullptr || !MapPixelImage(map, &image))
         return;
     int16_t x = static_cast<int16_t>(point & 0xFFFF);
     int16_t y = static_cast<int16_t>((point >> 16) & 0xFFFF);
-    COffscrnPixMap* marksMap = MakeWorkMap(map, 1, image.width, image.height);
+    COffscrnPixMap* marksMap = MakePaintWorkMap(map, 1);
     PixelImage marks;
-    if (marksMap == nullptr || !StorageImage(marksMap, &marks) ||
+    if (marksMap == nullptr || !MapPixelImage(marksMap, &marks) ||
         !MarkClickedColor(image, map, x, y, *clickedColour, marks)) {
         if (marksMap != nullptr)
             marksMap->Dispose();
@@ -257,7 +233,7 @@ void ReplaceColorFill(COffscrnPixMap* map, int32_t point, const RGBColor* clicke
     }
     uint8_t foreIndex = image.depth == 24 ? 0 : static_cast<uint8_t>(map->GetNearestColor(&fore));
     uint8_t backIndex = image.depth == 24 ? 0 : static_cast<uint8_t>(map->GetNearestColor(&back));
-    if (StorageImage(map, &image) && StorageImage(marksMap, &marks)) {
+    if (MapPixelImage(map, &image) && MapPixelImage(marksMap, &marks)) {
         for (int32_t j = 0; j < image.height; ++j) {
             int32_t row = image.height - 1 - j;
             const uint8_t* in = marks.bits + static_cast<size_t>(j) * marks.rowBytes;
@@ -282,7 +258,7 @@ uint8_t* GetPixMapBitsInfo(PixMapBitsInfo* out, COffscrnPixMap* map)
         return nullptr;
     *out = {};
     PixelImage image;
-    if (!StorageImage(map, &image))
+    if (!MapPixelImage(map, &image))
         return nullptr;
     out->bits = image.bits;
     out->rowBytes = static_cast<int16_t>(image.rowBytes);
@@ -336,6 +312,37 @@ uint32_t Neighbour(const uint8_t* row, int32_t x, int32_t width, uint32_t bg, Re
 
 } // namespace
 
+namespace {
+
+// Runs rule (row, rows) over every storage row from the first stored (the
+// bottom of the image) upward, the rows around each as they were before the
+// pass; nothing when the two row buffers cannot be had.
+template <typename Rule>
+void RunTracePass(PixMapBitsInfo* info, Rule rule)
+{
+    int32_t height = info->bottom;
+    int32_t rowBytes = info->rowBytes;
+    if (rowBytes <= 0 || height <= 0)
+        return;
+    uint8_t* below = static_cast<uint8_t*>(NewPtr(rowBytes));
+    uint8_t* self = static_cast<uint8_t*>(NewPtr(rowBytes));
+    if (below != nullptr && self != nullptr) {
+        for (int32_t j = 0; j < height; ++j) {
+            SpinBusyCursor();
+            uint8_t* row = info->bits + static_cast<size_t>(j) * rowBytes;
+            std::memcpy(self, row, static_cast<size_t>(rowBytes));
+            rule(row, Rows{j + 1 < height ? row + rowBytes : nullptr, self, j > 0 ? below : nullptr});
+            std::memcpy(below, self, static_cast<size_t>(rowBytes));
+        }
+    }
+    if (below != nullptr)
+        DisposePtr(below);
+    if (self != nullptr)
+        DisposePtr(self);
+}
+
+} // namespace
+
 int16_t TracePixMapEdges(PixMapBitsInfo* info, int32_t background)
 {
     if (info == nullptr || info->bits == nullptr)
@@ -347,25 +354,10 @@ int16_t TracePixMapEdges(PixMapBitsInfo* info, int32_t background)
         return 0;
     uint32_t bg = depth == 24 ? 0xFFFFFFu : static_cast<uint32_t>(background);
     int32_t width = info->right;
-    int32_t height = info->bottom;
-    int32_t rowBytes = info->rowBytes;
-    uint8_t* below = static_cast<uint8_t*>(NewPtr(rowBytes));
-    uint8_t* self = static_cast<uint8_t*>(NewPtr(rowBytes));
-    if (below == nullptr || self == nullptr) {
-        if (below != nullptr)
-            DisposePtr(below);
-        if (self != nullptr)
-            DisposePtr(self);
-        return 0;
-    }
     auto read = [depth](const uint8_t* row, int32_t x) { return ValueAt(row, x, depth); };
-    for (int32_t j = 0; j < height; ++j) {
-        SpinBusyCursor();
-        uint8_t* row = info->bits + static_cast<size_t>(j) * rowBytes;
-        std::memcpy(self, row, static_cast<size_t>(rowBytes));
-        Rows rows = {j + 1 < height ? row + rowBytes : nullptr, self, j > 0 ? below : nullptr};
+    RunTracePass(info, [&](uint8_t* row, const Rows& rows) {
         for (int32_t x = 0; x < width; ++x) {
-            uint32_t v = read(self, x);
+            uint32_t v = read(rows.self, x);
             // Up, left, down, right, then the diagonals.
             uint32_t n[8] = {
                 Neighbour(rows.above, x, width, bg, read), Neighbour(rows.self, x - 1, width, bg, read),
@@ -387,10 +379,7 @@ int16_t TracePixMapEdges(PixMapBitsInfo* info, int32_t background)
             if (touchesBackground || inside)
                 PutValue(row, x, depth, bg);
         }
-        std::memcpy(below, self, static_cast<size_t>(rowBytes));
-    }
-    DisposePtr(below);
-    DisposePtr(self);
+    });
     return 0;
 }
 
@@ -399,37 +388,18 @@ int16_t TraceEdges1(PixMapBitsInfo* info)
     if (info == nullptr || info->bits == nullptr || info->depth != 1)
         return 0;
     int32_t width = info->right;
-    int32_t height = info->bottom;
-    int32_t rowBytes = info->rowBytes;
-    uint8_t* below = static_cast<uint8_t*>(NewPtr(rowBytes));
-    uint8_t* self = static_cast<uint8_t*>(NewPtr(rowBytes));
-    if (below == nullptr || self == nullptr) {
-        if (below != nullptr)
-            DisposePtr(below);
-        if (self != nullptr)
-            DisposePtr(self);
-        return 0;
-    }
     auto read = [](const uint8_t* row, int32_t x) { return BitSet(row, x) ? 1u : 0u; };
-    for (int32_t j = 0; j < height; ++j) {
-        SpinBusyCursor();
-        uint8_t* row = info->bits + static_cast<size_t>(j) * rowBytes;
-        std::memcpy(self, row, static_cast<size_t>(rowBytes));
-        const uint8_t* above = j + 1 < height ? row + rowBytes : nullptr;
-        const uint8_t* under = j > 0 ? below : nullptr;
+    RunTracePass(info, [&](uint8_t* row, const Rows& rows) {
         for (int32_t x = 0; x < width; ++x) {
             bool set = false;
-            if (read(self, x) == 0)
+            if (read(rows.self, x) == 0)
                 for (int dx = -1; dx <= 1 && !set; ++dx)
-                    set = Neighbour(above, x + dx, width, 0u, read) != 0 ||
-                          Neighbour(under, x + dx, width, 0u, read) != 0 ||
-                          (dx != 0 && Neighbour(self, x + dx, width, 0u, read) != 0);
+                    set = Neighbour(rows.above, x + dx, width, 0u, read) != 0 ||
+                          Neighbour(rows.below, x + dx, width, 0u, read) != 0 ||
+                          (dx != 0 && Neighbour(rows.self, x + dx, width, 0u, read) != 0);
             uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
             row[x >> 3] = static_cast<uint8_t>(set ? row[x >> 3] | bit : row[x >> 3] & ~bit);
         }
-        std::memcpy(below, self, static_cast<size_t>(rowBytes));
-    }
-    DisposePtr(below);
-    DisposePtr(self);
+    });
     return 0;
 }

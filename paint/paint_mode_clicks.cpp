@@ -177,11 +177,10 @@ bool GrowForMovedBounds(FloatingSelection* selection, COffscrnPixMap* map, POINT
         return false;
     int16_t dx = static_cast<int16_t>(record.x - beforeX);
     int16_t dy = static_cast<int16_t>(record.y - beforeY);
-    if (dx != 0 || dy != 0) {
-        selection->OffsetSelection(dx, dy);
-        last->x += dx;
-        last->y += dy;
-    }
+    // GrowPaintMap moved the selection with the map's pixels; the drag's
+    // last point follows.
+    last->x += dx;
+    last->y += dy;
     return true;
 }
 
@@ -503,7 +502,7 @@ void BucketToolMouseDown(POINT point, uint16_t modifiers)
     map->GetPixelColor(pixel, &clicked);
     PreparePaintColors();
     SetPortToCurrentColors();
-    SetFillPatternBrush(TheDocumentState().fillPatternIndex, 1);
+    SetFillPatternBrush(TheDocumentState().fillIndex, 1);
     if (Has(modifiers, kClickCtrl))
         ReplaceColorFill(map, static_cast<int32_t>(packed), &clicked);
     else if (depth == 24)

@@ -117,11 +117,10 @@ void NudgePaintSelection(int16_t dx, int16_t dy)
         GrowPaintMap(&record, static_cast<int16_t>((now.right - now.left) / 2),
                      static_cast<int16_t>((now.bottom - now.top) / 2), map, nullptr, nullptr);
         if (GetAppGlobalShort(kMapGrewVariable) != 0) {
-            // A map grown to the left or top numbers its pixels afresh: the
-            // selection and the area keep their place in the drawing.
+            // A map grown to the left or top numbers its pixels afresh:
+            // GrowPaintMap moved the selection, the area follows it.
             int16_t shiftX = static_cast<int16_t>(record.x - centreX);
             int16_t shiftY = static_cast<int16_t>(record.y - centreY);
-            selection->OffsetSelection(shiftX, shiftY);
             OffsetRect(&area, shiftX, shiftY);
             RefreshSelectionHandles();
             SetAppGlobalShort(kMapGrewVariable, 0);

@@ -12,8 +12,10 @@
 #include "document/document_state.h"
 #include "paint/brush_shapes.h"
 #include "paint/brush_tools.h"
+#include "paint/float_selection.h"
 #include "paint/paint_drawing.h"
 #include "paint/paint_mode.h"
+#include "paint/paint_mode_depth.h"
 #include "paint/paint_tools.h"
 #include "render/draw_hooks.h"
 #include "render/draw_port.h"
@@ -21,6 +23,7 @@
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/kinds/object_styles.h"
+#include "shell/document/actual_size_view.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/drag_readout.h"
 #include "win/gdi.h"
@@ -89,6 +92,13 @@ struct ScreenPaletteBit {
         flags = static_cast<uint8_t>(on ? flags | kScreenPaletteFlag : flags & ~kScreenPaletteFlag);
     }
 };
+
+// The actual-size window follows the drag's point.
+void UpdateActualSize(const PaintToolRecord& rec)
+{
+    POINT point = {rec.x, rec.y};
+    UpdateActualSizeView(&point);
+}
 
 void ShowGrown(RECT r, PaintToolRecord* rec, const ScreenPaletteBit& bit)
 {
@@ -194,9 +204,13 @@ void DrawEditedMapInClip()
         map->GetBound(&area);
     int32_t mode = map->GetCopyMode();
     map->SetCopyMode(8);
-    // The floating selection composites itself around the draw (mode 4)
-    // once it exists; without one the map is drawn alone.
+    // The floating pixels are exchanged into the map for the draw and back.
+    FloatingSelection* selection = FloatingPaintSelection();
+    if (selection != nullptr)
+        selection->TransferPixels(kTransferExchange);
     map->Draw(&area, 1);
+    if (selection != nullptr)
+        selection->TransferPixels(kTransferExchange);
     map->SetCopyMode(mode);
 }
 
@@ -210,9 +224,8 @@ void RedrawEditedPaintMap(int16_t alsoActualSize)
     DrawEditedMapInClip();
     if (hooks != nullptr)
         hooks->endSession();
-    // With alsoActualSize the actual-size window is brought up to date here
-    // once it exists.
-    (void)alsoActualSize;
+    if (alsoActualSize != 0)
+        UpdateActualSizeView(nullptr);
 }
 
 void DrawEditedMapInDocRect(int16_t, LongRect* r)
@@ -285,7 +298,11 @@ int16_t GrowPaintMap(PaintToolRecord* rec, int16_t dx, int16_t dy, COffscrnPixMa
     if (pattern != nullptr && FillPaintPatternMap(pattern) != 0)
         result = memFullErr;
     // A floating selection keeps its place in the drawing: its pixel
-    // coordinates move with a left or top growth once it exists.
+    // coordinates move with a left or top growth.
+    FloatingSelection* selection = FloatingPaintSelection();
+    if (selection != nullptr && selection->pixelBounds.right > selection->pixelBounds.left &&
+        selection->pixelBounds.bottom > selection->pixelBounds.top && (u.left < 0 || u.top < 0))
+        selection->OffsetSelection(static_cast<int16_t>(-u.left), static_cast<int16_t>(-u.top));
     rec->x = static_cast<int16_t>(rec->x - u.left);
     rec->y = static_cast<int16_t>(rec->y - u.top);
     SetAppGlobalShort(kMapGrownVariable, 1);
@@ -309,19 +326,9 @@ void StepSpraySize(PaintToolRecord* rec, bool comma, bool period)
         next = static_cast<int16_t>(index - 1);
     if (next == index || next < 1 || next > kSprayShapeCount)
         return;
-    Handle shape = doc.sprayShapes[next - 1];
-    int32_t size = GetHandleSize(shape);
-    if (shape == 0 || size < kSprayShapeHeaderBytes)
+    // The new shape takes effect only with a buffer of its size.
+    if (SwitchSprayShape(rec, next) != 0)
         return;
-    doc.sprayShapeIndex = next;
-    // The spray's buffer follows the shape: SprayBegin sized it for the old
-    // one, so the drag's begin state is made again for the new shape.
-    SprayEnd(rec);
-    if (SprayBegin(rec) != 0) {
-        doc.sprayShapeIndex = index;
-        SprayEnd(rec);
-        SprayBegin(rec);
-    }
     BuildSprayCursors();
     if (SprayCursor(0) != 0)
         SetCursorShape(SprayCursor(0));
@@ -422,39 +429,37 @@ void ReadPointer(PaintToolRecord* rec)
     rec->y = p.y;
 }
 
-// Shows the strips the map gained on its left or right, then above or below.
+// Shows the part of the map that lies in the document rectangle strip.
+void ShowStrip(PaintToolRecord* rec, LongRect strip, const ScreenPaletteBit& bit)
+{
+    RECT pixels;
+    rec->map->RectFromMardelSpace(&pixels, &strip);
+    bit.Show(true);
+    ShowPaintToolRect(&pixels, rec);
+    bit.Show(false);
+}
+
+// Shows the strips the map gained on its left or right, then above or below,
+// each across the whole new map.
 void ShowGrownStrips(PaintToolRecord* rec, const LongRect& old, const ScreenPaletteBit& bit)
 {
     LongRect now;
     rec->map->GetBound(&now);
     LongRect strip = now;
-    bool horizontal = true;
-    if (now.left < old.left)
+    if (now.left < old.left) {
         strip.right = old.left;
-    else if (now.right > old.right)
+        ShowStrip(rec, strip, bit);
+    } else if (now.right > old.right) {
         strip.left = old.right;
-    else
-        horizontal = false;
-    RECT pixels;
-    if (horizontal) {
-        rec->map->RectFromMardelSpace(&pixels, &strip);
-        bit.Show(true);
-        ShowPaintToolRect(&pixels, rec);
-        bit.Show(false);
+        ShowStrip(rec, strip, bit);
     }
     strip = now;
-    bool vertical = true;
-    if (now.top < old.top)
+    if (now.top < old.top) {
         strip.bottom = old.top;
-    else if (now.bottom > old.bottom)
+        ShowStrip(rec, strip, bit);
+    } else if (now.bottom > old.bottom) {
         strip.top = old.bottom;
-    else
-        vertical = false;
-    if (vertical) {
-        rec->map->RectFromMardelSpace(&pixels, &strip);
-        bit.Show(true);
-        ShowPaintToolRect(&pixels, rec);
-        bit.Show(false);
+        ShowStrip(rec, strip, bit);
     }
 }
 
@@ -502,8 +507,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     COffscrnPixMap* map = EditedPaintMap();
     if (map == nullptr)
         return 0;
-    // The map's depth is matched to the current colours by paint editing
-    // before the press reaches here.
+    MatchPaintDepthToColors();
     gCachedDepth = map->GetPixelDepth();
     PaintToolRecord rec = {};
     rec.x = static_cast<int16_t>(WindowToPixelH(x));
@@ -535,8 +539,10 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     }
     if (table->resetWords != nullptr)
         table->resetWords(&rec);
-    if (!IsChangedRectEmpty(rec.changed))
+    if (!IsChangedRectEmpty(rec.changed)) {
         ShowGrown(rec.changed, &rec, bit);
+        UpdateActualSize(rec);
+    }
 
     ShiftConstraint shift;
     while ((PumpMessagesUntilClick() == 1 || rec.keepRunning != 0) && result == 0) {
@@ -550,6 +556,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
             BeginPaintToolStep(&rec);
             result = step != nullptr ? step(&rec) : 0;
             EndPaintToolStep(&rec);
+            UpdateActualSize(rec);
             rec.prevX = rec.x;
             rec.prevY = rec.y;
         } else {
@@ -563,6 +570,7 @@ int16_t TrackPaintTool(int16_t tool, int16_t x, int16_t y)
     if (end != nullptr)
         result = end(&rec);
     SetGrowOnce(false);
+    UpdateActualSize(rec);
     bit.Show(true);
     return result;
 }

@@ -12,13 +12,6 @@
 
 namespace {
 
-bool StorageImage(COffscrnPixMap* map, PixelImage* image)
-{
-    if (map == nullptr || map->bitmap != 0 || map->storage == 0)
-        return false;
-    return PixelImageOf(map->DereferenceStorage(), map->GetStorageSize(), image);
-}
-
 // One pass of the fill at a working depth of 1, 4 or 8 bits. At 24 bits each
 // channel is a pass of its own at 8 bits over every third byte.
 struct FillPass {
@@ -87,13 +80,20 @@ void RunPass(const PixelImage& map, const PixelImage& mask, const uint8_t patter
 
 } // namespace
 
+bool MapPixelImage(COffscrnPixMap* map, PixelImage* image)
+{
+    if (map == nullptr || image == nullptr || map->bitmap != 0 || map->storage == 0)
+        return false;
+    return PixelImageOf(map->DereferenceStorage(), map->GetStorageSize(), image);
+}
+
 void FillMaskWithPattern(COffscrnPixMap* map, COffscrnPixMap* mask, int16_t patternIndex,
                          int16_t mode, const RGBColor* fore, const RGBColor* back)
 {
     PixelImage pixels;
     PixelImage marks;
-    if (fore == nullptr || back == nullptr || !StorageImage(map, &pixels) ||
-        !StorageImage(mask, &marks) || marks.depth != 1 || marks.width < pixels.width ||
+    if (fore == nullptr || back == nullptr || !MapPixelImage(map, &pixels) ||
+        !MapPixelImage(mask, &marks) || marks.depth != 1 || marks.width < pixels.width ||
         marks.height < pixels.height)
         return;
     uint8_t pattern[8];
@@ -102,7 +102,7 @@ void FillMaskWithPattern(COffscrnPixMap* map, COffscrnPixMap* mask, int16_t patt
     if (map->BeginBitModify() != 0)
         return;
     // The block may have moved in the bracket.
-    if (StorageImage(map, &pixels) && StorageImage(mask, &marks)) {
+    if (MapPixelImage(map, &pixels) && MapPixelImage(mask, &marks)) {
         if (pixels.depth == 24) {
             const uint16_t foreParts[3] = {fore->blue, fore->green, fore->red};
             const uint16_t backParts[3] = {back->blue, back->green, back->red};

@@ -9,6 +9,11 @@
 #include "win/types.h"
 
 class COffscrnPixMap;
+struct PixelImage;
+
+// The checked image of a DIB map's storage; false for null, a device map or
+// storage that holds no sound image.
+bool MapPixelImage(COffscrnPixMap* map, PixelImage* image);
 
 // Pattern modes: bits 0-1 combine (0 copy, 1 or, 2 exclusive or, 3 clear
 // where the pattern is set), bit 2 inverts the pattern first.

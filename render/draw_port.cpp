@@ -170,6 +170,22 @@ int16_t GetDocResolution()
     return kDocResolution;
 }
 
+namespace {
+
+HRGN CopyRegion(HRGN region)
+{
+    if (region == 0)
+        return 0;
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    if (copy != 0 && CombineRgn(copy, region, 0, RGN_COPY) == ERROR) {
+        DeleteObject(copy);
+        return 0;
+    }
+    return copy;
+}
+
+} // namespace
+
 void PortPushState()
 {
     DrawPort* port = CurrentPort();
@@ -189,6 +205,9 @@ void PortPushState()
     }
     // The copy keeps the previous link, so the copies form a chain.
     std::memcpy(bytes, port, kDrawPortSize);
+    // The copy owns a region of its own: whatever is drawn until the pop may
+    // replace or delete the port's region (a lent DC drops it).
+    static_cast<DrawPort*>(bytes)->clipRegion = CopyRegion(port->clipRegion);
     port->savedStates = copy;
 }
 
@@ -215,8 +234,11 @@ void PortPopState()
     DeleteGdiObject(port->penPattern.gdiObject);
     if (port->fillPattern.index != 0)
         DeleteGdiObject(port->fillPattern.gdiObject);
+    HRGN current = port->clipRegion;
 
     std::memcpy(port, bytes, kDrawPortSize);
+    if (current != 0 && current != port->clipRegion)
+        DeleteObject(current);
     DisposeHandle(copy);
     // The saved objects may have been deleted since the push: always remade.
     port->penPattern.gdiObject = 0;

@@ -48,6 +48,7 @@
 #include "core/tool_messages.h"
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
+#include "paint/brush_shapes.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "win/global_memory.h"
 #include "win/system.h"
@@ -185,6 +186,7 @@ void DeleteSharedGdiObjects()
 {
     DeleteThreeDObjects(TRUE);
     DeleteGrayPatternBitmap();
+    DestroyBrushSprayCursors();
 }
 
 void DestroyClassIcon(LPCSTR className)

@@ -4,6 +4,7 @@
 
 #include "core/app_globals.h"
 #include "document/selection.h"
+#include "document/undo_record.h"
 #include "render/color_brush.h"
 #include "render/interface_services_system.h"
 #include "shapes/kinds/object_styles.h"
@@ -17,6 +18,10 @@
 #include "shell/palettes/color_sets.h"
 #include "shell/palettes/colors_palette.h"
 #include "text/attribute_changes.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_selection.h"
+#include "text/text_styles.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -70,6 +75,24 @@ int16_t CellOfColor(const ColorStruct* color)
     return static_cast<int16_t>(FindColorSetEntry(color, set, NamesShown(set) ? 1 : 0) + 1);
 }
 
+bool EditingText()
+{
+    return TEEditedObject() != -1 && TEGlobalRecord() != 0;
+}
+
+// The colour of the edited text's selection when it is one colour.
+int16_t GetEditedTextColor(ColorStruct* out)
+{
+    int16_t mode = kModeColor;
+    uint8_t style[12];
+    if (TEGetSelectionColor(&mode, style, TEGlobalRecord()) == 0)
+        return 0;
+    RGBColor rgb;
+    memcpy(&rgb, style + 6, sizeof rgb);
+    ColorSpecFromRGB(&rgb, out);
+    return 1;
+}
+
 RECT Grown(const RECT& rect)
 {
     return RECT{static_cast<int16_t>(rect.left - 1), static_cast<int16_t>(rect.top - 1),
@@ -93,8 +116,8 @@ int16_t GetColorPopupValue(HWND box, int16_t fromSelection, ColorStruct* out)
     }
     if (CountSelected() != 1)
         return 0;
-    // While a text is edited the foreground box answers the text selection's
-    // colour here once the text engine's selection colour is built.
+    if (fore && EditingText())
+        return GetEditedTextColor(out);
     int16_t object = GetSelectedObject(0);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     return fore ? GetObjectForeColorSpec(object, bytes) : GetObjectBackColorSpec(object, bytes);
@@ -106,19 +129,51 @@ constexpr int32_t kVarAttributeColor = 155;
 constexpr int32_t kVarCurrentColorPair = 160;
 constexpr uint16_t kPlainColorFlags = 0x8000;
 
+// The edited text's selection takes a plain colour (edit command 8).
+void SetEditedTextColor(const RGBColor& rgb)
+{
+    TextAttributeSet attributes = CurrentTextAttributes();
+    attributes.color = rgb;
+    TextEditCommand(8, reinterpret_cast<TextAttributes*>(&attributes));
+}
+
+// The edited text's selection takes a named colour: its style names the
+// colour so that the text follows later edits of it.
+void SetEditedTextNamedColor(const RGBColor& rgb, int32_t named)
+{
+    Handle record = TEGlobalRecord();
+    BeginUndo(kUndoTextStyle);
+    TEHideSelection(record);
+    TextStyle style{};
+    style.color = rgb;
+    style.namedColor = static_cast<int16_t>(named);
+    TESetStyle(kModeColor, &style, 1, &record);
+}
+
 // A plain colour is written into the objects themselves (codes 8 and 9); a
 // named one goes through a colour pair holding only the box's half (code 12).
-void ApplyColorToSelection(bool fore, const ColorStruct* color)
+// While a text is edited the foreground colour also goes to its selection.
+void ApplyColorToSelection(bool fore, bool editing, const ColorStruct* color)
 {
     if (color->flags == kPlainColorFlags && color->name[0] == 0) {
         std::memcpy(AppGlobalAddress(kVarAttributeColor), &color->rgb, sizeof color->rgb);
+        if (editing)
+            SetEditedTextColor(color->rgb);
         ApplyToSelection(fore ? kAttributeForeColor : kAttributeBackColor);
         return;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(color);
     int16_t saved = GetAppGlobalShort(kVarCurrentColorPair);
     int32_t pair = RegisterColorPair(fore ? bytes : nullptr, fore ? nullptr : bytes);
-    if (pair != 0) {
+    ColorPair entry{};
+    int32_t named = pair != 0 && GetColorPairEntry(pair, &entry) ? (fore ? entry.fore : entry.back) : 0;
+    if (editing) {
+        if (named != 0)
+            SetEditedTextNamedColor(color->rgb, named);
+        else
+            SetEditedTextColor(color->rgb);
+    }
+    if (named != 0) {
         SetAppGlobalShort(kVarCurrentColorPair, static_cast<int16_t>(pair));
         ApplyToSelection(kAttributeColorPair);
     }
@@ -136,11 +191,13 @@ void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
         NotifyPopupBoxChanged(box);
         return;
     }
-    if (AnyObjectSelected()) {
-        ApplyColorToSelection(IsForegroundBox(box), color);
+    bool fore = IsForegroundBox(box);
+    bool editing = fore && EditingText();
+    if (AnyObjectSelected() || editing) {
+        ApplyColorToSelection(fore, editing, color);
         return;
     }
-    SetCurrentColorSpec(IsForegroundBox(box) ? 1 : 0, color);
+    SetCurrentColorSpec(fore ? 1 : 0, color);
     if (box != 0)
         InvalidateRect(box, nullptr, FALSE);
 }

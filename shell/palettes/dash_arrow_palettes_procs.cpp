@@ -19,6 +19,7 @@
 #include "shell/floating/palette_popup.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/dash_arrow_palettes.h"
+#include "text/attribute_changes.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -32,7 +33,41 @@ constexpr int16_t kNoDashBitmap = 51;
 
 char gDashesTitle[32];
 
+// The attribute changes read the selection's new value from the current
+// attributes: the program variable holds `value` while `code` is applied.
+void ApplyWithVariable(int32_t variable, int16_t value, int16_t code)
+{
+    int16_t saved = GetAppGlobalShort(variable);
+    SetAppGlobalShort(variable, value);
+    ApplyToSelection(code);
+    SetAppGlobalShort(variable, saved);
+}
 
+// A dash or an arrowhead style is read from its document table through the
+// current index, so the value stands in table entry 0 while `code` is
+// applied with the index naming it; the entry is put back after.
+void ApplyThroughEntryZero(void* entryZero, const void* value, size_t size, int32_t indexVariable, int16_t index,
+                           int16_t code)
+{
+    uint8_t saved[sizeof(DashRecord)];
+    if (entryZero == nullptr || value == nullptr || size > sizeof saved)
+        return;
+    memcpy(saved, entryZero, size);
+    memcpy(entryZero, value, size);
+    ApplyWithVariable(indexVariable, index, code);
+    memcpy(entryZero, saved, size);
+}
+
+// An empty dash goes as index 0 ("No Dash"): through entry 0 it would leave
+// lines marked dashed with no lengths.
+void ApplyDashToSelection(const DashRecord* dash)
+{
+    if (dash->count == 0) {
+        ApplyWithVariable(kVarCurrentDash, 0, kAttributeDash);
+        return;
+    }
+    ApplyThroughEntryZero(DocumentDashTable(), dash, sizeof *dash, kVarCurrentDash, 1, kAttributeDash);
+}
 
 bool IsSolid(const DashRecord& dash)
 {
@@ -84,8 +119,7 @@ void SetDashPopupValue(HWND box, int16_t, const DashRecord* dash)
         return;
     }
     if (AnyObjectSelected()) {
-        // The dash goes to the selection here (table entry 0 swapped in,
-        // attribute code 10) once ApplyToSelection is built.
+        ApplyDashToSelection(dash);
     } else {
         int16_t cell = FindDashCell(dash);
         SetAppGlobalShort(kVarCurrentDash, static_cast<int16_t>(cell > 0 ? cell - 1 : 0));
@@ -247,8 +281,8 @@ void SetArrowheadPopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         return;
     }
     if (AnyObjectSelected()) {
-        // The style goes to the selection here (table style 0 swapped in,
-        // attribute code 11) once ApplyToSelection is built.
+        ApplyThroughEntryZero(GetArrowStyleTable(), &setting->arrows, sizeof setting->arrows, kVarArrowStyleIndex, 0,
+                              kAttributeArrowheads);
         return;
     }
     int16_t cell = FindArrowheadCell(setting);
@@ -416,8 +450,7 @@ void SetArrowTypePopupValue(HWND box, int16_t, const ArcArrowSetting* setting)
         return;
     }
     if (AnyObjectSelected()) {
-        // The selection's arrows (attribute code 5, the current ends word
-        // swapped in) are set here once ApplyToSelection is built.
+        ApplyWithVariable(kVarArrowEnds, setting->ends, kAttributeLineEnds);
     } else {
         SetAppGlobalShort(kVarArrowEnds, setting->ends);
     }

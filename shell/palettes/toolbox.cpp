@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "core/tool_menus.h"
+#include "paint/brush_shapes_palettes.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
 #include "shell/floating/default_palette_proc.h"
@@ -107,6 +108,8 @@ HWND CreateToolbox(HWND frame)
     SetBuiltinPaletteProc(3, EffectToolsPaletteProc);
     SetBuiltinPaletteProc(13, LassoPaletteProc);
     SetBuiltinPaletteProc(14, MarqueePaletteProc);
+    SetBuiltinPaletteProc(15, SprayShapePalette);
+    SetBuiltinPaletteProc(16, BrushShapePalette);
     HWND toolbox = CreatePaletteChild(ToolboxPaletteProc, 0, 0, frame, kToolboxId);
     SetToolboxWindow(toolbox);
     SetAppGlobalShort(kAppGlobalToolboxWindow, static_cast<int16_t>(toolbox));

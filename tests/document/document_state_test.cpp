@@ -217,10 +217,21 @@ TEST_F(DocumentStateTest, NewDocumentStorageHasItsInitialSizesAndFirstLayer)
     EXPECT_EQ(std::memcmp(layer + 23, "Layer #1", 8), 0);
     EXPECT_EQ(std::memcmp(HLock(doc.layerTable), layer, kLayerRecordBytes), 0);
 
-    for (int i = 0; i < kBrushShapeSlots; ++i)
-        EXPECT_EQ(Long(offsetof(DocumentState, brushShapes) + 4 * i), 0);
-    for (int i = 0; i < kSprayShapeSlots; ++i)
-        EXPECT_EQ(Long(offsetof(DocumentState, sprayShapes) + 4 * i), 0);
+    // The brush and spray shapes come from the program's bitmaps: 32 bytes
+    // of bits and a rectangle list; a header and rows. Numbers 6 and 2.
+    for (int i = 0; i < kBrushShapeSlots; ++i) {
+        Handle shape = static_cast<Handle>(Long(offsetof(DocumentState, brushShapes) + 4 * i));
+        ASSERT_NE(shape, 0u) << i;
+        EXPECT_GE(GetHandleSize(shape), 34) << i;
+    }
+    for (int i = 0; i < kSprayShapeSlots; ++i) {
+        Handle shape = static_cast<Handle>(Long(offsetof(DocumentState, sprayShapes) + 4 * i));
+        ASSERT_NE(shape, 0u) << i;
+        const int16_t* header = static_cast<const int16_t*>(HLock(shape));
+        EXPECT_EQ(GetHandleSize(shape), header[1] * header[2] + 9) << i;
+    }
+    EXPECT_EQ(+doc.brushShapeIndex, 6);
+    EXPECT_EQ(+doc.sprayShapeIndex, 2);
     // The document's colour set holds the 256 colours of its colour table.
     ColorSet colors;
     std::memcpy(&colors, doc.colorSet, sizeof colors);
@@ -279,6 +290,7 @@ TEST_F(DocumentStateTest, ResetKeepsTheHandlesAndShrinksThemBack)
     for (int i = 0; i < 60; ++i)
         ASSERT_GT(NewObjectId(), 0);
     ASSERT_EQ(SetHandleSize(doc.viewTable, 520), 0);
+    DisposeHandle(doc.brushShapes[3]);
     doc.brushShapes[3] = NewHandle(64, GMEM_MOVEABLE);
     ASSERT_EQ(SetHandleSize(doc.layerTable, 84), 0);
     Handle second = NewHandle(8, GMEM_MOVEABLE);
@@ -297,13 +309,13 @@ TEST_F(DocumentStateTest, ResetKeepsTheHandlesAndShrinksThemBack)
     EXPECT_EQ(+doc.objectCount, 3);
     EXPECT_EQ(GetHandleSize(doc.viewTable), 10);
     EXPECT_EQ(GetHandleSize(doc.layerTable), 42);
-    EXPECT_EQ(+doc.brushShapes[3], 0u);
+    EXPECT_GE(GetHandleSize(doc.brushShapes[3]), 34); // loaded again from its bitmap
     EXPECT_EQ(+doc.changeCount, 0);
     EXPECT_EQ(+doc.penWidth, 1);
     EXPECT_EQ(CurrentObjectTableBase(), HLock(table));
-    // The brush shape and the second layer's list went; the data blocks and
-    // registries were replaced, not added to.
-    EXPECT_EQ(HeapBlocks(), blocks - 2);
+    // The second layer's list went and the brush shape was replaced by its
+    // bitmap's; the data blocks and registries were replaced, not added to.
+    EXPECT_EQ(HeapBlocks(), blocks - 1);
 }
 
 TEST_F(DocumentStateTest, EveryAllocationFailureLeavesAStateThatDisposesCleanly)
@@ -311,7 +323,7 @@ TEST_F(DocumentStateTest, EveryAllocationFailureLeavesAStateThatDisposesCleanly)
     const int baseline = HeapBlocks();
     bool succeeded = false;
     alert_answer::Start(); // a failed growth of the new table alerts
-    for (DWORD nth = 1; nth < 200 && !succeeded; ++nth) {
+    for (DWORD nth = 1; nth < 600 && !succeeded; ++nth) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << nth);
         ClearDocumentGlobals();
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
@@ -342,7 +354,8 @@ TEST_F(DocumentStateTest, DisposeFreesEveryDataBlockAndLayerListOnce)
     ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
     const int baseline = HeapBlocks();
     DocumentState& doc = TheDocumentState();
-    // Two more data blocks, a second layer with its own list, a spray shape.
+    // Two more data blocks, a second layer with its own list, a spray shape
+    // in place of the loaded one.
     Handle blocks = doc.objectDataBlockTable;
     const int32_t count = doc.objectDataBlockCount;
     ASSERT_EQ(count, 1);
@@ -361,8 +374,9 @@ TEST_F(DocumentStateTest, DisposeFreesEveryDataBlockAndLayerListOnce)
     std::memset(records + 42, 0, 42);
     std::memcpy(records + 42, &second, 4);
     doc.layerCount = 2;
+    DisposeHandle(doc.sprayShapes[19]);
     doc.sprayShapes[19] = NewHandle(4, GMEM_MOVEABLE);
-    ASSERT_EQ(HeapBlocks(), baseline + 4);
+    ASSERT_EQ(HeapBlocks(), baseline + 3);
 
     ASSERT_EQ(RegisterDocumentWindow(window), 0);
     Handle copy = static_cast<Handle>(GetWindowLong(window, 0));

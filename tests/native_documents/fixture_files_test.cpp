@@ -295,7 +295,7 @@ TEST_F(FixtureFileTest, MacintoshOrderIsConverted)
     EXPECT_TRUE(AlertWasShown()); // the line's data ran past the block
     const DocumentState& doc = TheDocumentState();
     EXPECT_EQ(+doc.mode, 29);
-    EXPECT_EQ(+doc.fillPatternIndex, 11);
+    EXPECT_EQ(+doc.penMode, 11);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ActiveDocumentState() + 288)), "Grid");
     EXPECT_EQ(ReadLE16(doc.textAttributes), 0);
 

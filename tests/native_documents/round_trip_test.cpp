@@ -219,7 +219,7 @@ TEST_F(RoundTripTest, SmallDocumentHasGoldenHeaderAndOffsets)
     const DocumentState& doc = TheDocumentState();
     ASSERT_EQ(+doc.objectCapacity, 52);
     ASSERT_EQ(+doc.objectDataBlockCount, 1);
-    const uint8_t golden[56] = {
+    uint8_t golden[56] = {
         0x78, 0x11, 0, 0, // 52 records of 86 bytes
         0x10, 0, 0, 0,    // one block table entry
         0x2A, 0, 0, 0,    // one layer
@@ -228,6 +228,14 @@ TEST_F(RoundTripTest, SmallDocumentHasGoldenHeaderAndOffsets)
         0, 0, 0, 0,       // no ninth brush
         1, 107, 0, 0,     // Intel order, version 107, plain
     };
+    // The byte lengths of brush shapes 0 to 7, loaded from the program's bitmaps.
+    uint32_t brushBytes = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t size = static_cast<uint32_t>(GetHandleSize(doc.brushShapes[i]));
+        ASSERT_GE(size, 34u);
+        std::memcpy(golden + 16 + 4 * i, &size, 4);
+        brushBytes += size;
+    }
     ASSERT_GE(file.size(), 56u);
     EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 56), std::vector<uint8_t>(golden, golden + 56));
     const uint32_t thumbnail = ReadLE32(file.data() + 56);
@@ -245,7 +253,15 @@ TEST_F(RoundTripTest, SmallDocumentHasGoldenHeaderAndOffsets)
     EXPECT_EQ(ReadLE32(file.data() + layersAt), 2u); // the list's length, not its handle
     const size_t viewsAt = layersAt + 42 + 2;
     const size_t colorsAt = viewsAt + 10 + static_cast<size_t>(doc.fillPatternCount) * 8;
-    const size_t reservedAt = colorsAt + 1536 + 96;
+    // Brush shapes 8 to 39 and the spray shapes follow, by the sizes in the
+    // block-size table and in the settings block.
+    for (int i = 0; i < 32; ++i)
+        brushBytes += ReadLE32(file.data() + 60 + thumbnail + 4 * i);
+    uint32_t sprayBytes = 0;
+    for (int i = 0; i < 20; ++i)
+        sprayBytes += ReadLE32(file.data() + settingsAt + (1692 - 6) + 4 * i);
+    EXPECT_GT(sprayBytes, 0u);
+    const size_t reservedAt = colorsAt + 1536 + 96 + brushBytes + sprayBytes;
     const size_t optionalSizesAt = reservedAt + 486 + 350;
     const uint32_t fontBytes = ReadLE32(file.data() + optionalSizesAt + 16);
     EXPECT_EQ(fontBytes, 132u); // the default font

@@ -12,6 +12,8 @@
 #include "tests/paint_mode/spray_record.h"
 #include "win/global_memory.h"
 #include "win/testing/dialog.h"
+#include "win/gdi.h"
+#include "win/module.h"
 #include "win/user.h"
 #include "win/user_input.h"
 
@@ -121,28 +123,32 @@ TEST(ShapeCursors, RebuildingReplacesTheCursorsAndAnEmptySlotKeepsThem)
     DisposeHandle(spray);
 }
 
-TEST(LoadShapes, MissingResourcesKeepTheBytesAndAlertForNozzles)
+TEST(LoadShapes, SlotsKeepTheirHandlesAndAnUnusableNozzleSlotAlerts)
 {
     DocumentState& doc = TheDocumentState();
     Handle savedBrushes[kBrushShapeSlots];
     std::memcpy(savedBrushes, reinterpret_cast<uint8_t*>(&doc) + offsetof(DocumentState, brushShapes),
                 sizeof savedBrushes);
-    // A slot with bytes already in it keeps them and gets its list from them.
+    // A slot with a handle already in it keeps the handle and takes the
+    // bitmap's bits and their rectangle list.
     Handle kept = NewHandle(32, GMEM_MOVEABLE);
     std::memset(HLock(kept), 0xFF, 32);
-    static_cast<uint8_t*>(HLock(kept))[0] = 0x7F; // the top-left pixel alone
     for (int16_t i = 0; i < kBrushShapeCount; ++i)
         SetBrushShape(i, 0);
     SetBrushShape(5, kept);
     doc.brushShapeIndex = 1;
     LoadBrushShapes();
     EXPECT_EQ(doc.brushShapeIndex, 6);
-    BrushRect rects[2] = {};
     ASSERT_EQ(GetBrushShape(5), kept);
-    ASSERT_EQ(BrushShapeRects(kept, rects, 2), 1);
-    EXPECT_EQ(rects[0].width, 1);
-    EXPECT_EQ(rects[0].x, -8);
-    EXPECT_EQ(GetHandleSize(kept), 38);
+    uint8_t bits[32];
+    HBITMAP bitmap = LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(505));
+    ASSERT_NE(bitmap, 0);
+    ASSERT_EQ(GetBitmapBits(bitmap, 32, bits), 32);
+    DeleteObject(bitmap);
+    EXPECT_EQ(std::memcmp(HLock(kept), bits, 32), 0);
+    int16_t count = BrushShapeRects(kept, nullptr, 0);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(GetHandleSize(kept), 32 + 2 + 4 * count);
     for (int16_t i = 0; i < kBrushShapeCount; ++i) {
         Handle shape = GetBrushShape(i);
         EXPECT_NE(shape, 0u) << i;
@@ -152,7 +158,7 @@ TEST(LoadShapes, MissingResourcesKeepTheBytesAndAlertForNozzles)
                 sizeof savedBrushes);
     DestroyBrushSprayCursors();
 
-    // The program has no nozzle resource 619: an alert, the slot as it was.
+    // A slot whose handle cannot take the nozzle: an alert, the slot as it was.
     Handle savedSpray = doc.sprayShapes[19];
     doc.sprayShapes[19] = 0x4321;
     ClearAlertShown();

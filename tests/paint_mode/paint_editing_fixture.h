@@ -23,6 +23,7 @@
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shell/palettes/color_model.h"
+#include "tests/support/pixel_rows.h"
 #include "tests/document/object_fixture.h"
 #include "tests/gdi/gdi_canvas.h"
 
@@ -126,34 +127,11 @@ protected:
     // red << 16 at 24 bits.
     static uint32_t PixelOf(const PixelImage& image, int x, int y)
     {
-        const uint8_t* row = image.bits + static_cast<size_t>(image.height - 1 - y) * image.rowBytes;
-        switch (image.depth) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (x & 1) == 0 ? row[x >> 1] >> 4 : row[x >> 1] & 0x0F;
-        case 8: return row[x];
-        default: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<uint32_t>(row[3 * x + 2]) << 16);
-        }
+        return RowPixel(image.bits + static_cast<size_t>(image.height - 1 - y) * image.rowBytes, x, image.depth);
     }
     static void SetPixelOf(const PixelImage& image, int x, int y, uint32_t value)
     {
-        uint8_t* row = image.bits + static_cast<size_t>(image.height - 1 - y) * image.rowBytes;
-        switch (image.depth) {
-        case 1: {
-            uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-            row[x >> 3] = static_cast<uint8_t>(value ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-            break;
-        }
-        case 4:
-            row[x >> 1] = (x & 1) == 0 ? static_cast<uint8_t>((row[x >> 1] & 0x0F) | (value << 4))
-                                       : static_cast<uint8_t>((row[x >> 1] & 0xF0) | (value & 0x0F));
-            break;
-        case 8: row[x] = static_cast<uint8_t>(value); break;
-        default:
-            row[3 * x] = static_cast<uint8_t>(value);
-            row[3 * x + 1] = static_cast<uint8_t>(value >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(value >> 16);
-            break;
-        }
+        SetRowPixel(image.bits + static_cast<size_t>(image.height - 1 - y) * image.rowBytes, x, image.depth, value);
     }
     static void FillObject(int16_t object, uint32_t value)
     {

@@ -79,6 +79,10 @@ TEST_F(PaintStrokes, AnExclusiveOrBrushInvertsTheJointOfTwoStepsOnce)
     ASSERT_EQ(StepTo(&rec, BrushStep, 9, 4), 0);
     ASSERT_EQ(StepTo(&rec, BrushStep, 14, 4), 0);
     BrushEnd(&rec);
+    map->DrawAll(1); // into the view's port, over the canvas
+    KeepPicture(canvas_->dc(), "xor_stroke");
+    EXPECT_EQ(canvas_->At(6, 3), RGB(0, 0, 0));
+    EXPECT_EQ(canvas_->At(17, 3), RGB(255, 255, 255));
     // Black xor: every pixel under the stroke inverted exactly once, the
     // dabs at 4 and 9 included.
     EXPECT_EQ(Picture(map, 0xFFFFFF),
@@ -231,6 +235,7 @@ TEST_F(PaintStrokes, SprayAtLowDensityDotsTheSameFromTheSameSeeds)
     EXPECT_GT(std::count(more.begin(), more.end(), '#'), dots);
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 20; ++x)
-            if (more[static_cast<size_t>(y * 21 + x)] == '#')
+            if (more[static_cast<size_t>(y * 21 + x)] == '#') {
                 EXPECT_TRUE(x >= 6 && x < 15 && y >= 3 && y < 12) << x << "," << y;
+            }
 }

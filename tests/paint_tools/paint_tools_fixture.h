@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "basalt/basalt.h"
@@ -21,6 +23,7 @@
 #include "render/port_procs.h"
 #include "shell/palettes/color_model.h"
 #include "shell/palettes/pattern_brushes.h"
+#include "tests/support/pixel_rows.h"
 #include "tests/gdi/gdi_canvas.h"
 #include "win/testing/gdi.h"
 
@@ -51,7 +54,7 @@ protected:
         previousPort_ = CurrentPort();
         previousProcs_ = LivePortProcs();
         InitPortProcs();
-        if (LiveDrawHooks() == nullptr)
+        if (LiveDrawHooks()->beginSession == nullptr)
             InitDrawHooks();
         canvas_ = std::make_unique<Canvas>(80, 60);
         OpenDrawPort(&port_, canvas_->dc());
@@ -147,35 +150,12 @@ protected:
     // 8 | red << 16 at 24 bits.
     static uint32_t Pixel(COffscrnPixMap* map, int x, int y)
     {
-        const uint8_t* row = Row(map, y);
-        switch (Image(map).depth) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (x & 1) == 0 ? row[x >> 1] >> 4 : row[x >> 1] & 0x0F;
-        case 8: return row[x];
-        default: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<uint32_t>(row[3 * x + 2]) << 16);
-        }
+        return RowPixel(Row(map, y), x, Image(map).depth);
     }
 
     static void SetPixel(COffscrnPixMap* map, int x, int y, uint32_t value)
     {
-        uint8_t* row = Row(map, y);
-        switch (Image(map).depth) {
-        case 1: {
-            uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-            row[x >> 3] = static_cast<uint8_t>(value ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-            break;
-        }
-        case 4:
-            row[x >> 1] = (x & 1) == 0 ? static_cast<uint8_t>((row[x >> 1] & 0x0F) | (value << 4))
-                                       : static_cast<uint8_t>((row[x >> 1] & 0xF0) | (value & 0x0F));
-            break;
-        case 8: row[x] = static_cast<uint8_t>(value); break;
-        default:
-            row[3 * x] = static_cast<uint8_t>(value);
-            row[3 * x + 1] = static_cast<uint8_t>(value >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(value >> 16);
-            break;
-        }
+        SetRowPixel(Row(map, y), x, Image(map).depth, value);
     }
 
     static void Fill(COffscrnPixMap* map, uint32_t value)
@@ -204,6 +184,13 @@ protected:
             out += '\n';
         }
         return out;
+    }
+
+    // With MARDEL_KEEP_PICTURES set, the DC's picture goes to name.png.
+    static void KeepPicture(HDC dc, const char* name)
+    {
+        if (std::getenv("MARDEL_KEEP_PICTURES"))
+            WinplatSaveDCPng(dc, nullptr, (std::string(name) + ".png").c_str());
     }
 
     static void SetColours(const ColorStruct& fore, const ColorStruct& back)

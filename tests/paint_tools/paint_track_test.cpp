@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "paint/float_selection.h"
 #include "paint/paint_tools.h"
 #include "tests/paint_tools/paint_strokes_fixture.h"
 #include "win/testing/display.h"
@@ -301,4 +302,49 @@ TEST_F(PaintTrack, WindowAndPixelCoordinatesConvertBothWays)
     EXPECT_EQ(r.bottom, 5);
     EXPECT_TRUE(IsChangedRectEmpty(RECT{3, 3, 3, 3}));
     EXPECT_FALSE(IsChangedRectEmpty(RECT{3, 3, 9, 3})); // wide, of no height
+}
+
+TEST_F(PaintTrack, AFloatingSelectionKeepsItsPlaceWhenTheMapGrowsLeftOrUp)
+{
+    COffscrnPixMap* map = MakeEditedMap(20, 10, 8);
+    FloatingSelection* selection = NewFloatingSelection();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_EQ(selection->InitFromSource(map), 0);
+    RECT area = {4, 3, 9, 6};
+    ASSERT_EQ(selection->SelectPixels(&area, kSelectNew, 0), 0);
+    SetFloatingPaintSelection(selection);
+    PaintToolRecord rec = Record(map, 0, 1);
+    EXPECT_EQ(GrowPaintMap(&rec, 3, 2, map, nullptr, nullptr), 0);
+    EXPECT_EQ(selection->pixelBounds.left, 7);
+    EXPECT_EQ(selection->pixelBounds.top, 4);
+    EXPECT_EQ(selection->pixelBounds.right, 12);
+    // Growing to the right moves nothing.
+    rec.x = 25;
+    EXPECT_EQ(GrowPaintMap(&rec, 1, 0, map, nullptr, nullptr), 0);
+    EXPECT_EQ(selection->pixelBounds.left, 7);
+    SetFloatingPaintSelection(nullptr);
+    selection->Dispose();
+}
+
+TEST_F(PaintTrack, RedrawingTheMapShowsTheFloatingPixelsInPlace)
+{
+    COffscrnPixMap* map = MakeEditedMap(20, 10, 8);
+    FillRectOf(map, 4, 3, 9, 6, 3); // green
+    FloatingSelection* selection = NewFloatingSelection();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_EQ(selection->InitFromSource(map), 0);
+    RECT area = {4, 3, 9, 6};
+    ASSERT_EQ(selection->SelectPixels(&area, kSelectNew, 0), 0);
+    SetFloatingPaintSelection(selection);
+    ASSERT_EQ(selection->OffsetSelection(6, 2), 0); // floated away from its hole
+    canvas_->Clear(RGB(255, 0, 0));
+    DrawEditedMapInClip(); // the view's drawing session is open: the canvas' port
+    EXPECT_EQ(canvas_->At(12, 6), RGB(0, 255, 0));  // the floating pixels
+    EXPECT_EQ(canvas_->At(5, 4), RGB(255, 255, 255)); // the hole they left
+    EXPECT_EQ(canvas_->At(19, 9), RGB(255, 255, 255));
+    EXPECT_EQ(canvas_->At(21, 4), RGB(255, 0, 0)); // outside the map
+    // The map itself still holds the hole: the draw exchanged and gave back.
+    EXPECT_EQ(Pixel(map, 12, 6), 0u);
+    SetFloatingPaintSelection(nullptr);
+    selection->Dispose();
 }

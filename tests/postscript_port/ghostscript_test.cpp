@@ -16,69 +16,14 @@
 #include "print/printer_records.h"
 #include "render/gdi_shape_procs.h"
 #include "tests/postscript_port/file_text.h"
+#include "tests/postscript_port/ghostscript_page.h"
 #include "tests/postscript_port/port_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr const char* kGhostscript = "/usr/bin/gs";
 constexpr int kPageWidth = 200;
 constexpr int kPageHeight = 100;
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-// A binary PPM (P6, 8-bit channels) read into rows of pixels.
-class Pixmap {
-public:
-    bool Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic;
-        SkipComments(in);
-        in >> width_;
-        SkipComments(in);
-        in >> height_;
-        SkipComments(in);
-        in >> maxValue;
-        in.get();
-        if (!in || magic != "P6" || maxValue != 255 || width_ <= 0 || height_ <= 0)
-            return false;
-        bytes_.resize(static_cast<size_t>(width_) * height_ * 3);
-        in.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-        return static_cast<size_t>(in.gcount()) == bytes_.size();
-    }
-    Rgb At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return {-1, -1, -1};
-        const uint8_t* p = &bytes_[(static_cast<size_t>(y) * width_ + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    int width() const { return width_; }
-    // Header lines may carry "#" comments between the numbers.
-    static void SkipComments(std::istream& in)
-    {
-        while (in >> std::ws && in.peek() == '#') {
-            std::string line;
-            std::getline(in, line);
-        }
-    }
-    int height() const { return height_; }
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint8_t> bytes_;
-};
 
 const Rgb kWhitePixel = {255, 255, 255};
 const Rgb kBlackPixel = {0, 0, 0};
@@ -122,30 +67,7 @@ protected:
     template <typename Draw>
     bool Render(Draw draw, Pixmap* out)
     {
-        PageState counters{};
-        LongRect tile;
-        GetPageTileRect(&tile, 0, 0);
-        if (!LiveDrawHooks()->beginPage(0, 0, &tile, &counters, 0)) {
-            ADD_FAILURE() << "the page was not begun";
-            return false;
-        }
-        draw();
-        LiveDrawHooks()->endPage(0, 0, &counters, 0);
-        const std::string ps = dir_.file("page.ps"), ppm = dir_.file("page.ppm");
-        std::ofstream(ps, std::ios::binary) << Take();
-        std::ostringstream command;
-        command << kGhostscript << " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dDEVICEWIDTHPOINTS="
-                << kPageWidth << " -dDEVICEHEIGHTPOINTS=" << kPageHeight << " -dFIXEDMEDIA -sOutputFile=" << ppm
-                << " " << ps << " > " << dir_.file("gs.log") << " 2>&1";
-        if (std::system(command.str().c_str()) != 0) {
-            ADD_FAILURE() << "Ghostscript failed: " << FileText(dir_.file("gs.log"));
-            return false;
-        }
-        if (!out->Read(ppm)) {
-            ADD_FAILURE() << "no page came out of " << ps;
-            return false;
-        }
-        return true;
+        return DrawOnePage(draw) && RenderWithGhostscript(Take(), kPageWidth, kPageHeight, dir_, out);
     }
 
     TempDir dir_;
@@ -153,7 +75,7 @@ protected:
 
 TEST_F(PSGhostscriptTest, ShapesFillsPatternsAndDashesDrawWhereTheScreenShowsThem)
 {
-    if (access(kGhostscript, X_OK) != 0)
+    if (!GhostscriptInstalled())
         GTEST_SKIP() << "Ghostscript is not installed";
     Pixmap page;
     ASSERT_TRUE(Render(
@@ -226,7 +148,7 @@ TEST_F(PSGhostscriptTest, ShapesFillsPatternsAndDashesDrawWhereTheScreenShowsThe
 
 TEST_F(PSGhostscriptTest, AnImageKeepsItsRowsTheRightWayUp)
 {
-    if (access(kGhostscript, X_OK) != 0)
+    if (!GhostscriptInstalled())
         GTEST_SKIP() << "Ghostscript is not installed";
     // A 2 x 2 image of 24 bits in a memory block, rows bottom first, blue
     // green red samples: red and green below, blue and white above.

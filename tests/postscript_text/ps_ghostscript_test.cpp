@@ -1,8 +1,6 @@
 // A whole PostScript page with images and text in a downloaded TrueType
 // font, rendered by Ghostscript: what the writers send must draw what the
 // screen shows. Skipped where Ghostscript is not installed.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,18 +10,14 @@
 #include "print/page_grid.h"
 #include "print/printer_records.h"
 #include "print/ps_images.h"
+#include "tests/postscript_port/ghostscript_page.h"
 #include "tests/postscript_port/port_fixture.h"
 #include "tests/postscript_text/ps_text_fixture.h"
 
 namespace {
 
-constexpr const char* kGhostscript = "/usr/bin/gs";
 constexpr int kPageWidth = 200;
 constexpr int kPageHeight = 100;
-
-struct Rgb {
-    int r, g, b;
-};
 
 class PSPageRender : public PSPortTest {
 protected:
@@ -63,63 +57,22 @@ protected:
     template <typename Draw>
     bool Render(Draw draw)
     {
-        PageState counters{};
-        LongRect tile;
-        GetPageTileRect(&tile, 0, 0);
-        if (!LiveDrawHooks()->beginPage(0, 0, &tile, &counters, 0)) {
-            ADD_FAILURE() << "the page was not begun";
+        if (!DrawOnePage(draw))
             return false;
-        }
-        draw();
-        LiveDrawHooks()->endPage(0, 0, &counters, 0);
         ps_ = Take();
-        const std::string ps = dir_.file("page.ps"), ppm = dir_.file("page.ppm");
-        std::ofstream(ps, std::ios::binary) << ps_;
-        std::ostringstream command;
-        command << kGhostscript << " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dDEVICEWIDTHPOINTS="
-                << kPageWidth << " -dDEVICEHEIGHTPOINTS=" << kPageHeight << " -dFIXEDMEDIA -sOutputFile=" << ppm
-                << " " << ps << " > " << dir_.file("gs.log") << " 2>&1";
-        if (std::system(command.str().c_str()) != 0) {
-            std::ifstream log(dir_.file("gs.log"));
-            std::stringstream text;
-            text << log.rdbuf();
-            ADD_FAILURE() << "Ghostscript failed: " << text.str();
-            return false;
-        }
-        std::ifstream in(ppm, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic;
-        while (in >> std::ws && in.peek() == '#')
-            in.ignore(1 << 16, '\n');
-        in >> width_ >> height_ >> maxValue;
-        in.get();
-        pixels_.resize(static_cast<size_t>(width_) * height_ * 3);
-        in.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
-        return magic == "P6" && static_cast<bool>(in);
+        return RenderWithGhostscript(ps_, kPageWidth, kPageHeight, dir_, &page_);
     }
-    Rgb At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return {-1, -1, -1};
-        const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    bool Dark(int x, int y) const
-    {
-        Rgb c = At(x, y);
-        return c.r >= 0 && c.r + c.g + c.b < 3 * 100;
-    }
+    Rgb At(int x, int y) const { return page_.At(x, y); }
+    bool Dark(int x, int y) const { return page_.Dark(x, y); }
 
     TempDir dir_;
     std::string ps_;
-    int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    Pixmap page_;
 };
 
 TEST_F(PSPageRender, ImagesAndDownloadedTextDrawWhereTheScreenShowsThem)
 {
-    if (access(kGhostscript, X_OK) != 0)
+    if (!GhostscriptInstalled())
         GTEST_SKIP() << "Ghostscript is not installed";
     int16_t arial = DocumentFontNumber("Arial");
     FreeFontScanLists();

@@ -283,4 +283,22 @@ TEST_F(DrawHooksTest, ALentDCIsNeverReleasedAndFinishDrawingBringsThePortBack)
     EXPECT_EQ(canvas().At(5, 5), kWhite) << "nothing reached the port's own DC";
 }
 
+// The port's clip region survives a lent DC: the lending drops the port's
+// region, and the one brought back must still be a region.
+TEST_F(DrawHooksTest, AClipRegionComesBackAliveAfterALentDC)
+{
+    HRGN clip = CreateRectRgn(3, 4, 30, 40);
+    procs().setClipRgn(clip);
+    ASSERT_EQ(Copy(port_.clipRegion), clip);
+    Canvas other(20, 20);
+    SetDrawingDC(other.dc(), 1, 0);
+    FinishDrawing(1);
+    HRGN back = Copy(port_.clipRegion);
+    ASSERT_NE(back, static_cast<HRGN>(0));
+    RECT box{};
+    EXPECT_NE(GetRgnBox(back, &box), ERROR);
+    EXPECT_EQ(box.left, 3);
+    EXPECT_EQ(box.bottom, 40);
+}
+
 } // namespace
