@@ -119,8 +119,9 @@ bool PutObjectFormats(const ServiceCaller& services, int16_t cut)
     if (cut == 0 && titled)
         PutOrFree(services, ClipboardFormat(kFormatObjectLink), MakeLinkData());
     PutOrFree(services, ClipboardFormat(kFormatOwnerLink), MakeLinkData());
-    // CF_METAFILEPICT, CF_BITMAP and CF_DIB are offered delayed here once the
-    // presentation renderer (_GetMF, _GetBitmap, _GetDIB) can draw them.
+    SetClipboardData(CF_METAFILEPICT, 0);
+    SetClipboardData(CF_BITMAP, 0);
+    SetClipboardData(CF_DIB, 0);
     exchange.rendered[kRenderedMetafile] = 0;
     exchange.rendered[kRenderedBitmap] = 0;
     exchange.rendered[kRenderedDIB] = 0;

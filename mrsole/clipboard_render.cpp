@@ -4,6 +4,10 @@
 
 #include "mrsole/clipboard_state.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/owner_display.h"
+#include "mrsole/presentation.h"
+#include "win/gdi.h"
+#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -41,6 +45,63 @@ bool RenderNative(const ServiceCaller& services)
     return true;
 }
 
+// The picture of `format` from the container; 0 when it cannot be made.
+HANDLE MakePicture(UINT format, int16_t container)
+{
+    if (format == CF_METAFILEPICT) {
+        Presentation().presentationRequest = 1;
+        return _GetMF(RECT{}, container, nullptr);
+    }
+    if (format == CF_DIB)
+        return _GetDIB(container, 0);
+    return _GetBitmap(container, 0);
+}
+
+void FreePicture(UINT format, HANDLE picture)
+{
+    if (format == CF_BITMAP) {
+        DeleteObject(picture);
+        return;
+    }
+    if (format == CF_METAFILEPICT) {
+        const auto* locked = static_cast<const METAFILEPICT*>(GlobalLock(picture));
+        if (locked != nullptr && locked->hMF != 0)
+            DeleteMetaFile(locked->hMF);
+        GlobalUnlock(picture);
+    }
+    GlobalFree(picture);
+}
+
+// The copied objects read back from the native block and drawn as a picture
+// for the clipboard.
+bool RenderPicture(const ServiceCaller& services, UINT format)
+{
+    int16_t container = ReadClipboardGroup(services, Exchange().native);
+    if (container == 0)
+        return false;
+    HANDLE picture = MakePicture(format, container);
+    bool put = picture != 0 && SetClipboardData(format, picture) != 0;
+    if (!put && picture != 0)
+        FreePicture(format, picture);
+    DisposeClipboardGroup(services, container);
+    return put;
+}
+
+// The rendered flag of a delayed format; null for a format not delayed here.
+int16_t* RenderedFlag(UINT format)
+{
+    ClipboardExchange& exchange = Exchange();
+    if (format == ClipboardFormat(kFormatNative))
+        return &exchange.rendered[kRenderedNative];
+    if (format == CF_METAFILEPICT)
+        return &exchange.rendered[kRenderedMetafile];
+    if (format == CF_BITMAP)
+        return &exchange.rendered[kRenderedBitmap];
+    if (format == CF_DIB)
+        return &exchange.rendered[kRenderedDIB];
+    return nullptr;
+}
+
 } // namespace
 
 int16_t _RenderClipboardFormat(int16_t format)
@@ -50,19 +111,18 @@ int16_t _RenderClipboardFormat(int16_t format)
     if (services.Entry() == nullptr)
         return 0;
     UINT asked = static_cast<uint16_t>(format);
-    if (asked != ClipboardFormat(kFormatNative) || exchange.rendered[kRenderedNative] != 0)
-        return 1;
-    if (exchange.native == 0)
+    int16_t* rendered = RenderedFlag(asked);
+    if (rendered == nullptr || *rendered != 0 || exchange.native == 0)
         return 1;
     int16_t savedMode = services.GetAppGlobalShort(kVarTextDrawingMode);
     services.SetAppGlobalShort(kVarTextDrawingMode, kBitmapTextMode);
-    bool rendered = RenderNative(services);
+    bool made = asked == ClipboardFormat(kFormatNative) ? RenderNative(services) : RenderPicture(services, asked);
     services.SetAppGlobalShort(kVarTextDrawingMode, savedMode);
-    if (!rendered) {
+    if (!made) {
         ShowLibraryMessage(kRenderFailed, MB_OK);
         return 0;
     }
-    exchange.rendered[kRenderedNative] = 1;
+    *rendered = 1;
     return 1;
 }
 
@@ -82,10 +142,11 @@ void _RenderAllFormats()
     }
     if (!OpenClipboard(main))
         return;
-    // The picture formats render here too once the presentation renderer
-    // exists; only the native data is offered until then.
-    if (exchange.rendered[kRenderedNative] == 0)
-        SendMessage(main, WM_RENDERFORMAT, ClipboardFormat(kFormatNative), 0);
+    const UINT delayed[] = {ClipboardFormat(kFormatNative), CF_METAFILEPICT, CF_BITMAP, CF_DIB};
+    for (UINT format : delayed) {
+        if (*RenderedFlag(format) == 0)
+            SendMessage(main, WM_RENDERFORMAT, format, 0);
+    }
     CloseClipboard();
     FreeNativeBlock();
 }

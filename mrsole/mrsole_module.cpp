@@ -6,6 +6,7 @@
 #include "mrsole/mole_tool.h"
 #include "mrsole/native_data.h"
 #include "mrsole/paste_special.h"
+#include "mrsole/presentation.h"
 #include "mrsole/ole_core.h"
 #include "mrsole/owner_display.h"
 #include "mrsole/scrap.h"
@@ -23,6 +24,7 @@ WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(19, mrsole::_CopyColors),
     WINPLAT_EXPORT(20, mrsole::_CopyGuides),
     WINPLAT_EXPORT(35, mrsole::_InitOleCore),
+    WINPLAT_EXPORT(48, mrsole::_GetMF),
     WINPLAT_EXPORT(49, mrsole::_PutNative),
     WINPLAT_EXPORT(50, mrsole::_GetNative),
     WINPLAT_EXPORT(120, mrsole::_PutScrap),

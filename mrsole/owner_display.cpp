@@ -7,7 +7,9 @@
 #include "mrsole/clipboard_state.h"
 #include "mrsole/native_data.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/presentation.h"
 #include "mrsole/scrap.h"
+#include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr int32_t kVarOpenDocuments = 28;
 constexpr int32_t kVarTextDrawingMode = 227;
 constexpr int32_t kVarLivePortProcs = 260;
+constexpr int32_t kVarObjectDrawProcs = 287;
 constexpr int16_t kBitmapTextMode = 2;
 constexpr int16_t kClipSet = 0x10;
 constexpr int16_t kScreenDevice = 2;
@@ -33,27 +36,6 @@ void DrawMessage(HDC dc, UINT stringId)
     char text[128];
     LibraryString(stringId, text, sizeof text);
     TextOut(dc, 1, 1, text, static_cast<int>(std::strlen(text)));
-}
-
-// The container's children with the port's origin on the top-left corner
-// of their draw bounds, so that the objects start at the window's corner.
-void DrawClipboardGroup(const ServiceCaller& services, PortProcTable* procs, int16_t container)
-{
-    int16_t count = services.GetChildObject(container, -1);
-    RECT all{};
-    for (int16_t i = 0; i < count; ++i) {
-        RECT bounds{};
-        services.GetObjectDrawBounds(services.GetChildObject(container, i), &bounds);
-        UnionRect(&all, &all, &bounds);
-    }
-    LongPt origin{};
-    procs->getOrigin(&origin);
-    LongPt corner{};
-    services.PointToLongPt(all.left, all.top, &corner);
-    procs->setOrigin(&corner);
-    for (int16_t i = 0; i < count; ++i)
-        services.DrawObject(services.GetChildObject(container, i));
-    procs->setOrigin(&origin);
 }
 
 // The copied text with its styles in a record of its own, drawn and dropped.
@@ -76,14 +58,44 @@ void DrawClipboardText(const ServiceCaller& services, const RECT& area)
     services.TEDispose(record);
 }
 
-void DisposeTree(const ServiceCaller& services, int16_t container)
+} // namespace
+
+int16_t ReadClipboardGroup(const ServiceCaller& services, Handle native)
+{
+    int16_t container = services.NewObjectId();
+    if (container < 2)
+        return 0;
+    if (services.InitObjectRecord(kKindContainer, container) != 0 ||
+        _PutNative(static_cast<int32_t>(native), 1, container) == 0) {
+        DisposeClipboardGroup(services, container);
+        return 0;
+    }
+    return container;
+}
+
+void DisposeClipboardGroup(const ServiceCaller& services, int16_t container)
 {
     for (int16_t i = services.GetChildObject(container, -1) - 1; i >= 0; --i)
         services.DisposeObject(services.GetChildObject(container, i));
     services.DisposeObject(container);
 }
 
-} // namespace
+void DrawClipboardGroup(const ServiceCaller& services, PortProcTable* procs, int16_t container)
+{
+    if (procs == nullptr)
+        return;
+    int16_t count = services.GetChildObject(container, -1);
+    RECT all{};
+    ChildrenDrawBounds(&all, container);
+    LongPt origin{};
+    procs->getOrigin(&origin);
+    LongPt corner{};
+    services.PointToLongPt(all.left, all.top, &corner);
+    procs->setOrigin(&corner);
+    for (int16_t i = 0; i < count; ++i)
+        services.DrawObject(services.GetChildObject(container, i));
+    procs->setOrigin(&origin);
+}
 
 void _PaintClipboard(HANDLE paintStruct)
 {
@@ -95,8 +107,10 @@ void _PaintClipboard(HANDLE paintStruct)
         return;
     PAINTSTRUCT paint = *locked;
     auto* procs = reinterpret_cast<PortProcTable*>(services.GetAppGlobalLong(kVarLivePortProcs));
-    // Text objects draw through their bitmap entry here once the presentation
-    // renderer (myTextObjBitmap) exists.
+    auto* drawTable = reinterpret_cast<ObjectDrawTable*>(services.GetAppGlobalLong(kVarObjectDrawProcs));
+    ObjectDrawProc savedText = drawTable != nullptr ? ObjectDrawSlot(drawTable, kDrawSlotText) : nullptr;
+    if (drawTable != nullptr)
+        ObjectDrawSlot(drawTable, kDrawSlotText) = myTextObjBitmap;
     int16_t savedMode = services.GetAppGlobalShort(kVarTextDrawingMode);
     services.SetAppGlobalShort(kVarTextDrawingMode, kBitmapTextMode);
     ClipboardExchange& exchange = Exchange();
@@ -113,9 +127,8 @@ void _PaintClipboard(HANDLE paintStruct)
     } else {
         int16_t container = 0;
         if (!text) {
-            container = services.NewObjectId();
-            failed = container < 2 || services.InitObjectRecord(kKindContainer, container) != 0 ||
-                     _PutNative(static_cast<int32_t>(exchange.native), 1, container) == 0;
+            container = ReadClipboardGroup(services, exchange.native);
+            failed = container == 0;
         }
         if (!failed) {
             services.SetDrawingDC(paint.hdc, 1, 1);
@@ -136,9 +149,11 @@ void _PaintClipboard(HANDLE paintStruct)
             procs->setScale(scaleH, scaleV);
             services.FinishDrawing(1);
         }
-        if (container >= 2)
-            DisposeTree(services, container);
+        if (container != 0)
+            DisposeClipboardGroup(services, container);
     }
+    if (drawTable != nullptr)
+        ObjectDrawSlot(drawTable, kDrawSlotText) = savedText;
     services.SetAppGlobalShort(kVarTextDrawingMode, savedMode);
     GlobalUnlock(paintStruct);
     Scrap().clipboardHeld = 0;

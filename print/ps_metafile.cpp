@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/cordic.h"
+#include "core/four_char_code.h"
+#include "document/file_commands_ole.h"
 #include "document/fill_patterns.h"
 #include "document/font_table.h"
 #include "document/object_data.h"
@@ -15,6 +17,7 @@
 #include "print/output_writers.h"
 #include "print/ps_port.h"
 #include "print/ps_writer.h"
+#include "render/draw_hooks.h"
 #include "render/draw_port.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
@@ -22,6 +25,9 @@
 #include "shapes/geometry/point_block.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
+#include "win/gdi_metafile.h"
+#include "win/global_memory.h"
+#include "win/module.h"
 
 namespace {
 
@@ -909,13 +915,72 @@ int32_t PSDrawMetafileObject(int16_t, int16_t object)
     return 0;
 }
 
+namespace {
+
+constexpr int kOleGetMetafileExport = 48;
+constexpr FourCharCode kOleObjectTool = FourCharCodeOf("MOLE");
+
+typedef HGLOBAL (*GetMetafileProc)(RECT r, int16_t object, const char* fileName);
+
+// The OLE object's picture from the OLE library, drawn with the tables the
+// PostScript procedures replaced (the object's own drawing must not write
+// PostScript while it records the metafile); 0 when there is none.
+HGLOBAL OleObjectPicture(int16_t object)
+{
+    FARPROC proc = OleLibraryProc(kOleGetMetafileExport);
+    ObjectDrawTable* replacedDraw = PSReplacedObjectDrawProcs();
+    DrawHookTable* replacedHooks = PSReplacedDrawHooks();
+    if (proc == nullptr || replacedDraw == nullptr || replacedHooks == nullptr)
+        return 0;
+    ObjectDrawTable* liveDraw = LiveObjectDrawProcs();
+    DrawHookTable* liveHooks = LiveDrawHooks();
+    ObjectDrawTable postScriptDraw = *liveDraw;
+    DrawHookTable postScriptHooks = *liveHooks;
+    *liveDraw = *replacedDraw;
+    liveDraw->link = postScriptDraw.link;
+    *liveHooks = *replacedHooks;
+    liveHooks->link = postScriptHooks.link;
+    HGLOBAL block = WinplatProcCast<GetMetafileProc>(proc)(RECT{}, object, nullptr);
+    *liveDraw = postScriptDraw;
+    *liveHooks = postScriptHooks;
+    return block;
+}
+
+} // namespace
+
 int32_t PSDrawExternalObject(int16_t verb, int16_t object)
 {
     ObjectDrawTable* replaced = PSReplacedObjectDrawProcs();
-    // An OLE object (tool code 'MOLE') is played here from the metafile that
-    // mrsole's _GetMF renders for it once that export exists; until then it,
-    // like every other external object, is drawn by its tool through the port.
     if (!replaced)
         return 0;
-    return ObjectDrawSlot(replaced, kDrawSlotExternal)(verb, object);
+    if (!IsObjectIdInUse(object) || GetObjectRecord(object)->toolCode != kOleObjectTool)
+        return ObjectDrawSlot(replaced, kDrawSlotExternal)(verb, object);
+    HGLOBAL block = OleObjectPicture(object);
+    if (block == 0)
+        return 0;
+    const auto* locked = GlobalSize(block) >= sizeof(METAFILEPICT) ? static_cast<const METAFILEPICT*>(GlobalLock(block))
+                                                                     : nullptr;
+    METAFILEPICT picture{};
+    if (locked != nullptr) {
+        picture = *locked;
+        GlobalUnlock(block);
+    }
+    HGLOBAL bits = picture.hMF != 0 ? GetMetaFileBits(picture.hMF) : 0;
+    if (bits != 0) {
+        WriteCommentWith("X,Y Ext:", {picture.xExt, picture.yExt});
+        LongRect bounds{}, window{};
+        GetObjectLongRect(&bounds, object);
+        LongRectToFixedRect(&bounds, &window);
+        BeginObjectPlay(window);
+        const auto* data = static_cast<const uint8_t*>(GlobalLock(bits));
+        if (data != nullptr)
+            PlayMetafileAsPostScript(data, static_cast<int32_t>(GlobalSize(bits)), &window, PSMetafileRecord);
+        GlobalUnlock(bits);
+        // The bits are all that is left of the metafile once taken out.
+        GlobalFree(bits);
+        PSWriteLine("1 id");
+        PSWriteLine("1 fd");
+    }
+    GlobalFree(block);
+    return 0;
 }

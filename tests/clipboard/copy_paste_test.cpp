@@ -64,7 +64,7 @@ TEST_F(CopyPasteTest, CopyOffersTheNativeFormatAtOnceAndTheRestDelayed)
     ASSERT_EQ(mrsole::_CopyMRSNative(0, 0), 1);
     std::vector<UINT> expected = {CF_OWNERDISPLAY, Format(mrsole::kFormatMardel), Format(mrsole::kFormatNative),
                                   Format(mrsole::kFormatObjectLink), Format(mrsole::kFormatOwnerLink),
-                                  Format(mrsole::kFormatRulers)};
+                                  CF_METAFILEPICT, CF_BITMAP, CF_DIB, Format(mrsole::kFormatRulers)};
     EXPECT_EQ(Formats(), expected);
     EXPECT_NE(Exchange().native, 0u);
     EXPECT_EQ(Exchange().rendered[mrsole::kRenderedNative], 0);

@@ -64,7 +64,8 @@ TEST_F(PasteSpecialTest, ListsThePastableFormatsInTheClipboardsOrder)
 {
     FillClipboard();
     HWND dialog = OpenDialog();
-    EXPECT_EQ(Entries(dialog), (std::vector<std::string>{"Mardel Objects", "Picture"}));
+    EXPECT_EQ(Entries(dialog), (std::vector<std::string>{"Mardel Objects", "Picture", "Bitmap",
+                                                          "Device Independent Bitmap"}));
     char source[80] = "";
     GetDlgItemText(dialog, mrsole::kSourceText, source, sizeof source);
     EXPECT_STREQ(source, "Source: Mardel");
