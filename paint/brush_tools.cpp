@@ -105,12 +105,12 @@ HBRUSH PreparePaintColors()
         gPaintFore = inverted ? WhiteColor() : BlackColor();
         gPaintBack = inverted ? BlackColor() : WhiteColor();
         if (mode == 8 || mode == 12) {
-            RGBColor f = map->fillColor;
-            ColorStruct fill = ColorFrom(static_cast<uint16_t>(f.red & 0xFF00), static_cast<uint16_t>(f.green & 0xFF00),
-                                         static_cast<uint16_t>(f.blue & 0xFF00));
-            ColorStruct background = ColorFromQuad(map->backQuad);
-            gPaintFore = mode == 8 ? fill : background;
-            gPaintBack = mode == 8 ? background : fill;
+            // The map's own colours: its ink (the 1-bit fore colour) and its
+            // paper. Its fill colour is the colour of new pixels, the paper.
+            ColorStruct ink = ColorFromQuad(map->foreQuad);
+            ColorStruct paper = ColorFromQuad(map->backQuad);
+            gPaintFore = mode == 8 ? ink : paper;
+            gPaintBack = mode == 8 ? paper : ink;
         }
     } else {
         ColorStruct fore, back;

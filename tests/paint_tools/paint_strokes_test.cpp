@@ -40,6 +40,26 @@ TEST_F(PaintStrokes, APatternCopyBrushSweepsItsShapeStraightIntoTheMap)
     EXPECT_EQ(Pixel(map, 15, 5), 0u);
 }
 
+// A new paint object is 1-bit: a pattern-copy brush paints its ink, the set
+// bit, and not the paper its new pixels are filled with.
+TEST_F(PaintStrokes, APatternCopyBrushPaintsInkIntoAOneBitMap)
+{
+    COffscrnPixMap* map = MakeEditedMap(24, 14, 1);
+    UseSquareBrush(4);
+    SetColours(Colour(0, 0, 0), Colour(255, 255, 255));
+    PaintToolRecord rec = Record(map, 5, 5);
+    ASSERT_EQ(BrushBegin(&rec), 0);
+    ASSERT_EQ(StepTo(&rec, BrushStep, 15, 9), 0);
+    EXPECT_EQ(BrushEnd(&rec), 0);
+    std::string picture = Picture(map, 0);
+    SCOPED_TRACE(picture);
+    EXPECT_EQ(Pixel(map, 5, 5), 1u);
+    EXPECT_EQ(Pixel(map, 10, 7), 1u);
+    EXPECT_EQ(Pixel(map, 15, 9), 1u);
+    EXPECT_EQ(Pixel(map, 2, 4), 0u);
+    EXPECT_EQ(Pixel(map, 20, 2), 0u);
+}
+
 TEST_F(PaintStrokes, APatternOrBrushGoesThroughTheMaskSoOnlyThePatternsForePixelsLand)
 {
     COffscrnPixMap* map = MakeEditedMap(16, 12, 8);
