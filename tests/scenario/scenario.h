@@ -1,0 +1,134 @@
+// The whole program in a user's hands: WinMain started headless, and a script
+// of what a user does, run step by step while the program waits for input.
+// Menu commands go through the frame's menu as a choice would (the menu's
+// state is brought up to date first, and a greyed item fails the test), the
+// mouse and the keys through the platform's input queue with a clock that
+// moves only with the input, dialogs through their controls. A saved
+// document is checked by opening it in a fresh start of the program, in a
+// process of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace scenario {
+
+// A point in document points (72 to the inch), as the user aims at the page.
+struct DocPoint {
+    int h;
+    int v;
+};
+
+// Keys held down around a press or a key stroke.
+enum Modifiers : unsigned {
+    kNone = 0,
+    kShift = 1,
+    kCtrl = 2,
+    kAlt = 4,
+};
+
+// Toolbox cells (the toolbox lists cells 1-8 down the left column, 9-16 down
+// the right one).
+enum ToolCell : int {
+    kSelectionTool = 1,
+    kTextTool = 2,
+    kLineTool = 3,
+    kRectangleTool = 4,
+    kRoundRectTool = 5,
+    kOvalTool = 6,
+    kArcTool = 7,
+};
+
+// Menu command ids of the program's menus.
+constexpr UINT kNew = 257;
+constexpr UINT kOpen = 258;
+constexpr UINT kClose = 261;
+constexpr UINT kSave = 262;
+constexpr UINT kSaveAs = 263;
+constexpr UINT kRevert = 265;
+constexpr UINT kPrint = 269;
+constexpr UINT kUndo = 769;
+constexpr UINT kCut = 772;
+constexpr UINT kCopy = 773;
+constexpr UINT kPaste = 774;
+constexpr UINT kClear = 775;
+constexpr UINT kSelectAll = 784;
+constexpr UINT kDuplicate = 787;
+constexpr UINT kGroup = 3335;
+constexpr UINT kMakeComposite = 3338;
+
+class Script {
+public:
+    // Runs `step` when the program next waits for input with nothing queued.
+    void Do(std::function<void()> step);
+
+    // Chooses the menu item with the command id from the frame's menu bar.
+    void Menu(UINT id);
+    // Clicks a toolbox cell.
+    void Tool(int cell);
+    // A click (press and release) at a document point in the active view.
+    void Click(DocPoint at, unsigned modifiers = kNone);
+    void DoubleClick(DocPoint at, unsigned modifiers = kNone);
+    // Press at `from`, move in `steps` even steps to `to`, release.
+    void Drag(DocPoint from, DocPoint to, unsigned modifiers = kNone, int steps = 6);
+    // Types the characters (letters, digits, space, punctuation, '\n' as Enter).
+    void Type(const std::string& text);
+    // One key stroke with the modifiers held.
+    void Key(BYTE virtualKey, unsigned modifiers = kNone);
+
+    // Answers the next file dialog by typing the host path as its DOS name and
+    // pressing OK; `then` are the buttons pressed in the message boxes that
+    // follow, in order.
+    void AnswerFileDialog(const std::string& hostPath, std::vector<int> then = {});
+    // Queues a button press for the next message box or modal dialog.
+    void AnswerNextBox(int id);
+    // File > Save As, answered with the path.
+    void SaveAs(const std::string& hostPath, std::vector<int> then = {});
+
+    // Repaints every window on the screen and expects exactly the pixels that
+    // were there before; on a difference the test fails and both screens are
+    // written as PNG files named after `name`.
+    void ExpectStableRepaint(const std::string& name);
+    // Writes the screen as a PNG named `name` beside the test program.
+    void Snapshot(const std::string& name);
+
+    // Ends the program from its frame (File > Exit's WM_CLOSE), pressing the
+    // buttons in the message boxes that follow.
+    void Quit(std::vector<int> then = {});
+
+    // Starts the program with the command line and runs the script until the
+    // program ends. Answers WinMain's result; the test fails when the script
+    // was not used up or the program asked a question nobody answered.
+    int Run(const std::string& commandLine = "");
+
+    // Steps not yet run (for the checks after Run).
+    size_t Pending() const;
+};
+
+// The active document's objects, one line each in layer order and depth
+// first, with kind, bounds, pen, fill, colours and the text of text objects.
+std::vector<std::string> DescribeDocument();
+// The characters of a text object ("" for others).
+std::string ObjectText(int16_t object);
+// Ids of the active document's top-level objects, bottom to top, in every layer.
+std::vector<int16_t> TopLevelObjects();
+
+// Opens the document in a fresh start of the program (a process of its own,
+// with the same Windows directory) and answers DescribeDocument() there, or
+// one line "open failed: <alert text>" when the program refused the file.
+std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath);
+
+// The DOS form of a host path ("/tmp/x" -> "C:\tmp\x").
+std::string Dos(const std::string& hostPath);
+// The text of the last message box, "" when none.
+std::string LastMessageBoxText();
+// Where tests write their pictures.
+std::string ArtifactPath(const std::string& name);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+} // namespace scenario
