@@ -2,10 +2,12 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan included)
 # and runs each for a short time, starting from the committed corpus. New inputs
 # go to build-fuzz/corpus/<target>, never into the repository.
-#   scripts/fuzz.sh [seconds per target, default 60]
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# Every fuzz/NAME_fuzz.cpp is a target NAME; without names all of them run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
 
 packages=(clang libclang-rt-14-dev)
 missing=()
@@ -25,7 +27,13 @@ scripts/deps.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMARDEL_FUZZ=ON -DMARDEL_TESTS=OFF
-targets=(settings_reader record_store stream_decoder metafile metafile_player color_set read_document)
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" _fuzz.cpp)
+    targets+=("$name")
+  done
+fi
 cmake --build build-fuzz -j 6 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
@@ -36,5 +44,5 @@ for target in "${targets[@]}"; do
   echo "== fuzz_${target} for ${seconds} s"
   "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix=build-fuzz/artifacts/ \
-    "$work" "tests/fixtures/corpus/${target}"
+    "$work" $([ -d "tests/fixtures/corpus/${target}" ] && echo "tests/fixtures/corpus/${target}")
 done

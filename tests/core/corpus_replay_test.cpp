@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "fuzz/color_set_entry.h"
+#include "fuzz/open_preview_entry.h"
+#include "fuzz/profile_entry.h"
+#include "fuzz/registry_entry.h"
 #include "fuzz/record_store_entry.h"
 #include "fuzz/settings_reader_entry.h"
 #include "fuzz/stream_decoder_entry.h"
+#include "fuzz/text_object_data_entry.h"
 
 namespace {
 
@@ -51,6 +55,29 @@ TEST(CorpusReplay, StreamDecoder)
 TEST(CorpusReplay, ColorSet)
 {
     EXPECT_GT(ReplayCorpus("color_set", fuzz::RunColorSet), 0);
+}
+
+TEST(CorpusReplay, Profile)
+{
+    EXPECT_GT(ReplayCorpus("profile", fuzz::RunProfile), 0);
+}
+
+TEST(CorpusReplay, Registry)
+{
+    EXPECT_GT(ReplayCorpus("registry", fuzz::RunRegistry), 0);
+    // The next test finds an empty database, as at a first start.
+    fuzz::WriteScratch("REGDB.TXT", nullptr, 0);
+    WinplatTestReloadRegistry();
+}
+
+TEST(CorpusReplay, OpenPreview)
+{
+    EXPECT_GT(ReplayCorpus("open_preview", fuzz::RunOpenPreview), 0);
+}
+
+TEST(CorpusReplay, TextObjectData)
+{
+    EXPECT_GT(ReplayCorpus("text_object_data", fuzz::RunTextObjectData), 0);
 }
 
 } // namespace
