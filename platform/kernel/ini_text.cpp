@@ -63,11 +63,20 @@ bool EntryOf(const std::string& line, std::string* key, std::string* value)
     return !key->empty();
 }
 
+// Names in the file lose their surrounding blanks, so the caller's do too:
+// a value written under " name " is found again under the same name.
+std::string TrimmedName(const char* name)
+{
+    std::string text(name);
+    return Trim(text, 0, text.size());
+}
+
 bool FindSection(const IniText& ini, const char* section, Range* range)
 {
     std::string name;
+    const std::string wanted = TrimmedName(section);
     for (size_t i = 0; i < ini.lines.size(); ++i) {
-        if (!SectionNameOf(ini.lines[i], &name) || !DosNamesEqual(name.c_str(), section))
+        if (!SectionNameOf(ini.lines[i], &name) || !DosNamesEqual(name.c_str(), wanted.c_str()))
             continue;
         size_t end = i + 1;
         while (end < ini.lines.size() && !SectionNameOf(ini.lines[end], &name))
@@ -81,8 +90,9 @@ bool FindSection(const IniText& ini, const char* section, Range* range)
 bool FindKey(const IniText& ini, const Range& range, const char* key, size_t* line,
              std::string* spelt, std::string* value)
 {
+    const std::string wanted = TrimmedName(key);
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        if (EntryOf(ini.lines[i], spelt, value) && DosNamesEqual(spelt->c_str(), key)) {
+        if (EntryOf(ini.lines[i], spelt, value) && DosNamesEqual(spelt->c_str(), wanted.c_str())) {
             *line = i;
             return true;
         }

@@ -75,6 +75,18 @@ TEST_F(Profile, SectionsAndKeysIgnoreCaseAndValuesLoseTheirBlanks)
     EXPECT_STREQ(buffer, "");
 }
 
+TEST_F(Profile, NamesWithBlanksAroundThemFindWhatWasWrittenUnderThem)
+{
+    PutIni("[ Spaced ]\r\n Key =1\r\n");
+    EXPECT_EQ(Value(" spaced ", " key "), "1");
+    EXPECT_EQ(Value("Spaced", "Key"), "1");
+    // A write under the blank-surrounded names goes to the same section and
+    // key and reads back, rather than making a section nobody can find.
+    EXPECT_NE(WriteProfileString(" Spaced", "Key ", "2"), FALSE);
+    EXPECT_EQ(Value("Spaced", "Key"), "2");
+    EXPECT_EQ(GetIni().find("[ Spaced ]", 1), std::string::npos) << GetIni();
+}
+
 TEST_F(Profile, ValuesAndDefaultsAreCutToTheBuffer)
 {
     PutIni("[Mardel]\nToolDir=C:\\TOOLS\\PAINT\n");
