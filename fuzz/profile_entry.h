@@ -82,7 +82,15 @@ inline int RunProfile(const uint8_t* data, size_t size)
     // A value written reads back as written, and the file stays readable.
     Check(WritePrivateProfileString("Fuzz Written", "Key", "Value 1", path.c_str()) != FALSE, "profile not written");
     Check(QueryProfile("fuzz written", "KEY", 64, path) == "Value 1", "written value not read back");
-    if (!sections.empty() && sections.front().find('\0') == std::string::npos) {
+    // A name that would break the file's lines is refused; others are written.
+    auto printable = [](const std::string& name) {
+        for (unsigned char c : name) {
+            if (c < ' ')
+                return false;
+        }
+        return true;
+    };
+    if (!sections.empty() && printable(sections.front())) {
         Check(WritePrivateProfileString(sections.front().c_str(), "FuzzKey", "2", path.c_str()) != FALSE,
               "profile section not written");
         Check(GetPrivateProfileInt(sections.front().c_str(), "fuzzkey", 0, path.c_str()) == 2,

@@ -208,6 +208,8 @@ int16_t MakeObjectsFromAnchorRuns(Handle block)
                 runs.emplace_back(base + at, base + at + bytes);
             at += bytes;
         }
+        // The clipboard owns the block: left locked, it could never be freed.
+        GlobalUnlock(static_cast<HGLOBAL>(block));
     }
     for (std::vector<uint8_t>& run : runs) {
         int16_t id = NewObjectId();

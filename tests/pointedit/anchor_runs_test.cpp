@@ -116,7 +116,10 @@ TEST_F(AnchorRunsTest, PastedRunsBecomeSelectedObjectsOfTheirKinds)
     ASSERT_EQ(ReadRuns(block).size(), 3u);
     DeselectAll();
 
+    UINT locks = GlobalFlags(static_cast<HGLOBAL>(block)) & GMEM_LOCKCOUNT;
     ASSERT_EQ(MakeObjectsFromAnchorRuns(block), 0);
+    EXPECT_EQ(GlobalFlags(static_cast<HGLOBAL>(block)) & GMEM_LOCKCOUNT, locks)
+        << "the pasted block is left as locked as it came, so its owner can free it";
     ASSERT_EQ(CountSelected(), 3);
     std::vector<PathRun> runs = ReadRuns(block);
     for (int16_t i = 0; i < 3; ++i) {
