@@ -153,6 +153,9 @@ inline int RunClipboardPaste(const uint8_t* data, size_t size)
     EmptyClipboard();
     if (block != 0)
         SetClipboardData(format, block);
+    // The native block is taken when the program's own placeholder is there.
+    if (format == mrsole::ClipboardFormat(mrsole::kFormatNative))
+        SetClipboardData(mrsole::ClipboardFormat(mrsole::kFormatMardel), BlockOf(data, 1));
     // A text's style scrap comes with its text, as a word processor gives it.
     if (format == mrsole::ClipboardFormat(mrsole::kFormatStyle))
         SetClipboardData(CF_TEXT, BlockOf(reinterpret_cast<const uint8_t*>("styled text"), 12));

@@ -142,9 +142,11 @@ int16_t _PasteMRSNative(int16_t container)
     ServiceCaller services = OleServices();
     if (services.Entry() == nullptr || !OpenClipboard(OleState().mainWindow))
         return 0;
-    HANDLE data = GetClipboardData(ClipboardFormat(kFormatNative));
-    int32_t put = data != 0 ? _PutNative(static_cast<int32_t>(data), 0, container) : 0;
+    Handle native = CopyOfClipboardData(GetClipboardData(ClipboardFormat(kFormatNative)));
     CloseClipboard();
+    int32_t put = native != 0 ? _PutNative(static_cast<int32_t>(native), 0, container) : 0;
+    if (native != 0)
+        services.DisposeHandle(native);
     // The OLE objects among the pasted ones load here once the OLE client
     // exists (LoadPastedOleObjects).
     return put != 0 ? container : 0;

@@ -8,6 +8,7 @@
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/user_clipboard.h"
+#include "win/global_memory.h"
 #include "win/user_dialog.h"
 
 namespace mrsole {
@@ -142,6 +143,25 @@ void NotifyAfterExchange(int16_t word)
     if (services.Entry() != nullptr)
         services.BroadcastToolMessage(kMsgAfterExchange, kExchangeCapabilityIndex, kExchangeCapabilityMask, nullptr,
                                       word);
+}
+
+Handle CopyOfClipboardData(HANDLE data)
+{
+    DWORD size = data != 0 ? GlobalSize(data) : 0;
+    const void* bytes = size != 0 ? GlobalLock(data) : nullptr;
+    if (bytes == nullptr)
+        return 0;
+    ServiceCaller services = OleServices();
+    Handle copy = services.NewHandleMoveable(static_cast<int32_t>(size));
+    void* into = copy != 0 ? services.HLock(copy) : nullptr;
+    if (into != nullptr) {
+        std::memcpy(into, bytes, size);
+    } else if (copy != 0) {
+        services.DisposeHandle(copy);
+        copy = 0;
+    }
+    GlobalUnlock(data);
+    return copy;
 }
 
 } // namespace mrsole

@@ -60,6 +60,12 @@ void ForgetClipboardExchange();
 void FreeNativeBlock();
 void FreeScrapCopies();
 
+// Another program's clipboard block as a handle of this program's own, of the
+// block's size: readers that take a handle then never trust bytes of the
+// block for its length, and the clipboard's block stays as it was. 0 without
+// data or memory; the caller disposes the copy.
+Handle CopyOfClipboardData(HANDLE data);
+
 // A string of the library (empty when missing), at most size - 1 characters.
 void LibraryString(UINT id, char* out, int size);
 

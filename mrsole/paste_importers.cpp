@@ -599,14 +599,13 @@ int16_t PasteBezierPoints()
     ServiceCaller services = OleServices();
     if (!OpenClipboard(MainWindow()))
         return 0;
-    HANDLE data = GetClipboardData(ClipboardFormat(kFormatBezierPoints));
-    if (data == 0) {
-        CloseClipboard();
-        return 0;
-    }
-    services.DeselectAll();
-    services.MakeObjectsFromAnchorRuns(static_cast<Handle>(data));
+    Handle points = CopyOfClipboardData(GetClipboardData(ClipboardFormat(kFormatBezierPoints)));
     CloseClipboard();
+    if (points == 0)
+        return 0;
+    services.DeselectAll();
+    services.MakeObjectsFromAnchorRuns(points);
+    services.DisposeHandle(points);
     PlaceObjectAt(POINT{}, 1, kSelection);
     return 1;
 }
