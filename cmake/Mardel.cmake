@@ -1,5 +1,15 @@
 # Build helpers shared by every folder.
 
+# "linked_module": a library of ours with its own ordinal table, which the
+# program finds by module name (GetModuleHandle) as an implicitly linked library
+# is found, whether or not it names any of its symbols. Every program linked
+# against it must keep it in its needed list, which --as-needed (the
+# compiler's default without sanitizers) would drop:
+#   target_link_libraries(t PUBLIC "$<LINK_LIBRARY:linked_module,lib...>")
+set(CMAKE_LINK_LIBRARY_USING_linked_module
+    "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_linked_module_SUPPORTED TRUE)
+
 # mardel_glob_sources(VAR dir...): every .cpp below the given folders. New files are
 # picked up at the next build without editing any CMakeLists.txt.
 function(mardel_glob_sources var)

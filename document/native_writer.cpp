@@ -210,6 +210,24 @@ bool WriteDataBlocks(const SectionWriter& out)
     return true;
 }
 
+// A layer's id list. Entry 0 holds no id and is written as 0: no code sets
+// it when a list first grows, and what memory held there is no part of the
+// document.
+bool WriteIdList(const SectionWriter& out, Handle list, int32_t entries)
+{
+    const int32_t length = entries * 2;
+    if (length <= 0)
+        return true;
+    if (list == 0 || GetHandleSize(list) < length)
+        return false;
+    const uint8_t* ids = static_cast<const uint8_t*>(HLock(list));
+    if (ids == nullptr)
+        return false;
+    std::vector<uint8_t> copy(ids, ids + length);
+    copy[0] = copy[1] = 0;
+    return out.Section(copy.data(), length);
+}
+
 // The layer table with each record's handle replaced by its list's length,
 // then the lists.
 bool WriteLayers(const SectionWriter& out, const NativeHeader& header)
@@ -232,7 +250,7 @@ bool WriteLayers(const SectionWriter& out, const NativeHeader& header)
         return false;
     for (int32_t i = 0; i < doc.layerCount; ++i) {
         const LayerRecord* record = GetLayerRecord(static_cast<int16_t>(i));
-        if (record == nullptr || !out.HandleBytes(record->objectList, record->entries * 2))
+        if (record == nullptr || !WriteIdList(out, record->objectList, record->entries))
             return false;
     }
     return true;

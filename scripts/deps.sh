@@ -4,11 +4,12 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ binutils pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
+  fonts-noto-mono
   libpng-dev zlib1g-dev
   xvfb xauth
   ghostscript

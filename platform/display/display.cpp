@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/user/instance_link.h"
 #include "win/testing/display.h"
 
 static const DisplayBackend* backend = nullptr;
@@ -68,6 +69,15 @@ bool DisplayWaitInput(int timeoutMs)
     if (idleProc && idleProc())
         return true;
     return backend->wait(timeoutMs);
+}
+
+bool DisplayInputMayCome()
+{
+    if (backend != &kHeadlessDisplay || pollProc)
+        return true;
+    if (idleProc && idleProc())
+        return true;
+    return UserInstanceLinkDescriptor() >= 0;
 }
 
 static uint64_t RealMilliseconds()

@@ -33,6 +33,11 @@ void DisplayPollInput();
 // Waits for input as the queue's idle point: the test's idle procedure runs
 // first when one is set. Answers whether anything may have arrived.
 bool DisplayWaitInput(int timeoutMs);
+// Whether input may still come to a program that waits for it. Only the
+// headless display answers false: when the test's hooks have nothing more (no
+// poll procedure, and an idle procedure, if any, that answers it has no input)
+// and no other instance is linked.
+bool DisplayInputMayCome();
 // Shows the screen; unless forced, at most about sixty times a second.
 void DisplayPresent(bool force = false);
 

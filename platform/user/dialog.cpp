@@ -4,11 +4,13 @@
 // application's word at offset 8, as programs read them with GetWindowLong.
 #include "platform/user/dialog.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
-#include <cstdio>
 #include <strings.h>
 
+#include "platform/display/display.h"
 #include "platform/user/control_classes.h"
 #include "platform/user/dialog_template.h"
 #include "win/testing/dialog.h"
@@ -302,7 +304,16 @@ bool PressPendingButton(HWND dialog)
     return true;
 }
 
-int RunModal(HWND dialog, HWND owner, bool noIdle)
+// A box only input can answer, waiting when none can come: timers and paints
+// would go on for ever without ending it.
+[[noreturn]] void StopUnanswered(const std::string& description)
+{
+    fprintf(stderr, "winplat: %s waits for an answer that cannot come\n", description.c_str());
+    abort();
+}
+
+// `unanswered`: the description of a box only input can answer, or null.
+int RunModal(HWND dialog, HWND owner, bool noIdle, const std::string* unanswered)
 {
     bool pressed = false;
     bool idleSent = false;
@@ -321,6 +332,8 @@ int RunModal(HWND dialog, HWND owner, bool noIdle)
                 SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, MAKELPARAM(dialog, 0));
                 continue;
             }
+            if (unanswered && !DisplayInputMayCome())
+                StopUnanswered(*unanswered);
         }
         idleSent = false;
         if (!GetMessage(&msg, 0, 0, 0)) {
@@ -339,7 +352,7 @@ int RunModal(HWND dialog, HWND owner, bool noIdle)
 }
 
 int ModalFromBytes(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner, DLGPROC proc,
-                   LPARAM param)
+                   LPARAM param, const std::string* unanswered = nullptr)
 {
     DialogTemplate probe;
     if (!ParseDialogTemplate(bytes, size, &probe))
@@ -356,7 +369,7 @@ int ModalFromBytes(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner
         DialogState* state = StateOf(dialog);
         if (state && !state->ended)
             ShowWindow(dialog, SW_SHOWNORMAL);
-        result = RunModal(dialog, owner, (probe.style & DS_NOIDLEMSG) != 0);
+        result = RunModal(dialog, owner, (probe.style & DS_NOIDLEMSG) != 0, unanswered);
     }
     for (HWND hwnd : disabled)
         EnableWindow(hwnd, TRUE);
@@ -430,6 +443,12 @@ int DialogBoxIndirectParam(HINSTANCE instance, const void* dialogTemplate, DWORD
 {
     return ModalFromBytes(instance, static_cast<const BYTE*>(dialogTemplate), size, owner, proc,
                           param);
+}
+
+int UserRunMessageBox(const void* dialogTemplate, DWORD size, HWND owner, DLGPROC proc, LPARAM param,
+                      const std::string& description)
+{
+    return ModalFromBytes(0, static_cast<const BYTE*>(dialogTemplate), size, owner, proc, param, &description);
 }
 
 int DialogBoxIndirect(HINSTANCE instance, const void* dialogTemplate, DWORD size, HWND owner,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/user/control_classes.h"
+#include "platform/user/dialog.h"
 #include "platform/user/control_text.h"
 #include "win/gdi.h"
 #include "win/gdi_font.h"
@@ -253,8 +254,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     MessageBeep(type & MB_ICONMASK);
     std::vector<BYTE> bytes = BuildTemplate(body, title, type);
     BoxRecord record{type, false, 0, RECT{0, 0, 0, 0}};
-    int result = DialogBoxIndirectParam(0, bytes.data(), static_cast<DWORD>(bytes.size()), owner,
-                                        MessageBoxProc, reinterpret_cast<LPARAM>(&record));
+    int result = UserRunMessageBox(bytes.data(), static_cast<DWORD>(bytes.size()), owner, MessageBoxProc,
+                                   reinterpret_cast<LPARAM>(&record),
+                                   "the message box \"" + title + "\": \"" + body + "\"");
     return result < 0 ? 0 : result;
 }
 

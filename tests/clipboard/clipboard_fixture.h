@@ -51,6 +51,9 @@ protected:
     void SetUp() override
     {
         PlaceDocumentTest::SetUp();
+        // The pattern table a new document gets from the file commands: objects
+        // name its patterns.
+        LoadPatternTable();
         InitPortProcs();
         InitObjectDrawProcs();
         InitDrawHooks();

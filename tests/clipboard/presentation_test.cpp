@@ -32,7 +32,7 @@ protected:
         record->penWidth = 3;
         record->penHeight = 3;
         record->fillPattern = 0;
-        record->penPattern = 5;
+        record->penPattern = 1; // solid black in the pattern table
         AddToSelection(rect);
         SetAppGlobalShort(43, 1);
         return rect;
@@ -109,7 +109,7 @@ TEST_F(PresentationTest, MetafilePictureIsDrawnAtFourTimesAndPlaysBackTheFrame)
     CloseClipboard();
     Keep(canvas.dc(), "metafile");
     // Played in window units the frame is four times its size, from the corner:
-    // 240 x 120 pixels with a 12-pixel striped stroke, nothing inside or beyond.
+    // 240 x 120 pixels with a 12-pixel stroke, nothing inside or beyond.
     EXPECT_GT(Inked(canvas.dc(), 0, 20, 8, 100), 80 * 8 / 3);
     EXPECT_GT(Inked(canvas.dc(), 20, 0, 220, 8), 200 * 8 / 3);
     EXPECT_GT(Inked(canvas.dc(), 242, 20, 250, 100), 80 * 8 / 3);

@@ -23,7 +23,8 @@ HGLOBAL MakeThumbnail()
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, kThumbnailBytes);
     uint8_t* bytes = static_cast<uint8_t*>(GlobalLock(block));
-    for (int32_t i = 0; i < kThumbnailBytes; ++i)
+    // The whole block is saved, as large as the allocator made it.
+    for (uint32_t i = 0; i < GlobalSize(block); ++i)
         bytes[i] = static_cast<uint8_t>(0xA0 + i);
     GlobalUnlock(block);
     return block;
@@ -171,6 +172,11 @@ TEST_F(RoundTripTest, EveryKindComesBackPlainAndPacked)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");
         EXPECT_EQ(GetDocRecordSize(kTestCreator, kTestType, 7), 30);
         EXPECT_EQ(+doc.arrowheadCount, 1);
+        // Entry 0 of a layer list holds no id: it is saved as 0, not as
+        // whatever memory held there.
+        const LayerRecord* layer = GetLayerRecord(0);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(ReadLE16(static_cast<const uint8_t*>(HLock(layer->objectList))), 0);
 
         // A second save of what was read writes the same bytes.
         SetDocumentThumbnailProc(MakeThumbnail);

@@ -14,6 +14,7 @@
 #include "print/ps_truetype.h"
 #include "render/port_procs.h"
 #include "tests/postscript_text/ps_text_fixture.h"
+#include "tests/support/upright_only_font.h"
 
 namespace {
 
@@ -94,11 +95,13 @@ TEST_F(PSFontProvision, TrueTypeFontsAreDownloadedAndReencodedWithTheirOwnEncodi
 
 TEST_F(PSFontProvision, AnItalicMadeBySlantingIsOnlyACopyOfItsUprightFont)
 {
-    int16_t plain = FontNumber("Noto Mono");
+    std::string unusable = upright_only_font::WhyUnusable();
+    if (!unusable.empty())
+        GTEST_SKIP() << unusable;
+    int16_t plain = FontNumber(upright_only_font::kFamily);
     unsigned char counted[64] = {};
     GetFontName(plain, counted);
-    if (GetFontTypeByName(reinterpret_cast<char*>(counted)) != 4)
-        GTEST_SKIP() << "no TrueType family without italic here";
+    ASSERT_EQ(GetFontTypeByName(reinterpret_cast<char*>(counted)), 4);
     BeginFontLists();
     NoteCharacter('A', plain, 2);
     Take();

@@ -13,6 +13,7 @@
 #include "print/font_scan.h"
 #include "tests/print/text_block.h"
 #include "tests/render_objects/render_fixture.h"
+#include "tests/support/upright_only_font.h"
 #include "win/testing/system.h"
 
 namespace {
@@ -150,13 +151,14 @@ TEST_F(FontScanTest, MissingKeysAndMissingListsAnswerWithoutCalling)
 
 TEST_F(FontScanTest, ItalicOfAFamilyWithoutOneIsMadeBySlanting)
 {
-    // A TrueType family the platform has without an italic face.
-    int16_t plain = FontNumber("Noto Mono");
+    std::string unusable = upright_only_font::WhyUnusable();
+    if (!unusable.empty())
+        GTEST_SKIP() << unusable;
+    int16_t plain = FontNumber(upright_only_font::kFamily);
     ASSERT_GT(plain, 0);
     unsigned char counted[64] = {};
     ASSERT_TRUE(GetFontName(plain, counted));
-    if (GetFontTypeByName(reinterpret_cast<char*>(counted)) != 4)
-        GTEST_SKIP() << "no TrueType family without italic here";
+    ASSERT_EQ(GetFontTypeByName(reinterpret_cast<char*>(counted)), 4);
     ScanDocumentFonts(nullptr);
     NoteCharacter('A', plain, 2);
     NoteCharacter('B', plain, 2);

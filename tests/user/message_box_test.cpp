@@ -69,4 +69,23 @@ TEST_F(MessageBoxTest, EnterPressesTheDefaultButton)
     EXPECT_STREQ(caption, "Error");  // no caption given
 }
 
+// Headless, only the test's hooks can answer a box. One left waiting with
+// nothing more from them stops the program, naming it, even while a timer
+// keeps the queue busy; an answer that does not end the box does the same.
+TEST_F(MessageBoxTest, ABoxNobodyAnswersStopsTheProgramInsteadOfWaiting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HWND owner = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(SetTimer(owner, 1, 10, nullptr), 0u);
+    EXPECT_DEATH(MessageBox(owner, "Nobody answers", "Mardel", MB_OKCANCEL),
+                 "the message box \"Mardel\": \"Nobody answers\" waits for an answer that cannot come");
+    EXPECT_DEATH(
+        {
+            WinplatTestPressInNextDialog(IDNO);
+            MessageBox(owner, "No such button", "Mardel", MB_OKCANCEL);
+        },
+        "\"No such button\" waits for an answer that cannot come");
+    KillTimer(owner, 1);
+}
+
 }  // namespace
