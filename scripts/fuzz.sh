@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan included)
 # and runs each for a short time, starting from the committed corpus. New inputs
-# go to build-fuzz/corpus/<target>, never into the repository.
-#   scripts/fuzz.sh [seconds per target, default 60]
+# go to build-fuzz/corpus/<target>, never into the repository. The read-then-draw
+# target starts from the document reader's corpus as well as its own.
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
 
 packages=(clang libclang-rt-14-dev)
 missing=()
@@ -25,7 +27,10 @@ scripts/deps.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMARDEL_FUZZ=ON -DMARDEL_TESTS=OFF
-targets=(settings_reader record_store stream_decoder metafile metafile_player color_set read_document)
+targets=(settings_reader record_store stream_decoder metafile metafile_player color_set read_document read_draw)
+if [ $# -gt 0 ]; then
+  targets=("$@")
+fi
 cmake --build build-fuzz -j 6 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
@@ -34,7 +39,9 @@ for target in "${targets[@]}"; do
   work="build-fuzz/corpus/${target}"
   mkdir -p "$work" build-fuzz/artifacts
   echo "== fuzz_${target} for ${seconds} s"
+  seeds=("tests/fixtures/corpus/${target}")
+  [ "$target" = read_draw ] && seeds+=(tests/fixtures/corpus/read_document)
   "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix=build-fuzz/artifacts/ \
-    "$work" "tests/fixtures/corpus/${target}"
+    "$work" "${seeds[@]}"
 done
