@@ -142,7 +142,7 @@ void DisposeOne(int16_t object)
 
 void DisposeObject(int16_t object)
 {
-    if (object < 1 || object >= ObjectCount())
+    if (object < 1 || !IsObjectIdInUse(object))
         return;
     if (GetObjectRecord(object)->kind == kKindFree)
         return;
