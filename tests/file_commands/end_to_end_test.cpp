@@ -249,7 +249,8 @@ namespace {
 
 // Files that once broke the program: some a read refuses, others it opens
 // and the view then draws.
-constexpr const char* kRefusedFiles[] = {"read_document/open_heap_oob_release_object_id.mrs"};
+constexpr const char* kRefusedFiles[] = {"read_document/open_heap_oob_release_object_id.mrs",
+                                         "read_document/container_misaligned_read.mrs"};
 constexpr const char* kDrawnFiles[] = {"read_draw/guide_signed_overflow.mrs", "read_draw/read_draw_1.mrs",
                                        "read_draw/read_draw_2.mrs"};
 

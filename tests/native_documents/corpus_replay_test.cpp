@@ -35,6 +35,7 @@ std::vector<std::filesystem::path> CorpusFiles(const char* target)
 // What each found file answers: refused as damaged, or read (and drawn).
 const std::map<std::string, int16_t> kFoundResults = {
     {"open_heap_oob_release_object_id.mrs", kNotNativeDocument},
+    {"container_misaligned_read.mrs", kNotNativeDocument},
     {"guide_signed_overflow.mrs", 0},
     {"read_draw_1.mrs", 0},
     {"read_draw_2.mrs", 0},
