@@ -130,7 +130,7 @@ bool CopyChildren(int16_t object, int16_t c)
 {
     if (AllocObjectData(c, 10) != 1)
         return false;
-    static_cast<uint16_t*>(GetObjectDataPtr(c))[0] = 0;
+    WriteListWord(GetObjectDataPtr(c), 0, 0);
     int16_t count = GetChildObject(object, -1);
     for (int16_t i = 0; i < count; ++i) {
         int16_t child = GetChildObject(object, i);
@@ -291,9 +291,9 @@ void NoteCopiesForUndo(int16_t d, bool newSequence)
     if (undoCopy < 2 || !IsObjectIdInUse(undoCopy))
         return;
     GetObjectRecord(undoCopy)->kind = kKindContainer;
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(undoCopy));
+    void* list = GetObjectDataPtr(undoCopy);
     if (newSequence && list && GetObjectRecord(undoCopy)->dataSize >= 2)
-        list[0] = 0;
+        WriteListWord(list, 0, 0);
     int16_t count = GetChildObject(d, -1);
     for (int16_t i = 0; i < count; ++i) {
         InsertObject(undoCopy, GetChildObject(d, i), kInsertAppend);

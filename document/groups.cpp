@@ -182,14 +182,14 @@ std::vector<int16_t> DissolvedMembers(int16_t group)
 // room for them.
 void ReplaceInList(int16_t container, int16_t group, const std::vector<int16_t>& members)
 {
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(container));
+    auto* list = static_cast<uint8_t*>(GetObjectDataPtr(container));
     uint32_t size = GetObjectRecord(container)->dataSize;
     if (!list || size < 2)
         return;
-    int32_t count = list[0];
+    int32_t count = static_cast<uint16_t>(ReadListWord(list, 0));
     int32_t slot = -1;
     for (int32_t i = 0; i < count; ++i) {
-        if (static_cast<int16_t>(list[1 + i]) == group) {
+        if (ReadListWord(list, 1 + i) == group) {
             slot = i;
             break;
         }
@@ -197,10 +197,10 @@ void ReplaceInList(int16_t container, int16_t group, const std::vector<int16_t>&
     int32_t m = static_cast<int32_t>(members.size());
     if (slot < 0 || uint32_t(2 * (count + m)) > size)
         return;
-    std::memmove(list + 1 + slot + m, list + 1 + slot + 1, static_cast<size_t>(count - slot - 1) * 2);
+    std::memmove(list + 2 * (1 + slot + m), list + 2 * (1 + slot + 1), static_cast<size_t>(count - slot - 1) * 2);
     for (int32_t i = 0; i < m; ++i)
-        list[1 + slot + i] = static_cast<uint16_t>(members[static_cast<size_t>(i)]);
-    list[0] = static_cast<uint16_t>(count + m - 1);
+        WriteListWord(list, 1 + slot + i, members[static_cast<size_t>(i)]);
+    WriteListWord(list, 0, static_cast<int16_t>(count + m - 1));
 }
 
 int16_t DissolveInto(int16_t group, int16_t container, bool intoLayer)
@@ -237,25 +237,25 @@ void RemoveFromContainer(int16_t object, int16_t container)
         return;
     if (container == kSelectionObject)
         LeavePointEdit(object);
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(container));
+    auto* list = static_cast<uint8_t*>(GetObjectDataPtr(container));
     uint32_t size = GetObjectRecord(container)->dataSize;
     if (!list || size < 2)
         return;
-    int32_t count = list[0];
+    int32_t count = static_cast<uint16_t>(ReadListWord(list, 0));
     int32_t room = static_cast<int32_t>(size / 2) - 1;
     if (count > room)
         count = room;
     int32_t slot = -1;
     for (int32_t i = 0; i < count; ++i) {
-        if (static_cast<int16_t>(list[1 + i]) == object) {
+        if (ReadListWord(list, 1 + i) == object) {
             slot = i;
             break;
         }
     }
     if (slot < 0)
         return;
-    std::memmove(list + 1 + slot, list + 2 + slot, static_cast<size_t>(count - slot - 1) * 2);
-    list[0] = static_cast<uint16_t>(count - 1);
+    std::memmove(list + 2 * (1 + slot), list + 2 * (2 + slot), static_cast<size_t>(count - slot - 1) * 2);
+    WriteListWord(list, 0, static_cast<int16_t>(count - 1));
     RecalcGroupBounds(container);
     ResizeObjectData(container, 2 * count + 12);
     if (GetObjectRecord(object)->parent == container)
@@ -423,9 +423,9 @@ void GroupCommand()
         return;
     }
     std::vector<int16_t> selected = ChildIds(kSelectionObject);
-    const auto* source = static_cast<const uint16_t*>(GetObjectDataPtr(kSelectionObject));
-    std::vector<uint16_t> list(source, source + 1 + count);
-    std::memcpy(GetObjectDataPtr(group), list.data(), list.size() * 2);
+    const auto* source = static_cast<const uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    std::vector<uint8_t> list(source, source + 2 * (1 + count));
+    std::memcpy(GetObjectDataPtr(group), list.data(), list.size());
     ObjectRecord* g = GetObjectRecord(group);
     const ObjectRecord* s = GetObjectRecord(kSelectionObject);
     g->penWidth = s->penWidth;

@@ -10,6 +10,7 @@
 #include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "shapes/geometry/wrap.h"
 #include "win/gdi.h"
 
 namespace {
@@ -127,13 +128,13 @@ void DrawGuides()
     for (int16_t number = 1; number <= kGuideSlots; ++number) {
         Fixed h = GetGuidePosition(false, number);
         if (h != 0) {
-            int16_t x = DocToWindowH(h - halfPixel);
+            int16_t x = DocToWindowH(WrapSub(h, halfPixel));
             MoveTo(dc, x, 0);
             LineTo(dc, x, height);
         }
         Fixed v = GetGuidePosition(true, number);
         if (v != 0) {
-            int16_t y = DocToWindowV(v - halfPixel);
+            int16_t y = DocToWindowV(WrapSub(v, halfPixel));
             MoveTo(dc, 0, y);
             LineTo(dc, width, y);
         }

@@ -56,6 +56,12 @@ struct Reader {
     uint32_t spraySizes[kSprayShapeSlots] = {};
     uint32_t optionalSizes[kOptionalBlockSlots] = {};
     Handle optional[kOptionalBlockSlots] = {};
+    // Words of the settings block that name records of the object table; they
+    // reach the state only once the table they describe is read and checked.
+    int16_t objectCapacity = 0;
+    int16_t objectCount = 0;
+    int16_t hiddenContainer = -1;
+    int16_t paintObject = -1;
 };
 
 Reader* gReader = nullptr; // the read in progress, for RecoverDamagedDocument
@@ -240,9 +246,36 @@ void MacSettingsFixes()
     }
 }
 
+// The new document's table bookkeeping, as InitDocumentDefaults left it.
+struct TableWords {
+    int16_t capacity;
+    int16_t count;
+};
+
+// Until the object table is read, the state keeps describing the new
+// document's table, and holds no free chain, undo copy or other id of the
+// file: a read that fails part way is disposed by code that trusts them.
+void KeepTableWords(Reader& r, const TableWords& fresh)
+{
+    DocumentState& doc = TheDocumentState();
+    r.objectCapacity = doc.objectCapacity;
+    r.objectCount = doc.objectCount;
+    r.hiddenContainer = doc.hiddenContainer;
+    r.paintObject = doc.paintObject;
+    doc.objectCapacity = fresh.capacity;
+    doc.objectCount = fresh.count;
+    doc.freeObjectHead = 0;
+    doc.freeObjectCount = 0;
+    doc.hiddenContainer = -1;
+    doc.paintObject = -1;
+    doc.undoCopyObject = -1;
+    doc.undoSavedState = 0;
+}
+
 int16_t ReadSettings(Reader& r)
 {
     DocumentState& doc = TheDocumentState();
+    const TableWords fresh = {doc.objectCapacity, doc.objectCount};
     Handle firstList;
     std::memcpy(&firstList, doc.currentLayerRecord, sizeof firstList);
     ReleaseNewDocumentContents();
@@ -267,6 +300,7 @@ int16_t ReadSettings(Reader& r)
     doc.viewBackingStore = 0;
     if (r.mac)
         MacSettingsFixes();
+    KeepTableWords(r, fresh);
     const int32_t tableAt = r.mac ? kMacintoshTableOffset
                             : r.version >= kThumbnailVersion ? kIntelTableOffset + r.thumbnailLength
                                                              : kOldIntelTableOffset;
@@ -280,11 +314,11 @@ int16_t CheckCounts(const Reader& r)
 {
     const DocumentState& doc = TheDocumentState();
     const NativeHeader& h = r.header;
-    if (doc.objectCapacity < 2 || doc.objectCapacity > kObjectTableLimit || doc.objectCount < 2
-        || doc.objectCount > doc.objectCapacity)
+    if (r.objectCapacity < 2 || r.objectCapacity > kObjectTableLimit || r.objectCount < 2
+        || r.objectCount > r.objectCapacity)
         return kNotNativeDocument;
-    const uint32_t recordsNeeded = r.mac ? static_cast<uint32_t>(doc.objectCount) * sizeof(ObjectRecord)
-                                         : static_cast<uint32_t>(ObjectTableBytes(doc.objectCount));
+    const uint32_t recordsNeeded = r.mac ? static_cast<uint32_t>(r.objectCount) * sizeof(ObjectRecord)
+                                         : static_cast<uint32_t>(ObjectTableBytes(r.objectCount));
     if (h.objectTableBytes < recordsNeeded)
         return kNotNativeDocument;
     if (r.blockCount < 0 || r.blockCount > 0xFFFF
@@ -300,11 +334,19 @@ int16_t CheckCounts(const Reader& r)
 
 // ---- Object table, data and layers ----
 
+// The table now has room for the file's records: the state describes it.
+void TakeTableWords(const Reader& r)
+{
+    DocumentState& doc = TheDocumentState();
+    doc.objectCapacity = r.objectCapacity;
+    doc.objectCount = r.objectCount;
+}
+
 int16_t ReadIntelObjectTable(const Reader& r)
 {
     DocumentState& doc = TheDocumentState();
     const int32_t inFile = static_cast<int32_t>(r.header.objectTableBytes);
-    const int32_t full = ObjectTableBytes(doc.objectCapacity);
+    const int32_t full = ObjectTableBytes(r.objectCapacity);
     const int32_t size = full > inFile ? full : inFile;
     if (int16_t room = CheckRoom(r, inFile, true); room != 0)
         return room;
@@ -312,6 +354,7 @@ int16_t ReadIntelObjectTable(const Reader& r)
     MakeCurrentObjectTable();  // the table may have moved, whatever the outcome
     if (resized != 0)
         return kNativeReadFailed;
+    TakeTableWords(r);
     uint8_t* table = static_cast<uint8_t*>(HLock(doc.objectTable));
     if (table == nullptr)
         return kNativeReadFailed;
@@ -333,11 +376,12 @@ int16_t ReadObjectTable(const Reader& r)
     records.resize(static_cast<size_t>(inFile));
     if (int16_t result = ReadSection(r, records.data(), inFile); result != 0)
         return result;
-    int32_t capacity = doc.objectCapacity;
+    const int32_t capacity = r.objectCapacity;
     const int16_t resized = ResizeStateHandle(offsetof(DocumentState, objectTable), ObjectTableBytes(capacity));
     MakeCurrentObjectTable();
     if (resized != 0)
         return kNativeReadFailed;
+    TakeTableWords(r);
     uint8_t* table = static_cast<uint8_t*>(HLock(doc.objectTable));
     if (table == nullptr)
         return kNativeReadFailed;
@@ -578,17 +622,18 @@ int16_t CheckObjects()
     return 0;
 }
 
-// Ids the settings block names for the running program: only the hidden
-// container survives a save; the rest are reset.
-void SettleStateIds()
+// Ids the settings block names for the running program, held aside while the
+// tables were read: the hidden container and the paint object come back when
+// they name sound records, and the free chain is built again from the kinds.
+void SettleStateIds(const Reader& r)
 {
     DocumentState& doc = TheDocumentState();
-    const int16_t hidden = doc.hiddenContainer;
-    if (!IdInRange(hidden, doc.objectCount) || hidden < 2 || GetObjectRecord(hidden)->kind != kKindContainer)
-        doc.hiddenContainer = -1;
-    doc.undoCopyObject = -1;
-    if (!IdInRange(doc.paintObject, doc.objectCount) || doc.paintObject < 2)
-        doc.paintObject = -1;
+    const int16_t hidden = r.hiddenContainer;
+    const bool hiddenSound = IdInRange(hidden, doc.objectCount) && hidden >= 2
+                             && GetObjectRecord(hidden)->kind == kKindContainer;
+    doc.hiddenContainer = hiddenSound ? hidden : -1;
+    const bool paintSound = IdInRange(r.paintObject, doc.objectCount) && r.paintObject >= 2;
+    doc.paintObject = paintSound ? r.paintObject : -1;
     RebuildFreeObjectList();
 }
 
@@ -918,7 +963,7 @@ int16_t ReadDocumentWith(Reader& r)
     if (int16_t result = CheckObjects(); result != 0)
         return result;
     SelectLayer(TheDocumentState().currentLayer);
-    SettleStateIds();
+    SettleStateIds(r);
 
     if (int16_t damage = ReadLaterSections(r); damage != 0)
         RecoverDamagedDocument(damage == kNativeReadFailed ? kNativeFileTooShort : damage);

@@ -12,6 +12,7 @@
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
+#include "document/object_tree.h"
 
 namespace {
 
@@ -31,17 +32,18 @@ void DropFromSelectionList(int16_t object)
 {
     if (gSelectionDisposals > 0)
         return;
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
+    auto* list = static_cast<uint8_t*>(GetObjectDataPtr(kSelectionObject));
     uint32_t size = GetObjectRecord(kSelectionObject)->dataSize;
     if (!list || size < 2)
         return;
     int32_t room = static_cast<int32_t>(size / 2) - 1;
-    int32_t count = list[0] < room ? list[0] : room;
+    int32_t stored = static_cast<uint16_t>(ReadListWord(list, 0));
+    int32_t count = stored < room ? stored : room;
     for (int32_t i = 0; i < count; ++i) {
-        if (static_cast<int16_t>(list[1 + i]) != object)
+        if (ReadListWord(list, 1 + i) != object)
             continue;
-        std::memmove(list + 1 + i, list + 2 + i, static_cast<size_t>(count - i - 1) * 2);
-        list[0] = static_cast<uint16_t>(count - 1);
+        std::memmove(list + 2 * (1 + i), list + 2 * (2 + i), static_cast<size_t>(count - i - 1) * 2);
+        WriteListWord(list, 0, static_cast<int16_t>(count - 1));
         return;
     }
 }
@@ -51,23 +53,24 @@ void DropFromSelectionList(int16_t object)
 int16_t ListedChild(int16_t container, int32_t i)
 {
     uint32_t size = GetObjectRecord(container)->dataSize;
-    const auto* list = static_cast<const uint16_t*>(GetObjectDataPtr(container));
+    const void* list = GetObjectDataPtr(container);
     if (!list || size < 2)
         return 0;
-    int32_t count = list[0];
+    int32_t count = static_cast<uint16_t>(ReadListWord(list, 0));
     if (i >= count || uint32_t(2 * (i + 2)) > size)
         return 0;
-    return static_cast<int16_t>(list[1 + i]);
+    return ReadListWord(list, 1 + i);
 }
 
 int32_t ListedCount(int16_t container)
 {
     uint32_t size = GetObjectRecord(container)->dataSize;
-    const auto* list = static_cast<const uint16_t*>(GetObjectDataPtr(container));
+    const void* list = GetObjectDataPtr(container);
     if (!list || size < 2)
         return 0;
     int32_t room = static_cast<int32_t>(size / 2) - 1;
-    return list[0] < room ? list[0] : room;
+    int32_t stored = static_cast<uint16_t>(ReadListWord(list, 0));
+    return stored < room ? stored : room;
 }
 
 void DisposeChildren(int16_t container)
@@ -77,8 +80,8 @@ void DisposeChildren(int16_t container)
     if (count > kCopyListAbove) {
         copy = NewHandle(count * 2, GMEM_MOVEABLE);
         if (copy) {
-            const auto* list = static_cast<const uint16_t*>(GetObjectDataPtr(container));
-            std::memcpy(HLock(copy), list + 1, static_cast<size_t>(count) * 2);
+            const auto* list = static_cast<const uint8_t*>(GetObjectDataPtr(container));
+            std::memcpy(HLock(copy), list + 2, static_cast<size_t>(count) * 2);
         }
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -142,7 +145,7 @@ void DisposeOne(int16_t object)
 
 void DisposeObject(int16_t object)
 {
-    if (object < 1 || object >= ObjectCount())
+    if (object < 1 || !IsObjectIdInUse(object))
         return;
     if (GetObjectRecord(object)->kind == kKindFree)
         return;

@@ -176,7 +176,7 @@ int16_t ForEachObjectRecord(ObjectRecordProc proc, intptr_t data)
         return 1;
     int16_t count = ObjectCount();
     uint8_t* at = gTableBase + 86;
-    for (int32_t id = 1; id < count; ++id) {
+    for (int32_t id = 1; id < count && IsObjectIdInUse(static_cast<int16_t>(id)); ++id) {
         if (proc(static_cast<int16_t>(id), reinterpret_cast<ObjectRecord*>(at), data) != 0)
             return 1;
         // After the last slot of a piece the next record starts the next piece.
@@ -225,6 +225,8 @@ void RebuildFreeObjectList()
     int16_t free = 0;
     for (int32_t id = ObjectCount() - 1; id >= 2; --id) {
         SpinBusyCursor();
+        if (!IsObjectIdInUse(static_cast<int16_t>(id)))
+            continue;
         ObjectRecord* r = GetObjectRecord(static_cast<int16_t>(id));
         if (r->kind != kKindFree)
             continue;
@@ -242,7 +244,9 @@ void ReleaseObjectId(int16_t id)
         return;
     GetObjectRecord(id)->parent = 0;
     int16_t head = FreeListHead();
-    if (id == head) {
+    // A head or a link naming no record of the table is a broken chain: it
+    // is never followed, only built again from the kinds.
+    if (id == head || (head != 0 && !IsObjectIdInUse(head))) {
         RebuildFreeObjectList();
         return;
     }
@@ -251,7 +255,6 @@ void ReleaseObjectId(int16_t id)
         SetFreeListHead(id);
         return;
     }
-    int16_t count = ObjectCount();
     int16_t node = head;
     for (;;) {
         int16_t next = GetObjectRecord(node)->param1;
@@ -260,7 +263,7 @@ void ReleaseObjectId(int16_t id)
             GetObjectRecord(id)->param1 = 0;
             return;
         }
-        if (next <= node || next < 0 || next >= count || next == id) {
+        if (next <= node || !IsObjectIdInUse(next) || next == id) {
             RebuildFreeObjectList();
             return;
         }
@@ -279,7 +282,7 @@ int16_t NewObjectId()
         return -1;
     RaiseChangeCounter();
     int16_t head = FreeListHead();
-    if (FreeObjectCount() != 0 && (head <= 0 || head >= ObjectCount() || GetObjectRecord(head)->kind != kKindFree))
+    if (FreeObjectCount() != 0 && (head <= 0 || !IsObjectIdInUse(head) || GetObjectRecord(head)->kind != kKindFree))
         RebuildFreeObjectList();
     int16_t id;
     head = FreeListHead();

@@ -67,14 +67,15 @@ bool IsContainer(int16_t id)
 
 // The child list of a container: its count and the ids behind it, bounded by
 // what the data holds.
-uint16_t* ChildList(int16_t container, int32_t* count)
+uint8_t* ChildList(int16_t container, int32_t* count)
 {
     *count = 0;
-    auto* data = static_cast<uint16_t*>(GetObjectDataPtr(container));
+    auto* data = static_cast<uint8_t*>(GetObjectDataPtr(container));
     if (!data)
         return nullptr;
     int32_t room = static_cast<int32_t>(GetObjectRecord(container)->dataSize / 2) - 1;
-    *count = data[0] < room ? data[0] : room;
+    int32_t stored = static_cast<uint16_t>(ReadListWord(data, 0));
+    *count = stored < room ? stored : room;
     return data;
 }
 
@@ -113,28 +114,30 @@ void UnionBoundsOf(int16_t container, int16_t object)
 void PlaceChild(int16_t container, int16_t object, int16_t mode)
 {
     int32_t count = 0;
-    uint16_t* list = ChildList(container, &count);
-    uint16_t* ids = list + 1;
+    uint8_t* list = ChildList(container, &count);
+    if (!list)
+        return;
+    // Word 0 is the count: child i is word 1 + i.
     if (count == 0) {
-        ids[0] = static_cast<uint16_t>(object);
+        WriteListWord(list, 1, object);
     } else if (mode != kInsertByZIndex) {
-        int16_t last = static_cast<int16_t>(ids[count - 1]);
+        int16_t last = ReadListWord(list, count);
         if (IsObjectIdInUse(last))
             GetObjectRecord(object)->zIndex = static_cast<int16_t>(GetObjectRecord(last)->zIndex + 1);
-        ids[count] = static_cast<uint16_t>(object);
+        WriteListWord(list, count + 1, object);
     } else {
         int16_t key = GetObjectRecord(object)->zIndex;
         int32_t slot = count;
         while (slot > 0) {
-            int16_t child = static_cast<int16_t>(ids[slot - 1]);
+            int16_t child = ReadListWord(list, slot);
             if (!IsObjectIdInUse(child) || GetObjectRecord(child)->zIndex <= key)
                 break;
-            ids[slot] = ids[slot - 1];
+            WriteListWord(list, slot + 1, child);
             --slot;
         }
-        ids[slot] = static_cast<uint16_t>(object);
+        WriteListWord(list, slot + 1, object);
     }
-    list[0] = static_cast<uint16_t>(count + 1);
+    WriteListWord(list, 0, static_cast<int16_t>(count + 1));
 }
 
 void TakeBoundsAndPen(int16_t container, int16_t object)
@@ -360,7 +363,7 @@ int16_t GetChildObject(int16_t container, int16_t index)
     if (!IsContainer(container))
         return 0;
     int32_t count = 0;
-    const uint16_t* list = ChildList(container, &count);
+    const uint8_t* list = ChildList(container, &count);
     if (!list)
         return 0;
     if (index == -1)
@@ -368,7 +371,7 @@ int16_t GetChildObject(int16_t container, int16_t index)
     // Indexes beyond the list read as no child rather than past the data.
     if (index < 0 || index >= static_cast<int32_t>(GetObjectRecord(container)->dataSize / 2) - 1)
         return 0;
-    return static_cast<int16_t>(list[1 + index]);
+    return ReadListWord(list, 1 + index);
 }
 
 int16_t IsDescendantOf(int16_t container, int16_t object)

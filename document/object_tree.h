@@ -7,8 +7,21 @@
 
 #include <cstdint>
 
+#include "core/byte_order.h"
 #include "core/service_types.h"
 #include "win/types.h"
+
+// Word `index` of a container's data (word 0 the child count, word 1 + i
+// the id of child i). Object data may start at any offset of its block, so
+// the words are read and written byte by byte.
+inline int16_t ReadListWord(const void* list, int32_t index)
+{
+    return static_cast<int16_t>(ReadLE16(static_cast<const uint8_t*>(list) + 2 * index));
+}
+inline void WriteListWord(void* list, int32_t index, int16_t value)
+{
+    WriteLE16(static_cast<uint8_t*>(list) + 2 * index, static_cast<uint16_t>(value));
+}
 
 // Insertion modes.
 constexpr int16_t kInsertByZIndex = 0;

@@ -136,9 +136,9 @@ bool AppendLayerIds(int16_t layer)
     if (ResizeObjectData(kSelectionObject, 2 * (count + ids + 1) + 10) != 1)
         return false;
     const auto* slots = static_cast<const uint16_t*>(LockDocumentHandle(GetLayerRecord(layer)->objectList));
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
-    std::memcpy(list + 1 + count, slots + 1, static_cast<size_t>(ids) * 2);
-    list[0] = static_cast<uint16_t>(count + ids);
+    auto* list = static_cast<uint8_t*>(GetObjectDataPtr(kSelectionObject));
+    std::memcpy(list + 2 + 2 * count, slots + 1, static_cast<size_t>(ids) * 2);
+    WriteListWord(list, 0, static_cast<int16_t>(count + ids));
     return true;
 }
 
@@ -148,7 +148,7 @@ void SelectEverything(bool allLayers)
     SaveLayerObjectList(current);
     if (ResizeObjectData(kSelectionObject, 10) != 1)
         return;
-    static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject))[0] = 0;
+    WriteListWord(GetObjectDataPtr(kSelectionObject), 0, 0);
     int16_t layers = 0;
     for (int16_t layer = allLayers ? 0 : current; layer <= (allLayers ? LayerCount() - 1 : current); ++layer) {
         LayerRecord* record = GetLayerRecord(layer);

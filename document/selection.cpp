@@ -161,9 +161,9 @@ void ClearSelection()
             LeavePointEdit(GetSelectedObject(i));
         SetSelectionState(kSelectionNone);
     }
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
+    void* list = GetObjectDataPtr(kSelectionObject);
     if (list && GetObjectRecord(kSelectionObject)->dataSize >= 2)
-        list[0] = 0;
+        WriteListWord(list, 0, 0);
     SetRememberedDuplicate(0);
     if (editedTool != 0) {
         SendToolMessage(FindToolIndex(editedTool), nullptr, kToolMsgEditEnded, reinterpret_cast<intptr_t>(firstIds));

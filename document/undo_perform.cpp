@@ -433,15 +433,15 @@ void SwapSelectionUndoData()
     doc.undoSavedState = state;
     // The list that came back may name objects a tool freed since.
     std::vector<int16_t> selected = ListedIds(kSelectionObject);
-    auto* ids = static_cast<uint16_t*>(GetObjectDataPtr(kSelectionObject));
+    void* ids = GetObjectDataPtr(kSelectionObject);
     if (ids == nullptr)
         return;
-    uint16_t kept = 0;
+    int16_t kept = 0;
     for (int16_t id : selected) {
         if (IsLiveObject(id))
-            ids[1 + kept++] = static_cast<uint16_t>(id);
+            WriteListWord(ids, 1 + kept++, id);
     }
-    ids[0] = kept;
+    WriteListWord(ids, 0, kept);
 }
 
 // Kind 12: every selected object and its saved copy change records.

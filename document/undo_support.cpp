@@ -18,16 +18,17 @@
 namespace {
 
 // The u16 count and ids of a container's data; null when it has none.
-uint16_t* ContainerList(int16_t container, int32_t* count)
+uint8_t* ContainerList(int16_t container, int32_t* count)
 {
     *count = 0;
     if (!IsObjectIdInUse(container) || GetObjectRecord(container)->dataSize < 2)
         return nullptr;
-    auto* list = static_cast<uint16_t*>(GetObjectDataPtr(container));
+    auto* list = static_cast<uint8_t*>(GetObjectDataPtr(container));
     if (list == nullptr)
         return nullptr;
     int32_t held = static_cast<int32_t>((GetObjectRecord(container)->dataSize - 2) / 2);
-    *count = list[0] < held ? list[0] : held;
+    int32_t stored = static_cast<uint16_t>(ReadListWord(list, 0));
+    *count = stored < held ? stored : held;
     return list;
 }
 
@@ -64,7 +65,7 @@ int16_t CopyCurrentLayerList(int32_t which)
 int16_t CopySelectionList(int32_t which)
 {
     int32_t count = 0;
-    uint16_t* list = ContainerList(kSelectionObject, &count);
+    uint8_t* list = ContainerList(kSelectionObject, &count);
     uint16_t empty = 0;
     if (list == nullptr)
         return CopyIntoUndoBuffer(which, &empty, 2);
@@ -111,7 +112,7 @@ int16_t MakeFlatSelectionCopy()
 void DropStaleUndoIds(int16_t copy)
 {
     int32_t count = 0;
-    uint16_t* list = ContainerList(copy, &count);
+    uint8_t* list = ContainerList(copy, &count);
     if (list == nullptr)
         return;
     bool owned = GetObjectRecord(copy)->kind == kKindContainer;
@@ -119,26 +120,26 @@ void DropStaleUndoIds(int16_t copy)
     SaveLayerObjectList(CurrentLayer());
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i) {
-        auto id = static_cast<int16_t>(list[1 + i]);
+        int16_t id = ReadListWord(list, 1 + i);
         if (!IsLiveObject(id) || id == copy)
             continue;
         if (owned && (GetObjectRecord(id)->parent != 0 || FindLayerOfObject(id) >= 0))
             continue;
-        list[1 + kept] = static_cast<uint16_t>(id);
+        WriteListWord(list, 1 + kept, id);
         ++kept;
     }
-    list[0] = static_cast<uint16_t>(kept);
+    WriteListWord(list, 0, static_cast<int16_t>(kept));
 }
 
 std::vector<int16_t> ListedIds(int16_t record)
 {
     std::vector<int16_t> ids;
     int32_t count = 0;
-    const uint16_t* list = ContainerList(record, &count);
+    const uint8_t* list = ContainerList(record, &count);
     if (list == nullptr)
         return ids;
     for (int32_t i = 0; i < count; ++i)
-        ids.push_back(static_cast<int16_t>(list[1 + i]));
+        ids.push_back(ReadListWord(list, 1 + i));
     return ids;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan included)
 # and runs each for a short time, starting from the committed corpus. New inputs
-# go to build-fuzz/corpus/<target>, never into the repository.
+# go to build-fuzz/corpus/<target>, never into the repository. The read-then-draw
+# target starts from the document reader's corpus as well as its own.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 # Every fuzz/NAME_fuzz.cpp is a target NAME; without names all of them run.
 set -euo pipefail
@@ -42,7 +43,10 @@ for target in "${targets[@]}"; do
   work="build-fuzz/corpus/${target}"
   mkdir -p "$work" build-fuzz/artifacts
   echo "== fuzz_${target} for ${seconds} s"
+  seeds=()
+  [ -d "tests/fixtures/corpus/${target}" ] && seeds+=("tests/fixtures/corpus/${target}")
+  [ "$target" = read_draw ] && seeds+=(tests/fixtures/corpus/read_document)
   "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix=build-fuzz/artifacts/ \
-    "$work" $([ -d "tests/fixtures/corpus/${target}" ] && echo "tests/fixtures/corpus/${target}")
+    "$work" "${seeds[@]}"
 done

@@ -191,9 +191,9 @@ void NoteStampForUndo(const std::vector<int16_t>& copies)
     if (list < 2 || !IsObjectIdInUse(list))
         return;
     GetObjectRecord(list)->kind = kKindContainer;
-    auto* ids = static_cast<uint16_t*>(GetObjectDataPtr(list));
+    void* ids = GetObjectDataPtr(list);
     if (fresh && ids && GetObjectRecord(list)->dataSize >= 2)
-        ids[0] = 0;
+        WriteListWord(ids, 0, 0);
     for (int16_t copy : copies)
         InsertObject(list, copy, kInsertAppend);
     GetObjectRecord(list)->kind = kKindRectangle;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "document/object_disposal.h"
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "render/interface_services_system.h"
@@ -167,6 +168,36 @@ TEST_F(ObjectTable, BrokenFreeChainIsRebuiltFromTheKinds)
     GetObjectRecord(6)->param1 = 2;
     FreeRecord(8);
     EXPECT_EQ(FreeChain(), (std::vector<int16_t>{6, 8, 9}));
+}
+
+// A document that failed to read can leave a head, a link or a count that
+// names records the table does not hold: none is ever followed.
+TEST_F(ObjectTable, ChainAndCountBeyondTheTableAreNeverFollowed)
+{
+    for (int i = 0; i < 8; ++i)
+        MakeObject(kKindOval);
+    ASSERT_EQ(ObjectCapacity(), 52);
+    FreeRecord(4);
+    SetFreeListHead(-20000);
+    FreeRecord(6);
+    EXPECT_EQ(FreeChain(), (std::vector<int16_t>{4, 6}));
+
+    // The count passes the table's memory: ids 52 to 59 have no record.
+    const int16_t count = ObjectCount();
+    SetObjectCount(60);
+    SetFreeListHead(55);
+    FreeRecord(8);
+    EXPECT_EQ(FreeChain(), (std::vector<int16_t>{4, 6, 8}));
+    GetObjectRecord(8)->param1 = 58;
+    FreeRecord(9);
+    EXPECT_EQ(FreeChain(), (std::vector<int16_t>{4, 6, 8, 9}));
+    std::vector<std::pair<int16_t, ObjectRecord*>> seen;
+    ForEachObjectRecord(CollectIds, reinterpret_cast<intptr_t>(&seen));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, 51);
+    DisposeObject(56);
+    EXPECT_EQ(FreeObjectCount(), 4);
+    SetObjectCount(count);
 }
 
 TEST_F(ObjectTable, NewObjectTakesTheCurrentAttributesAndTheTopOfTheLayer)

@@ -3,6 +3,8 @@
 
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "document/groups.h"
+#include "document/object_disposal.h"
 #include "tests/document/object_fixture.h"
 #include "tests/support/alert_answer.h"
 
@@ -164,6 +166,34 @@ TEST_F(ObjectTree, ChildListReadsAreBoundedAndNonContainersHaveNone)
     // A damaged count larger than the data is cut to what the data holds.
     static_cast<uint16_t*>(GetObjectDataPtr(group))[0] = 60000;
     EXPECT_EQ(GetChildObject(group, -1), static_cast<int16_t>(uint32_t{GetObjectRecord(group)->dataSize} / 2 - 1));
+}
+
+// An adopted handle keeps its odd size, so data placed behind it starts at an
+// odd offset of the block (a document can name one too): a container there
+// keeps a sound list through insertion, removal and disposal.
+TEST_F(ObjectTree, AContainerAtAnOddOffsetKeepsItsList)
+{
+    MakeObject(kKindPolygon, 65536 - 10); // fills the selection's block
+    int16_t owner = MakeObject(kKindOval);
+    ASSERT_EQ(AdoptHandleAsObjectData(owner, NewHandle(7, GMEM_MOVEABLE), 7), 1);
+    int16_t group = MakeObject(kKindContainer);
+    ASSERT_EQ(GetObjectRecord(group)->dataOffset % 2, 1);
+    int16_t a = MakeObject(kKindOval);
+    int16_t b = MakeObject(kKindOval);
+    int16_t c = MakeObject(kKindOval);
+    InsertObject(group, a, kInsertAppend);
+    InsertObject(group, b, kInsertAppend);
+    GetObjectRecord(c)->zIndex = GetObjectRecord(b)->zIndex;
+    GetObjectRecord(b)->zIndex = static_cast<int16_t>(GetObjectRecord(b)->zIndex + 1);
+    InsertObject(group, c, kInsertByZIndex);
+    ASSERT_EQ(GetObjectRecord(group)->dataOffset % 2, 1);
+    EXPECT_EQ(Children(group), (std::vector<int16_t>{a, c, b}));
+    RemoveFromContainer(c, group);
+    EXPECT_EQ(Children(group), (std::vector<int16_t>{a, b}));
+    DisposeObject(group);
+    EXPECT_EQ(GetObjectRecord(a)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(b)->kind, kKindFree);
+    EXPECT_EQ(GetObjectRecord(c)->kind, kKindOval);
 }
 
 TEST_F(ObjectTree, InsertingFetchesTheChildListAgainAfterItMoves)

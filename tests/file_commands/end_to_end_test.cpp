@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/app_globals.h"
 #include "core/services.h"
 #include "document/document_state.h"
@@ -236,6 +239,138 @@ TEST(FileCommandsProgram, OpenEditSaveCloseAndReopenInTheRunningProgram)
     EXPECT_EQ(gNotes.titleAfterDamagedOpen, "Mardel : NEW_2");
     EXPECT_EQ(gNotes.rectanglesAfterDamagedOpen, 1) << "the open document kept its object";
     EXPECT_EQ(gNotes.pendingPresses, 0) << "the damaged file's alert was shown";
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "Exit asked about the changed document";
+    EXPECT_EQ(FrameWindow(), 0);
+    EXPECT_EQ(OpenDocumentCount(), 0);
+    WinplatTestResetUser();
+}
+
+namespace {
+
+// Files that once broke the program: some a read refuses, others it opens
+// and the view then draws.
+constexpr const char* kRefusedFiles[] = {"read_document/open_heap_oob_release_object_id.mrs",
+                                         "read_document/container_misaligned_read.mrs"};
+constexpr const char* kDrawnFiles[] = {"read_draw/guide_signed_overflow.mrs", "read_draw/read_draw_1.mrs",
+                                       "read_draw/read_draw_2.mrs"};
+
+struct CraftedNotes {
+    std::string titleBefore;
+    int16_t objectsBefore = -1;
+    std::vector<std::string> refusedAlerts;
+    std::vector<std::string> titlesAfterRefusal;
+    std::vector<int16_t> objectsAfterRefusal;
+    std::vector<int16_t> rectanglesAfterRefusal;
+    std::vector<std::string> drawnAlerts;
+    std::vector<int16_t> documentsAfterDrawing;
+};
+
+CraftedNotes gCrafted;
+
+// A copy of the corpus file in the test's folder under a name the dialog
+// takes (eight letters at most).
+std::string CorpusPath(const char* name)
+{
+    static int copies = 0;
+    const std::string copy = gFolder->file("crafted" + std::to_string(++copies) + ".mrs");
+    WriteBytes(copy, ReadBytes(std::string(MARDEL_FIXTURE_SOURCE_DIR) + "/corpus/" + name));
+    return Dos(copy);
+}
+
+// Answers each alert that is up with OK, noting its problem text, and then
+// does `then`.
+void AnswerAlertsThen(std::vector<std::string>* texts, std::function<void()> then)
+{
+    HWND active = GetActiveWindow();
+    if (GetDlgItem(active, kAlertProblemItem) == 0) {
+        then();
+        return;
+    }
+    char text[128] = "";
+    GetDlgItemText(active, kAlertProblemItem, text, sizeof text);
+    texts->push_back(text);
+    PostMessage(active, WM_COMMAND, IDOK, 0);
+    Steps().push_front([texts, then] { AnswerAlertsThen(texts, then); });
+}
+
+// Types the path into the open dialog that the next step finds up; the
+// alerts the open shows are answered, then `then` runs.
+void OpenInDialog(const std::string& path, std::vector<std::string>* alerts, std::function<void()> then)
+{
+    Steps().push_back([path] {
+        HWND dialog = GetActiveWindow();
+        SetDlgItemText(dialog, edt1, path.c_str());
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Steps().push_back([alerts, then] { AnswerAlertsThen(alerts, then); });
+}
+
+void CraftedScript()
+{
+    Steps().push_back([] {
+        AddRectangleToActiveDocument();
+        gCrafted.titleBefore = WindowText(GetActiveDocWindow());
+        gCrafted.objectsBefore = TheDocumentState().objectCount;
+        Command(kOpenCommand);
+    });
+    for (const char* name : kRefusedFiles) {
+        OpenInDialog(CorpusPath(name), &gCrafted.refusedAlerts, [] {
+            gCrafted.titlesAfterRefusal.push_back(WindowText(GetActiveDocWindow()));
+            gCrafted.objectsAfterRefusal.push_back(TheDocumentState().objectCount);
+            gCrafted.rectanglesAfterRefusal.push_back(RectanglesInActiveDocument());
+            Command(kOpenCommand);
+        });
+    }
+    for (size_t i = 0; i < std::size(kDrawnFiles); ++i) {
+        const bool last = i + 1 == std::size(kDrawnFiles);
+        OpenInDialog(CorpusPath(kDrawnFiles[i]), &gCrafted.drawnAlerts, [last] {
+            HWND view = GetDlgItem(GetActiveDocWindow(), 1);
+            InvalidateRect(view, nullptr, TRUE);
+            UpdateWindow(view);
+            gCrafted.documentsAfterDrawing.push_back(OpenDocumentCount());
+            if (!last) {
+                Command(kOpenCommand);
+                return;
+            }
+            // Exit asks about the changed untitled document only.
+            WinplatTestPressInNextDialog(IDNO);
+            PostMessage(FrameWindow(), WM_CLOSE, 0, 0);
+        });
+    }
+}
+
+} // namespace
+
+// File > Open of crafted documents in the running program: the ones a read
+// refuses show the alert and leave the open document as it was; the others
+// open and their views draw.
+TEST(FileCommandsProgram, CraftedDocumentsAreRefusedOrOpenAndDraw)
+{
+    WinplatTestResetUser();
+    TempDir folder;
+    gFolder = &folder;
+    gCrafted = CraftedNotes{};
+    Steps().clear();
+    CraftedScript();
+    WinplatTestSetIdleProc(RunNextStep);
+    int result = WinMain(GetModuleHandle(nullptr), 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    WinplatTestSetIdleProc(nullptr);
+    gFolder = nullptr;
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Steps().empty()) << Steps().size() << " steps were not reached";
+    const std::vector<std::string> refused(std::size(kRefusedFiles), "Unable To Open Document.");
+    EXPECT_EQ(gCrafted.refusedAlerts, refused);
+    for (size_t i = 0; i < gCrafted.titlesAfterRefusal.size(); ++i) {
+        SCOPED_TRACE(kRefusedFiles[i]);
+        EXPECT_EQ(gCrafted.titlesAfterRefusal[i], gCrafted.titleBefore);
+        EXPECT_EQ(gCrafted.objectsAfterRefusal[i], gCrafted.objectsBefore);
+        EXPECT_EQ(gCrafted.rectanglesAfterRefusal[i], 1) << "the open document kept its object";
+    }
+    EXPECT_EQ(gCrafted.documentsAfterDrawing, (std::vector<int16_t>{2, 3, 4}));
+    // Damage after the object table opens with defaults, after its alert.
+    for (const std::string& alert : gCrafted.drawnAlerts)
+        EXPECT_EQ(alert, "This file is damaged!  Will try to open.");
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "Exit asked about the changed document";
     EXPECT_EQ(FrameWindow(), 0);
     EXPECT_EQ(OpenDocumentCount(), 0);

@@ -117,6 +117,26 @@ TEST_F(GuidesDraw, GuidesAreBlueLinesAndEmptySlotsDrawNothing)
     EXPECT_EQ(GetPixel(canvas_->dc(), 20, 50), RGB(255, 255, 255));
 }
 
+// A document may hold guides at the ends of the 16.16 range: the half pixel
+// taken off wraps as document sums do, and the guide falls outside the view.
+TEST_F(GuidesDraw, GuidesAtTheEndsOfTheRangeFallOutsideTheView)
+{
+    for (Fixed scale : {F(1), F(0.25)}) {
+        SCOPED_TRACE(scale);
+        canvas_->Clear(RGB(255, 255, 255));
+        port_.viewScaleH = port_.viewScaleV = scale;
+        SetGuidePosition(false, 1, kFixedMin);
+        SetGuidePosition(true, 2, kFixedMin);
+        SetGuidePosition(false, 3, kFixedMax);
+        SetGuidePosition(true, 4, kFixedMax);
+        SetGuidePosition(false, 5, FixDiv(F(40), scale));
+        DrawGuides();
+        EXPECT_EQ(GetBValue(GetPixel(canvas_->dc(), 40, 10)), 212);
+        EXPECT_EQ(GetPixel(canvas_->dc(), 10, 10), RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(canvas_->dc(), 70, 70), RGB(255, 255, 255));
+    }
+}
+
 TEST_F(GuidesDraw, GridThinsOutWithTheScale)
 {
     RecordGrid(F(0.2));

@@ -195,6 +195,57 @@ TEST_F(FixtureFileTest, IntelVersionsReadWithWhatEachHolds)
     }
 }
 
+// A read that fails part way leaves nothing of the file's that clean-up would
+// follow: the settings' undo copy, free chain and hidden container stay out
+// of the state, whose counts describe the table it holds.
+TEST_F(FixtureFileTest, FailedReadsLeaveNoFileIdsForTheCleanUp)
+{
+    constexpr size_t kSettingsAt = 56 + 128 - 6; // version 105: file offset of state +0
+    struct Case {
+        const char* what;
+        size_t cut;          // file length, 0 = whole
+        int16_t objectCount; // 0 = as built
+        int16_t undoCopy;
+    };
+    const Case cases[] = {
+        {"counts refused", 0, 5000, 3000},
+        {"object table cut", 2400, 0, 3},
+        {"object data cut", 2700, 0, 3},
+        {"layers cut", 2760, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = IntelFile(105);
+        WriteLE16(bytes.data() + kSettingsAt + 158, static_cast<uint16_t>(c.undoCopy));
+        WriteLE16(bytes.data() + kSettingsAt + 76, static_cast<uint16_t>(-20000));
+        WriteLE16(bytes.data() + kSettingsAt + 182, 1);
+        WriteLE16(bytes.data() + kSettingsAt + 150, 3);
+        if (c.objectCount != 0)
+            WriteLE16(bytes.data() + kSettingsAt + 178, static_cast<uint16_t>(c.objectCount));
+        if (c.cut != 0)
+            bytes.resize(c.cut);
+        const std::string path = dir_.file("failed.mrs");
+        WriteWholeFile(path, bytes);
+        int16_t file = -1;
+        ASSERT_EQ(FSOpenReadOnly(path.c_str(), 0, &file), 0);
+        EXPECT_LT(ReadDocument(file), 0);
+        FSClose(file);
+
+        const DocumentState& doc = TheDocumentState();
+        EXPECT_EQ(+doc.undoCopyObject, -1);
+        EXPECT_EQ(+doc.freeObjectHead, 0);
+        EXPECT_EQ(+doc.freeObjectCount, 0);
+        EXPECT_EQ(+doc.hiddenContainer, -1);
+        EXPECT_LE(doc.objectCount, doc.objectCapacity);
+        EXPECT_GE(GetHandleSize(doc.objectTable), ObjectTableBytes(doc.objectCapacity));
+        // What Open does with a failed read, then a fresh document again.
+        DisposeDocumentData(0);
+        std::memset(static_cast<void*>(&ActiveDocument()), 0, sizeof(ActiveDocumentBlock));
+        TheDocRecordStore() = DocRecordStore{};
+        ASSERT_EQ(InitDocumentDefaults(kMakeNewStorage), 0);
+    }
+}
+
 // A Macintosh file of version 103: big-endian records in Macintosh
 // rectangle order, one shared data block, an old view, a spray shape with
 // inverted bits, Macintosh text and a font that only has a Windows twin.
