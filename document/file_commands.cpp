@@ -15,6 +15,7 @@
 #include "document/file_commands_internal.h"
 #include "document/file_commands_ole.h"
 #include "document/file_dialogs.h"
+#include "document/file_replacement.h"
 #include "document/layer_lists.h"
 #include "document/layer_transfer.h"
 #include "document/object_bookkeeping.h"
@@ -719,21 +720,25 @@ int16_t SaveDocumentCommand(int16_t saveAs)
     SaveActiveState();
     Handle filters = BuildSaveFilterList();
     int16_t native = filters != 0 ? FindNativeType(SaveTypeList(), SaveTypeCount()) : -1;
-    int16_t file = -1;
     char path[kFileDialogPathBytes] = "";
-    auto setupFailed = [&]() -> int16_t {
+    auto alert = [](UINT textString, int32_t error) {
         char text[64];
-        LoadProgramString(kSaveFailedString, text, sizeof text);
-        AlertWithText(text, kErrorWrite, 0);
+        LoadProgramString(textString, text, sizeof text);
+        AlertWithText(text, error, 0);
+    };
+    auto failed = [&](UINT textString, int32_t error) -> int16_t {
+        if (textString != 0)
+            alert(textString, error);
         if (filters != 0)
             DisposeHandle(filters);
-        if (file >= 0)
-            FSClose(file);
         return kFileCommandFailed;
     };
     if (filters == 0 || native < 0)
-        return setupFailed();
+        return failed(kSaveFailedString, kErrorWrite);
 
+    // The document is written beside its file and put in place only when
+    // whole, so that the file's name never holds a partial document.
+    FileReplacement replacement;
     int32_t type = Doc().fileTypeIndex;
     bool dialog = saveAs || Doc().filePath[0] == '\0' || type != native || (ChangeCount() & 1) == 0;
     if (dialog) {
@@ -743,32 +748,17 @@ int16_t SaveDocumentCommand(int16_t saveAs)
             CaptionLastWord(window, path, sizeof path);
         if (type < 0)
             type = native;
-        int16_t chosen = ChooseAndOpenFile(window, path, static_cast<const char*>(HLock(filters)), kChooseSaveAs, &type);
-        if (chosen == kChooseCancelled) {
-            DisposeHandle(filters);
-            return kFileCommandFailed;
-        }
-        if (chosen < 0) {
-            char text[64];
-            LoadProgramString(kDocumentWriteFailedString, text, sizeof text);
-            AlertWithText(text, kErrorCreate, 0);
-            DisposeHandle(filters);
-            return kFileCommandFailed;
-        }
-        file = chosen;
+        int16_t chosen = ChooseSaveAsPath(window, path, static_cast<const char*>(HLock(filters)), &type);
+        if (chosen == kChooseCancelled)
+            return failed(0, 0);
+        if (chosen < 0 || !BeginFileReplacement(path, &replacement))
+            return failed(kDocumentWriteFailedString, kErrorCreate);
     } else {
         CopyCString(path, sizeof path, Doc().filePath);
-        // Without a backup the old file would be lost when the write fails.
-        if (FileExists(path) && !MakeBackup(path))
-            return setupFailed();
-        HFILE created = _lcreat(path, 0);
-        if (created == HFILE_ERROR) {
-            if (BackupFlag())
-                RestoreBackup(path);
-            return setupFailed();
-        }
-        file = static_cast<int16_t>(created);
+        if (!BeginFileReplacement(path, &replacement))
+            return failed(kSaveFailedString, kErrorWrite);
     }
+    const int16_t file = replacement.file;
 
     LeavePaintMode();
     // Text editing ends here when the text editor is open.
@@ -777,21 +767,9 @@ int16_t SaveDocumentCommand(int16_t saveAs)
     FillFileIoRecord(&record, path, file);
     SendFileToolMessage(kToolMsgBeforeWrite, nullptr, &record);
 
-    auto abandon = [&](UINT alertString) -> int16_t {
-        FSClose(file);
-        FSDelete(path);
-        if (BackupFlag())
-            RestoreBackup(path);
-        if (alertString != 0) {
-            char text[64];
-            LoadProgramString(alertString, text, sizeof text);
-            AlertWithText(text, kErrorWrite, 0);
-        }
-        DisposeHandle(filters);
-        return kFileCommandFailed;
-    };
     int32_t exported = ExportWithTool(path, file, static_cast<int16_t>(type));
     bool wroteNative = exported == kExportBuiltIn;
+    UINT writeFailedString = wroteNative ? kWriteFailedString : kDocumentWriteFailedString;
     if (wroteNative) {
         ClearSelection();
         char typeName[256];
@@ -801,13 +779,19 @@ int16_t SaveDocumentCommand(int16_t saveAs)
         // A preferences document also keeps the floating palettes' places,
         // stored by the palettes' code when it is there.
         uint8_t scratch[80];
-        if (WriteDocument(file, scratch) != 0)
-            return abandon(kWriteFailedString);
-    } else if (exported == 2) {
-        return abandon(0);
+        if (WriteDocument(file, scratch) != 0) {
+            AbandonFileReplacement(&replacement);
+            return failed(kWriteFailedString, kErrorWrite);
+        }
     } else if (exported != 0) {
-        return abandon(kDocumentWriteFailedString);
+        // A tool that answers 2 has said why itself.
+        AbandonFileReplacement(&replacement);
+        return failed(exported == 2 ? 0 : kDocumentWriteFailedString, kErrorWrite);
     }
+    SendFileToolMessage(kToolMsgAfterWrite, reinterpret_cast<void*>(static_cast<intptr_t>(file)), &record);
+    int16_t committed = CommitFileReplacement(&replacement);
+    if (committed != kReplaced)
+        return failed(writeFailedString, kErrorWrite);
 
     Doc().fileTypeIndex = type;
     if (dialog && wroteNative) {
@@ -830,8 +814,6 @@ int16_t SaveDocumentCommand(int16_t saveAs)
             break;
         }
     }
-    SendFileToolMessage(kToolMsgAfterWrite, reinterpret_cast<void*>(static_cast<intptr_t>(file)), &record);
-    FSClose(file);
     OleSaveClientDoc(dialog ? 1 : 0);
     OleSaveServerDoc(dialog ? 1 : 0);
     SetChangeCount(wroteNative ? 1 : 2);

@@ -176,9 +176,10 @@ int16_t AfterSave(const OPENFILENAME& ofn, char* lastChosen)
     return CreateChosenFile(ofn.lpstrFile);
 }
 
-// Save As: the chosen type's extension, in upper case; an existing file is
-// replaced only when the user agrees.
-int16_t AfterSaveAs(HWND owner, OPENFILENAME& ofn, const char* filters, bool typeGiven)
+// Save As: the chosen type's extension, in upper case, put into the dialog's
+// file buffer; an existing file is to be replaced only when the user agrees.
+// 0, or kChooseCancelled or kChooseFailed.
+int16_t ConfirmSaveAsName(HWND owner, OPENFILENAME& ofn, const char* filters, bool typeGiven)
 {
     char extension[kFileDialogPathBytes];
     if (typeGiven)
@@ -194,15 +195,20 @@ int16_t AfterSaveAs(HWND owner, OPENFILENAME& ofn, const char* filters, bool typ
         return kChooseFailed;
     UpperCase(rebuilt);
     CopyText(ofn.lpstrFile, ofn.nMaxFile, rebuilt);
-    if (FileExistsAt(rebuilt)) {
-        int answer = MessageBoxFromStrings(owner, kOverwriteString, kFileExistsString,
-                                           MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer != IDYES)
-            return kChooseCancelled;
-        if (!MakeBackup(rebuilt))
-            return kChooseFailed;
-    }
-    return CreateChosenFile(rebuilt);
+    if (!FileExistsAt(rebuilt))
+        return 0;
+    int answer = MessageBoxFromStrings(owner, kOverwriteString, kFileExistsString, MB_YESNOCANCEL | MB_ICONQUESTION);
+    return answer == IDYES ? 0 : kChooseCancelled;
+}
+
+int16_t AfterSaveAs(HWND owner, OPENFILENAME& ofn, const char* filters, bool typeGiven, bool createFile)
+{
+    int16_t confirmed = ConfirmSaveAsName(owner, ofn, filters, typeGiven);
+    if (confirmed != 0 || !createFile)
+        return confirmed;
+    if (FileExistsAt(ofn.lpstrFile) && !MakeBackup(ofn.lpstrFile))
+        return kChooseFailed;
+    return CreateChosenFile(ofn.lpstrFile);
 }
 
 } // namespace
@@ -261,7 +267,11 @@ void SplitDosPath(const char* path, DosPathParts* parts)
         CopyText(parts->extension, sizeof parts->extension, dot);
 }
 
-int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type)
+namespace {
+
+// ChooseAndOpenFile; Save As without `createFile` stops once the name is
+// agreed, and leaves every file as it is.
+int16_t RunFileDialog(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type, bool createFile)
 {
     if (path == nullptr || type == nullptr || kind < kChooseOpen || kind > kChooseSaveAs)
         return kChooseSetupFailed;
@@ -330,7 +340,7 @@ int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t k
             result = AfterSave(ofn, lastChosen);
             break;
         case kChooseSaveAs:
-            result = AfterSaveAs(owner, ofn, filters, typeGiven);
+            result = AfterSaveAs(owner, ofn, filters, typeGiven, createFile);
             break;
         default:
             result = 0;
@@ -358,6 +368,18 @@ int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t k
     return result;
 }
 
+} // namespace
+
+int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type)
+{
+    return RunFileDialog(owner, path, filters, kind, type, true);
+}
+
+int16_t ChooseSaveAsPath(HWND owner, char* path, const char* filters, int32_t* type)
+{
+    return RunFileDialog(owner, path, filters, kChooseSaveAs, type, false);
+}
+
 int16_t ChooseFileService(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type)
 {
     return ChooseAndOpenFile(owner, path, filters, kind, type);
@@ -383,8 +405,13 @@ int16_t MakeBackup(const char* path)
         gDialogs.backupFlag = 1;
         return 1;
     }
-    MessageBoxFromStrings(FrameWindow(), kBackupFailedString, kProgramNameString, MB_OK);
+    AlertBackupFailed();
     return 0;
+}
+
+void AlertBackupFailed()
+{
+    MessageBoxFromStrings(FrameWindow(), kBackupFailedString, kProgramNameString, MB_OK);
 }
 
 void RestoreBackup(const char* path)

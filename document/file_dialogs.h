@@ -45,6 +45,10 @@ void SplitDosPath(const char* path, DosPathParts* parts);
 // initial name and receives the chosen path; `type` (-1 none) preselects the
 // filter and receives the chosen type index. Answers as the constants above.
 int16_t ChooseAndOpenFile(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type);
+// The Save As kind up to the agreed name and nothing further: no backup, no
+// file created; 0 with the path and type, or kChooseCancelled, kChooseFailed,
+// kChooseSetupFailed. For a caller that writes the file itself.
+int16_t ChooseSaveAsPath(HWND owner, char* path, const char* filters, int32_t* type);
 // Service 909, the same call under its second number.
 int16_t ChooseFileService(HWND owner, char* path, const char* filters, int16_t kind, int32_t* type);
 
@@ -54,9 +58,11 @@ void MakeBackupPath(const char* path, char* backup, size_t size);
 // (the backup flag is set), 0 failed (a message box says so). The save
 // kinds do not replace a file whose backup failed.
 int16_t MakeBackup(const char* path);
+// The box that says a backup could not be made.
+void AlertBackupFailed();
 // Moves the backup back to `path`; the result is ignored.
 void RestoreBackup(const char* path);
-// 1 when the last save path moved an existing file to its backup name.
+// 1 when the last save kept an existing file under its backup name.
 int16_t BackupFlag();
 void SetBackupFlag(int16_t flag);
 

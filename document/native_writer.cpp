@@ -319,13 +319,11 @@ bool WriteRecordStore(const SectionWriter& out)
             std::memset(index.data() + i * kRecordStoreEntrySize + 46, 0, 4);
     }
     const int32_t heapBytes = store.heap != 0 && indexBytes > 0 ? HandleLength(store.heap) : 0;
-    // The lengths are plain writes whose results the format leaves untested;
-    // a failure still shows in the section writes that follow or the close.
-    out.Long(static_cast<uint32_t>(indexBytes));
-    if (!out.Section(index.data(), indexBytes))
+    // The lengths are plain writes too; a lost one would leave a file that
+    // reads wrongly, so their results count like every other write's.
+    if (!out.Long(static_cast<uint32_t>(indexBytes)) || !out.Section(index.data(), indexBytes))
         return false;
-    out.Long(static_cast<uint32_t>(heapBytes));
-    return out.HandleBytes(store.heap, heapBytes);
+    return out.Long(static_cast<uint32_t>(heapBytes)) && out.HandleBytes(store.heap, heapBytes);
 }
 
 bool WriteSections(const SectionWriter& out, const NativeHeader& header, const SprayParking& sprays)

@@ -1,5 +1,5 @@
-// The C runtime's calls on whole files and folders: rename, delete, mkdir,
-// rmdir, size, and the date and time of the last write.
+// The C runtime's calls on whole files and folders: create-new, rename,
+// delete, mkdir, rmdir, commit, size, and the date and time of the last write.
 #include "platform/kernel/dos_file.h"
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/dos_time.h"
 #include "platform/kernel/file_table.h"
+#include "platform/kernel/file_testing.h"
 #include "win/dos.h"
 #include "win/file.h"
 
@@ -44,6 +45,22 @@ int DescriptorOf(int handle)
     return FileTableDescriptor(HFILE(handle));
 }
 
+// The errno the C runtime sets when creating a file failed with a DOS error.
+int RuntimeErrnoOfCreate(WORD dosError)
+{
+    switch (dosError) {
+    case DOSERR_FILE_EXISTS:
+        return EEXIST;
+    case DOSERR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case DOSERR_FILE_NOT_FOUND:
+    case DOSERR_PATH_NOT_FOUND:
+        return ENOENT;
+    default:
+        return EACCES;
+    }
+}
+
 } // namespace
 
 WORD DosDeleteHostFile(const std::string& hostPath)
@@ -70,23 +87,31 @@ int _unlink(const char* path)
     return -1;
 }
 
-int _rename(const char* oldPath, const char* newPath)
+int DosRenameHostFile(const std::string& from, const std::string& to)
 {
-    std::string from, to;
-    if (!ResolveForRuntime(oldPath, &from) || !ResolveForRuntime(newPath, &to))
-        return -1;
     // DOS never replaces the target; RENAME_NOREPLACE says so atomically where
     // the file system supports it.
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return Fail(errno);
+        return errno;
     struct stat info;
     if (lstat(to.c_str(), &info) == 0)
-        return Fail(EEXIST);
+        return EEXIST;
     if (rename(from.c_str(), to.c_str()) != 0)
-        return Fail(errno);
+        return errno;
     return 0;
+}
+
+int _rename(const char* oldPath, const char* newPath)
+{
+    if (NextFileCall(WINPLAT_FILE_RENAME) == FileCallOutcome::Fail)
+        return Fail(EACCES);
+    std::string from, to;
+    if (!ResolveForRuntime(oldPath, &from) || !ResolveForRuntime(newPath, &to))
+        return -1;
+    int error = DosRenameHostFile(from, to);
+    return error ? Fail(error) : 0;
 }
 
 int _mkdir(const char* path)
@@ -112,6 +137,53 @@ int _rmdir(const char* path)
     }
     if (rmdir(hostPath.c_str()) != 0)
         return Fail(errno);
+    return 0;
+}
+
+unsigned _dos_creatnew(const char* path, unsigned attributes, int* handle)
+{
+    if (!handle) {
+        errno = EINVAL;
+        return DOSERR_INVALID_FUNCTION;
+    }
+    *handle = -1;
+    if (attributes & ~unsigned(_A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH)) {
+        errno = EACCES;
+        return DOSERR_ACCESS_DENIED;
+    }
+    DosResolvedPath resolved;
+    WORD error = DosResolvePath(path, &resolved);
+    if (error) {
+        errno = ENOENT;
+        return error;
+    }
+    // As _lcreat: the read-only attribute binds later opens, not this handle.
+    mode_t permissions = (attributes & _A_RDONLY) ? 0444 : 0666;
+    HFILE file = FileTableOpen(resolved.hostPath, O_RDWR | O_CREAT | O_EXCL, permissions, &error);
+    if (file == HFILE_ERROR) {
+        errno = RuntimeErrnoOfCreate(error);
+        return error;
+    }
+    *handle = int(file);
+    return 0;
+}
+
+int _commit(int handle)
+{
+    int descriptor = DescriptorOf(handle);
+    if (descriptor < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (NextFileCall(WINPLAT_FILE_COMMIT) == FileCallOutcome::Fail) {
+        errno = EIO;
+        return -1;
+    }
+    // A device has nothing to commit, and DOS answers success for it.
+    if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+        errno = EIO;
+        return -1;
+    }
     return 0;
 }
 

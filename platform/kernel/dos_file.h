@@ -1,5 +1,5 @@
-// Deleting a file as DOS does: a read-only file (no write permission on the
-// host) is refused.
+// Deleting and renaming files as DOS does: a read-only file (no write
+// permission on the host) is not deleted, and a rename never replaces.
 #pragma once
 
 #include <string>
@@ -8,3 +8,7 @@
 
 // Answers 0 or a DOS error.
 WORD DosDeleteHostFile(const std::string& hostPath);
+
+// Renames a host file without replacing an existing one, as DOS renames.
+// Answers 0 or the host errno.
+int DosRenameHostFile(const std::string& from, const std::string& to);

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/file_table.h"
+#include "platform/kernel/file_testing.h"
 #include "win/file.h"
 
 namespace {
@@ -66,6 +67,8 @@ UINT _lread(HFILE file, void* buffer, UINT count)
     int descriptor = FileTableDescriptor(file);
     if (descriptor < 0 || (!buffer && count))
         return HFILE_ERROR;
+    if (NextFileCall(WINPLAT_FILE_READ) == FileCallOutcome::Fail)
+        return HFILE_ERROR;
     UINT done = 0;
     while (done < count) {
         ssize_t got = read(descriptor, static_cast<char*>(buffer) + done, count - done);
@@ -85,6 +88,15 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count)
     int descriptor = FileTableDescriptor(file);
     if (descriptor < 0 || (!buffer && count))
         return HFILE_ERROR;
+    FileCallOutcome outcome = NextFileCall(WINPLAT_FILE_WRITE);
+    if (outcome == FileCallOutcome::Fail)
+        return HFILE_ERROR;
+    // A short write moves half the bytes; a single byte not at all.
+    if (outcome == FileCallOutcome::Short && count > 0) {
+        count /= 2;
+        if (count == 0)
+            return 0;
+    }
     if (count == 0) {
         off_t position = lseek(descriptor, 0, SEEK_CUR);
         if (position < 0 || ftruncate(descriptor, position) != 0)

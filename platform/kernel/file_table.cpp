@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/kernel/dos_path.h"
+#include "platform/kernel/file_testing.h"
 #include "win/file.h"
 
 namespace {
@@ -30,6 +31,10 @@ int SlotOf(HFILE file)
 
 HFILE FileTableOpen(const std::string& hostPath, int flags, mode_t mode, WORD* dosError)
 {
+    if (NextFileCall(WINPLAT_FILE_OPEN) == FileCallOutcome::Fail) {
+        *dosError = DOSERR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
     int slot = 0;
     while (slot < FILE_TABLE_SIZE && entries[slot].open)
         ++slot;

@@ -80,6 +80,17 @@ int _rmdir(const char* path);
 int _rename(const char* oldPath, const char* newPath);
 int _unlink(const char* path);
 
+// Creates a file that does not exist yet (DOS's "create new file"), opened for
+// reading and writing, into *handle (an HFILE). attributes as _lcreat's.
+// Answers 0, or DOSERR_FILE_EXISTS when the name is taken (errno EEXIST), or
+// another DOS error.
+unsigned _dos_creatnew(const char* path, unsigned attributes, int* handle);
+
+// Writes what the system holds of an open handle's file to the disk (DOS's
+// "commit file"). Answers 0, or -1 with errno EBADF for a handle that is not
+// open or EIO when the disk refused.
+int _commit(int handle);
+
 // File size and the date and time of the last write, of an open handle (HFILE).
 LONG _filelength(int handle);
 unsigned _dos_getftime(int handle, UINT* date, UINT* time);

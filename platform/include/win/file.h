@@ -92,6 +92,18 @@ HFILE _lclose(HFILE file);
 // then in the system directory.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
 
+// MoveFileEx flags.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+
+// Renames a file (or a folder) within one drive. Without
+// MOVEFILE_REPLACE_EXISTING an existing newName is refused, as _rename does;
+// with it a file of that name is replaced in one step, so that the name never
+// stands for neither file, but a folder or a read-only file is not replaced.
+// MOVEFILE_WRITE_THROUGH returns only when the new name is on the disk. Other
+// flags are refused. Answers TRUE when the file was moved.
+BOOL MoveFileEx(LPCSTR existingName, LPCSTR newName, DWORD flags);
+
 // GetDriveType (drive 0 = A): DRIVE_REMOVABLE, DRIVE_FIXED, DRIVE_REMOTE, or 0
 // when the drive is absent. A drive whose host folder lies on a network file
 // system (NFS, SMB/CIFS, AFS, Coda, NCP, 9P) is

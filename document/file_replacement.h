@@ -1,0 +1,34 @@
+// Saving without ever leaving a partial file under a document's name: the new
+// file is written under a temporary name in the same folder, committed to the
+// disk, and only then moved over the old one, which is kept as its backup
+// (the same name with the extension "bak"). Whatever stops a save on the way,
+// a failed call or the end of the process, the name holds the old file or the
+// new one, whole.
+#pragma once
+
+#include <cstdint>
+
+#include "document/file_dialogs.h"
+
+struct FileReplacement {
+    char path[kFileDialogPathBytes];           // the file made or replaced
+    char temporary[kFileDialogPathBytes + 16]; // where the new file is written
+    int16_t file;                              // open on `temporary`; -1 none
+};
+
+// Creates the temporary file beside `path`, open for writing at position 0.
+// false when it cannot be made (nothing is left behind).
+bool BeginFileReplacement(const char* path, FileReplacement* replacement);
+
+// Results of CommitFileReplacement.
+constexpr int16_t kReplaced = 0;
+constexpr int16_t kReplaceFailed = 1;       // the new file could not be committed or moved
+constexpr int16_t kReplaceBackupFailed = 2; // the old file could not be kept (a box has said so)
+
+// Commits and closes the new file and moves it over `path`, the old file
+// first becoming the backup (the backup flag is set then). On any failure
+// the temporary files are deleted and `path` is left as it was.
+int16_t CommitFileReplacement(FileReplacement* replacement);
+
+// Closes and deletes the temporary file; `path` is not touched.
+void AbandonFileReplacement(FileReplacement* replacement);
