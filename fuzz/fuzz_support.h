@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/file_calls.h"
+#include "win/gdi.h"
 #include "win/profile.h"
+#include "win/testing/gdi.h"
 #include "win/toolhelp.h"
 
 namespace fuzz {
@@ -35,6 +37,23 @@ inline WORD GlobalBlocks()
 struct NoLeakedBlocks {
     WORD before = GlobalBlocks();
     ~NoLeakedBlocks() { Check(GlobalBlocks() == before, "blocks leaked"); }
+};
+
+// GDI objects alive, the stock objects made first (they are made on first use
+// and live for ever; a memory DC's first bitmap is one of them).
+inline UINT GdiObjects()
+{
+    for (int stock = 0; stock <= SYSTEM_FIXED_FONT; ++stock)
+        GetStockObject(stock);
+    DeleteDC(CreateCompatibleDC(0));
+    return WinplatTestGdiObjectCount();
+}
+
+// Checks, when it goes out of scope, that as many GDI objects are alive as when
+// it was made: a run frees every pen, brush, font, region and bitmap it made.
+struct NoLeakedGdiObjects {
+    UINT before = GdiObjects();
+    ~NoLeakedGdiObjects() { Check(GdiObjects() == before, "GDI objects leaked"); }
 };
 
 // The scratch file's path, in the Windows directory the harness set up.

@@ -1,6 +1,6 @@
 // Fuzz entry of metafiles, driven by the fuzz target and by the corpus replay
 // test: outside bytes taken as a metafile and played every way GDI offers. A
-// run must give back every global block it made.
+// run must give back every global block and every GDI object it made.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,7 @@ inline int CALLBACK PlayEachMetafileRecord(HDC dc, HANDLETABLE* table, METARECOR
 inline MetafileFuzzResult PlayMetafileBytes(const uint8_t* data, size_t size)
 {
     NoLeakedBlocks noLeaks;
+    NoLeakedGdiObjects noLeakedObjects;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size ? size : 1));
     void* bytes = GlobalLock(block);
     if (!bytes)

@@ -2,7 +2,8 @@
 // by the corpus replay test: outside bytes taken as a metafile object's data
 // and played into a small memory surface through the current port, on a plain
 // port, on a port that inverts colours and in the mode in which tools place
-// the picture. A run must give back every global block it made.
+// the picture. A run must give back every global block and every GDI object
+// it made.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +37,7 @@ inline int RunMetafilePlayer(const uint8_t* data, size_t size)
     static DrawPort port;
     {
         NoLeakedBlocks noLeaks;
+        NoLeakedGdiObjects noLeakedObjects;
         OpenDrawPort(&port, dc);
         SetCurrentPort(&port);
         const uint32_t bytes = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);

@@ -345,8 +345,10 @@ uint32_t PackedDIBSize(const BITMAPINFOHEADER& header, uint16_t* colours, uint32
     if (header.biSize != sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight <= 0 ||
         header.biWidth > 32767 || header.biHeight > 32767 || header.biCompression != 0)
         return 0;
+    // The DIBs of Windows 3.1, the depths paint objects draw: 16- and 32-bit
+    // pixels are refused rather than pasted as an object that shows nothing.
     uint32_t bits = static_cast<uint32_t>(header.biPlanes) * header.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
         return 0;
     uint32_t count = header.biClrUsed != 0 ? header.biClrUsed : (bits <= 8 ? 1u << bits : 0u);
     if (count > 256)
@@ -356,6 +358,65 @@ uint32_t PackedDIBSize(const BITMAPINFOHEADER& header, uint16_t* colours, uint32
     uint64_t size = sizeof(BITMAPINFOHEADER) + count * 4ull + static_cast<uint64_t>(*rowBytes) * header.biHeight;
     return size <= 0x7FFFFFF0ull ? static_cast<uint32_t>(size) : 0;
 }
+
+namespace {
+
+bool IsGrey(const uint8_t* quad, uint8_t level)
+{
+    return quad[0] == level && quad[1] == level && quad[2] == level;
+}
+
+// A 1-bit DIB of any two colours as a 4-bit DIB of the same two colours.
+std::vector<uint8_t> WidenToFourBits(const uint8_t* dib, BITMAPINFOHEADER* header, uint16_t* colours,
+                                     uint32_t* rowBytes)
+{
+    const uint32_t width = static_cast<uint32_t>(header->biWidth);
+    const uint32_t height = static_cast<uint32_t>(header->biHeight);
+    const uint32_t wideRow = ((width * 4 + 31) / 32) * 4;
+    const uint8_t* narrow = dib + sizeof(BITMAPINFOHEADER) + 8;
+    std::vector<uint8_t> wide(sizeof(BITMAPINFOHEADER) + 8 + static_cast<size_t>(wideRow) * height, 0);
+    header->biBitCount = 4;
+    header->biClrUsed = 2;
+    header->biSizeImage = wideRow * height;
+    std::memcpy(wide.data(), header, sizeof *header);
+    std::memcpy(wide.data() + sizeof *header, dib + sizeof *header, 8);
+    uint8_t* pixels = wide.data() + sizeof *header + 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if ((narrow[y * *rowBytes + x / 8] >> (7 - x % 8)) & 1)
+                pixels[y * wideRow + x / 2] |= x % 2 ? 0x01 : 0x10;
+        }
+    }
+    *colours = 2;
+    *rowBytes = wideRow;
+    return wide;
+}
+
+// A pasted DIB in the form paint objects keep. A 1-bit paint object holds its
+// ink as set bits and draws them in the port's colours, its table white, black:
+// a black, white table has its bits inverted to that form, and a 1-bit DIB of
+// other colours becomes a 4-bit one that keeps its colours. Other DIBs are kept
+// as they are.
+std::vector<uint8_t> PaintFormOfDIB(const uint8_t* dib, uint32_t size, BITMAPINFOHEADER* header,
+                                    uint16_t* colours, uint32_t* rowBytes)
+{
+    std::vector<uint8_t> out(dib, dib + size);
+    if (header->biPlanes != 1 || header->biBitCount != 1 || *colours != 2)
+        return out;
+    const uint8_t* table = dib + sizeof(BITMAPINFOHEADER);
+    if (IsGrey(table, 0xFF) && IsGrey(table + 4, 0))
+        return out;
+    if (!IsGrey(table, 0) || !IsGrey(table + 4, 0xFF))
+        return WidenToFourBits(dib, header, colours, rowBytes);
+    uint8_t* quads = out.data() + sizeof(BITMAPINFOHEADER);
+    const uint8_t kWhiteBlack[8] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+    std::memcpy(quads, kWhiteBlack, sizeof kWhiteBlack);
+    for (size_t i = sizeof(BITMAPINFOHEADER) + 8; i < out.size(); ++i)
+        out[i] = static_cast<uint8_t>(~out[i]);
+    return out;
+}
+
+} // namespace
 
 int16_t PasteDIB(int16_t select)
 {
@@ -383,10 +444,12 @@ int16_t PasteDIB(int16_t select)
         ShowLibraryMessage(kNoData, MB_OK);
         return 0;
     }
-    int16_t id = MakePaintObject(services, header, colours, rowBytes, size, resolution);
-    if (id != 0)
-        std::memcpy(static_cast<uint8_t*>(services.GetObjectDataPtr(id)) + kPaintHeaderBytes, dib, size);
+    std::vector<uint8_t> image = PaintFormOfDIB(dib, size, &header, &colours, &rowBytes);
     GlobalUnlock(data);
+    int16_t id = MakePaintObject(services, header, colours, rowBytes, static_cast<uint32_t>(image.size()), resolution);
+    if (id != 0)
+        std::memcpy(static_cast<uint8_t*>(services.GetObjectDataPtr(id)) + kPaintHeaderBytes, image.data(),
+                    image.size());
     return CloseAndSelect(services, id, select);
 }
 

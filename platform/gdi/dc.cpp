@@ -43,13 +43,15 @@ HDC CreateDibDevice(const void* packedDib); // dc_dib_device.cpp
 
 DCObject::~DCObject()
 {
-    DCReleaseHandles(state);
-    for (const DCState& s : saved)
-        DCReleaseHandles(s);
+    // The bitmap is let go before the releases, which free a bitmap whose
+    // delete was waiting for this DC.
     if (BitmapObject* bitmap = GdiFind<BitmapObject>(state.bitmap)) {
         if (!bitmap->stock)
             bitmap->selectedInto = 0;
     }
+    DCReleaseHandles(state);
+    for (const DCState& s : saved)
+        DCReleaseHandles(s);
 }
 
 const Region& DCObject::EffectiveClip()

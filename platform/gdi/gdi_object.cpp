@@ -1,6 +1,8 @@
 // The GDI object table: 16-bit handles over owned objects.
 #include "platform/gdi/gdi_object.h"
 
+#include "win/testing/gdi.h"
+
 #include <vector>
 
 namespace {
@@ -66,7 +68,8 @@ GdiObject* GdiFindObject(HANDLE handle, GdiKind kind)
 
 GdiObject* GdiFindAnyObject(HANDLE handle)
 {
-    return Slot(handle);
+    GdiObject* object = Slot(handle);
+    return object && !object->deletePending ? object : nullptr;
 }
 
 void GdiRemoveObject(HANDLE handle)
@@ -90,6 +93,17 @@ void GdiHold(HANDLE handle)
 void GdiRelease(HANDLE handle)
 {
     GdiObject* object = Slot(handle);
-    if (object && object->selectedCount > 0)
-        --object->selectedCount;
+    if (!object || object->selectedCount == 0)
+        return;
+    --object->selectedCount;
+    if (object->selectedCount == 0 && object->deletePending)
+        GdiRemoveObject(handle);
+}
+
+UINT WinplatTestGdiObjectCount()
+{
+    UINT count = 0;
+    for (const std::unique_ptr<GdiObject>& object : Table().slots)
+        count += object ? 1 : 0;
+    return count;
 }

@@ -30,6 +30,9 @@ struct GdiObject {
     const GdiKind kind;
     bool stock = false;         // stock objects are never deleted
     uint16_t selectedCount = 0; // DCs (and saved DC states) holding this object
+    // DeleteObject came while a DC state still held the object: its handle is
+    // dead to callers and the object goes when the last state lets it go.
+    bool deletePending = false;
 };
 
 // Takes ownership and answers a new handle, or 0 when the table is full or
@@ -38,7 +41,9 @@ HANDLE GdiAddObject(std::unique_ptr<GdiObject> object);
 
 // The object behind `handle` if it is live and of `kind`, else nullptr.
 GdiObject* GdiFindObject(HANDLE handle, GdiKind kind);
-// The object behind `handle` of any kind, else nullptr.
+// The object behind `handle` of any kind, else nullptr; nullptr too for an
+// object already deleted by its caller and only kept for the DC states that
+// still hold it.
 GdiObject* GdiFindAnyObject(HANDLE handle);
 
 // Destroys the object and frees its handle (no checks of stock or selection).
@@ -51,6 +56,7 @@ T* GdiFind(HANDLE handle)
     return static_cast<T*>(GdiFindObject(handle, T::Kind));
 }
 
-// Selection bookkeeping: an object held by a DC is not deleted under it.
+// Selection bookkeeping: an object held by a DC is not deleted under it. The
+// release of the last hold on an object whose delete is pending frees it.
 void GdiHold(HANDLE handle);
 void GdiRelease(HANDLE handle);

@@ -206,17 +206,37 @@ HBRUSH PatternBrush(const Record& r)
     return brush;
 }
 
+// What the DC had selected before playing, put back before the metafile's own
+// objects are deleted.
+struct Selection {
+    HGDIOBJ pen, brush, font;
+    HPALETTE palette;
+};
+
+Selection CurrentSelection(HDC dc)
+{
+    if (MetaDCObject* meta = AsMetaDC(dc))
+        return Selection{meta->pen, meta->brush, meta->font, meta->palette};
+    if (const DCObject* object = FindDC(dc))
+        return Selection{object->state.pen, object->state.brush, object->state.font, CurrentPalette(dc)};
+    return Selection{};
+}
+
 // A metafile may delete the object it still has selected: the DC then goes
-// back to the stock object of that kind, so nothing is left drawing with it.
+// back to the stock object of that kind, so nothing more is drawn with it. A
+// state SaveDC kept may still hold it; it is freed when that state goes.
 BOOL DeleteSelected(HDC dc, HGDIOBJ object)
 {
-    if (DeleteObject(object))
-        return TRUE;
-    UINT kind = IsGDIObject(object);
-    int stock = kind == OBJ_PEN ? BLACK_PEN : kind == OBJ_BRUSH ? WHITE_BRUSH : kind == OBJ_FONT ? SYSTEM_FONT : -1;
-    if (stock >= 0)
-        SelectObject(dc, GetStockObject(stock));
-    else if (kind == OBJ_PAL)
+    if (AsMetaDC(dc))
+        return DeleteObject(object);
+    Selection selected = CurrentSelection(dc);
+    if (object == selected.pen)
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+    else if (object == selected.brush)
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    else if (object == selected.font)
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    else if (object == selected.palette)
         SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     return DeleteObject(object);
 }
@@ -253,11 +273,7 @@ BOOL PlayObject(HDC dc, const Table& table, WORD function, const Record& r)
         if (!object)
             return FALSE;
         table.handles->objectHandle[slot] = 0;
-        if (DeleteSelected(dc, object))
-            return TRUE;
-        // Still held (by a saved DC state): the end of playing tries again.
-        table.handles->objectHandle[slot] = object;
-        return FALSE;
+        return DeleteSelected(dc, object);
     }
     default: return FALSE;
     }
@@ -506,22 +522,6 @@ BOOL PlayMetaFileRecord(HDC dc, HANDLETABLE* table, const METARECORD* record, UI
 // Whole metafiles
 
 namespace {
-
-// What the DC had selected before playing, put back before the metafile's own
-// objects are deleted.
-struct Selection {
-    HGDIOBJ pen, brush, font;
-    HPALETTE palette;
-};
-
-Selection CurrentSelection(HDC dc)
-{
-    if (MetaDCObject* meta = AsMetaDC(dc))
-        return Selection{meta->pen, meta->brush, meta->font, meta->palette};
-    if (const DCObject* object = FindDC(dc))
-        return Selection{object->state.pen, object->state.brush, object->state.font, CurrentPalette(dc)};
-    return Selection{};
-}
 
 void RestoreSelection(HDC dc, const Selection& s)
 {

@@ -62,11 +62,14 @@ BOOL DeleteObject(HGDIOBJ object)
         return FALSE;
     if (found->stock)
         return TRUE;
-    // Deleting an object a DC still holds would leave the DC drawing with a
-    // dead handle: refuse, as the object stays usable.
-    if (found->selectedCount > 0)
-        return FALSE;
     MetaObjectDeleted(object);
+    // A DC state that still holds the object (selected now, or in a state SaveDC
+    // kept) draws on with it until it lets it go; the handle is dead to the
+    // caller at once, so nothing that deletes too early leaks the object.
+    if (found->selectedCount > 0) {
+        found->deletePending = true;
+        return TRUE;
+    }
     GdiRemoveObject(object);
     return TRUE;
 }

@@ -1,9 +1,15 @@
 // The link between instances of a program that share a desktop: the first one
 // listens on a per-user Unix socket, later ones ask it for its windows and
 // send it messages. FindWindow answers a stand-in handle for a window of the
-// other instance; SendMessage and PostMessage to it cross over. Message 1025
-// carries a global memory block (a path): its bytes travel and the receiver
-// gets a block of its own, which it frees as the program expects.
+// other instance; SendMessage and PostMessage to it cross over for the
+// messages the link carries, and no others: message 1025 with a global memory
+// block (a path), whose bytes travel so that the receiver gets a block of its
+// own, which it frees as the program expects; and WM_SYSCOMMAND SC_RESTORE.
+// No wParam or lParam value of another process is handed to a window.
+//
+// Whatever comes in is outside data: a peer of another user is refused, the
+// frame is read within one deadline, every length and string is checked, and
+// a request the link does not define is answered 0 and goes no further.
 //
 // Instances share a desktop when they show the same display: the socket is
 // named by the user and the session (WINPLAT_SESSION, else the X or Wayland
@@ -11,6 +17,7 @@
 #include "platform/user/instance_link.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,27 +36,40 @@
 
 namespace {
 
-constexpr uint32_t kMagic = 0x4B4E4C57;  // "WLNK"
+constexpr uint32_t kMagic = 0x324B4C57;  // "WLK2"
 constexpr uint32_t kMaxPayload = 64 * 1024;
 constexpr UINT kBlockMessage = 1025;      // LOWORD(lParam) is a global block
 constexpr HWND kFirstProxy = 0x8001;      // odd: never a local window handle
+constexpr int kRequestMilliseconds = 1000; // a whole request, however it trickles in
+constexpr int kConnectionsPerServe = 8;   // then the message loop runs again
 
 enum class RequestKind : uint16_t { Find = 1, Send = 2, Post = 3, IsWindow = 4, IsIconic = 5, BringToTop = 6 };
 
+// The frames on the socket, without padding: no byte is left unset.
 struct Request {
     uint32_t magic = kMagic;
     uint16_t kind = 0;
     uint16_t hwnd = 0;
     uint32_t message = 0;
     uint32_t wParam = 0;
-    int64_t lParam = 0;
     uint32_t payloadSize = 0;
 };
+static_assert(sizeof(Request) == 20, "the request frame has no padding");
 
 struct Reply {
     uint32_t magic = kMagic;
+    uint32_t reserved = 0;
     int64_t result = 0;
 };
+static_assert(sizeof(Reply) == 16, "the reply frame has no padding");
+
+// The messages the link carries, as the sender gives them.
+bool LinkCarries(UINT message, WPARAM wParam)
+{
+    if (message == kBlockMessage)
+        return true;
+    return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE;
+}
 
 struct LinkState {
     bool started = false;
@@ -129,13 +149,16 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// Reads exactly `size` bytes, waiting at most a second for each piece.
-bool ReadAll(int fd, void* data, size_t size)
+using Clock = std::chrono::steady_clock;
+
+// Reads exactly `size` bytes before `deadline`.
+bool ReadAll(int fd, void* data, size_t size, Clock::time_point deadline)
 {
     char* bytes = static_cast<char*>(data);
     while (size > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 1000) <= 0)
+        if (left <= 0 || poll(&waiting, 1, static_cast<int>(left)) <= 0)
             return false;
         ssize_t got = recv(fd, bytes, size, 0);
         if (got <= 0) {
@@ -200,9 +223,10 @@ bool Ask(const Request& request, const void* payload, int64_t* result)
     if (fd < 0)
         return false;
     Reply reply;
+    auto deadline = Clock::now() + std::chrono::milliseconds(kRequestMilliseconds);
     bool ok = WriteAll(fd, &request, sizeof(request)) &&
               (request.payloadSize == 0 || WriteAll(fd, payload, request.payloadSize)) &&
-              ReadAll(fd, &reply, sizeof(reply)) && reply.magic == kMagic;
+              ReadAll(fd, &reply, sizeof(reply), deadline) && reply.magic == kMagic;
     close(fd);
     if (ok)
         *result = reply.result;
@@ -242,12 +266,57 @@ Window* LocalTopLevel(HWND hwnd)
     return window;
 }
 
+// Message 1025's block: a copy of the bytes that came, owned by the receiver.
+HGLOBAL CopyToBlock(const std::vector<uint8_t>& payload)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(payload.size()));
+    void* bytes = block ? GlobalLock(block) : nullptr;
+    if (!bytes) {
+        if (block)
+            GlobalFree(block);
+        return 0;
+    }
+    memcpy(bytes, payload.data(), payload.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+// A message from another instance, rebuilt here from what the link defines:
+// 1025 gets a block of its own (a request without bytes gets nothing), and
+// SC_RESTORE its command. The values the peer sent go no further.
+int64_t ServeMessage(const Request& request, const std::vector<uint8_t>& payload)
+{
+    if (!LocalTopLevel(request.hwnd) || !LinkCarries(request.message, request.wParam))
+        return 0;
+    WPARAM wParam = request.message == WM_SYSCOMMAND ? SC_RESTORE : 0;
+    HGLOBAL block = 0;
+    if (request.message == kBlockMessage) {
+        if (payload.empty() || (block = CopyToBlock(payload)) == 0)
+            return 0;
+    }
+    LPARAM lParam = MAKELPARAM(block, 0);
+    if (static_cast<RequestKind>(request.kind) == RequestKind::Post) {
+        if (PostMessage(request.hwnd, request.message, wParam, lParam))
+            return 1;
+        if (block)
+            GlobalFree(block);
+        return 0;
+    }
+    LinkState& link = Link();
+    ++link.servingDepth;
+    LRESULT result = SendMessage(request.hwnd, request.message, wParam, lParam);
+    --link.servingDepth;
+    return result;
+}
+
 int64_t Serve(const Request& request, const std::vector<uint8_t>& payload)
 {
     switch (static_cast<RequestKind>(request.kind)) {
     case RequestKind::Find: {
         // Two strings, class and title, each NUL-terminated; wParam says which
         // were given (bit 0 the class, bit 1 the title).
+        if (payload.empty())
+            return 0;
         const char* className = reinterpret_cast<const char*>(payload.data());
         size_t classLength = strnlen(className, payload.size());
         if (classLength >= payload.size())
@@ -268,32 +337,8 @@ int64_t Serve(const Request& request, const std::vector<uint8_t>& payload)
         BringWindowToTop(request.hwnd);
         return 1;
     case RequestKind::Send:
-    case RequestKind::Post: {
-        if (!LocalTopLevel(request.hwnd))
-            return 0;
-        LPARAM lParam = static_cast<LPARAM>(request.lParam);
-        if (request.message == kBlockMessage && !payload.empty()) {
-            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(payload.size()));
-            void* bytes = block ? GlobalLock(block) : nullptr;
-            if (!bytes) {
-                if (block)
-                    GlobalFree(block);
-                return 0;
-            }
-            memcpy(bytes, payload.data(), payload.size());
-            GlobalUnlock(block);
-            lParam = MAKELPARAM(block, HIWORD(request.lParam));
-        }
-        if (static_cast<RequestKind>(request.kind) == RequestKind::Post)
-            return PostMessage(request.hwnd, request.message, static_cast<WPARAM>(request.wParam),
-                               lParam);
-        LinkState& link = Link();
-        ++link.servingDepth;
-        LRESULT result = SendMessage(request.hwnd, request.message,
-                                     static_cast<WPARAM>(request.wParam), lParam);
-        --link.servingDepth;
-        return result;
-    }
+    case RequestKind::Post:
+        return ServeMessage(request, payload);
     default:
         return 0;
     }
@@ -302,11 +347,12 @@ int64_t Serve(const Request& request, const std::vector<uint8_t>& payload)
 void ServeConnection(int fd)
 {
     Request request;
-    if (!SameUser(fd) || !ReadAll(fd, &request, sizeof(request)) || request.magic != kMagic ||
+    auto deadline = Clock::now() + std::chrono::milliseconds(kRequestMilliseconds);
+    if (!SameUser(fd) || !ReadAll(fd, &request, sizeof(request), deadline) || request.magic != kMagic ||
         request.payloadSize > kMaxPayload)
         return;
     std::vector<uint8_t> payload(request.payloadSize);
-    if (request.payloadSize && !ReadAll(fd, payload.data(), payload.size()))
+    if (request.payloadSize && !ReadAll(fd, payload.data(), payload.size(), deadline))
         return;
     Reply reply;
     reply.result = Serve(request, payload);
@@ -356,7 +402,7 @@ void UserServeForeignRequests()
     LinkState& link = Link();
     if (link.listener < 0 || link.servingDepth > 0)
         return;
-    for (;;) {
+    for (int served = 0; served < kConnectionsPerServe; ++served) {
         int fd = accept4(link.listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
@@ -422,20 +468,19 @@ bool UserBringForeignWindowToTop(HWND proxy)
     return AskAbout(proxy, RequestKind::BringToTop) != 0;
 }
 
-// Messages cross with their values; only message 1025 carries data (its
-// block). The sender's block goes with the message: the receiver frees its copy
-// and the sender's own is freed here once the message was delivered.
+// Only the messages the link carries cross; message 1025 carries the bytes of
+// its block. The sender's block goes with the message: the receiver frees its
+// copy and the sender's own is freed here once the message was delivered.
 static LRESULT Deliver(HWND proxy, UINT message, WPARAM wParam, LPARAM lParam, RequestKind kind)
 {
     HWND remote = RemoteOf(proxy);
-    if (!remote)
+    if (!remote || !LinkCarries(message, wParam))
         return 0;
     Request request;
     request.kind = static_cast<uint16_t>(kind);
     request.hwnd = remote;
     request.message = message;
     request.wParam = wParam;
-    request.lParam = static_cast<int64_t>(static_cast<DWORD>(lParam));
     std::vector<uint8_t> payload;
     HGLOBAL block = 0;
     if (message == kBlockMessage && LOWORD(lParam)) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "clipboard_fixture.h"
@@ -197,7 +199,9 @@ TEST_F(ImportersTest, DamagedPicturesAreRefusedAndNothingIsAdded)
     WriteLE32(compressed.data() + 16, 1);
     std::vector<uint8_t> oddBits = MakeDIB(4, 4, 8);
     WriteLE16(oddBits.data() + 14, 7);
-    const std::vector<uint8_t> cases[] = {{1, 2, 3}, truncated, tooManyColours, compressed, oddBits};
+    // Pixels of 16 and 32 bits are not Windows 3.1 DIBs: no paint object draws them.
+    const std::vector<uint8_t> cases[] = {{1, 2, 3}, truncated, tooManyColours, compressed, oddBits,
+                                          MakeDIB(4, 4, 16), MakeDIB(4, 4, 32)};
     size_t before = LayerIds(0).size();
     for (const std::vector<uint8_t>& dib : cases) {
         Put(CF_DIB, dib);
@@ -497,6 +501,55 @@ TEST_F(BitmapPasteTest, DeviceBitmapsBecomePaintObjectsWithTheirColours)
     EXPECT_EQ(r.bottom - r.top, Pts(10));
     EXPECT_EQ(DrawnPixel(paint, 3, 5), RGB(255, 0, 0));
     EXPECT_EQ(DrawnPixel(paint, 15, 5), RGB(0, 0, 255));
+}
+
+// The 33 x 17 picture that once pasted inverted: a 1-bit DIB whose table is
+// black, white. Rows 0 to 14 from the top are white in columns 0 to 14 and 30
+// to 32, black in 15 to 29; rows 15 and 16 the other way round.
+std::vector<uint8_t> OddMonochromeDIB()
+{
+    std::ifstream in(std::string(MARDEL_FIXTURE_SOURCE_DIR) + "/images/m1_odd.bmp", std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t fileHeader = 14;
+    return file.size() > fileHeader ? std::vector<uint8_t>(file.begin() + fileHeader, file.end())
+                                    : std::vector<uint8_t>{};
+}
+
+TEST_F(BitmapPasteTest, OneBitDIBsShowTheColoursOfTheirTable)
+{
+    const RGBQUAD black{0, 0, 0, 0}, white{255, 255, 255, 0}, red{0, 0, 255, 0}, blue{255, 0, 0, 0};
+    struct Case {
+        const char* name;
+        RGBQUAD zero, one;   // the table the DIB is given
+        int16_t depth;       // of the paint object made
+    };
+    const Case cases[] = {
+        {"black, white", black, white, 1},
+        {"white, black", white, black, 1},
+        {"red, blue", red, blue, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> dib = OddMonochromeDIB();
+        ASSERT_EQ(dib.size(), 184u);
+        std::memcpy(dib.data() + 40, &c.zero, 4);
+        std::memcpy(dib.data() + 44, &c.one, 4);
+        Put(CF_DIB, dib);
+        int16_t paint = mrsole::PasteDIB(1);
+        ASSERT_GT(paint, 1);
+        const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(paint));
+        EXPECT_EQ(ReadLE16(data + 12 + 14), c.depth);
+        LongRect r = BoundsOf(paint);
+        EXPECT_EQ(r.right - r.left, Pts(33));
+        EXPECT_EQ(r.bottom - r.top, Pts(17));
+        const COLORREF zero = RGB(c.zero.rgbRed, c.zero.rgbGreen, c.zero.rgbBlue);
+        const COLORREF one = RGB(c.one.rgbRed, c.one.rgbGreen, c.one.rgbBlue);
+        EXPECT_EQ(DrawnPixel(paint, 3, 2), one);
+        EXPECT_EQ(DrawnPixel(paint, 20, 2), zero);
+        EXPECT_EQ(DrawnPixel(paint, 32, 10), one) << "the odd last column";
+        EXPECT_EQ(DrawnPixel(paint, 3, 16), zero);
+        EXPECT_EQ(DrawnPixel(paint, 20, 16), one);
+    }
 }
 
 TEST_F(BitmapPasteTest, MonochromeBitmapsKeepBlackAndWhite)

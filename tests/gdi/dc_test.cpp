@@ -4,6 +4,7 @@
 
 #include "platform/gdi/display_dc.h"
 #include "tests/gdi/gdi_canvas.h"
+#include "win/testing/gdi.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST(DeviceContexts, SaveAndRestoreIncludingRelativeLevels)
     EXPECT_EQ(GetMapMode(dc), MM_TEXT);
     EXPECT_EQ(GetBkColor(dc), RGB(1, 2, 3));
     EXPECT_FALSE(PtVisible(dc, 5, 5));
-    EXPECT_FALSE(DeleteObject(red)); // held by saved states and the DC
+    EXPECT_TRUE(DeleteObject(red)); // held by saved states and the DC, which draw on with it
+    EXPECT_EQ(IsGDIObject(red), 0u);
     EXPECT_TRUE(RestoreDC(dc, 1));
     EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
     EXPECT_TRUE(PtVisible(dc, 5, 5));
@@ -66,7 +68,7 @@ TEST(DeviceContexts, SaveAndRestoreIncludingRelativeLevels)
     EXPECT_FALSE(RestoreDC(dc, 1)); // nothing left to restore
     EXPECT_FALSE(RestoreDC(dc, -1));
     EXPECT_FALSE(RestoreDC(dc, 0));
-    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_FALSE(DeleteObject(red)); // freed when the last state holding it went
     EXPECT_EQ(SaveDC(0), 0);
 }
 
@@ -88,6 +90,77 @@ TEST(DeviceContexts, RestoreDcBringsBackTheSelectedBitmap)
     EXPECT_EQ(SelectObject(dc, stock), first);
     EXPECT_TRUE(DeleteObject(first));
     DeleteDC(dc);
+}
+
+// An object deleted while DC states hold it is dead to its caller at once, is
+// drawn with while a state still holds it, and is freed when the last state
+// lets it go: by a selection, by RestoreDC or by DeleteDC.
+TEST(DeviceContexts, ObjectsDeletedWhileHeldAreFreedWhenTheirStatesGo)
+{
+    Canvas c(10, 10);
+    HDC dc = c.dc();
+    HGDIOBJ black = GetStockObject(BLACK_PEN);
+    HGDIOBJ white = GetStockObject(WHITE_BRUSH);
+    const UINT live = WinplatTestGdiObjectCount();
+
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(dc, red);
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_EQ(SelectObject(dc, red), 0) << "a deleted handle is not selected again";
+    EXPECT_FALSE(DeleteObject(red));
+    MoveTo(dc, 0, 1);
+    LineTo(dc, 5, 1);
+    EXPECT_EQ(c.At(2, 1), RGB(255, 0, 0)) << "the DC draws on with its pen";
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live + 1);
+    SelectObject(dc, black);
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live) << "freed by the next selection";
+
+    // Held only by a saved state: restored, it draws again; restoring below it frees it.
+    HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    int outer = SaveDC(dc);
+    SelectObject(dc, green);
+    SaveDC(dc);
+    SelectObject(dc, black);
+    EXPECT_TRUE(DeleteObject(green));
+    EXPECT_TRUE(RestoreDC(dc, -1));
+    MoveTo(dc, 0, 3);
+    LineTo(dc, 5, 3);
+    EXPECT_EQ(c.At(2, 3), RGB(0, 255, 0));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live + 1);
+    EXPECT_TRUE(RestoreDC(dc, outer));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live);
+
+    // Held by two saved states and dropped by one RestoreDC below both.
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    outer = SaveDC(dc);
+    SelectObject(dc, blue);
+    SaveDC(dc);
+    SaveDC(dc);
+    SelectObject(dc, white);
+    EXPECT_TRUE(DeleteObject(blue));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live + 1);
+    EXPECT_TRUE(RestoreDC(dc, outer));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live);
+
+    // A memory DC deleted with its deleted bitmap and pen selected, and a
+    // deleted brush in a saved state, frees all three.
+    HDC memory = CreateCompatibleDC(0);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 24, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    SelectObject(memory, bitmap);
+    SelectObject(memory, brush);
+    SaveDC(memory);
+    SelectObject(memory, white);
+    SelectObject(memory, pen);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_TRUE(PatBlt(memory, 0, 0, 4, 4, BLACKNESS)) << "the DC still draws into its bitmap";
+    EXPECT_EQ(GetPixel(memory, 1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live + 4);
+    EXPECT_TRUE(DeleteDC(memory));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live);
 }
 
 TEST(DeviceContexts, CapabilitiesOfTrueColourAndPaletteScreens)

@@ -4,6 +4,7 @@
 
 #include "tests/gdi/gdi_canvas.h"
 #include "win/global_memory.h"
+#include "win/testing/gdi.h"
 
 namespace {
 
@@ -78,9 +79,13 @@ TEST(Objects, SelectionAnswersThePreviousObjectAndGuardsDeletion)
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
     HGDIOBJ old = SelectObject(dc, pen);
     EXPECT_EQ(old, GetStockObject(BLACK_PEN));
-    EXPECT_FALSE(DeleteObject(pen)); // still selected
+    const UINT live = WinplatTestGdiObjectCount();
+    EXPECT_TRUE(DeleteObject(pen)); // still selected: the DC keeps it until it lets it go
+    EXPECT_EQ(IsGDIObject(pen), 0u) << "the handle is dead to its caller";
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live);
     EXPECT_EQ(SelectObject(dc, old), pen);
-    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(WinplatTestGdiObjectCount(), live - 1) << "freed when deselected";
+    EXPECT_FALSE(DeleteObject(pen));
 
     // Stock objects survive DeleteObject.
     HGDIOBJ white = GetStockObject(WHITE_BRUSH);

@@ -13,3 +13,8 @@ BOOL WinplatSaveSurfacePng(const Surface* surface, LPCSTR path);
 // the DC draws on) as a PNG. Answers FALSE for a DC without a surface, an empty
 // area or a file that cannot be written.
 BOOL WinplatSaveDCPng(HDC dc, const RECT* rect, LPCSTR path);
+
+// The GDI objects alive now, stock objects and DCs included (an object deleted
+// while a DC state holds it counts until it is let go). A count that stays flat
+// over repeated drawing shows that the drawing frees what it makes.
+UINT WinplatTestGdiObjectCount();
