@@ -793,7 +793,9 @@ int16_t SaveDocumentCommand(int16_t saveAs)
     int32_t exported = ExportWithTool(path, file, static_cast<int16_t>(type));
     bool wroteNative = exported == kExportBuiltIn;
     if (wroteNative) {
-        ClearSelection();
+        // The handles go with the selection: left on screen they would show
+        // objects as selected that no longer are.
+        DeselectAll();
         char typeName[256];
         char prefsName[64];
         SaveTypeName(type, typeName, sizeof typeName);
