@@ -321,7 +321,25 @@ int16_t ReadIntelObjectTable(const Reader& r)
     return result;
 }
 
-int16_t ReadObjectTable(const Reader& r)
+// Records that hold no object name no bytes, whatever the file says. The
+// scratch record is a copy of whichever record was last repainted, its data
+// place included: bytes of another record as they lay then, which may have
+// moved or gone since, as the store never updates the copy. A free record's
+// place is left from the object it held.
+void ForgetUnownedDataPlaces()
+{
+    const int16_t count = TheDocumentState().objectCount;
+    for (int16_t id = 0; id < count; ++id) {
+        ObjectRecord* r = GetObjectRecord(id);
+        if (id != kScratchObject && r->kind != kKindFree)
+            continue;
+        r->dataOffset = 0;
+        r->dataBlock = 0;
+        r->dataSize = 0;
+    }
+}
+
+int16_t ReadObjectRecords(const Reader& r)
 {
     if (!r.mac)
         return ReadIntelObjectTable(r);
@@ -348,6 +366,14 @@ int16_t ReadObjectTable(const Reader& r)
     MakeCurrentObjectTable();
     ConvertMacObjectRecords(inUse);
     return 0;
+}
+
+int16_t ReadObjectTable(const Reader& r)
+{
+    const int16_t result = ReadObjectRecords(r);
+    if (result == 0)
+        ForgetUnownedDataPlaces();
+    return result;
 }
 
 HGLOBAL NewDataBlockMemory(uint32_t bytes)
