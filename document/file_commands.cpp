@@ -771,7 +771,9 @@ int16_t SaveDocumentCommand(int16_t saveAs)
     bool wroteNative = exported == kExportBuiltIn;
     UINT writeFailedString = wroteNative ? kWriteFailedString : kDocumentWriteFailedString;
     if (wroteNative) {
-        ClearSelection();
+        // The handles go with the selection: left on screen they would show
+        // objects as selected that no longer are.
+        DeselectAll();
         char typeName[256];
         char prefsName[64];
         SaveTypeName(type, typeName, sizeof typeName);

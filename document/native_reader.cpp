@@ -1,5 +1,6 @@
 #include "document/native_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include "document/byte_order_conversion.h"
 #include "document/document_state.h"
 #include "document/font_table.h"
+#include "document/heap_check.h"
 #include "document/layer_lists.h"
 #include "document/mac_charset.h"
 #include "document/native_format.h"
@@ -364,7 +366,25 @@ int16_t ReadIntelObjectTable(const Reader& r)
     return result;
 }
 
-int16_t ReadObjectTable(const Reader& r)
+// Records that hold no object name no bytes, whatever the file says. The
+// scratch record is a copy of whichever record was last repainted, its data
+// place included: bytes of another record as they lay then, which may have
+// moved or gone since, as the store never updates the copy. A free record's
+// place is left from the object it held.
+void ForgetUnownedDataPlaces()
+{
+    const int16_t count = TheDocumentState().objectCount;
+    for (int16_t id = 0; id < count; ++id) {
+        ObjectRecord* r = GetObjectRecord(id);
+        if (id != kScratchObject && r->kind != kKindFree)
+            continue;
+        r->dataOffset = 0;
+        r->dataBlock = 0;
+        r->dataSize = 0;
+    }
+}
+
+int16_t ReadObjectRecords(const Reader& r)
 {
     if (!r.mac)
         return ReadIntelObjectTable(r);
@@ -392,6 +412,14 @@ int16_t ReadObjectTable(const Reader& r)
     MakeCurrentObjectTable();
     ConvertMacObjectRecords(inUse);
     return 0;
+}
+
+int16_t ReadObjectTable(const Reader& r)
+{
+    const int16_t result = ReadObjectRecords(r);
+    if (result == 0)
+        ForgetUnownedDataPlaces();
+    return result;
 }
 
 HGLOBAL NewDataBlockMemory(uint32_t bytes)
@@ -620,6 +648,64 @@ int16_t CheckObjects()
         }
     }
     return 0;
+}
+
+// The records whose bytes overlap those of a record before them in their
+// block (every record's range already lies inside its block).
+std::vector<int16_t> OverlappingDataRecords(int16_t count)
+{
+    struct Place {
+        uint16_t block;
+        uint32_t offset;
+        uint32_t end;
+        int16_t id;
+    };
+    std::vector<Place> places;
+    for (int16_t id = 1; id < count; ++id) {
+        const ObjectRecord* r = GetObjectRecord(id);
+        if (r->dataSize != 0)
+            places.push_back({r->dataBlock, r->dataOffset, r->dataOffset + r->dataSize, id});
+    }
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.block != b.block ? a.block < b.block : a.offset < b.offset;
+    });
+    std::vector<int16_t> overlapping;
+    for (size_t i = 1, reach = 0; i < places.size(); ++i) {
+        if (places[i].block != places[reach].block) {
+            reach = i;
+            continue;
+        }
+        if (places[i].offset < places[reach].end)
+            overlapping.push_back(places[i].id);
+        if (places[i].end > places[reach].end)
+            reach = i;
+    }
+    return overlapping;
+}
+
+// A damaged file may give two records the same bytes. Each such record gets
+// a copy of its own, so that the document reads as the file does and can be
+// saved again; when memory runs out the record keeps the shared bytes.
+void SeparateOverlappingData()
+{
+    for (int16_t id : OverlappingDataRecords(TheDocumentState().objectCount)) {
+        ObjectRecord* r = GetObjectRecord(id);
+        const uint8_t* bytes = static_cast<const uint8_t*>(GetObjectDataPtr(id));
+        if (bytes == nullptr)
+            continue;
+        std::vector<uint8_t> copy(bytes, bytes + r->dataSize);
+        const ObjectRecord shared = *r;
+        r->dataOffset = 0;
+        r->dataBlock = 0;
+        r->dataSize = 0;
+        if (AllocObjectData(id, static_cast<int32_t>(copy.size())) != 1) {
+            *GetObjectRecord(id) = shared;
+            continue;
+        }
+        std::memcpy(GetObjectDataPtr(id), copy.data(), copy.size());
+        if (HandleTableEntry* old = DataBlockEntry(shared.dataBlock); old != nullptr && old->objectCount > 0)
+            old->objectCount -= 1;
+    }
 }
 
 // Ids the settings block names for the running program, held aside while the
@@ -984,6 +1070,10 @@ int16_t ReadDocumentWith(Reader& r)
         TheDocumentState().pageLayoutFlags |= 1;
     SizeHiddenContainerTable();
     AnnounceReadToolObjects();
+    if (CheckDocumentHeap() == 0) {
+        AlertWithStringId(kFileDamagedString, -1, kReadHeapLocation);
+        SeparateOverlappingData();
+    }
     return 0;
 }
 

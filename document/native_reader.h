@@ -16,6 +16,7 @@ constexpr int16_t kNativeFileTooShort = -39; // the file ended inside a section
 constexpr int32_t kRecoveryLocation = -11164;
 constexpr int32_t kMacOwnBlockLocation = -11165;
 constexpr int32_t kMacSharedBlockLocation = -11166;
+constexpr int32_t kReadHeapLocation = -11167;
 constexpr uint16_t kMacFileCorruptString = 7041;
 constexpr uint16_t kFileDamagedString = 7042;
 

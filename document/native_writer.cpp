@@ -13,8 +13,10 @@
 #include "core/record_store.h"
 #include "document/document_state.h"
 #include "document/font_table.h"
+#include "document/heap_check.h"
 #include "document/layer_lists.h"
 #include "document/native_format.h"
+#include "document/native_reader.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "render/state_procs.h"
@@ -404,6 +406,12 @@ void ResetNativeCompression()
 
 int16_t WriteDocument(int16_t file, void* scratch)
 {
+    // Records whose data overlap would be read back wrong, or not at all: the
+    // document is not written, so the caller can keep the file as it was.
+    if (CheckDocumentHeap() == 0) {
+        AlertWithStringId(kFileDamagedString, -1, kWriteHeapLocation);
+        return -1;
+    }
     HGLOBAL thumbnail = 0;
     if (!KeyDown(VK_CONTROL) && gThumbnailProc != nullptr) {
         Fixed h = kFixedOne;

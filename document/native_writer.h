@@ -6,9 +6,15 @@
 
 #include "win/types.h"
 
+// The location of the alert of a document whose object data the consistency
+// check finds damaged when it is to be written.
+constexpr int32_t kWriteHeapLocation = -11168;
+
 // Writes the active document at the file's current position (callers pass a
 // new or emptied file at 0): 0, or -1 as soon as a write or an allocation
-// fails (the file is then incomplete). `scratch` is 80 bytes of the caller's
+// fails (the file is then incomplete). A document whose object data fail the
+// consistency check is not written at all: -1 after the damage alert, with
+// nothing written to the file. `scratch` is 80 bytes of the caller's
 // for the 20 spray-shape handles while their slots hold sizes; whatever the
 // result, the handles are back in the state and every layer keeps its list.
 // Holding Ctrl writes no thumbnail; holding Alt turns compression off for

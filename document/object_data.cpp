@@ -406,34 +406,28 @@ int16_t ShrinkObjectData(int16_t id, int32_t size)
     if (!entry || r->dataOffset + r->dataSize >= entry->usedBytes)
         return ResizeObjectData(id, static_cast<int32_t>(rounded));
     // The data lies inside its block: carry it to the end of some block, where
-    // later growth is cheap.
+    // later growth is cheap. The new place is had first, so that an object
+    // keeps its data when memory runs out.
     int32_t block = r->dataBlock;
     uint32_t offset = r->dataOffset;
     uint32_t oldSize = r->dataSize;
     uint32_t kept = rounded < oldSize ? rounded : oldSize;
-    HGLOBAL saved = GlobalAlloc(GMEM_MOVEABLE, kept ? kept : 2);
-    uint8_t* copy = static_cast<uint8_t*>(GlobalLock(saved));
-    const uint8_t* from = BlockBytes(entry);
-    if (!copy || !from) {
-        if (saved)
-            GlobalFree(saved);
-        return memFullErr;
-    }
-    std::memcpy(copy, from + offset, kept);
-    RaiseChangeCounter();
-    RemoveFromDataBlock(block, offset, oldSize);
-    ClearPlace(id);
     int32_t newBlock = 0;
     int32_t newOffset = 0;
-    bool placed = rounded == 0 || AllocSomewhere(rounded, &newBlock, &newOffset);
-    if (placed && rounded != 0) {
-        uint8_t* to = BlockBytes(DataBlockEntry(newBlock));
-        std::memcpy(to + newOffset, copy, kept);
-        PlaceRecord(id, newBlock, newOffset, rounded);
-    }
-    GlobalUnlock(saved);
-    GlobalFree(saved);
-    return placed ? 1 : memFullErr;
+    if (!AllocSomewhere(rounded, &newBlock, &newOffset))
+        return memFullErr;
+    // The allocation may have moved the old block's memory.
+    const uint8_t* from = BlockBytes(DataBlockEntry(block));
+    uint8_t* to = BlockBytes(DataBlockEntry(newBlock));
+    if (!from || !to)
+        return memFullErr;
+    std::memmove(to + newOffset, from + offset, kept);
+    RaiseChangeCounter();
+    RemoveFromDataBlock(block, offset, oldSize);
+    if (newBlock == block && static_cast<uint32_t>(newOffset) > offset)
+        newOffset -= static_cast<int32_t>(oldSize);
+    PlaceRecord(id, newBlock, newOffset, rounded);
+    return 1;
 }
 
 int32_t SwapObjectDataHandle(int16_t id, void* handle, int32_t size)

@@ -168,10 +168,17 @@ void HideSelectionHandles()
     RedrawSelectionHandles();
 }
 
-void SelectListedObjects(int16_t container)
+// Adds the objects the container lists to the selection; stops at the first
+// one memory cannot take (its alert said so) and answers false then.
+bool SelectListedObjects(int16_t container)
 {
-    for (int16_t id : ListedObjects(container))
+    int16_t selected = GetChildObject(kSelectionObject, -1);
+    for (int16_t id : ListedObjects(container)) {
         AddObjectToSelection(id);
+        if (GetChildObject(kSelectionObject, -1) != ++selected)
+            return false;
+    }
+    return true;
 }
 
 void SetKindByte(int16_t id, uint8_t kind)
@@ -288,7 +295,13 @@ void UndoMove(int16_t kind)
     int16_t copy = doc.undoCopyObject;
     if (!IsLiveObject(copy))
         return;
-    SelectListedObjects(copy);
+    if (!SelectListedObjects(copy)) {
+        // Moving only some would tear the drag apart: none moves, and the
+        // step stays for another try.
+        RedrawSelectionHandles();
+        AlertByNumber(kAlertNoUndoMemory, memFullErr, 0);
+        return;
+    }
     RecalcGroupBounds(kSelectionObject);
     LongRect before;
     GetObjectLongRect(&before, copy);

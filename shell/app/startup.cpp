@@ -15,6 +15,7 @@
 #include "core/memory.h"
 #include "core/services.h"
 #include "core/settings_file.h"
+#include "document/document_state.h"
 #include "document/document_windows.h"
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
@@ -36,6 +37,7 @@
 #include "shell/app/winmain.h"
 #include "shell/document/document_scroll_bar.h"
 #include "shell/document/document_window.h"
+#include "shell/document/drag_readout.h"
 #include "shell/document/info_bar.h"
 #include "shell/document/rulers.h"
 #include "shell/document/actual_size_view.h"
@@ -206,6 +208,16 @@ void NoteCursorPosition(const MSG& msg)
     if (under != 0)
         ScreenToClient(under, &point);
     gStartup.lastCursor = point;
+}
+
+// The information bar follows the pointer across the active view.
+void FollowPointerInReadout(const MSG& msg)
+{
+    HWND view = GetActiveView();
+    if (view == 0 || msg.hwnd != view || GetActiveWindow() != FrameWindow())
+        return;
+    if (TheDocumentState().displayFlag238 != 0)
+        UpdateDragReadout(0);
 }
 
 void RefreshCursorIfAsked()
@@ -477,6 +489,7 @@ int RunMessageLoop()
         RevealObscuredCursor(msg.message);
         RefreshCursorIfAsked();
         if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+            FollowPointerInReadout(msg);
             POINT taken = msg.pt;
             OfferMouseMoveToTools(&taken);
         }

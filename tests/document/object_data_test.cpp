@@ -249,6 +249,32 @@ TEST_F(ObjectData, OutOfMemoryAnswers108AndKeepsTheOldData)
     EXPECT_TRUE(DataIs(a, 1));
 }
 
+// Carrying data from the middle of a block needs its new place: whichever
+// allocation fails, the object keeps its data where it was.
+TEST_F(ObjectData, AShrinkWithoutMemoryKeepsTheData)
+{
+    int16_t a = MakeObject(kKindPolygon, 100, 1);
+    int16_t b = MakeObject(kKindPolygon, 40, 7);
+    const uint16_t offset = GetObjectRecord(a)->dataOffset;
+    bool moved = false;
+    for (DWORD nth = 1; nth < 10 && !moved; ++nth) {
+        WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
+        const int16_t result = ShrinkObjectData(a, 20);
+        WinplatResetMemoryTesting();
+        moved = result == 1;
+        if (!moved) {
+            EXPECT_EQ(result, memFullErr) << nth;
+            EXPECT_EQ(uint32_t{GetObjectRecord(a)->dataSize}, 100u) << nth;
+            EXPECT_EQ(GetObjectRecord(a)->dataOffset, offset) << nth;
+            EXPECT_TRUE(DataIs(a, 1)) << nth;
+        }
+        EXPECT_TRUE(DataIs(b, 7)) << nth;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(uint32_t{GetObjectRecord(a)->dataSize}, 20u);
+    EXPECT_TRUE(DataIs(a, 1));
+}
+
 TEST_F(ObjectData, EmptiedBlocksAreReusedForNewBlocks)
 {
     int16_t own = MakeObject(kKindPaint, 70000, 1);

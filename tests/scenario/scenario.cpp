@@ -684,4 +684,9 @@ std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath)
     return lines;
 }
 
+void Hover(Script& user, DocPoint at)
+{
+    user.Do([at] { PushMove(ScreenPoint(at), kBetweenActions); });
+}
+
 } // namespace scenario

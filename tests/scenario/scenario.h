@@ -131,4 +131,9 @@ std::string LastMessageBoxText();
 std::string ArtifactPath(const std::string& name);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
+// Moves the pointer to a document point with no button down, as a user's
+// hand goes back to the drawing after a command: what follows the pointer
+// (the information bar's readout) is brought up to date.
+void Hover(Script& user, DocPoint at);
+
 } // namespace scenario
