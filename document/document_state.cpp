@@ -597,6 +597,7 @@ void DisposeDocumentData(HWND window)
     // Clearing the undo step looks objects up: a table that moved since its
     // working address was taken (a read that failed part way) is found again.
     MakeCurrentObjectTable();
+    EndTextEdit();
     ClearUndo();
 
     DisposeCluster(block.fontTable);

@@ -33,6 +33,7 @@
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/palettes/pattern_brushes.h"
+#include "text/text_edit.h"
 #include "win/dos.h"
 #include "win/file.h"
 #include "win/profile.h"
@@ -761,7 +762,7 @@ int16_t SaveDocumentCommand(int16_t saveAs)
     const int16_t file = replacement.file;
 
     LeavePaintMode();
-    // Text editing ends here when the text editor is open.
+    EndTextEdit();
     ClearUndo();
     FileIoRecord record;
     FillFileIoRecord(&record, path, file);

@@ -7,6 +7,7 @@
 #include "document/undo_record.h"
 #include "paint/paint_mode.h"
 #include "render/document_draw.h"
+#include "text/text_edit.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void SwitchToLayer(int16_t layer)
     const LayerRecord* target = GetLayerRecord(layer);
     if (!target || target->active == 0)
         return;
-    // Text editing ends here (EndTextEdit) once the text engine exists.
+    EndTextEdit();
     LeavePaintMode();
     if (GetSelectionState() == kSelectionObjects)
         SetMultiLayerSelection(true);

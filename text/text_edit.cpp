@@ -670,6 +670,29 @@ bool WriteBack(int16_t object, const TextEditRecord* r)
 
 } // namespace
 
+namespace {
+
+// The area the text covered while edited, inflated by a pixel, in the
+// active view's window coordinates.
+RECT PendingWindowRect()
+{
+    RECT pending = PendingInvalidRect();
+    LongRect inflated{Fixed{pending.top - 1} * kFixedOne, Fixed{pending.left - 1} * kFixedOne,
+                      Fixed{pending.bottom + 1} * kFixedOne, Fixed{pending.right + 1} * kFixedOne};
+    RECT window;
+    LongRectToRect(&inflated, &window);
+    return window;
+}
+
+void InvalidatePendingArea()
+{
+    RECT window = PendingWindowRect();
+    if (HWND view = GetActiveView())
+        InvalidateWindowRect(view, &window, 1);
+}
+
+} // namespace
+
 int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
 {
     int16_t owner = GetAppGlobalShort(kVarAttachedOwner);
@@ -696,12 +719,19 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     r->selStart = r->selEnd = r->selectionAnchor = 0;
 
     ObjectRecord* o = GetObjectRecord(object);
+    int16_t oldBounds[4];
+    std::memcpy(oldBounds, o->bounds, sizeof oldBounds);
     o->bounds[0] = r->destination.left;
     o->bounds[1] = r->destination.top;
     o->bounds[2] = r->destination.right;
     o->bounds[3] = r->destination.bottom;
     bool empty = IsEmptyText(r);
     if (!WriteBack(object, r)) {
+        // The object keeps what it held before the edit, its rectangle too,
+        // and the screen is brought back to it.
+        std::memcpy(GetObjectRecord(object)->bounds, oldBounds, sizeof oldBounds);
+        if (Quiet() == 0)
+            InvalidatePendingArea();
         AlertByNumber(kCommitFailedAlert, memFullErr, kCommitNoMemory);
         *editedId = -1;
         return -1;
@@ -722,11 +752,7 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
         // A paint text over the edited paint object is rendered into it
         // (the paint mode's commit of its text); any other text has its area
         // invalidated.
-        RECT pending = PendingInvalidRect();
-        LongRect inflated{Fixed{pending.top - 1} * kFixedOne, Fixed{pending.left - 1} * kFixedOne,
-                          Fixed{pending.bottom + 1} * kFixedOne, Fixed{pending.right + 1} * kFixedOne};
-        RECT window;
-        LongRectToRect(&inflated, &window);
+        RECT window = PendingWindowRect();
         *editedId = -1;
         if (owner != 0)
             RestoreAttachedTextOwner(object, owner, refit, &window);

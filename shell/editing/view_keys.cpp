@@ -22,6 +22,7 @@
 
 namespace {
 
+constexpr int32_t kVarCurrentTool = 6;
 constexpr int32_t kVarMode = 29;
 constexpr int32_t kVarSelectionState = 43;
 constexpr int32_t kVarTextEdited = 46;
@@ -121,22 +122,31 @@ void KeyIntoEditedText(int16_t key, uint16_t modifiers)
         NotifyToolsOfEvent(nullptr, kToolEventKey);
 }
 
+// The toolbox goes back to the arrow as a click on its button does, so that
+// the change of tool ends a text edit too.
+void ReturnToSelectionTool()
+{
+    CommitToolButton(kSelectionToolNumber, nullptr);
+}
+
 void LeaveEditingMode()
 {
-    // Ending a text edit and dropping a floating paint selection belong to
-    // the text engine and paint editing.
-    if (GetAppGlobalShort(kVarMode) == kModePaintEditing)
+    if (GetAppGlobalShort(kVarMode) == kModePaintEditing) {
+        // Dropping a floating paint selection belongs to paint editing.
+        if (GetAppGlobalShort(kVarTextEdited) != -1 && GetAppGlobalShort(kVarCurrentTool) == kTextToolNumber)
+            EndTextEdit();
         return;
+    }
     if (GetAppGlobalShort(kVarSelectionState) == kSelectionReshape)
         DeselectAllPoints();
     if (AnySelectedInPointEdit() == 0) {
-        SetCurrentTool(kSelectionToolNumber);
+        ReturnToSelectionTool();
         ReturnToObjectSelection();
         return;
     }
     if (GetAppGlobalByte(kVarSelectionOptions) & kOptionEscapeDeselects) {
         ClearSelection();
-        SetCurrentTool(kSelectionToolNumber);
+        ReturnToSelectionTool();
         return;
     }
     LeavePointEditAll();

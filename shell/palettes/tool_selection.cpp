@@ -6,6 +6,7 @@
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
 #include "document/selection.h"
+#include "document/selection_handles.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_mode_commands.h"
 #include "paint/paint_queries.h"
@@ -22,6 +23,7 @@
 #include "core/memory.h"
 #include "document/document_state.h"
 #include "document/select_all.h"
+#include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
 #include "shapes/pointedit/point_edit_list.h"
@@ -31,6 +33,7 @@
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/popup_menus.h"
 #include "text/text_attributes.h"
+#include "text/text_edit.h"
 #include "win/system.h"
 #include "win/user.h"
 
@@ -46,6 +49,7 @@ constexpr uint16_t kAlignItem = 15;
 // Paint items 1 to 8 are the built-in paint tools.
 constexpr int16_t kFirstModulePaintItem = 9;
 constexpr int16_t kSelectionTool = 1;
+constexpr int16_t kTextTool = 2;
 constexpr int16_t kTextAttributesDialog = 101;
 constexpr int kToolboxMenus = 2;
 constexpr int kFreehandMenu = 1;
@@ -731,13 +735,30 @@ int32_t RunToolMenuCommand(uint32_t code)
     return 0;
 }
 
+namespace {
+
+// Any tool but the text tool ends the text edit; the arrow then selects the
+// text that was edited.
+void EndEditOnToolChange(int16_t tool)
+{
+    int16_t edited = TEEditedObject();
+    EndTextEdit();
+    if (tool != kSelectionTool || edited < 2 || !IsObjectIdInUse(edited) || GetObjectKind(edited) != kKindText)
+        return;
+    AddToSelection(edited);
+    SetSelectionState(kSelectionObjects);
+    RedrawSelectionHandles();
+}
+
+} // namespace
+
 void AfterToolChange()
 {
     int16_t tool = CurrentTool();
     if (tool != 11 && tool != 12 && tool != 57)
         DropPaintSelection();
-    // (Text editing ends here for tools other than 2, EndTextEdit, once
-    // styled text is built.)
+    if (tool != kTextTool)
+        EndEditOnToolChange(tool);
     if (tool != 3)
         TheDocumentState().lineContinuation = 0;
     // (Alignment feedback is turned on for tools 3 to 7, 9, 10 and 52 and off
