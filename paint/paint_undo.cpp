@@ -1,6 +1,7 @@
 // Paint undo: the copy of the edited object and the saved floating selection.
 #include "paint/paint_undo.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "basalt/offscreen_pixmap.h"
@@ -44,21 +45,25 @@ bool IsLive(int16_t id)
     return id > kSelectionObject && IsObjectIdInUse(id);
 }
 
-const BITMAPINFOHEADER* InfoOf(int16_t object)
+// The image header of a paint object's data, copied out: the data store
+// keeps object data on even offsets only.
+bool InfoOf(int16_t object, BITMAPINFOHEADER* info)
 {
     if (!IsLive(object) || GetObjectRecord(object)->dataSize < sizeof(PaintObjectData))
-        return nullptr;
-    const auto* data = static_cast<const PaintObjectData*>(GetObjectDataPtr(object));
-    return data != nullptr ? &data->info : nullptr;
+        return false;
+    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(object));
+    if (data == nullptr)
+        return false;
+    std::memcpy(info, data + offsetof(PaintObjectData, info), sizeof *info);
+    return true;
 }
 
 // The copy can take the edited object's bytes as they are.
 bool CopyFits(int16_t copy, int16_t edited)
 {
-    const BITMAPINFOHEADER* a = InfoOf(copy);
-    const BITMAPINFOHEADER* b = InfoOf(edited);
-    return a != nullptr && b != nullptr && a->biWidth == b->biWidth && a->biHeight == b->biHeight &&
-           a->biBitCount == b->biBitCount && GetObjectRecord(copy)->dataSize == GetObjectRecord(edited)->dataSize;
+    BITMAPINFOHEADER a, b;
+    return InfoOf(copy, &a) && InfoOf(edited, &b) && a.biWidth == b.biWidth && a.biHeight == b.biHeight
+           && a.biBitCount == b.biBitCount && GetObjectRecord(copy)->dataSize == GetObjectRecord(edited)->dataSize;
 }
 
 void EmptyBuffers()

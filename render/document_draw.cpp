@@ -24,6 +24,7 @@
 #include "document/selection_handles.h"
 #include "print/page_grid.h"
 #include "render/bit_cache.h"
+#include "document/document_state.h"
 #include "document/drawing_area.h"
 #include "render/document_draw_frames.h"
 #include "render/document_draw_pages.h"
@@ -32,9 +33,17 @@
 #include "render/gdi_shape_procs.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
+#include "render/mac_primitives_rect.h"
 #include "render/view_mapping.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_track.h"
+#include "shapes/effects/effect_frame.h"
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/arc_geometry.h"
+#include "text/text_draw.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
+#include "text/text_selection.h"
 #include "win/gdi.h"
 
 namespace {
@@ -284,6 +293,63 @@ void SetRedrawClip(const RECT& n, const RECT& p)
     Procs().setPenSize(w, h);
 }
 
+// The edited paint image over the layers, and the handles of an effect on
+// its floating selection.
+void DrawEditedPaintOnTop(int16_t paint)
+{
+    ObjectRecord* record = GetObjectRecord(paint);
+    record->kind = static_cast<uint8_t>(record->kind - kKindHiddenOffset);
+    uint8_t drawMode = record->drawMode;
+    record->drawMode = 0;
+    RedrawEditedPaintMap(0);
+    GetObjectRecord(paint)->drawMode = drawMode;
+    int16_t effect = TheDocumentState().var333;
+    if (effect > 0)
+        DrawEffectHandles(effect);
+}
+
+// Whether the selection handles come back: not while variable 225 holds them
+// off, nor while a floating paint selection is dragged over a map that grew.
+bool HandlesRedrawn()
+{
+    constexpr int32_t kAppGlobalHandlesHeld = 225;
+    constexpr int32_t kAppGlobalPaintMapGrew = 9;
+    if (GetAppGlobalShort(kAppGlobalHandlesHeld))
+        return false;
+    return !(PaintDragFlag() && GetAppGlobalShort(kAppGlobalPaintMapGrew));
+}
+
+// The edited text over the layers: its lines, then its caret or highlight as
+// the record says they were shown (the repaint erased them).
+void DrawEditedTextOnTop()
+{
+    Handle record = TEGlobalRecord();
+    TextEditRecord* edit = TERecordPtr(record);
+    if (edit == nullptr)
+        return;
+    int16_t active = edit->active;
+    edit->active = 0;
+    if (HRGN region = static_cast<HRGN>(edit->highlightRegion & 0xFFFF))
+        DeleteObject(region);
+    edit->highlightRegion = 0;
+    RECT view = edit->destination;
+    TEUpdate(&view, record);
+    edit = TERecordPtr(record);
+    edit->active = active;
+    if (!active)
+        return;
+    if (edit->selStart != edit->selEnd) {
+        TEHiliteRange(record, edit->selStart, edit->selEnd, 1);
+        TERecordPtr(record)->highlightShown = 1;
+    } else if (edit->highlightShown) {
+        RECT caret = edit->caretRect;
+        if (edit->caretShape & 0xFF00)
+            DrawSlantedCaret(&caret, edit->selStart, record);
+        else
+            XorFrameRect(&caret);
+    }
+}
+
 } // namespace
 
 LongRect DrawingArea()
@@ -454,19 +520,18 @@ void RedrawRect(RECT* area, int16_t flag)
             ClipToWindowRect(area);
             DrawPageFrames(&d);
         }
-        // The edited paint image, the effect handles and the edited text are
-        // drawn on top here by their own subsystems; the selection handles
-        // come back unless variable 225 holds them off.
-        constexpr int32_t kAppGlobalHandlesHeld = 225;
+        // The objects being edited go on top of the layers.
         if (GetSelectionState() != kSelectionNone || GetAppGlobalShort(kAppGlobalMode) == kModePaintEditing) {
             ClipToWindowRect(area);
-            if (!GetAppGlobalShort(kAppGlobalHandlesHeld))
+            if (paint > 0)
+                DrawEditedPaintOnTop(paint);
+            if (HandlesRedrawn())
                 RedrawSelectionHandles();
         }
-        if (paint > 0)
-            GetObjectRecord(paint)->kind = static_cast<uint8_t>(GetObjectRecord(paint)->kind - kKindHiddenOffset);
-        if (text > 0)
+        if (text > 0) {
             GetObjectRecord(text)->kind = kKindText;
+            DrawEditedTextOnTop();
+        }
         ClipToWindowRect(area);
     }
     if (a)

@@ -102,13 +102,10 @@ void ShowCaretAt(Handle record, TextEditRecord* edit, int32_t offset)
 
 void EraseCachedCaret(Handle record, TextEditRecord* edit)
 {
-    Fixed ascent = 0;
-    if (edit->caretShape == kCaretSlanted) {
-        TELockedState locked(record);
-        ascent = LineAscentAt(record, &locked.state, edit->selStart);
-        edit = TERecordPtr(record);
-    }
-    DrawCaretShape(edit, ascent);
+    if (edit->caretShape == kCaretSlanted)
+        DrawSlantedCaret(&edit->caretRect, edit->selStart, record);
+    else
+        XorFrameRect(&edit->caretRect);
 }
 
 void RecordBand(const RECT& band, bool slantStart, bool slantEnd, Fixed ascent)
@@ -208,6 +205,19 @@ void TEDrawSlantedCaret(const RECT* box, Fixed ascent)
     LineTo(dc, box->left + above, box->top);
     SelectObject(dc, oldPen);
     SetROP2(dc, oldMode);
+}
+
+void DrawSlantedCaret(const RECT* caret, int32_t position, Handle record)
+{
+    if (caret == nullptr || TERecordPtr(record) == nullptr)
+        return;
+    RECT box = *caret;  // the record may move while its state is locked
+    Fixed ascent = 0;
+    {
+        TELockedState locked(record);
+        ascent = LineAscentAt(record, &locked.state, position);
+    }
+    TEDrawSlantedCaret(&box, ascent);
 }
 
 void TEHiliteRange(Handle record, int32_t start, int32_t end, uint8_t force)

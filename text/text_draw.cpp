@@ -433,7 +433,8 @@ int32_t TEDrawRunWithTabs(const char* chars, int32_t count, StyleRunWalker* walk
 
 // Lines.
 
-void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box)
+void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
+                const TextLineBox* eraseBox)
 {
     if (state == nullptr || walker == nullptr || box == nullptr || state->text == nullptr)
         return;
@@ -455,8 +456,10 @@ void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBo
     if (space != 0)
         TEJustifyLine(state, line, space, walker);
     TEMovePenTo(box->left + start + kOne, box->baseline, state);
+    if (eraseBox == nullptr)
+        eraseBox = box;
     if (EraseOption(state))
-        TEEraseLineBox(box, state);
+        TEEraseLineBox(eraseBox, state);
 
     int32_t from = TELineStart(state, line);
     int32_t end = TETrimmedLineEnd(state, line);
@@ -473,7 +476,7 @@ void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBo
         if (shift != 0)
             TEMovePenTo(gPen.h, gPen.v + shift, state);
         if (tabbed)
-            TEDrawRunWithTabs(state->text + from, to - from, walker, state, box, from);
+            TEDrawRunWithTabs(state->text + from, to - from, walker, state, eraseBox, from);
         else
             DrawPiece(state, walker, from, to);
         if (shift != 0)
@@ -553,7 +556,8 @@ void TEDrawLines(TextLayoutState* state)
         Fixed width = TELineWidth(&inset, &change, line, state);
         textBox.left = Scaled(state, inset);
         textBox.width = Scaled(state, width + change);
-        TEDrawLine(state, &walker, EraseOption(state) ? &box : &textBox);
+        // The text keeps its place whether or not the line is erased first.
+        TEDrawLine(state, &walker, &textBox, &box);
         lastDrawn = line;
         top += height;
     }

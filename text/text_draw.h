@@ -49,8 +49,11 @@ void TEDrawLineRange(Handle record, int16_t first, int16_t last, int16_t erase);
 
 // Draws lines first..last of a state.
 void TEDrawLines(TextLayoutState* state);
-// Draws one line (the walker at its start) in its box.
-void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box);
+// Draws one line (the walker at its start) in its text box; with the erase
+// option the erase box (the text box widened for overhanging glyphs) is
+// erased first.
+void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
+                const TextLineBox* eraseBox);
 // The extras of a justified line: sets the walker's per-space and
 // per-character extras; answers the per-character extra.
 Fixed TEJustifyLine(TextLayoutState* state, int16_t line, Fixed space, StyleRunWalker* walker);

@@ -60,3 +60,6 @@ void TEKeepCaretInView(Handle* record);
 bool TEIsWordChar(uint8_t c);
 // The slanted caret of an italic character in its box.
 void TEDrawSlantedCaret(const RECT* box, Fixed ascent);
+// The slanted caret in its box, slanted by the ascent of the line that holds
+// the text offset `position`; drawn again it erases itself.
+void DrawSlantedCaret(const RECT* caret, int32_t position, Handle record);

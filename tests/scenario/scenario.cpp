@@ -20,6 +20,7 @@
 #include "render/view_mapping.h"
 #include "shell/app/winmain.h"
 #include "shell/document/document_window.h"
+#include "shell/floating/float_window.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/frame/frame_window.h"
 #include "tests/support/temp_dir.h"
@@ -687,6 +688,61 @@ std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath)
 void Hover(Script& user, DocPoint at)
 {
     user.Do([at] { PushMove(ScreenPoint(at), kBetweenActions); });
+}
+
+} // namespace scenario
+
+// --- Added: tools of the toolbox's group cells, palettes, pixels -------------
+
+namespace scenario {
+
+void ToolFromGroup(Script& user, int groupCell, int cell)
+{
+    user.Do([groupCell] {
+        HWND toolbox = ToolboxWindow();
+        ASSERT_NE(toolbox, 0) << "no toolbox";
+        RECT rect{};
+        ASSERT_NE(SendMessage(toolbox, kPaletteCellRect, static_cast<WPARAM>(groupCell), reinterpret_cast<LPARAM>(&rect)), 0)
+            << "the toolbox has no cell " << groupCell;
+        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+        ClientToScreen(toolbox, &p);
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(p, kHoldDelay);
+        PushButton(false);
+    });
+    user.Do([cell] {
+        // The pop-up holds the capture while it waits for the choice.
+        HWND popup = GetCapture();
+        HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
+        ASSERT_NE(content, 0) << "no pop-up palette is open";
+        RECT rect{};
+        ASSERT_NE(SendMessage(content, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)), 0)
+            << "the pop-up has no cell " << cell;
+        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+        ClientToScreen(content, &p);
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+    });
+}
+
+RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight)
+{
+    POINT a = ScreenPoint(topLeft);
+    POINT b = ScreenPoint(bottomRight);
+    return RECT{a.x, a.y, b.x, b.y};
+}
+
+std::vector<COLORREF> ScreenPixels(const RECT& screen)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = screen.top; y < screen.bottom; ++y) {
+        for (int x = screen.left; x < screen.right; ++x)
+            pixels.push_back(WinplatTestScreenPixel(x, y));
+    }
+    return pixels;
 }
 
 } // namespace scenario

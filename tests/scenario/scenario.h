@@ -136,4 +136,28 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // (the information bar's readout) is brought up to date.
 void Hover(Script& user, DocPoint at);
 
+// Toolbox cells that stand for a group of tools, and the cells of the Paint
+// Tools group's pop-up.
+constexpr int kPaintToolsGroup = 9;
+enum PaintToolCell : int {
+    kLassoCell = 1,
+    kMarqueeCell = 2,
+    kSprayCell = 3,
+    kBrushCell = 4,
+    kBucketCell = 5,
+    kPencilCell = 6,
+    kEraserCell = 7,
+    kPaintObjectCell = 8,
+};
+
+// Chooses a tool from a toolbox group cell's pop-up palette as a user does:
+// holds the button on the group cell until the pop-up opens, lets go there
+// (the pop-up stays open), then clicks the cell in the pop-up.
+void ToolFromGroup(Script& user, int groupCell, int cell);
+
+// The screen rectangle of a document rectangle in the active view.
+RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight);
+// The screen's pixels in a screen rectangle, row by row.
+std::vector<COLORREF> ScreenPixels(const RECT& screen);
+
 } // namespace scenario

@@ -223,6 +223,29 @@ TEST_F(TextLines, SmallCapitalsDrawLowerCaseAsReducedCapitals)
     EXPECT_NEAR(small * 4, capital * 3, 6);
 }
 
+TEST_F(TextLines, ErasingTheLinesFirstLeavesTheTextInItsPlace)
+{
+    // Typing redraws changed lines with the erase option, whose box is wider
+    // than the text box; the characters must land where a plain draw puts them.
+    for (int16_t justification : {0, -1, 1}) {
+        SCOPED_TRACE(justification);
+        RecordBuilder b("ab cd", RECT{20, 10, 320, 100});
+        b.Styles({PlainStyle(mono_, 20)});
+        b.Lines({0, 5});
+        LayOut(b);
+        b.record()->justification = justification;
+        auto [top, bottom] = LineRows(b, 0);
+        ClearSurface();
+        TEDrawLineRange(b.handle(), 0, 0, 0);
+        auto plain = InkSpan(top, bottom);
+        ClearSurface();
+        TEDrawLineRange(b.handle(), 0, 0, 1);
+        auto erased = InkSpan(top, bottom);
+        ASSERT_GT(plain.second, plain.first);
+        EXPECT_EQ(erased, plain);
+    }
+}
+
 TEST_F(TextLines, WhiteTextWithoutAFillIsDrawnBlackWhenTheBoxIsErased)
 {
     RecordBuilder b("white", RECT{20, 10, 320, 100});
