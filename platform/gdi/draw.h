@@ -51,8 +51,13 @@ Region WideStroke(const std::vector<FloatPoint>& path, bool closed, int32_t widt
 // on each side (outlines are found from the neighbours of a pixel).
 IntRect ReachableArea(DCObject& dc, int32_t margin);
 
-// A region of the pixels given.
-Region PixelsToRegion(const std::vector<PixelPoint>& pixels);
+// The margin figures are made with: rows further outside the clip never reach
+// the surface, however wide the pen, so a pen of a million pixels costs no
+// more than the clip.
+constexpr int32_t kFigureMargin = 2;
+
+// A region of the pixels given that lie within `within`.
+Region PixelsToRegion(const std::vector<PixelPoint>& pixels, const IntRect& within);
 
 // Paints a region with a fill through the DC's clip and ROP2.
 void PaintRegion(DCObject& dc, const Region& region, const PixelFill& fill);

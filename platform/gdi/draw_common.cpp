@@ -232,11 +232,13 @@ IntRect ReachableArea(DCObject& dc, int32_t margin)
     return IntRect{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
-Region PixelsToRegion(const std::vector<PixelPoint>& pixels)
+Region PixelsToRegion(const std::vector<PixelPoint>& pixels, const IntRect& within)
 {
     RegionBuilder builder;
-    for (const PixelPoint& p : pixels)
-        builder.AddSpan(p.y, p.x, p.x + 1);
+    for (const PixelPoint& p : pixels) {
+        if (p.x >= within.left && p.x < within.right && p.y >= within.top && p.y < within.bottom)
+            builder.AddSpan(p.y, p.x, p.x + 1);
+    }
     return builder.Finish();
 }
 
@@ -254,7 +256,10 @@ void DrawFigure(DCObject& dc, const PenInfo& pen, const Region& interior, const 
         PaintRegion(dc, interior, brush);
         return;
     }
-    Region penPixels = outline.isRegion ? outline.region : PixelsToRegion(outline.pixels);
+    // Only the outline pixels the DC can reach are kept out of the fill: a
+    // figure far larger than the surface costs no more than the surface.
+    Region penPixels = outline.isRegion ? outline.region
+                                        : PixelsToRegion(outline.pixels, ReachableArea(dc, kFigureMargin));
     if (!brush.isNull)
         PaintRegion(dc, CombineRegions(interior, penPixels, RGN_DIFF), brush);
     if (outline.isRegion) {

@@ -16,7 +16,7 @@ void StrokePath(DCObject& dc, const POINT* points, int count)
             PixelPoint p = ToSurface(dc, points[i].x, points[i].y);
             path.push_back(FloatPoint{static_cast<double>(p.x), static_cast<double>(p.y)});
         }
-        const IntRect reach = ReachableArea(dc, pen.width + 2);
+        const IntRect reach = ReachableArea(dc, kFigureMargin);
         PaintRegion(dc, WideStroke(path, false, pen.width, &reach), pen.ink);
         return;
     }

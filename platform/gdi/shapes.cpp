@@ -179,7 +179,7 @@ BOOL DrawArcFigure(HDC dc, ArcKind kind, int left, int top, int right, int botto
         return TRUE;
     PixelPoint from = ToSurface(*object, xStart, yStart);
     PixelPoint to = ToSurface(*object, xEnd, yEnd);
-    const IntRect reach = ReachableArea(*object, pen.width + 2);
+    const IntRect reach = ReachableArea(*object, kFigureMargin);
 
     if (kind == ArcKind::Arc || !pen.isNull) {
         if (pen.isNull)
@@ -258,7 +258,7 @@ BOOL DrawBoxFigure(HDC dc, int left, int top, int right, int bottom, MakeShape m
         return FALSE;
     IntRect box = RectToSurface(*object, left, top, right, bottom);
     PenInfo pen = ResolvePen(*object);
-    const IntRect reach = ReachableArea(*object, pen.width + 2);
+    const IntRect reach = ReachableArea(*object, kFigureMargin);
     if (pen.isNull) {
         IntRect smaller = NullPenBox(box);
         if (!smaller.IsEmpty())
@@ -318,7 +318,7 @@ BOOL DrawPolygons(HDC dc, const POINT* points, const int16_t* counts, int polygo
         exact.push_back(std::move(f));
     }
     PenInfo pen = ResolvePen(*object);
-    const IntRect reach = ReachableArea(*object, pen.width + 2);
+    const IntRect reach = ReachableArea(*object, kFigureMargin);
     Region interior = PolygonRegion(exact, object->state.polyFillMode, &reach);
     Outline outline;
     if (!pen.isNull) {
@@ -370,7 +370,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
                                         {double(path.right), double(path.top)},
                                         {double(path.right), double(path.bottom)},
                                         {double(path.left), double(path.bottom)}};
-        const IntRect reach = ReachableArea(*object, pen.width + 2);
+        const IntRect reach = ReachableArea(*object, kFigureMargin);
         outline.isRegion = true;
         outline.region = WideStroke(corners, true, pen.width, &reach);
         IntRect inside{path.left, path.top, path.right + 1, path.bottom + 1};

@@ -1,6 +1,8 @@
 // GDI's pixel rules for figures, lines, pens and brushes.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "tests/gdi/gdi_canvas.h"
 
 namespace {
@@ -131,6 +133,40 @@ TEST(DrawRules, WideSolidPenCentresOnTheEdge)
     ASSERT_TRUE(Rectangle(c.dc(), 10, 10, 30, 30));
     EXPECT_EQ(c.NotWhite(), RectPixels(9, 9, 31, 31));
     EXPECT_EQ(c.Matching(kRed), RectPixels(12, 12, 28, 28));
+}
+
+// A pen far wider than the surface, as a scaled metafile asks for, covers it
+// with every figure, and is made only where it can be seen.
+TEST(DrawRules, APenWiderThanTheSurfaceCoversItWithEveryFigure)
+{
+    using Figure = void (*)(HDC);
+    const Figure figures[] = {
+        [](HDC dc) { Rectangle(dc, 0, 0, 1, 1); },
+        [](HDC dc) { Ellipse(dc, 0, 0, 1, 1); },
+        [](HDC dc) { RoundRect(dc, 0, 0, 1, 1, 1, 1); },
+        [](HDC dc) { Arc(dc, 0, 0, 1, 1, 1, 0, 0, 1); },
+        [](HDC dc) {
+            POINT corners[3] = {{0, 0}, {1, 0}, {0, 1}};
+            Polygon(dc, corners, 3);
+        },
+        [](HDC dc) {
+            MoveTo(dc, 0, 0);
+            LineTo(dc, 1, 1);
+        },
+    };
+    for (size_t i = 0; i < std::size(figures); ++i) {
+        SCOPED_TRACE(i);
+        Canvas c(24, 24);
+        // Each logical unit is 1000 pixels: the pen is 3 million pixels wide.
+        SetMapMode(c.dc(), MM_ANISOTROPIC);
+        SetWindowExt(c.dc(), 1, 1);
+        SetViewportExt(c.dc(), 1000, 1000);
+        SetWindowOrg(c.dc(), 0, 0);
+        Selected pen(c.dc(), CreatePen(PS_SOLID, 3000, kBlue));
+        figures[i](c.dc());
+        SetMapMode(c.dc(), MM_TEXT); // the canvas reads pixels through the DC
+        EXPECT_EQ(c.Matching(kBlue), RectPixels(0, 0, 24, 24));
+    }
 }
 
 TEST(DrawRules, LineToLeavesOutTheEndPixelAndMovesThePosition)
