@@ -98,11 +98,33 @@ static void ForEachPixel(const BoxSet& clip, const Box& box, Paint paint)
     }
 }
 
+// One row of a true-colour screen from `left` to `right`, three bytes a pixel.
+static void FillTrueColourRow(Surface& screen, int y, int left, int right, COLORREF colour)
+{
+    uint8_t* at = screen.Row(y) + left * 3;
+    for (int x = left; x < right; ++x, at += 3) {
+        at[0] = GetBValue(colour);
+        at[1] = GetGValue(colour);
+        at[2] = GetRValue(colour);
+    }
+}
+
 void UserScreenFill(const BoxSet& clip, const Box& box, COLORREF colour)
 {
     Surface* screen = UserScreenSurface();
     if (!screen)
         return;
+    // Windows, menus and the desktop are filled row by row on the usual
+    // true-colour screen: painting a frame's background is most of a repaint.
+    if (screen->bitsPerPixel == 24) {
+        Box limited = box.Intersect(ScreenBox(*screen));
+        for (const Box& piece : clip.Boxes()) {
+            Box part = piece.Intersect(limited);
+            for (int y = part.top; y < part.bottom; ++y)
+                FillTrueColourRow(*screen, y, part.left, part.right, colour);
+        }
+        return;
+    }
     uint8_t index = NearestIndex(*screen, colour);
     ForEachPixel(clip, box,
                  [&](Surface& s, int x, int y) { PutPixel(s, x, y, colour, index); });
