@@ -28,6 +28,7 @@
 #include "paint/screen_palette.h"
 #include "print/page_grid.h"
 #include "print/ps_setup_dialog.h"
+#include "render/bit_cache.h"
 #include "render/interface_services_system.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/document_window.h"
@@ -529,7 +530,10 @@ int16_t OpenDocumentCommand()
             SetReuseDocumentFlag(0);
             SetAppGlobalShort(kVar244, -1);
             window = previous;
-            InvalidateRect(window, nullptr, TRUE);
+            // The old picture goes: the view's backing store and the view
+            // itself, which the document window's invalidation leaves alone.
+            InvalidateBackingStore();
+            RedrawWindow(window, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
             ApplyColorTablePalette();
             SaveDocumentState(window);
         } else {

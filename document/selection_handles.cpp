@@ -17,6 +17,7 @@
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "shapes/effects/effect_frame.h"
 #include "shapes/kinds/arc_geometry.h"
 #include "shapes/kinds/line_objects.h"
 #include "shapes/pointedit/point_marks.h"
@@ -437,6 +438,11 @@ void DrawSelectionHandlesOnPort()
             InvertPaintObjectMarks(dc, paint);
         return;
     }
+    if (state == kSelectionEffectHandles) {
+        if (CountSelected() > 0)
+            DrawEffectHandles(GetSelectedObject(0));
+        return;
+    }
     if (state != kSelectionObjects)
         return;
     int16_t count = CountSelected();
@@ -462,6 +468,9 @@ void RedrawSelectionHandles()
 
 int16_t HitAnySelectionHandle(POINT point)
 {
+    // While an effect runs the object shows the effect frame's handles.
+    if (GetSelectionState() == kSelectionEffectHandles)
+        return CountSelected() > 0 && HitTestEffectHandle(GetSelectedObject(0), point, 0) >= 0 ? 1 : 0;
     if (GetSelectionState() != kSelectionObjects)
         return 0;
     return FindObjectByHandleHit(kSelectionObject, point) != -1 ? 1 : 0;

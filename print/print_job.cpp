@@ -28,6 +28,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/document/document_window.h"
+#include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
 #include "text/text_edit.h"
 #include "win/gdi.h"
@@ -130,6 +131,9 @@ void RepaintFrame()
         InvalidateRect(frame, nullptr, FALSE);
         UpdateWindow(frame);
     }
+    // The view painted nothing while the job ran (a text committed at its
+    // start asked to be painted then).
+    InvalidatePendingViewPaint();
 }
 
 } // namespace

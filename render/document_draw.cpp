@@ -40,6 +40,8 @@
 #include "shapes/effects/effect_frame.h"
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/arc_geometry.h"
+#include "shapes/pointedit/point_marks.h"
+#include "shell/document/track_feedback.h"
 #include "text/text_draw.h"
 #include "text/text_layout.h"
 #include "text/text_record.h"
@@ -564,6 +566,10 @@ int16_t RedrawObject(int16_t object)
     SetAppGlobalShort(kAppGlobalRedrawing, 1);
 
     LongRect n = BoundsOf(object);
+    // The point-edit handles around the object go with it.
+    LongRect handles;
+    if (object == kSelectionObject ? GetSelectionHandleBounds(&handles) : GetObjectHandleBounds(object, &handles))
+        UnionLongRect(&n, &handles, &n);
     ObjectRecord* previous = GetObjectRecord(kScratchObject);
     int8_t larger = std::max(previous->penWidth, previous->penHeight);
     previous->penWidth = larger;
@@ -615,6 +621,7 @@ int16_t RedrawObject(int16_t object)
     if (textMargin && ScaleAboveOne(port))
         nw.right = static_cast<int16_t>(nw.right + 15);
 
+    EraseAlignmentLines();
     SetRedrawClip(nw, pw);
     RECT both = UnionRect16(nw, pw);
     int16_t erase = (GetAppGlobalShort(kAppGlobalLayerRange) & 0x1) ? 0 : 1;

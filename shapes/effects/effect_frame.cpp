@@ -381,8 +381,10 @@ int16_t HitTestEffectHandle(int16_t object, POINT point, int16_t remember)
     if (CurrentEffectKind() == kEffectStretch && !(GetObjectRecord(object)->flags & kObjectPointEdit)) {
         hit = HitSelectionHandle(object, point);
     } else {
-        std::vector<LongPt> corners = FrameCorners(EffectFrameHandle());
-        hit = HitTestPointList(point, corners);
+        // The whole frame block: its points count from 1, and the closing
+        // point answers as handle 4 (corner 0 again).
+        Handle frame = EffectFrameHandle();
+        hit = frame ? HitTestPointList(point, LockCheckedPointBlock(frame)) : -1;
         if (hit >= 0 && !IsEffectPointVisible(hit))
             hit = -1;
     }
@@ -484,12 +486,15 @@ void ReshapeMouseDown(POINT point)
     const int16_t object = GetSelectedObject(0);
     if (GetSelectionState() != kSelectionStateEffect)
         return; // Point editing's own mouse-down handles presses outside effects.
-    const int16_t handle = HitTestEffectHandle(object, point, 1);
+    const int16_t handle = HitTestEffectHandle(object, point, 0);
     if (handle < 0)
         return;
     InvalidateObject(object);
     SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + 2));
+    // The handles go as they were shown; remembering the handle first would
+    // narrow the set of visible ones and leave the others on the screen.
     DrawEffectHandles(object);
+    SetRememberedEffectHandle(handle);
     if (TrackEffectHandle(object, handle) == -1) {
         DeselectAll();
     } else if (IsObjectIdInUse(object)) {
@@ -503,8 +508,10 @@ void ReshapeMouseDown(POINT point)
             if (tool >= 0)
                 SendToolMessage(tool, nullptr, kToolMsgResizeState, 0);
         }
-        DrawEffectHandles(object);
+        // The redraw erases what lies in the object's old and new places, so
+        // the handles of the new frame come after it.
         RedrawObject(object);
+        DrawEffectHandles(object);
     }
     SetWideOpenClip();
 }

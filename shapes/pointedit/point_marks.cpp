@@ -382,7 +382,7 @@ void ResumeHandleFeedback()
     RedrawAllPointHandles();
 }
 
-int16_t GetEditedPointsBounds(int16_t object, LongRect* out)
+int16_t GetObjectHandleBounds(int16_t object, LongRect* out)
 {
     std::pair<bool, LongRect> bounds{false, {}};
     ForEachEditedPoint(object, &ExtendByControl, reinterpret_cast<intptr_t>(&bounds));
@@ -394,20 +394,20 @@ int16_t GetEditedPointsBounds(int16_t object, LongRect* out)
 int16_t GetPointHandlesRect(int16_t object, RECT* out)
 {
     LongRect bounds;
-    if (out == nullptr || GetEditedPointsBounds(object, &bounds) == 0)
+    if (out == nullptr || GetObjectHandleBounds(object, &bounds) == 0)
         return 0;
     LongRectToRect(&bounds, out);
     return 1;
 }
 
-int16_t GetAllEditedPointsBounds(LongRect* out)
+int16_t GetSelectionHandleBounds(LongRect* out)
 {
     bool any = false;
     LongRect all{};
     int16_t count = CountSelected();
     for (int16_t i = 0; i < count; ++i) {
         LongRect r;
-        if (GetEditedPointsBounds(GetSelectedObject(i), &r) == 0)
+        if (GetObjectHandleBounds(GetSelectedObject(i), &r) == 0)
             continue;
         if (any)
             UnionLongRect(&all, &r, &all);

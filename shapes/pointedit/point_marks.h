@@ -53,11 +53,11 @@ void ResumeHandleFeedback();
 
 // Bounds of the control handles of the object's selected anchors; 1 when
 // there were any.
-int16_t GetEditedPointsBounds(int16_t object, LongRect* out);
+int16_t GetObjectHandleBounds(int16_t object, LongRect* out);
 // The same in window coordinates.
 int16_t GetPointHandlesRect(int16_t object, RECT* out);
 // The union over the selected objects.
-int16_t GetAllEditedPointsBounds(LongRect* out);
+int16_t GetSelectionHandleBounds(LongRect* out);
 // 1 when every point the walker visits is selected.
 int16_t AllVisitedPointsSelected(int16_t object);
 

@@ -150,7 +150,7 @@ int16_t NudgeSelectedPoints(int16_t dx, int16_t dy)
     RedrawObject(kSelectionObject);
     if (GetAppGlobalByte(kVarEditFlags) & kEditFlagAutoScroll) {
         LongRect bounds;
-        if (GetAllEditedPointsBounds(&bounds)) {
+        if (GetSelectionHandleBounds(&bounds)) {
             RECT r;
             LongRectToRect(&bounds, &r);
             ScrollToShowRect(&r);

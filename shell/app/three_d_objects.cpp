@@ -1,6 +1,7 @@
 #include "shell/app/three_d_objects.h"
 
 #include "shell/app/interface_drawing.h"
+#include "shell/controls/palette_background.h"
 #include "win/gdi.h"
 #include "win/gdi_palette.h"
 #include "win/user.h"
@@ -57,6 +58,9 @@ void Delete(T& handle)
 BOOL CreateThreeDObjects(BOOL scrollBarBrushOnly)
 {
     MakeScrollBarBrush();
+    // The scroll-bar brush is also the 3-D background of palettes, rulers
+    // and bars.
+    SetPaletteBackgroundBrush(gObjects.scrollBar);
     if (scrollBarBrushOnly)
         return TRUE;
     COLORREF light = NearestScreenColor(RGB(192, 192, 192));
@@ -71,6 +75,7 @@ BOOL CreateThreeDObjects(BOOL scrollBarBrushOnly)
 void DeleteThreeDObjects(BOOL all)
 {
     // The brush goes before the bitmap it was made over.
+    SetPaletteBackgroundBrush(0);
     Delete(gObjects.scrollBar);
     Delete(gObjects.scrollBarPattern);
     if (!all)

@@ -50,6 +50,9 @@ struct ReadoutState {
     DWORD lastTime = 0;
     int16_t lastSnap = 0;
     POINT moveView{kNoView, kNoView};
+    // The bar shows the selection's description, which must give way to the
+    // readout as soon as there is no selection to describe.
+    bool describing = false;
 };
 
 ReadoutState gReadout;
@@ -253,12 +256,15 @@ void UpdateDragReadout(intptr_t value)
     if (IdleSelection()) {
         if (infoShown)
             ShowSelectionDescription();
+        gReadout.describing = infoShown;
     } else if (infoShown) {
         DWORD now = GetTickCount();
         bool moved = pointer.x != gReadout.lastCursor.x || pointer.y != gReadout.lastCursor.y;
         int16_t snap = GetTrackState().pointConstrained;
         bool final = GetAppGlobalShort(kVarReadoutMode) == kFinalUpdate;
-        if ((moved && now - gReadout.lastTime > kThrottle) || final || snap != gReadout.lastSnap) {
+        if ((moved && now - gReadout.lastTime > kThrottle) || final || snap != gReadout.lastSnap
+            || gReadout.describing) {
+            gReadout.describing = false;
             gReadout.lastCursor = pointer;
             gReadout.lastTime = now;
             gReadout.lastSnap = snap;

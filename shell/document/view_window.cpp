@@ -40,6 +40,7 @@ constexpr int kHelpFileBytes = 257;
 LPARAM gLastLParam = 0;
 int16_t gContextHelp = 0;
 RECT gPendingPaint{0, 0, 0, 0};
+HWND gPendingView = 0;  // the view that put the pending area off
 HWND gTrackingView = 0;
 int16_t gTripleClick = 0;
 DWORD gLastDoubleClick = 0;
@@ -95,12 +96,28 @@ void UnionPending(const RECT& area)
     gPendingPaint.bottom = std::max(gPendingPaint.bottom, area.bottom);
 }
 
+// Whether `outer` holds all of a non-empty `inner` (an empty one counts as held).
+bool Covers(const RECT& outer, const RECT& inner)
+{
+    if (inner.right <= inner.left || inner.bottom <= inner.top)
+        return true;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right
+           && inner.bottom <= outer.bottom;
+}
+
+void InvalidatePutOff(const RECT& area)
+{
+    if (area.right > area.left && area.bottom > area.top && IsWindow(gPendingView))
+        InvalidateRect(gPendingView, &area, TRUE);
+}
+
 // The update area is taken without drawing and waits in the pending rectangle.
 void AccumulatePaint(HWND hwnd)
 {
     PAINTSTRUCT paint;
     BeginPaint(hwnd, &paint);
     UnionPending(paint.rcPaint);
+    gPendingView = hwnd;
     EndPaint(hwnd, &paint);
 }
 
@@ -129,7 +146,12 @@ void PaintView(HWND hwnd)
         area.bottom = static_cast<int16_t>(area.bottom + 2);
         RedrawRect(&area, 1);
         hooks->endPaint();
+        // What was put off earlier and lies outside this paint is asked for
+        // again, not forgotten.
+        RECT putOff = gPendingPaint;
         gPendingPaint = RECT{0, 0, 0, 0};
+        if (gPendingView != hwnd || !Covers(area, putOff))
+            InvalidatePutOff(putOff);
     } else {
         AccumulatePaint(hwnd);
     }
@@ -251,6 +273,11 @@ void GetPendingViewPaintRect(RECT* out)
 {
     if (out)
         *out = gPendingPaint;
+}
+
+void InvalidatePendingViewPaint()
+{
+    InvalidatePutOff(gPendingPaint);
 }
 
 HWND TrackingView()

@@ -29,6 +29,8 @@ int16_t SwapInActiveState(Handle saved);
 // The view paint area that waits while painting is deferred (view pixels);
 // emptied after a real paint.
 void GetPendingViewPaintRect(RECT* out);
+// Asks the view that put off painting an area to paint it (erased first).
+void InvalidatePendingViewPaint();
 
 // The view that received the last mouse-down, 0 when none.
 HWND TrackingView();

@@ -728,6 +728,15 @@ void ToolFromGroup(Script& user, int groupCell, int cell)
     });
 }
 
+void ClickScreen(Script& user, std::function<POINT()> where)
+{
+    user.Do([where] {
+        PushMove(where(), kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+    });
+}
+
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight)
 {
     POINT a = ScreenPoint(topLeft);

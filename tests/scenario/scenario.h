@@ -155,6 +155,10 @@ enum PaintToolCell : int {
 // (the pop-up stays open), then clicks the cell in the pop-up.
 void ToolFromGroup(Script& user, int groupCell, int cell);
 
+// A click at a screen point (the menu bar, a palette, a dialog), found when
+// the step runs.
+void ClickScreen(Script& user, std::function<POINT()> where);
+
 // The screen rectangle of a document rectangle in the active view.
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight);
 // The screen's pixels in a screen rectangle, row by row.

@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "document/document_windows.h"
 #include "print/page_grid.h"
+#include "render/draw_hooks.h"
 #include "shell/document/document_window.h"
 #include "shell/document/view_window.h"
 #include "win/profile.h"
@@ -120,6 +121,40 @@ TEST_F(ShellDocumentTest, DeferredPaintingOnlyGrowsThePendingArea)
     UpdateWindow(view);
     GetPendingViewPaintRect(&pending);
     EXPECT_TRUE(pending.right <= pending.left || pending.bottom <= pending.top);
+}
+
+// A print job's begin-paint hook paints nothing; what the view put off then
+// is painted later, whether another paint comes first or the job's end asks.
+TEST_F(ShellDocumentTest, AnAreaPutOffByTheBeginPaintHookIsPaintedLater)
+{
+    HWND view = GetDlgItem(NewDocument(), kViewId);
+    DrawHookTable* hooks = LiveDrawHooks();
+    ASSERT_NE(hooks, nullptr);
+    HookBeginPaintProc drawing = hooks->beginPaint;
+    for (bool anotherPaintFirst : {true, false}) {
+        SCOPED_TRACE(anotherPaintFirst ? "another paint first" : "asked at the end");
+        hooks->beginPaint = [](HWND, RECT*) -> int16_t { return 0; };
+        RECT putOff{10, 10, 40, 30};
+        InvalidateRect(view, &putOff, TRUE);
+        UpdateWindow(view);
+        hooks->beginPaint = drawing;
+        RECT update;
+        ASSERT_FALSE(GetUpdateRect(view, &update, FALSE));
+        if (anotherPaintFirst) {
+            RECT elsewhere{200, 150, 220, 160};
+            InvalidateRect(view, &elsewhere, TRUE);
+            UpdateWindow(view);
+        } else {
+            InvalidatePendingViewPaint();
+        }
+        ASSERT_TRUE(GetUpdateRect(view, &update, FALSE));
+        EXPECT_LE(update.left, putOff.left);
+        EXPECT_LE(update.top, putOff.top);
+        EXPECT_GE(update.right, putOff.right);
+        EXPECT_GE(update.bottom, putOff.bottom);
+        UpdateWindow(view);
+        EXPECT_FALSE(GetUpdateRect(view, &update, FALSE));
+    }
 }
 
 // Two documents, the second, smaller than its view, in a window of its own
