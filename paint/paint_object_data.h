@@ -20,6 +20,7 @@
 #include "win/types.h"
 #include "win/gdi.h"
 
+#pragma pack(push, 2)
 struct PaintObjectData {
     uint32_t bitsOffset;
     uint16_t rowBytes;
@@ -28,6 +29,7 @@ struct PaintObjectData {
     uint16_t boundsTopFraction;
     BITMAPINFOHEADER info;
 };
+#pragma pack(pop)
 static_assert(sizeof(PaintObjectData) == 52, "PaintObjectData header is 52 bytes");
 static_assert(offsetof(PaintObjectData, colorCount) == 8, "colour count at byte 8");
 static_assert(offsetof(PaintObjectData, info) == 12, "BITMAPINFOHEADER at byte 12");

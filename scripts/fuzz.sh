@@ -39,6 +39,7 @@ cmake --build build-fuzz -j 6 --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan_suppressions.txt"
 for target in "${targets[@]}"; do
   work="build-fuzz/corpus/${target}"
   mkdir -p "$work" build-fuzz/artifacts

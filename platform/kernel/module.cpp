@@ -4,6 +4,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/windows_directory.h"
+#include "win/testing/module.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -383,6 +384,23 @@ static HINSTANCE LoadBuiltinDriver(const char* name, HINSTANCE failure)
     record.path = path;
     record.ordinals = ordinals;
     record.resources = &kNoResources;
+    Table().modules.push_back(std::move(record));
+    return Table().modules.back().handle;
+}
+
+HINSTANCE WinplatTestLoadModuleTables(const char* path, const WinplatOrdinalTable* ordinals,
+                                      const WinplatResourceDirectory* resources)
+{
+    if (!ModuleTablesValid(ordinals, resources))
+        return kNotAModule;
+    ModuleRecord record;
+    record.handle = TakeHandle();
+    if (record.handle == 0)
+        return kOutOfMemory;
+    record.usage = 1;
+    record.path = path ? path : "";
+    record.ordinals = ordinals;
+    record.resources = resources;
     Table().modules.push_back(std::move(record));
     return Table().modules.back().handle;
 }

@@ -63,9 +63,13 @@ struct Reply {
 };
 static_assert(sizeof(Reply) == 16, "the reply frame has no padding");
 
-// The messages the link carries, as the sender gives them.
-bool LinkCarries(UINT message, WPARAM wParam)
+// The messages the link carries, as the sender gives them. The frame's fields
+// are wider than a message and its wParam: a value that does not fit is
+// another message, not one of these cut short.
+bool LinkCarries(uint32_t message, uint32_t wParam)
 {
+    if (message > 0xFFFF || wParam > 0xFFFF)
+        return false;
     if (message == kBlockMessage)
         return true;
     return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_RESTORE;
@@ -267,9 +271,11 @@ Window* LocalTopLevel(HWND hwnd)
 }
 
 // Message 1025's block: a copy of the bytes that came, owned by the receiver.
+// The block is rounded up as every block is; the rest is zero, so that a
+// receiver reading up to the block's size finds nothing the peer did not send.
 HGLOBAL CopyToBlock(const std::vector<uint8_t>& payload)
 {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(payload.size()));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(payload.size()));
     void* bytes = block ? GlobalLock(block) : nullptr;
     if (!bytes) {
         if (block)

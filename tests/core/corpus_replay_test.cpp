@@ -16,6 +16,7 @@
 #include "fuzz/settings_reader_entry.h"
 #include "fuzz/stream_decoder_entry.h"
 #include "fuzz/text_object_data_entry.h"
+#include "fuzz/tool_module_entry.h"
 
 namespace {
 
@@ -78,6 +79,23 @@ TEST(CorpusReplay, OpenPreview)
 TEST(CorpusReplay, TextObjectData)
 {
     EXPECT_GT(ReplayCorpus("text_object_data", fuzz::RunTextObjectData), 0);
+}
+
+TEST(CorpusReplay, ToolModule)
+{
+    int tools = 0;
+    int parked = 0;
+    std::filesystem::path folder = std::filesystem::path(MARDEL_FIXTURE_SOURCE_DIR) / "corpus" / "tool_module";
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(item.path().string());
+        fuzz::RunToolModule(bytes.data(), bytes.size());
+        tools += fuzz::LastToolModuleRun().tools;
+        parked += fuzz::LastToolModuleRun().parked;
+    }
+    EXPECT_GT(tools, 0) << "the corpus registers tools";
+    EXPECT_GT(parked, 0) << "and parks the objects they refuse";
 }
 
 } // namespace
