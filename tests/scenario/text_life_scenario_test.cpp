@@ -4,6 +4,7 @@
 // runs out of memory keeps what the text held before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -18,6 +19,8 @@
 #include "text/text_object_data.h"
 #include "text/text_record.h"
 #include "win/testing/memory.h"
+#include "win/profile.h"
+#include "win/system.h"
 #include "win/user.h"
 
 using namespace scenario;
@@ -196,6 +199,40 @@ TEST(TextLife, RevertWhileTypingGivesBackTheSavedText)
     std::vector<std::string> reopened = ReopenInFreshProgram(path);
     EXPECT_TRUE(HasTextLine(reopened, "Hello")) << ::testing::PrintToString(reopened);
     EXPECT_TRUE(HasTextLine(reopened, "World")) << ::testing::PrintToString(reopened);
+}
+
+// Print while a text is typed prints what was typed: the page of a document
+// whose only object is that text comes out, the text is left, and it stays
+// on screen.
+TEST(TextLife, PrintWhileTypingPrintsTheTypedText)
+{
+    std::string page;
+    bool printed = false;
+    int16_t edited = 0;
+    Script user;
+    user.Do([&] {
+        WriteProfileString("devices", nullptr, nullptr);
+        WriteProfileString("devices", "Office Raster", "RASTER,LPT1:");
+        WriteProfileString("windows", "device", "Office Raster,RASTER,LPT1:");
+        char folder[260] = {};
+        GetWindowsDirectory(folder, sizeof folder);
+        page = std::string(folder) + "/lpt1-1.png";
+        std::remove(page.c_str());
+    });
+    TypeFirstText(user);
+    user.AnswerNextBox(IDOK);
+    user.Menu(kPrint);
+    user.Do([&] {
+        printed = !ReadFileBytes(page).empty();
+        edited = TEEditedObject();
+    });
+    user.ExpectStableRepaint("text_life_printed");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    EXPECT_TRUE(printed) << "no page was printed";
+    EXPECT_EQ(edited, -1);
+    std::remove(page.c_str());
 }
 
 // A Style or Size menu choice while the text's characters are selected
