@@ -9,12 +9,17 @@
 #include <functional>
 
 #include "core/alerts.h"
+#include "document/font_table.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/selection.h"
+#include "shell/frame/frame_window.h"
+#include "shell/frame/long_menus.h"
+#include "shell/frame/menu_numbers.h"
 #include "shell/palettes/color_sets.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
+#include "text/text_attributes.h"
 #include "text/text_edit.h"
 #include "text/text_object_data.h"
 #include "text/text_record.h"
@@ -235,32 +240,73 @@ TEST(TextLife, PrintWhileTypingPrintsTheTypedText)
     std::remove(page.c_str());
 }
 
-// A Style or Size menu choice while the text's characters are selected
+std::string FontName(int16_t number)
+{
+    unsigned char counted[32] = {};
+    GetFontName(number, counted);
+    return std::string(reinterpret_cast<const char*>(counted + 1), counted[0]);
+}
+
+// The command of a Font menu item naming a font other than `font`, 0 when
+// there is none; the menu is opened as a user's click opens it.
+UINT OtherFontItem(const std::string& font)
+{
+    HWND frame = FrameWindow();
+    SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame)), 0);
+    HMENU menu = CachedMenuHandle(kMenuFont);
+    for (int16_t item = 1; item < kMoreItem; ++item) {
+        UINT id = MenuCommandId(kMenuFont, item);
+        char label[256] = {};
+        int16_t length = GetLongMenuItemText(menu, id, label, sizeof label - 1, 0);
+        if (length <= 0)
+            return 0;
+        if (font != label)
+            return id;
+    }
+    return 0;
+}
+
+// A Font, Style or Size menu choice while the text's characters are selected
 // changes them and keeps the text edited; what is shown survives a repaint.
 TEST(TextLife, TextMenuChoiceWhileTypingAppliesToTheSelectedCharacters)
 {
+    constexpr UINT kOtherFont = 0;  // found when the menu is open
     constexpr UINT kBold = 2306;
     constexpr UINT kItalic = 2307;
     constexpr UINT kSize24 = 2056;
     struct Choice {
         const char* name;
         UINT command;
-        std::function<bool(const TextStyle&)> applied;
+        // The stored style, and whether its font is the chosen item's.
+        std::function<bool(const TextStyle&, bool)> applied;
     };
     const Choice choices[] = {
-        {"bold", kBold, [](const TextStyle& s) { return (s.face & 1) != 0; }},
-        {"italic", kItalic, [](const TextStyle& s) { return (s.face & 2) != 0; }},
-        {"size 24", kSize24, [](const TextStyle& s) { return s.size == 24; }},
+        {"font", kOtherFont, [](const TextStyle&, bool fontIsItem) { return fontIsItem; }},
+        {"bold", kBold, [](const TextStyle& s, bool) { return (s.face & 1) != 0; }},
+        {"italic", kItalic, [](const TextStyle& s, bool) { return (s.face & 2) != 0; }},
+        {"size 24", kSize24, [](const TextStyle& s, bool) { return s.size == 24; }},
     };
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.name);
         int16_t text = -1, edited = 0;
         std::vector<TextStyle> styles;
-        std::string typed;
+        std::string typed, item, fontBefore, fontAfter;
         Script user;
         TypeFirstText(user);
         user.Menu(kSelectAll);
-        user.Menu(choice.command);
+        UINT command = choice.command;
+        user.Do([&] {
+            fontBefore = FontName(CurrentTextAttributes().font);
+            if (command == kOtherFont)
+                command = OtherFontItem(fontBefore);
+        });
+        user.Do([&] {
+            ASSERT_NE(command, 0u) << "the Font menu lists no other font";
+            char label[256] = {};
+            GetLongMenuItemText(CachedMenuHandle(kMenuFont), command, label, sizeof label - 1, 0);
+            item = label;
+            PostMessage(FrameWindow(), WM_COMMAND, command, 0);
+        });
         user.Do([&] {
             text = TopText();
             edited = TEEditedObject();
@@ -273,15 +319,19 @@ TEST(TextLife, TextMenuChoiceWhileTypingAppliesToTheSelectedCharacters)
         user.Do([&] {
             styles = StoredRunStyles(text);
             typed = ObjectText(text);
+            if (!styles.empty())
+                fontAfter = FontName(styles[0].font);
         });
         ExpectStableViewRepaint(user, std::string("text_life_menu_left_") + choice.name);
         user.Quit({IDNO});
         EXPECT_EQ(user.Run(), 0);
 
+        if (choice.command == kOtherFont)
+            ASSERT_NE(item, fontBefore) << "the chosen font is the one the text had";
         EXPECT_EQ(edited, text) << "the choice keeps the text being edited";
         EXPECT_EQ(typed, "Hello!");
         ASSERT_EQ(styles.size(), 1u) << "every character, the one typed after too, has the one style";
-        EXPECT_TRUE(choice.applied(styles[0]));
+        EXPECT_TRUE(choice.applied(styles[0], fontAfter == item)) << "chose " << item << ", the text has " << fontAfter;
     }
 }
 
