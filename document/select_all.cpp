@@ -22,6 +22,8 @@
 #include "render/document_draw.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "paint/paint_object_data.h"
+#include "text/text_layout.h"
+#include "text/text_selection.h"
 #include "win/system.h"
 
 namespace {
@@ -35,6 +37,7 @@ constexpr int32_t kVarEditFlags = 230;
 constexpr uint8_t kEditFlagAllLayers = 0x01;
 constexpr uint8_t kEditFlagPointEditMode = 0x08;
 
+constexpr int32_t kWholeText = 32000;
 constexpr int16_t kToolSelection = 1;
 constexpr int16_t kToolFreehand = 8;
 constexpr int16_t kToolText = 2;
@@ -166,8 +169,11 @@ void SelectEverything(bool allLayers)
 
 void SelectAll()
 {
-    if (GetAppGlobalShort(kVarEditedText) != -1)
+    if (GetAppGlobalShort(kVarEditedText) != -1) {
+        Handle record = TEGlobalRecord();
+        TESetSelection(0, kWholeText, &record);
         return;
+    }
     SetAppGlobalShort(kVarClickCount, 0);
     int32_t deadline = static_cast<int32_t>(GetTickCount() + 20);
     std::memcpy(AppGlobalAddress(kVarDrawingDeadline), &deadline, 4);

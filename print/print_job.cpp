@@ -387,7 +387,12 @@ int16_t BeginPrintJob(HDC dc)
 {
     if (!dc || gJob.running)
         return -1;
+    bool editing = TEEditedObject() != -1;
     EndTextEdit();
+    // The committed text's area is painted now: during the job the view's
+    // paints are put off and nothing paints them afterwards.
+    if (HWND view = GetActiveView(); editing && view != 0)
+        UpdateWindow(view);
     gJob = PrintJob{};
     gJob.running = true;
     gJob.printerDC = dc;

@@ -454,6 +454,33 @@ void TEApplyAttributes(int16_t code, TextAttributes* attributesHead, int16_t red
     TESetSelectionColor(code, reinterpret_cast<uint8_t*>(&attributes), redraw, record);
 }
 
+namespace {
+
+// The text is drawn again in its new look over what lies beneath it, so no
+// glyph of the old look is left where the new ones do not cover it; the
+// area reaches as far as the record's own invalidation does (overhangs and
+// the pen).
+void RedrawChangedText(const RECT& oldRect, const RECT& newRect, Handle record)
+{
+    RECT area{std::min(oldRect.left, newRect.left), std::min(oldRect.top, newRect.top),
+              std::max(oldRect.right, newRect.right), std::max(oldRect.bottom, newRect.bottom)};
+    int32_t dh = TERoundPoints(TERecordPtr(record)->largestAscent) / 2 + 1;
+    int32_t dv = 0;
+    int16_t edited = GetAppGlobalShort(kAppGlobalEditedText);
+    if (edited > 1 && IsObjectIdInUse(edited)) {
+        dh += GetObjectRecord(edited)->penWidth;
+        dv += GetObjectRecord(edited)->penHeight;
+    }
+    area.left = static_cast<int16_t>(area.left - dh);
+    area.right = static_cast<int16_t>(area.right + dh);
+    area.top = static_cast<int16_t>(area.top - dv);
+    area.bottom = static_cast<int16_t>(area.bottom + dv);
+    RECT window = WindowRectOf(area);
+    RedrawRect(&window, 1);
+}
+
+} // namespace
+
 void TextEditCommand(int16_t code, TextAttributes* attributesHead)
 {
     if (!attributesHead)
@@ -495,7 +522,7 @@ void TextEditCommand(int16_t code, TextAttributes* attributesHead)
             ClearRectWhite(RECT{newWindow.right, oldWindow.top, oldWindow.right, oldWindow.bottom});
     }
     if (code < 1000)
-        TEUpdate(&newWindow, record);
+        RedrawChangedText(oldRect, newRect, record);
 }
 
 void ApplyTextAttribute(int16_t editCode, int16_t text)

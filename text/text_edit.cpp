@@ -77,6 +77,10 @@ struct EditState {
     int16_t keepEmpty = 0;
     uint8_t leavingPaint = 0;
     RECT savedPaintRect{};
+    // The edited object's rectangle when its edit opened (it follows the
+    // record while the text changes), for a commit that cannot write back.
+    int16_t openedObject = -1;
+    int16_t openedBounds[4] = {};
 };
 
 EditState& Edit()
@@ -521,6 +525,8 @@ int16_t OpenTextEditRecord(int16_t object, Handle* record, int16_t registerEdit)
         return -1;
 
     if (registerEdit != 0) {
+        Edit().openedObject = object;
+        std::memcpy(Edit().openedBounds, GetObjectRecord(object)->bounds, sizeof Edit().openedBounds);
         SetAppGlobalShort(kVarEditedText, object);
         r = TERecordPtr(*record);
         RECT box = r->destination;
@@ -720,7 +726,9 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
 
     ObjectRecord* o = GetObjectRecord(object);
     int16_t oldBounds[4];
-    std::memcpy(oldBounds, o->bounds, sizeof oldBounds);
+    std::memcpy(oldBounds, object == Edit().openedObject ? Edit().openedBounds : o->bounds, sizeof oldBounds);
+    if (object == Edit().openedObject)
+        Edit().openedObject = -1;
     o->bounds[0] = r->destination.left;
     o->bounds[1] = r->destination.top;
     o->bounds[2] = r->destination.right;
@@ -728,11 +736,11 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     bool empty = IsEmptyText(r);
     if (!WriteBack(object, r)) {
         // The object keeps what it held before the edit, its rectangle too,
-        // and the screen is brought back to it.
+        // and the screen shows it again.
         std::memcpy(GetObjectRecord(object)->bounds, oldBounds, sizeof oldBounds);
+        AlertByNumber(kCommitFailedAlert, memFullErr, kCommitNoMemory);
         if (Quiet() == 0)
             InvalidatePendingArea();
-        AlertByNumber(kCommitFailedAlert, memFullErr, kCommitNoMemory);
         *editedId = -1;
         return -1;
     }

@@ -58,6 +58,7 @@
 #include "win/resource.h"
 #include "win/toolhelp.h"
 #include "win/user.h"
+#include "text/font_menu.h"
 
 namespace {
 
@@ -437,6 +438,7 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
     InitObjectDrawProcs();
     InitDrawHooks();
     RunStartupSequence();
+    BuildFontMenu();
     LoadFileDirSetting();
     HDC dc = GetDC(frame);
     if (dc != 0) {

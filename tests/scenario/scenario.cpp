@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "render/draw_port.h"
 #include "render/view_mapping.h"
 #include "shell/app/winmain.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/document/document_window.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_protocol.h"
@@ -737,6 +739,65 @@ void ClickScreen(Script& user, std::function<POINT()> where)
     });
 }
 
+void ChooseInAttributeBox(Script& user, int box, int cell)
+{
+    user.Do([box] {
+        HWND toolbox = ToolboxWindow();
+        ASSERT_NE(toolbox, 0) << "no toolbox";
+        HWND window = GetDlgItem(toolbox, box);
+        ASSERT_NE(window, 0) << "the toolbox has no attribute box " << box;
+        RECT rect{};
+        GetClientRect(window, &rect);
+        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+        ClientToScreen(window, &p);
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+        // The hand rests on the box past the double-click time, so the click
+        // stays a single one and the palette pops up.
+        PushMove(p, static_cast<DWORD>(GetDoubleClickTime()));
+    });
+    user.Do([box, cell] {
+        HWND window = GetDlgItem(ToolboxWindow(), box);
+        HWND popup = PopupBoxGetTracking(window);
+        ASSERT_NE(popup, 0) << "no palette popped up from attribute box " << box;
+        HWND content = FloatContentWindow(popup);
+        ASSERT_NE(content, 0);
+        RECT rect{};
+        ASSERT_NE(SendMessage(content, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)), 0)
+            << "cell " << cell << " is not shown in the palette";
+        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+        ClientToScreen(content, &p);
+        PushMove(p, 10);
+        PushButton(true);
+        PushButton(false);
+    });
+}
+
+void ExpectStableViewRepaint(Script& user, const std::string& name)
+{
+    user.Do([name] {
+        HWND view = GetActiveView();
+        ASSERT_NE(view, 0) << "no document view to repaint";
+        RECT area{};
+        GetWindowRect(view, &area);
+        RepaintAndCompare(name, [area, name](const std::string&) {
+            int width = 0, height = 0;
+            std::vector<COLORREF> after = ReadScreen(&width, &height);
+            int differing = 0;
+            for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, height); ++y) {
+                for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, width); ++x) {
+                    size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                    if (at < gScreenBefore.size() && gScreenBefore[at] != after[at])
+                        ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "a full repaint changed " << differing << " pixels of the view; see " << name
+                                    << ".before.png and " << name << ".after.png";
+        });
+    });
+}
+
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight)
 {
     POINT a = ScreenPoint(topLeft);
@@ -752,6 +813,18 @@ std::vector<COLORREF> ScreenPixels(const RECT& screen)
             pixels.push_back(WinplatTestScreenPixel(x, y));
     }
     return pixels;
+}
+
+int CountScreenPixels(const RECT& rect, const std::function<bool(COLORREF)>& test)
+{
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (test(WinplatTestScreenPixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace scenario

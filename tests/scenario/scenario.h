@@ -164,4 +164,23 @@ RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight);
 // The screen's pixels in a screen rectangle, row by row.
 std::vector<COLORREF> ScreenPixels(const RECT& screen);
 
+// --- Attribute boxes ----------------------------------------------------------
+
+// Toolbox attribute boxes (control ids below the tool buttons).
+enum AttributeBox : int {
+    kForeColorBox = 1,
+    kBackColorBox = 2,
+};
+
+// Clicks the toolbox's attribute box, and in the palette that pops up the
+// cell, as a user picks a colour or a pattern from the box.
+void ChooseInAttributeBox(Script& user, int box, int cell);
+
+// As ExpectStableRepaint, but only the active view's pixels are compared:
+// for steps after which palettes outside the drawing may show stale values.
+void ExpectStableViewRepaint(Script& user, const std::string& name);
+
+// How many screen pixels inside the rectangle satisfy the test.
+int CountScreenPixels(const RECT& rect, const std::function<bool(COLORREF)>& test);
+
 } // namespace scenario

@@ -7,6 +7,7 @@
 
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/frame/long_menus.h"
+#include "shell/frame/menu_numbers.h"
 #include "tests/shell_frame/frame_fixture.h"
 #include "win/gdi.h"
 #include "win/testing/dialog.h"
@@ -49,6 +50,9 @@ protected:
     {
         FrameTest::SetUp();
         MakeFrame();
+        // The program's own Font menu, built at start, would answer for the
+        // Font menu's number: the test's pop-up stands in for it.
+        RemoveMenuRecord(CachedMenuHandle(kFontMenu), 0);
         popup = CreatePopupMenu();
     }
     void TearDown() override
