@@ -2,7 +2,8 @@
 // release come in a fraction of a second, the release right after the last
 // move. Each shape tool makes its object out to where the pointer was let go,
 // the toolbox then shows the selection tool that is current again, and a
-// flick with it moves the shape all the way.
+// flick with it moves the shape all the way. A drag whose press ends a menu
+// that Esc left in the bar draws its shape too.
 #include <gtest/gtest.h>
 
 #include "document/object_table.h"
@@ -79,6 +80,27 @@ TEST(QuickDragScenario, AFlickedShapeLandsWhereTheButtonCameUp)
     EXPECT_EQ(moved.bounds.top, 140);
     EXPECT_EQ(moved.bounds.right, 240);
     EXPECT_EQ(moved.bounds.bottom, 200);
+}
+
+TEST(QuickDragScenario, ADragRightAfterEscapeFromAMenuDrawsItsShape)
+{
+    Made made;
+    Script user;
+    user.Tool(kRectangleTool);
+    // Esc closes the Edit menu and leaves its title selected in the bar: the
+    // press of the drag ends the menu and still starts the drag.
+    user.Key('E', kAlt);
+    user.Key(VK_ESCAPE);
+    user.Drag({100, 100}, {180, 150});
+    user.Do([&] { Record(&made); });
+    user.ExpectStableRepaint("scenario_drag_after_menu");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    ASSERT_EQ(made.objects.size(), 1u) << "the drag after the menu made no rectangle";
+    EXPECT_EQ(made.kind, kRectangleTool);
+    EXPECT_EQ(made.bounds.right, 180);
+    EXPECT_EQ(made.bounds.bottom, 150);
 }
 
 } // namespace
