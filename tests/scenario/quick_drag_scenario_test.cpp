@@ -60,6 +60,25 @@ TEST(QuickDragScenario, EveryShapeToolDrawsToWhereTheButtonCameUp)
     }
 }
 
+TEST(QuickDragScenario, AFreehandFlickEndsWhereTheButtonCameUp)
+{
+    constexpr int kFreehandCell = 10;
+    Made made;
+    Script user;
+    user.Tool(kFreehandCell);
+    user.QuickDrag({100, 100}, {180, 150});
+    user.Do([&] { Record(&made); });
+    user.ExpectStableRepaint("scenario_quick_freehand");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    ASSERT_EQ(made.objects.size(), 1u) << "the freehand flick made no path";
+    EXPECT_EQ(made.bounds.left, 100);
+    EXPECT_EQ(made.bounds.top, 100);
+    EXPECT_EQ(made.bounds.right, 180);
+    EXPECT_EQ(made.bounds.bottom, 150);
+}
+
 TEST(QuickDragScenario, AFlickedShapeLandsWhereTheButtonCameUp)
 {
     Made drawn, moved;

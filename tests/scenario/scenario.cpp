@@ -402,7 +402,7 @@ void Script::QuickDrag(DocPoint from, DocPoint to, int steps, DWORD stepDelay)
             POINT p{static_cast<int16_t>(a.x + (b.x - a.x) * i / steps), static_cast<int16_t>(a.y + (b.y - a.y) * i / steps)};
             PushMove(p, stepDelay);
         }
-        PushButton(false, 3);
+        PushButton(false, 0);
     });
 }
 
