@@ -398,6 +398,42 @@ static void OnMouse(Tracking& t, UINT message, POINT pt)
     }
 }
 
+static bool IsMousePress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A press outside the menus (and outside the no-dismiss rectangle) leaves the
+// menu and stays in the queue, so that the window under it gets it as if no
+// menu had been open.
+static bool LeavesOutside(const Tracking& t, const MSG& msg)
+{
+    UINT message = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP
+                       ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
+                       : msg.message;
+    if (message == WM_LBUTTONDBLCLK)
+        message = WM_LBUTTONDOWN;
+    if (!IsPress(t, message) && message != WM_RBUTTONDOWN)
+        return false;
+    if (message == WM_LBUTTONDOWN && t.hasCloseBox && t.closeBox.Contains(msg.pt.x, msg.pt.y))
+        return false;
+    int level = 0;
+    int index = -1;
+    if (HitTest(t, msg.pt, &level, &index))
+        return false;
+    return !(t.hasNoDismiss && t.noDismiss.Contains(msg.pt.x, msg.pt.y));
+}
+
 static void HandleMessage(Tracking& t, MSG& msg)
 {
     switch (msg.message) {
@@ -447,7 +483,7 @@ static void RunLoop(Tracking& t, bool systemMenu)
     SetCapture(t.owner);
     while (!t.done && IsWindow(t.owner)) {
         MSG msg{};
-        if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (!PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
             HWND idle = t.popups.empty() ? 0 : t.popups.back().window;
             SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, MAKELPARAM(idle, 0));
             if (t.done)
@@ -455,6 +491,22 @@ static void RunLoop(Tracking& t, bool systemMenu)
             WaitMessage();
             continue;
         }
+        // A press is seen by the filter before it is taken, since a press
+        // that leaves the menu is not taken at all.
+        if (IsMousePress(msg.message)) {
+            MSG seen = msg;
+            bool filtered = CallMsgFilter(&seen, MSGF_MENU) != 0;
+            if (!filtered && LeavesOutside(t, seen)) {
+                t.done = true;
+                break;
+            }
+            PeekMessage(&msg, 0, msg.message, msg.message, PM_REMOVE);
+            if (!filtered)
+                HandleMessage(t, seen);
+            continue;
+        }
+        if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            continue;
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;

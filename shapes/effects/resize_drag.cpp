@@ -315,10 +315,10 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
     bool firstStep = true, moved = false, steep = false;
     DWORD lastRedraw = 0;
     LongPt previous = startPoint;
-    while (MouseButtonDown()) {
-        if (static_cast<uint16_t>(GetAppGlobalShort(kVarEventTools)) & kEventToolsResize)
-            NotifyToolsOfEvent(nullptr, 4);
-        LongPt pointer = {};
+    LongPt pointer = startPoint;
+    // The frame at the pointer; the feedback shows it at most every 100 ms.
+    auto aim = [&]() {
+        pointer = LongPt{};
         TrackSnappedPoint(&pointer, kTrackNoSnap);
         SnapToGuidesAndGrid(&pointer);
         if (keepLength)
@@ -327,7 +327,22 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
             anchor.h = WrapAdd(anchor.h, WrapSub(pointer.h, previous.h));
             anchor.v = WrapAdd(anchor.v, WrapSub(pointer.v, previous.v));
         }
-        LongRect candidate = ResizeCandidate(anchor, pointer, fromCentre, feedback.kind == kKindLine, code, startFrame);
+        previous = pointer;
+        return ResizeCandidate(anchor, pointer, fromCentre, feedback.kind == kKindLine, code, startFrame);
+    };
+    auto shapeArc = [&]() {
+        if (!creatingArc)
+            return;
+        if (firstStep)
+            steep = WrapAbs(WrapSub(pointer.v, anchor.v)) >= WrapAbs(WrapSub(pointer.h, anchor.h));
+        SetArcQuadrant(object, anchor, pointer, steep);
+    };
+    bool tracked = false;
+    while (MouseButtonDown()) {
+        tracked = true;
+        if (static_cast<uint16_t>(GetAppGlobalShort(kVarEventTools)) & kEventToolsResize)
+            NotifyToolsOfEvent(nullptr, 4);
+        LongRect candidate = aim();
         if (feedback.kind == kKindLine)
             ShowLineReadout(anchor, pointer);
         else
@@ -335,11 +350,7 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
         const DWORD now = GetTickCount();
         if (!SameRect(candidate, current) && now - lastRedraw >= kRedrawInterval) {
             feedback.Draw(current);
-            if (creatingArc && firstStep) {
-                steep = WrapAbs(WrapSub(pointer.v, anchor.v)) >= WrapAbs(WrapSub(pointer.h, anchor.h));
-            }
-            if (creatingArc)
-                SetArcQuadrant(object, anchor, pointer, steep);
+            shapeArc();
             {
                 // Hidden while the view scrolls, so that its repaint leaves it out.
                 ObjectRecord* o = GetObjectRecord(object);
@@ -357,7 +368,18 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
             moved = true;
             firstStep = false;
         }
-        previous = pointer;
+    }
+    // The button came up where the pointer is now; moves of the last 100 ms
+    // that the feedback had not caught up with still count.
+    const LongRect shown = current;
+    const bool drawn = !firstStep;
+    if (tracked) {
+        const LongRect released = aim();
+        if (!SameRect(released, current)) {
+            shapeArc();
+            current = released;
+            moved = true;
+        }
     }
 
     SetAppGlobalShort(kVarResizing, 0);
@@ -369,8 +391,8 @@ void TrackObjectResize(int16_t object, const LongPt* start, int16_t code, uint8_
         ResetTrackFeedback();
     else
         EndTrackFeedback();
-    if (!firstStep)
-        feedback.Draw(current);
+    if (drawn)
+        feedback.Draw(shown);
 
     LongRect committed = current;
     if (swapped)

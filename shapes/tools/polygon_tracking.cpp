@@ -279,6 +279,21 @@ bool FreehandEnds(const PolygonLoop& loop)
     return loop.n > MaxPathPoints();
 }
 
+// The button came up where the pointer is now: a freehand path ends there,
+// even when the release came before a pass saw the last move.
+void TakeReleasePoint(PolygonLoop& loop)
+{
+    if (MouseButtonDown() || loop.n >= kLastPolygonIndex)
+        return;
+    loop.lastMove = TrackPathSegment(loop.lastMove, &loop.current, &loop.anchor, loop.object, loop.buffer);
+    if (Same(loop.current, loop.anchor))
+        return;
+    SetBufferCount(loop.buffer, loop.n + 1);
+    FixPoint(loop);
+    loop.anchor = loop.current;
+    SetTrackAnchor(loop.anchor);
+}
+
 void RunPasses(PolygonLoop& loop)
 {
     bool firstPass = true;
@@ -298,6 +313,8 @@ void RunPasses(PolygonLoop& loop)
         loop.pointTime = GetTickCount();
         if (loop.going)
             loop.going = !(loop.freehand ? FreehandEnds(loop) : PolygonEnds(loop));
+        if (!loop.going && loop.freehand)
+            TakeReleasePoint(loop);
     }
 }
 

@@ -437,6 +437,11 @@ int16_t DragMoveSelection(POINT click, int16_t object, DWORD clickTime)
 
     EndTrackFeedback();
     DrawDragOutline(object, &drag.current);
+    // The objects land where the button came up, even when the outline had
+    // not caught up with the last moves.
+    LongPt released{};
+    TrackSnappedPoint(&released, kTrackNoSnap);
+    PlaceCandidate(drag, released, &drag.current);
     Fixed dh = drag.current.left - drag.start.left;
     Fixed dv = drag.current.top - drag.start.top;
     if (dh != 0 || dv != 0 || PointerMoved(click))

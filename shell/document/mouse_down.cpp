@@ -72,7 +72,7 @@ void ReturnToPreviousTool(POINT point)
     int16_t previous = GetAppGlobalShort(kVarPreviousTool);
     if (previous != kPolygonTool && previous != kBezierTool)
         DeselectAll();
-    MakeToolCurrent(previous, 0);
+    SetCurrentTool(previous);
     SetToolCursor(static_cast<int32_t>(MAKELONG(point.x, point.y)));
     ResetTrackFeedback();
     LongPt anchor{};
@@ -163,7 +163,7 @@ void PrepareViewMouseDown(POINT point, uint16_t modifiers)
     int16_t tool = GetAppGlobalShort(kVarCurrentTool);
     bool alt = Has(modifiers, kClickAlt);
     if ((tool == kPolygonTool || tool == kBezierTool) && alt) {
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
         return;
     }
     if (tool == kSelectionTool && alt)
@@ -207,7 +207,7 @@ void FinishViewMouseDown(int16_t answer)
         return;
     if (tool == kPolygonTool && (GetAppGlobalByte(kVarSelectionOptions) & kPolygonReturns) == 0)
         return;
-    MakeToolCurrent(kSelectionTool, 0);
+    SetCurrentTool(kSelectionTool);
 }
 
 void HandleViewMouseDown(POINT point, uint16_t modifiers)

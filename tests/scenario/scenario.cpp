@@ -393,6 +393,21 @@ void Script::Drag(DocPoint from, DocPoint to, unsigned modifiers, int steps)
     });
 }
 
+void Script::QuickDrag(DocPoint from, DocPoint to, int steps, DWORD stepDelay)
+{
+    Do([from, to, steps, stepDelay] {
+        POINT a = ScreenPoint(from);
+        POINT b = ScreenPoint(to);
+        PushMove(a, kBetweenActions);
+        PushButton(true);
+        for (int i = 1; i <= steps; ++i) {
+            POINT p{static_cast<int16_t>(a.x + (b.x - a.x) * i / steps), static_cast<int16_t>(a.y + (b.y - a.y) * i / steps)};
+            PushMove(p, stepDelay);
+        }
+        PushButton(false, 0);
+    });
+}
+
 void Script::Type(const std::string& text)
 {
     Do([text] {

@@ -76,6 +76,10 @@ public:
     void DoubleClick(DocPoint at, unsigned modifiers = kNone);
     // Press at `from`, move in `steps` even steps to `to`, release.
     void Drag(DocPoint from, DocPoint to, unsigned modifiers = kNone, int steps = 6);
+    // A quick hand: press at `from`, `steps` moves `stepDelay` ms apart to
+    // `to`, and the release together with the last move, with no holding
+    // still before or after, as a display delivers a flick.
+    void QuickDrag(DocPoint from, DocPoint to, int steps = 4, DWORD stepDelay = 60);
     // Types the characters (letters, digits, space, punctuation, '\n' as Enter).
     void Type(const std::string& text);
     // One key stroke with the modifiers held.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/gdi.h"
@@ -68,6 +69,17 @@ protected:
             commands.push_back(msg.wParam);
         return commands;
     }
+    // Takes the mouse messages left in the queue: where the presses were.
+    static std::vector<std::pair<int, int>> QueuedPresses()
+    {
+        std::vector<std::pair<int, int>> presses;
+        MSG msg{};
+        while (PeekMessage(&msg, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            if (msg.message == WM_LBUTTONDOWN)
+                presses.emplace_back(msg.pt.x, msg.pt.y);
+        }
+        return presses;
+    }
     HMENU MakePopup()
     {
         HMENU popup = CreatePopupMenu();
@@ -92,12 +104,16 @@ TEST_F(MenuTrackTest, APressOutsideLeavesThePopupExceptInTheNoDismissRectangle)
     EXPECT_EQ(log.Last(hwnd, WM_MENUSELECT)->lParam, MAKELPARAM(0xFFFF, 0));
     EXPECT_GE(log.Count(hwnd, WM_ENTERIDLE), 2);
     EXPECT_EQ(log.Last(hwnd, WM_ENTERIDLE)->wParam, MSGF_MENU);
+    // The press that left the menu is still queued for the window under it;
+    // the press in the rectangle was taken.
+    EXPECT_EQ(QueuedPresses(), (std::vector<std::pair<int, int>>{{10, 180}}));
 
     // Without a rectangle the same first press leaves the menu.
     script = {[] { Click(0, 250, 150); }, [] { Click(0, 10, 180); }};
     scriptStep = 0;
     ASSERT_TRUE(TrackPopupMenu(popup, TPM_LEFTBUTTON, 50, 50, 0, hwnd, nullptr));
     EXPECT_EQ(scriptStep, 1u);
+    EXPECT_EQ(QueuedPresses(), (std::vector<std::pair<int, int>>{{250, 150}}));
     EXPECT_FALSE(TrackPopupMenu(0, 0, 0, 0, 0, hwnd, nullptr));
     DestroyMenu(popup);
 }

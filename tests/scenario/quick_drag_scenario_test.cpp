@@ -1,0 +1,125 @@
+// Shapes drawn and moved with a quick hand: the press, a few moves and the
+// release come in a fraction of a second, the release right after the last
+// move. Each shape tool makes its object out to where the pointer was let go,
+// the toolbox then shows the selection tool that is current again, and a
+// flick with it moves the shape all the way. A drag whose press ends a menu
+// that Esc left in the bar draws its shape too.
+#include <gtest/gtest.h>
+
+#include "document/object_table.h"
+#include "shell/floating/palette_protocol.h"
+#include "shell/frame/frame_window.h"
+#include "tests/scenario/scenario.h"
+#include "win/user.h"
+
+using namespace scenario;
+
+namespace {
+
+struct Made {
+    std::vector<int16_t> objects;
+    int kind = -1;
+    RECT bounds{};
+    LRESULT markedTool = -1;
+};
+
+void Record(Made* made)
+{
+    made->objects = TopLevelObjects();
+    made->markedTool = SendMessage(ToolboxWindow(), kPaletteGetValue, 0, 0);
+    if (made->objects.size() != 1)
+        return;
+    const ObjectRecord* record = GetObjectRecord(made->objects[0]);
+    ASSERT_NE(record, nullptr);
+    made->kind = record->kind;
+    made->bounds = RECT{record->bounds[0], record->bounds[1], record->bounds[2], record->bounds[3]};
+}
+
+TEST(QuickDragScenario, EveryShapeToolDrawsToWhereTheButtonCameUp)
+{
+    const int tools[] = {kLineTool, kRectangleTool, kRoundRectTool, kOvalTool, kArcTool};
+    for (int tool : tools) {
+        SCOPED_TRACE(tool);
+        Made made;
+        Script user;
+        user.Tool(tool);
+        user.QuickDrag({100, 100}, {180, 150});
+        user.Do([&] { Record(&made); });
+        user.ExpectStableRepaint("scenario_quick_drag_" + std::to_string(tool));
+        user.Quit({IDNO});
+        EXPECT_EQ(user.Run(), 0);
+
+        ASSERT_EQ(made.objects.size(), 1u) << "the quick drag made no object";
+        EXPECT_EQ(made.kind, tool);
+        EXPECT_EQ(made.bounds.left, 100);
+        EXPECT_EQ(made.bounds.top, 100);
+        EXPECT_EQ(made.bounds.right, 180);
+        EXPECT_EQ(made.bounds.bottom, 150);
+        // The selection tool is current again after the shape, and the toolbox says so.
+        EXPECT_EQ(made.markedTool, kSelectionTool);
+    }
+}
+
+TEST(QuickDragScenario, AFreehandFlickEndsWhereTheButtonCameUp)
+{
+    constexpr int kFreehandCell = 10;
+    Made made;
+    Script user;
+    user.Tool(kFreehandCell);
+    user.QuickDrag({100, 100}, {180, 150});
+    user.Do([&] { Record(&made); });
+    user.ExpectStableRepaint("scenario_quick_freehand");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    ASSERT_EQ(made.objects.size(), 1u) << "the freehand flick made no path";
+    EXPECT_EQ(made.bounds.left, 100);
+    EXPECT_EQ(made.bounds.top, 100);
+    EXPECT_EQ(made.bounds.right, 180);
+    EXPECT_EQ(made.bounds.bottom, 150);
+}
+
+TEST(QuickDragScenario, AFlickedShapeLandsWhereTheButtonCameUp)
+{
+    Made drawn, moved;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {200, 160});
+    user.Do([&] { Record(&drawn); });
+    // The selection tool is current after the shape: the flick moves it.
+    user.QuickDrag({125, 100}, {165, 140});
+    user.Do([&] { Record(&moved); });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    ASSERT_EQ(drawn.objects.size(), 1u);
+    EXPECT_EQ(drawn.markedTool, kSelectionTool);
+    ASSERT_EQ(moved.objects.size(), 1u);
+    EXPECT_EQ(moved.bounds.left, 140);
+    EXPECT_EQ(moved.bounds.top, 140);
+    EXPECT_EQ(moved.bounds.right, 240);
+    EXPECT_EQ(moved.bounds.bottom, 200);
+}
+
+TEST(QuickDragScenario, ADragRightAfterEscapeFromAMenuDrawsItsShape)
+{
+    Made made;
+    Script user;
+    user.Tool(kRectangleTool);
+    // Esc closes the Edit menu and leaves its title selected in the bar: the
+    // press of the drag ends the menu and still starts the drag.
+    user.Key('E', kAlt);
+    user.Key(VK_ESCAPE);
+    user.Drag({100, 100}, {180, 150});
+    user.Do([&] { Record(&made); });
+    user.ExpectStableRepaint("scenario_drag_after_menu");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    ASSERT_EQ(made.objects.size(), 1u) << "the drag after the menu made no rectangle";
+    EXPECT_EQ(made.kind, kRectangleTool);
+    EXPECT_EQ(made.bounds.right, 180);
+    EXPECT_EQ(made.bounds.bottom, 150);
+}
+
+} // namespace
