@@ -58,13 +58,12 @@ bool IsSaveKind(int16_t kind)
     return kind == kChooseSave || kind == kChooseSavePath || kind == kChooseSaveAs;
 }
 
+// A directory search: a file that cannot be opened for reading still exists,
+// and Save As must not replace it without asking.
 bool FileExistsAt(const char* path)
 {
-    int16_t file = -1;
-    if (FSOpenReadOnly(path, 0, &file) != 0)
-        return false;
-    FSClose(file);
-    return true;
+    find_t found{};
+    return _dos_findfirst(path, _A_NORMAL | _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_ARCH, &found) == 0;
 }
 
 // The drive and directory of `parts`, without the trailing backslash unless

@@ -1,8 +1,10 @@
 #include "document/file_replacement.h"
 
 #include <cstdio>
+#include <strings.h>
 
 #include "core/file_calls.h"
+#include "document/file_commands.h"
 #include "win/dos.h"
 #include "win/file.h"
 
@@ -54,34 +56,41 @@ bool CopyFileBytes(int16_t from, int16_t to)
 // The old file's bytes, date and time in a new temporary file on the disk:
 // the backup to be. A rename would take the old file away from its name
 // before the new one is there; a copy leaves it in place.
-bool StageBackup(const char* path, int16_t source, char* staged, size_t size)
+bool StageBackup(const char* path, char* staged, size_t size)
 {
-    int16_t copy = CreateTemporaryBeside(path, staged, size);
-    if (copy < 0)
+    staged[0] = '\0';
+    int16_t source = -1;
+    if (FSOpenReadOnly(path, 0, &source) != 0)
         return false;
+    int16_t copy = CreateTemporaryBeside(path, staged, size);
+    if (copy < 0) {
+        FSClose(source);
+        return false;
+    }
     bool copied = CopyFileBytes(source, copy);
     UINT date = 0;
     UINT time = 0;
     if (copied && _dos_getftime(source, &date, &time) == 0)
         _dos_setftime(copy, date, time);
+    FSClose(source);
     copied = copied && _commit(copy) == 0;
     copied = FSClose(copy) == 0 && copied;
-    if (!copied)
+    if (!copied) {
         FSDelete(staged);
+        staged[0] = '\0';
+    }
     return copied;
 }
 
 // Moves the staged copy to the backup name, replacing an older backup.
-int16_t KeepBackup(const char* path, const char* staged)
+bool KeepBackup(const char* backup, const char* staged)
 {
-    char backup[kFileDialogPathBytes + 8];
-    MakeBackupPath(path, backup, sizeof backup);
     if (!MoveFileEx(staged, backup, kMoveInPlace)) {
         FSDelete(staged);
-        return kReplaceBackupFailed;
+        return false;
     }
     SetBackupFlag(1);
-    return kReplaced;
+    return true;
 }
 
 } // namespace
@@ -110,28 +119,33 @@ int16_t CommitFileReplacement(FileReplacement* replacement)
         return kReplaceFailed;
     }
 
-    int16_t source = -1;
-    if (FSOpenReadOnly(replacement->path, 0, &source) != 0) {
-        // Nothing to keep; or a file that cannot even be read, which the
-        // move without replacing refuses to overwrite.
+    if (!FileExists(replacement->path)) {
+        // Nothing to keep; a file the search missed is still not replaced.
         if (!MoveFileEx(replacement->temporary, replacement->path, MOVEFILE_WRITE_THROUGH)) {
             AbandonFileReplacement(replacement);
             return kReplaceFailed;
         }
         return kReplaced;
     }
+    // The old backup gives way only once the new document is in place, so a
+    // save that fails leaves every file as it was.
+    // A document named with the backup's own extension has no backup: it
+    // would take the place of the document just saved.
+    char backup[kFileDialogPathBytes + 8];
+    MakeBackupPath(replacement->path, backup, sizeof backup);
     char staged[kFileDialogPathBytes + 16];
-    bool stagedBackup = StageBackup(replacement->path, source, staged, sizeof staged);
-    FSClose(source);
-    if (!stagedBackup || KeepBackup(replacement->path, staged) != kReplaced) {
-        AlertBackupFailed();
-        AbandonFileReplacement(replacement);
-        return kReplaceBackupFailed;
-    }
+    bool stagedBackup =
+        strcasecmp(backup, replacement->path) != 0 && StageBackup(replacement->path, staged, sizeof staged);
     if (!MoveFileEx(replacement->temporary, replacement->path, kMoveInPlace)) {
+        if (stagedBackup)
+            FSDelete(staged);
         AbandonFileReplacement(replacement);
         return kReplaceFailed;
     }
+    replacement->temporary[0] = '\0';
+    // A backup that cannot be made is said, and the save stands without it.
+    if (!stagedBackup || !KeepBackup(backup, staged))
+        AlertBackupFailed();
     return kReplaced;
 }
 

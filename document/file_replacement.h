@@ -22,12 +22,12 @@ bool BeginFileReplacement(const char* path, FileReplacement* replacement);
 
 // Results of CommitFileReplacement.
 constexpr int16_t kReplaced = 0;
-constexpr int16_t kReplaceFailed = 1;       // the new file could not be committed or moved
-constexpr int16_t kReplaceBackupFailed = 2; // the old file could not be kept (a box has said so)
+constexpr int16_t kReplaceFailed = 1; // the new file could not be committed or moved
 
-// Commits and closes the new file and moves it over `path`, the old file
-// first becoming the backup (the backup flag is set then). On any failure
-// the temporary files are deleted and `path` is left as it was.
+// Commits and closes the new file and moves it over `path`; a copy of the
+// old file then becomes the backup (the backup flag is set), or a box says
+// that none could be made and the new file stays. On any failure the
+// temporary files are deleted and every file is left as it was.
 int16_t CommitFileReplacement(FileReplacement* replacement);
 
 // Closes and deletes the temporary file; `path` is not touched.

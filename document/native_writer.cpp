@@ -425,8 +425,12 @@ int16_t WriteDocument(int16_t file, void* scratch)
         gCompressionOn = false;
     SaveDocRecordStoreToState();
 
-    bool written;
-    {
+    // A colour set that could not be stored would be lost from the file
+    // without a word: that is an allocation failure like any other.
+    bool written = DocumentColorSetStored();
+    if (!written && thumbnail != 0)
+        GlobalFree(thumbnail);
+    if (written) {
         SaveLayerObjectList(TheDocumentState().currentLayer);
         SprayParking sprays(scratch);
         const NativeHeader header = BuildHeader(gCompressionOn);

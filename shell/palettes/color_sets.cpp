@@ -654,6 +654,9 @@ void LoadDocumentColorSet()
 
 void SaveDocumentColorSet()
 {
+    // Records an earlier save could not take out again go first, so that a
+    // stale set never stands in front of this one.
+    RemoveDocumentColorSet();
     ColorSet* current = GetCurrentColorSet();
     if (current->colors == 0 || current->names == 0)
         return;
@@ -687,6 +690,15 @@ void SaveDocumentColorSet()
     }
     DetachDocRecord(current->colors);
     DetachDocRecord(current->names);
+}
+
+bool DocumentColorSetStored()
+{
+    const ColorSet* current = GetCurrentColorSet();
+    if (current->colors == 0 || current->names == 0)
+        return true;
+    return CountDocRecords(kColorSetCreator, kColorSetType) == 1 && CountDocRecords(kColorSetCreator, kColorValuesType) == 1
+           && CountDocRecords(kColorSetCreator, kColorNamesType) == 1;
 }
 
 void RemoveDocumentColorSet()

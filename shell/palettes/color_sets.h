@@ -93,3 +93,6 @@ ColorSet* GetCurrentColorSet();
 void LoadDocumentColorSet();
 void SaveDocumentColorSet();
 void RemoveDocumentColorSet();
+// Whether the records hold the current set (or the set has nothing to store):
+// false after a SaveDocumentColorSet that ran out of memory.
+bool DocumentColorSetStored();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include "core/app_globals.h"
@@ -554,28 +556,61 @@ TEST_F(FileCommandsTest, ExitIsStoppedByACancelledPromptAndASecondStartsPathIsOp
     EXPECT_STREQ(TheDocumentState().filePath, path.c_str());
 }
 
-TEST_F(FileCommandsTest, AFileWhoseBackupCannotBeMadeIsNotReplaced)
+// The new document is whole on the disk before the old file is touched, so
+// a backup that cannot be made is said and the save goes on without it.
+TEST_F(FileCommandsTest, AFileWhoseBackupCannotBeMadeIsReplacedAfterTheBoxSaysSo)
 {
     AddRectangle(0, 0, 10, 10);
     const std::string path = folder.file("locked.mrs");
     ASSERT_EQ(SaveInPlace(Dos(path)), 0);
     const std::vector<uint8_t> before = ReadBytes(path);
-    // A folder holds the backup's name, so the file cannot move there.
+    // A folder holds the backup's name, so no file can move there.
     std::filesystem::create_directories(folder.file("locked.bak/inside"));
+    const auto names = [this] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> kept = {"locked.bak", "locked.mrs"};
+
+    // In place: the backup box, and the document is saved.
     AddRectangle(0, 0, 20, 20);
-
-    // In place: the backup box, then the failed save's alert.
     WinplatTestPressInNextDialog(IDOK);
-    WinplatTestPressInNextDialog(IDOK);
-    EXPECT_EQ(SaveDocumentCommand(0), 1);
+    EXPECT_EQ(SaveDocumentCommand(0), 0);
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(LastMessageBoxText(), "Unable To Create Backup File");
+    const std::vector<uint8_t> saved = ReadBytes(path);
+    EXPECT_NE(saved, before);
+    EXPECT_EQ(TheDocumentState().changeCount, 1);
+    EXPECT_EQ(BackupFlag(), 0);
+    EXPECT_EQ(names(), kept) << "no temporary file is left";
+    EXPECT_TRUE(Exists(folder.file("locked.bak/inside")));
 
-    // Through Save As: overwrite Yes, the backup box, then the alert.
-    ChooseInFileDialog(Dos(path), {IDYES, IDOK, IDOK});
-    EXPECT_EQ(SaveDocumentCommand(1), 1);
+    // Through Save As: overwrite Yes, the backup box, saved.
+    AddRectangle(0, 0, 30, 30);
+    ChooseInFileDialog(Dos(path), {IDYES, IDOK});
+    EXPECT_EQ(SaveDocumentCommand(1), 0);
     EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_NE(ReadBytes(path), saved);
+    EXPECT_EQ(names(), kept);
+}
+
+TEST_F(FileCommandsTest, ADocumentNamedLikeItsBackupIsSavedWithoutOne)
+{
+    AddRectangle(0, 0, 10, 10);
+    const std::string path = folder.file("PLAN.BAK");
+    ASSERT_EQ(SaveInPlace(Dos(path)), 0);
+    const std::vector<uint8_t> before = ReadBytes(path);
+    AddRectangle(0, 0, 20, 20);
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(SaveDocumentCommand(0), 0);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0);
+    EXPECT_EQ(LastMessageBoxText(), "Unable To Create Backup File");
+    const std::vector<uint8_t> after = ReadBytes(path);
+    EXPECT_NE(after, before) << "the old document took the new one's place";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(FileCommandsTest, TheDocumentPathServiceFillsAPathSizedBuffer)

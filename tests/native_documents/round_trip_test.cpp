@@ -10,14 +10,14 @@
 #include "native_fixture.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/style_registry.h"
+#include "tests/support/every_kind_document.h"
 
 using namespace native_test;
+using namespace every_kind;
 
 namespace {
 
 constexpr int32_t kThumbnailBytes = 40;
-constexpr FourCharCode kTestCreator = FourCharCodeOf("TEST");
-constexpr FourCharCode kTestType = FourCharCodeOf("DATA");
 
 HGLOBAL MakeThumbnail()
 {
@@ -30,114 +30,19 @@ HGLOBAL MakeThumbnail()
     return block;
 }
 
-Handle FilledHandle(int32_t size, uint8_t seed)
-{
-    Handle handle = NewHandleMoveable(size);
-    uint8_t* bytes = static_cast<uint8_t*>(HLock(handle));
-    for (int32_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(seed + i * 7);
-    return handle;
-}
-
-struct ObjectImage {
-    ObjectRecord record;
-    std::vector<uint8_t> data;
-};
-
 class RoundTripTest : public NativeDocumentTest {
 protected:
     // A document holding every kind the program builds, attributes of every
     // registry, shapes, a view, a record and a large object of its own block.
     void BuildFullDocument()
     {
-        DocumentState& doc = TheDocumentState();
-        ids_.push_back(MakeObject(kKindText, 60, 1));
-        ids_.push_back(MakeObject(kKindLine, 46, 2));
-        ids_.push_back(MakeObject(kKindRectangle));
-        ids_.push_back(MakeObject(kKindRoundRect));
-        ids_.push_back(MakeObject(kKindOval));
-        ids_.push_back(MakeObject(kKindArc, 48, 3));
-        ids_.push_back(MakeObject(kKindPolygon, 8 + 3 * 8, 4));
-        ids_.push_back(MakeObject(kKindBezier, 8 + 4 * 8, 5));
-        ids_.push_back(MakeObject(kKindPicture, 20, 6));
-        ids_.push_back(MakeObject(kKindMetafile, 120, 7));
-        const int16_t external = MakeObject(kKindExternal, 24, 8);
-        GetObjectRecord(external)->toolCode = 'A' | 'B' << 8 | 'C' << 16 | 'D' << 24;
-        ids_.push_back(external);
-        ids_.push_back(MakeObject(kKindPaint, 70000, 9)); // a block of its own
-        ids_.push_back(MakeObject(kKindToolPrivate, 12, 10));
-        ids_.push_back(MakeObject(kKindEffectData, 96, 11));
-        const int16_t group = MakeObject(kKindContainer);
-        ASSERT_EQ(AllocObjectData(group, 10), 1);
-        std::memset(GetObjectDataPtr(group), 0, 10);
-        const int16_t first = MakeObject(kKindOval);
-        const int16_t second = MakeObject(kKindLine, 46, 12);
-        InsertObject(group, first, kInsertAppend);
-        InsertObject(group, second, kInsertAppend);
-        ids_.push_back(group);
-
-        char courier[] = "\x0b" "Courier New";
-        int16_t number = 0;
-        ASSERT_EQ(GetFontNumber(courier, &number), 2);
-        DashRecord dash{};
-        dash.count = 2;
-        dash.lengths[0] = 4 << 16;
-        dash.lengths[1] = 2 << 16;
-        ASSERT_GT(AddDashPattern(&dash), 0);
-        uint8_t color[46] = {0};
-        color[2] = 0x12;
-        color[16] = 3;
-        std::memcpy(color + 17, "Red", 3);
-        ASSERT_GT(AddNamedColor(color), 0);
-        uint8_t arrows[32] = {0};
-        arrows[0] = 5;
-        arrows[30] = 1;
-        ASSERT_GE(FindOrAddArrow(arrows), 0);
-
-        doc.brushShapes[0] = FilledHandle(40, 0x11);
-        doc.brushShapes[20] = FilledHandle(36, 0x22);
-        doc.sprayShapes[3] = FilledHandle(24, 0x33);
-        doc.viewCount = 1;
-        ASSERT_EQ(ResizeStateHandle(offsetof(DocumentState, viewTable), kViewRecordBytes), 0);
-        std::memset(HLock(doc.viewTable), 0x5A, kViewRecordBytes);
-        Handle record = FilledHandle(30, 0x44);
-        ASSERT_EQ(AddDocRecord(kTestCreator, kTestType, record, 7, "seven"), 1);
-        std::memset(HLock(doc.colorTable), 0x66, 12);
-        std::memset(HLock(doc.documentBlock), 0x77, 8);
-        doc.savedBlockWord = 3;
-        doc.dashTable[5] = 0x42;
-        doc.changeCount = 0;
+        BuildDocumentOfEveryKind(&ids_);
+        TheDocumentState().changeCount = 0;
         SetDocumentThumbnailProc(MakeThumbnail);
-    }
-
-    std::vector<ObjectImage> Images() const
-    {
-        std::vector<ObjectImage> images;
-        for (int16_t id = 0; id < TheDocumentState().objectCount; ++id) {
-            ObjectImage image{*GetObjectRecord(id), {}};
-            const uint8_t* data = static_cast<const uint8_t*>(GetObjectDataPtr(id));
-            if (data != nullptr)
-                image.data.assign(data, data + image.record.dataSize);
-            // Where the data lie is the store's business.
-            image.record.dataOffset = 0;
-            image.record.dataBlock = 0;
-            images.push_back(image);
-        }
-        return images;
     }
 
     std::vector<int16_t> ids_;
 };
-
-void ExpectSameObjects(const std::vector<ObjectImage>& before, const std::vector<ObjectImage>& after)
-{
-    ASSERT_EQ(before.size(), after.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(std::memcmp(&before[i].record, &after[i].record, sizeof(ObjectRecord)), 0);
-        EXPECT_EQ(before[i].data, after[i].data);
-    }
-}
 
 TEST_F(RoundTripTest, EveryKindComesBackPlainAndPacked)
 {
@@ -170,7 +75,7 @@ TEST_F(RoundTripTest, EveryKindComesBackPlainAndPacked)
         unsigned char name[32];
         GetFontName(2, name);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");
-        EXPECT_EQ(GetDocRecordSize(kTestCreator, kTestType, 7), 30);
+        EXPECT_EQ(GetDocRecordSize(kRecordCreator, kRecordType, 7), 30);
         EXPECT_EQ(+doc.arrowheadCount, 1);
         // Entry 0 of a layer list holds no id: it is saved as 0, not as
         // whatever memory held there.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -666,16 +667,21 @@ const TestChildRegistration kRegisterReopen(kReopenChild, ReopenChild);
 
 } // namespace
 
-std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath)
+namespace {
+
+struct Reopening {
+    pid_t pid = -1;
+    std::string output;
+};
+
+Reopening StartReopening(const std::string& hostPath, const std::string& output, const std::string& windows)
 {
-    TempDir scratch;
-    std::string output = scratch.file("described.txt");
-    const char* windows = getenv("WINPLAT_WINDIR");
+    Reopening reopening{-1, output};
     std::vector<std::string> settings = {
         std::string("MARDEL_TEST_CHILD=") + kReopenChild,
         "MARDEL_SCENARIO_DOCUMENT=" + hostPath,
         "MARDEL_SCENARIO_OUTPUT=" + output,
-        std::string("MARDEL_SCENARIO_WINDIR=") + (windows ? windows : ""),
+        "MARDEL_SCENARIO_WINDIR=" + windows,
     };
     std::vector<char*> environment;
     for (std::string& setting : settings)
@@ -687,19 +693,62 @@ std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath)
     environment.push_back(nullptr);
     char self[] = "/proc/self/exe";
     char* arguments[] = {self, nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()) != 0) {
+    if (posix_spawn(&reopening.pid, self, nullptr, nullptr, arguments, environment.data()) != 0) {
         ADD_FAILURE() << "the fresh program could not be started";
-        return {};
+        reopening.pid = -1;
     }
+    return reopening;
+}
+
+std::vector<std::string> FinishReopening(const Reopening& reopening)
+{
+    if (reopening.pid < 0)
+        return {};
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(reopening.pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fresh program ended with status " << status;
     std::vector<std::string> lines;
-    std::ifstream in(output);
+    std::ifstream in(reopening.output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+} // namespace
+
+std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath)
+{
+    return ReopenEachInFreshProgram({hostPath}).front();
+}
+
+std::vector<std::vector<std::string>> ReopenEachInFreshProgram(const std::vector<std::string>& hostPaths)
+{
+    // A few programs at a time: each is a whole program, and the tests run
+    // side by side already. Programs running together each get a copy of the
+    // Windows directory, so that none reads settings another is writing.
+    constexpr size_t kAtOnce = 4;
+    TempDir scratch;
+    const char* shared = getenv("WINPLAT_WINDIR");
+    const std::string windows = shared != nullptr ? shared : "";
+    auto windowsOf = [&](size_t i) {
+        if (hostPaths.size() == 1 || windows.empty() || !std::filesystem::is_directory(windows))
+            return windows;
+        const std::string copy = scratch.file("windows" + std::to_string(i));
+        std::error_code error;
+        std::filesystem::copy(windows, copy, std::filesystem::copy_options::recursive, error);
+        return error ? windows : copy;
+    };
+    std::vector<std::vector<std::string>> described;
+    for (size_t first = 0; first < hostPaths.size(); first += kAtOnce) {
+        std::vector<Reopening> running;
+        for (size_t i = first; i < hostPaths.size() && i < first + kAtOnce; ++i) {
+            const std::string output = scratch.file("described" + std::to_string(i) + ".txt");
+            running.push_back(StartReopening(hostPaths[i], output, windowsOf(i)));
+        }
+        for (const Reopening& reopening : running)
+            described.push_back(FinishReopening(reopening));
+    }
+    return described;
 }
 
 void Hover(Script& user, DocPoint at)

@@ -126,6 +126,9 @@ std::vector<int16_t> TopLevelObjects();
 // with the same Windows directory) and answers DescribeDocument() there, or
 // one line "open failed: <alert text>" when the program refused the file.
 std::vector<std::string> ReopenInFreshProgram(const std::string& hostPath);
+// The same for each document, a few fresh programs at a time; the answers in
+// the order of the paths.
+std::vector<std::vector<std::string>> ReopenEachInFreshProgram(const std::vector<std::string>& hostPaths);
 
 // The DOS form of a host path ("/tmp/x" -> "C:\tmp\x").
 std::string Dos(const std::string& hostPath);
