@@ -160,4 +160,12 @@ RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight);
 // The screen's pixels in a screen rectangle, row by row.
 std::vector<COLORREF> ScreenPixels(const RECT& screen);
 
+// A menu item as the user sees it when the menu opens: its text and whether
+// it can be chosen. Call it from a step (Do).
+struct MenuItemView {
+    std::string text;
+    bool enabled = false;
+};
+MenuItemView ViewMenuItem(UINT id);
+
 } // namespace scenario
