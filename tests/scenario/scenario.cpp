@@ -23,6 +23,7 @@
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/frame/frame_window.h"
+#include "tests/support/alert_answer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_child.h"
 #include "text/text_object_data.h"
@@ -785,6 +786,14 @@ MenuItemView ViewMenuItem(UINT id)
     view.text = text;
     view.enabled = (GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
     return view;
+}
+
+void WithAlertsAnswered(const std::function<void()>& body)
+{
+    alert_answer::Start();
+    body();
+    alert_answer::Stop();
+    WinplatTestSetIdleProc(OnIdle);
 }
 
 } // namespace scenario

@@ -168,4 +168,8 @@ struct MenuItemView {
 };
 MenuItemView ViewMenuItem(UINT id);
 
+// Runs `body` (from a step) with every alert it raises answered by Enter
+// at once, instead of by the script's next steps.
+void WithAlertsAnswered(const std::function<void()>& body);
+
 } // namespace scenario

@@ -1,7 +1,8 @@
 // Undo and redo of typing, of a text style change and of Make Composite, as
 // a user does them: the text comes back with its styles and selection, the
 // parts of a composite come back in its place, and what Undo left is what a
-// saved file holds.
+// saved file holds. A save of the step that runs out of memory leaves the
+// document as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -391,6 +392,102 @@ TEST(TextUndoScenario, MakeCompositeIsUndoneAndRedoneAndTheFileKeepsTheParts)
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_NE(composite, parts);
     EXPECT_EQ(ReopenInFreshProgram(path), parts);
+}
+
+// Saves the step of `kind` with each allocation in turn failing, until one
+// save meets no failure: a save that fails leaves the document as it was,
+// keeps no step and holds no memory; one that gets past a failure (a block
+// that could not shrink) undoes and redoes to the document it found. Answers
+// the saves that were refused.
+// One try at saving the step with the nth allocation failing; whether a
+// failure was met.
+bool SaveFailing(int16_t kind, DWORD nth, int16_t* result)
+{
+    ClearUndo();
+    WinplatFailAllocation(nth, 1);
+    // Short of memory for a new object id, the object table alerts.
+    WithAlertsAnswered([&] { *result = BeginUndo(kind); });
+    const bool failed = WinplatGetMemoryCounters().injectedFailures > 0;
+    WinplatResetMemoryTesting();
+    return failed;
+}
+
+int WalkFailedSaves(int16_t kind)
+{
+    const Seen before = Look();
+    int refused = 0;
+    for (DWORD nth = 1; nth < 200; ++nth) {
+        // A first try lets an alert load what it keeps for next time.
+        int16_t result = 0;
+        SaveFailing(kind, nth, &result);
+        ClearUndo();
+        const int blocks = HeapBlocks();
+        const bool failed = SaveFailing(kind, nth, &result);
+        if (result == 0 && TheDocumentState().undoKind == kind) {
+            PerformUndo();
+            EXPECT_EQ(DescribeDocument(), before.objects) << "undone, allocation " << nth;
+            EXPECT_TRUE(Edited() == before.text) << "undone, allocation " << nth;
+            PerformUndo();
+            EXPECT_EQ(DescribeDocument(), before.objects) << "redone, allocation " << nth;
+            EXPECT_EQ(TopLevelObjects(), before.ids) << "redone, allocation " << nth;
+            EXPECT_TRUE(Edited() == before.text) << "redone, allocation " << nth;
+            // An undone composite leaves nothing selected; the next try
+            // starts from the same selection.
+            if (SelectedObjects() != before.selected) {
+                for (int16_t id : before.selected)
+                    AddObjectToContainer(kSelectionObject, id);
+                SetSelectionState(1);
+            }
+            if (!failed)
+                break;
+        } else {
+            ++refused;
+            EXPECT_TRUE(failed) << "refused with nothing failing: allocation " << nth;
+            const Seen now = Look();
+            EXPECT_TRUE(now == before) << "allocation " << nth << "\n" << now << "\nbefore\n" << before;
+            EXPECT_EQ(TheDocumentState().undoKind, -1) << "no half-saved step: allocation " << nth;
+        }
+        ClearUndo();
+        EXPECT_EQ(HeapBlocks(), blocks) << "allocation " << nth;
+    }
+    return refused;
+}
+
+TEST(TextUndoScenario, AFailedSaveOfATextStepLeavesTheTextAsItWas)
+{
+    int refusals = 0;
+    Script user;
+    TypeAndSelectWorld(user);
+    user.Menu(kBold);
+    user.Do([&] { refusals = WalkFailedSaves(kUndoTextStyle); });
+    user.Menu(kItalic);
+    user.Menu(kUndo);
+    user.Do([] {
+        EditedText t = Edited();
+        ASSERT_EQ(t.runs.size(), 2u);
+        EXPECT_EQ(t.runs[1].face, 1) << "the step saved after the failures undoes";
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_GE(refusals, 2);
+}
+
+TEST(TextUndoScenario, AFailedSaveOfACompositeStepLeavesTheDrawingAsItWas)
+{
+    int refusals = 0;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 200}, {200, 260});
+    user.Tool(kOvalTool);
+    user.Drag({150, 230}, {260, 320});
+    user.Menu(kSelectAll);
+    user.Do([&] { refusals = WalkFailedSaves(kUndoComposite); });
+    user.Menu(kMakeComposite);
+    user.Menu(kUndo);
+    user.Do([] { EXPECT_EQ(TopLevelObjects().size(), 2u) << "the two parts"; });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_GE(refusals, 3);
 }
 
 } // namespace
