@@ -394,11 +394,51 @@ TEST(TextUndoScenario, MakeCompositeIsUndoneAndRedoneAndTheFileKeepsTheParts)
     EXPECT_EQ(ReopenInFreshProgram(path), parts);
 }
 
-// Saves the step of `kind` with each allocation in turn failing, until one
-// save meets no failure: a save that fails leaves the document as it was,
-// keeps no step and holds no memory; one that gets past a failure (a block
-// that could not shrink) undoes and redoes to the document it found. Answers
-// the saves that were refused.
+// The objects a composite step holds are freed when a new step replaces
+// it: after an Undo the composite with the objects it was made of, after a
+// redo the copies that stood in their place.
+TEST(TextUndoScenario, WhatACompositeStepHoldsGoesWithTheStep)
+{
+    for (int undos : {1, 2}) {
+        SCOPED_TRACE(undos);
+        std::vector<int16_t> held;
+        std::vector<int16_t> kept;
+        Script user;
+        user.Tool(kRectangleTool);
+        user.Drag({100, 100}, {200, 160});
+        user.Tool(kOvalTool);
+        user.Drag({150, 130}, {260, 220});
+        user.Menu(kSelectAll);
+        user.Do([&] { held = TopLevelObjects(); });
+        user.Menu(kMakeComposite);
+        if (undos == 2) {
+            user.Menu(kUndo);
+            user.Do([&] { held = TopLevelObjects(); });
+        } else {
+            user.Do([&] { held.push_back(TopLevelObjects().at(0)); });
+        }
+        user.Menu(kUndo);
+        user.Do([&] { kept = TopLevelObjects(); });
+        user.Tool(kRectangleTool);
+        user.Drag({300, 300}, {340, 340});
+        user.Do([&] {
+            // The new rectangle and its step may take freed ids.
+            const int16_t drawn = TopLevelObjects().back();
+            const int16_t step = TheDocumentState().undoCopyObject;
+            for (int16_t id : held) {
+                if (id != drawn && id != step)
+                    EXPECT_EQ(GetObjectRecord(id)->kind, kKindFree) << id << " was freed with the step";
+            }
+            for (int16_t id : kept)
+                EXPECT_NE(GetObjectRecord(id)->kind, kKindFree) << id << " is in the drawing";
+            EXPECT_EQ(TopLevelObjects().size(), kept.size() + 1);
+        });
+        user.Quit({IDNO});
+        EXPECT_EQ(user.Run(), 0);
+        EXPECT_EQ(held.size(), undos == 1 ? 3u : 2u);
+    }
+}
+
 // One try at saving the step with the nth allocation failing; whether a
 // failure was met.
 bool SaveFailing(int16_t kind, DWORD nth, int16_t* result)
@@ -412,6 +452,11 @@ bool SaveFailing(int16_t kind, DWORD nth, int16_t* result)
     return failed;
 }
 
+// Saves the step of `kind` with each allocation in turn failing, until one
+// save meets no failure: a save that fails leaves the document as it was,
+// keeps no step and holds no memory; one that gets past a failure (a block
+// that could not shrink) undoes and redoes to the document it found. Answers
+// the saves that were refused.
 int WalkFailedSaves(int16_t kind)
 {
     const Seen before = Look();
