@@ -72,6 +72,14 @@ struct StoredRect { // a Win16 RECT
 
 #pragma pack(push, 1)
 
+// What a text undo step keeps of the edit record besides its text and styles.
+struct UndoTextFields {
+    int32_t extraLeading;
+    int32_t lineSpacing;
+    int16_t justification;
+    int16_t noWrap;  // given to the text when an undo has to make it again
+};
+
 struct DocumentState {
     // Run-time header (not saved).
     uint32_t portValue;             // +0 the window's port value
@@ -272,12 +280,13 @@ struct DocumentState {
     int16_t undoSavedCount;         // +7242 kind-dependent saved count
     uint8_t reserved7244[2];        // +7244
     int16_t undoObjects[2];         // +7246
-    StoredRect undoRect;            // +7250
+    StoredRect undoRect;            // +7250 a text step's bounds, or the guide or paint undo record
     uint8_t reserved7258[2];        // +7258
     int16_t undoKind;               // +7260 (var 74)
     int16_t undoTargetObject;       // +7262 the one object of kinds 2, 3, 9, 11, 17, 18 (var 243)
     uint32_t creationTime;          // +7264 milliseconds (var 59)
-    uint8_t reserved7268[130];      // +7268
+    UndoTextFields undoTextFields;  // +7268 of a text step
+    uint8_t reserved7280[118];      // +7280
     uint8_t var70;                  // +7398
     uint8_t var103;                 // +7399
     uint8_t snapFlag;               // +7400
@@ -403,6 +412,7 @@ static_assert(offsetof(DocumentState, undoObjects) == 7246);
 static_assert(offsetof(DocumentState, undoRect) == 7250);
 static_assert(offsetof(DocumentState, undoKind) == 7260);
 static_assert(offsetof(DocumentState, creationTime) == 7264);
+static_assert(offsetof(DocumentState, undoTextFields) == 7268);
 static_assert(offsetof(DocumentState, var70) == 7398);
 static_assert(offsetof(DocumentState, toolModuleCode) == 7409);
 static_assert(offsetof(DocumentState, dashRegistrySlot) == 7715);

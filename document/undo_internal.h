@@ -66,3 +66,23 @@ class DCluster;
 // The saved point-edit list of a kind-12 step (the active document's).
 DCluster* UndoPointSets();
 void SetUndoPointSets(DCluster* list);
+
+// The tool code an object carries (record field +82); 0 for none.
+FourCharCode ObjectToolCode(int16_t object);
+// The notices to the tool `code` that owns an object, sent only when it asks
+// for them: 162 with the id when the object is saved for an undo (redo 0),
+// 161 when an undo brings it back (redo 1).
+void NotifyToolObjectUndo(FourCharCode code, int16_t object, int16_t redo);
+// 155 when an undo exchanged the records of the object and its copy.
+void NotifyToolRecordExchange(FourCharCode code, int16_t object, int16_t copy);
+// NotifyToolObjectUndo for every object the container lists that carries a
+// tool code, whoever owns them.
+void NotifyContainerToolObjects(int16_t container, int16_t redo);
+
+// The text kinds (2, 11, 17, 18): a copy of the edited text, its style runs,
+// style table, selection, leading and justification; nothing while no text
+// is edited. 0 saved, -1 refused.
+int16_t SaveTextUndo(int16_t kind);
+// Kinds 2, 9, 11, 17, 18: the step's text is edited again (re-made when it
+// was deleted) and its state exchanged with the saved one.
+void PerformTextUndo(int16_t kind);

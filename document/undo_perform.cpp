@@ -181,6 +181,17 @@ bool SelectListedObjects(int16_t container)
     return true;
 }
 
+// Objects a deletion took away are back in the layer: their tools hear of it
+// and they become the selection.
+void SelectRestoredObjects(const std::vector<int16_t>& objects)
+{
+    for (int16_t id : objects) {
+        if (FourCharCode code = ObjectToolCode(id))
+            NotifyToolObjectUndo(code, id, 1);
+        AddObjectToSelection(id);
+    }
+}
+
 void SetKindByte(int16_t id, uint8_t kind)
 {
     if (IsLiveObject(id))
@@ -201,7 +212,7 @@ void UndoDeleteAllLayers(int16_t kind)
     doc.var174 = doc.undoAllLayersFlag;
     if (kind == kUndoDelete) {
         SetKindByte(copy, kKindRectangle);
-        SelectListedObjects(copy);
+        SelectRestoredObjects(ListedObjects(copy));
         doc.undoKind = kUndoDeleteAllLayers;
     } else {
         // The objects left the layers again: the record owns them, and the
@@ -246,8 +257,7 @@ void UndoDelete(int16_t kind)
     doc.undoSavedState = count;
     HideSelectionHandles();
     EmptySelection();
-    for (int16_t id : objects)
-        AddObjectToSelection(id);
+    SelectRestoredObjects(objects);
     SetKindByte(copy, kKindRectangle);
     doc.undoKind = kUndoCreate;
     ShowChangedSelection();
@@ -276,6 +286,7 @@ void UndoCreate()
     doc.undoSavedState = count;
     SetKindByte(copy, kKindContainer);
     RecalcGroupBounds(copy);
+    NotifyContainerToolObjects(copy, 1);
     HideSelectionHandles();
     EmptySelection();
     if (IsLiveObject(copy)) {
@@ -410,6 +421,10 @@ void UndoReplace()
         c->nextAttached = attached;
     }
     ExchangeRecords(target, copy);
+    if (FourCharCode code = ObjectToolCode(copy)) {
+        NotifyToolRecordExchange(code, target, copy);
+        NotifyToolObjectUndo(code, target, 1);
+    }
     InvalidateObject(copy);
     if (GetAppGlobalShort(kVarSelectionState) != -1)
         RecalcGroupBounds(kSelectionObject);
@@ -474,7 +489,10 @@ void UndoChange()
         auto object = static_cast<int16_t>(saved[i + 1]);
         if (!IsLiveObject(object) || !IsLiveObject(copies[i]) || object == copies[i])
             continue;
+        FourCharCode code = ObjectToolCode(object);
         ExchangeRecords(object, copies[i]);
+        if (code != 0)
+            NotifyToolRecordExchange(code, object, copies[i]);
         if (GetAppGlobalByte(kVarEditFlags) & kEditFlagPointEditMode)
             EnterPointEdit(object);
     }
@@ -552,6 +570,44 @@ void UndoOwnerToggle()
     }
     HideSelectionHandles();
     EmptySelection();
+    if (IsLiveObject(copy)) {
+        InvalidateObject(copy);
+        RedrawObject(copy);
+    }
+}
+
+// Kind 25: the layer's list and the saved one change places, so the copies of
+// the objects a composite was made of stand in its place again (or the
+// composite in theirs); the copies and the composite change owners.
+void UndoComposite()
+{
+    DocumentState& doc = State();
+    HideSelectionHandles();
+    EmptySelection();
+    int16_t current = CurrentLayer();
+    SaveLayerObjectList(current);
+    int16_t layer = doc.undoSavedCount;
+    bool elsewhere = layer != current && GetLayerRecord(layer) != nullptr;
+    if (elsewhere)
+        SelectLayer(layer);
+    int16_t error = EqualizeLayerListSizes();
+    if (error != 0) {
+        if (elsewhere)
+            SelectLayer(current);
+        FailUndo(error, kLocationCreate);
+        return;
+    }
+    int16_t copy = doc.undoCopyObject;
+    if (IsLiveObject(copy)) {
+        uint8_t kind = GetObjectRecord(copy)->kind;
+        SetKindByte(copy, kind == kKindContainer ? kKindRectangle : kKindContainer);
+    }
+    std::swap(doc.undoNewGroup, doc.undoDissolvedGroup);
+    int16_t count = doc.undoSavedState;
+    ExchangeCurrentList(&count);
+    doc.undoSavedState = count;
+    if (elsewhere)
+        SelectLayer(current);
     if (IsLiveObject(copy)) {
         InvalidateObject(copy);
         RedrawObject(copy);
@@ -781,6 +837,16 @@ void PerformUndo()
         break;
     case kUndoContainer:
         UndoContainer();
+        break;
+    case kUndoComposite:
+        UndoComposite();
+        break;
+    case kUndoTyping:
+    case kUndoTextEditing:
+    case kUndoTextStyle:
+    case kUndoJustification:
+    case kUndoLeading:
+        PerformTextUndo(kind);
         break;
     case kUndoOwnerToggle:
         UndoOwnerToggle();

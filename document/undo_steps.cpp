@@ -1,6 +1,8 @@
 // The save step of each undo kind: what BeginUndo stores in the record so that
 // PerformUndo can reverse the step.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/app_globals.h"
 #include "document/document_state.h"
@@ -95,6 +97,8 @@ int16_t SaveReplace()
     if (!SaveExactCopy(target))
         return Refuse(kUndoReplace);
     doc.undoKind = kUndoReplace;
+    if (FourCharCode code = ObjectToolCode(target))
+        NotifyToolObjectUndo(code, target, 0);
     return 0;
 }
 
@@ -167,6 +171,7 @@ int16_t SaveDeleteOrCreate(int16_t kind)
         }
     }
     doc.undoKind = kind;
+    NotifyContainerToolObjects(doc.undoCopyObject, 0);
     return 0;
 }
 
@@ -266,12 +271,46 @@ int16_t SaveGroup()
     return 0;
 }
 
-// Text kinds keep the edit record's text and styles; the record exists only
-// while a text object is edited.
-int16_t SaveText()
+// Kind 25: copies of the selected objects standing in their places in a copy
+// of the layer's list, so that the undo can put them back in place of the
+// composite made of them.
+int16_t SaveComposite()
 {
-    if (RefusedBefore(kUndoTyping, kUndoTextStyle))
-        return -1;
+    DocumentState& doc = State();
+    doc.undoSavedState = doc.layerListEntries;
+    doc.undoSavedCount = CurrentLayer();
+    int16_t copy;
+    {
+        CopyScope scope(false);
+        copy = DuplicateObject(kSelectionObject);
+    }
+    if (copy < 0)
+        return Refuse(kUndoComposite);
+    RemoveObjectFromLayer(copy);
+    doc.undoCopyObject = copy;
+    std::vector<int16_t> copies = ListedIds(copy);
+    for (int16_t id : copies) {
+        if (IsLiveObject(id))
+            GetObjectRecord(id)->parent = 0;
+    }
+    if (CopyCurrentLayerList(kUndoListBuffer) != 0) {
+        DisposeUndoCopy(copy);
+        doc.undoCopyObject = -1;
+        return Refuse(kUndoComposite);
+    }
+    std::vector<int16_t> selected = ListedIds(kSelectionObject);
+    Handle list = UndoBuffer(kUndoListBuffer);
+    auto* slots = static_cast<uint16_t*>(HLock(list));
+    int32_t entries = std::min<int32_t>(doc.layerListEntries, GetHandleSize(list) / 2);
+    for (int32_t slot = 1; slot < entries && slots != nullptr; ++slot) {
+        auto at = std::find(selected.begin(), selected.end(), static_cast<int16_t>(slots[slot]));
+        auto index = static_cast<size_t>(at - selected.begin());
+        if (at != selected.end() && index < copies.size())
+            slots[slot] = static_cast<uint16_t>(copies[index]);
+    }
+    doc.undoNewGroup = 0;
+    doc.undoDissolvedGroup = 0;
+    doc.undoKind = kUndoComposite;
     return 0;
 }
 
@@ -282,7 +321,7 @@ int16_t RunStep(int16_t kind)
     case kUndoTextStyle:
     case kUndoJustification:
     case kUndoLeading:
-        return SaveText();
+        return SaveTextUndo(kind);
     case kUndoReplace:
         return SaveReplace();
     case kUndoChange:
@@ -304,6 +343,8 @@ int16_t RunStep(int16_t kind)
         return SaveContainer();
     case kUndoGroup:
         return SaveGroup();
+    case kUndoComposite:
+        return SaveComposite();
     default:
         // Kinds the caller stores itself, and kinds that only an Undo makes.
         return 0;

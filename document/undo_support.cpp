@@ -123,7 +123,10 @@ void DropStaleUndoIds(int16_t copy)
         int16_t id = ReadListWord(list, 1 + i);
         if (!IsLiveObject(id) || id == copy)
             continue;
-        if (owned && (GetObjectRecord(id)->parent != 0 || FindLayerOfObject(id) >= 0))
+        // A member of the record's own group (a composite an Undo took
+        // apart) names it as its parent and goes with it.
+        int16_t parent = GetObjectRecord(id)->parent;
+        if (owned && ((parent != 0 && parent != copy) || FindLayerOfObject(id) >= 0))
             continue;
         WriteListWord(list, 1 + kept, id);
         ++kept;

@@ -667,6 +667,9 @@ void MakeCompositePathCommand()
     if (CountSelected() > 0) {
         for (int16_t object : SelectedIds()) {
             if (CheckObjectLocked(object) == kLockRefused) {
+                // The step holds copies of objects that stay as they are: an
+                // Undo would only swap the copies in.
+                ClearUndo();
                 InitCursor();
                 return;
             }
@@ -677,6 +680,8 @@ void MakeCompositePathCommand()
         if (made) {
             InvalidateObject(kSelectionObject);
             RedrawObject(kSelectionObject);
+        } else {
+            ClearUndo();
         }
         RedrawSelectionHandles();
     }

@@ -23,6 +23,8 @@
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/frame/again_command.h"
+#include "text/text_insert.h"
+#include "text/text_layout.h"
 #include "win/resource.h"
 
 namespace {
@@ -108,7 +110,9 @@ void ClearCommand()
 {
     ReturnToObjectSelection();
     if (GetAppGlobalShort(kVarTextEdited) != -1) {
-        // Deleting the selected text (undo kind 2) belongs to the text engine.
+        BeginUndo(kUndoTyping);
+        Handle record = TEGlobalRecord();
+        TEDeleteSelection(&record);
         return;
     }
     if (GetAppGlobalShort(kVarMode) == kModePaintEditing) {

@@ -106,12 +106,13 @@ bool TypeIntoSelection()
     return true;
 }
 
-// A key for the text being edited: typing starts its undo step when the text
-// is the step's object, and tools that asked hear of the key.
+// A key for the text being edited: typing starts its undo step unless the
+// step is already the typing into this text (so a run of keys is undone as
+// one), and tools that asked hear of the key.
 void KeyIntoEditedText(int16_t key, uint16_t modifiers)
 {
     DocumentState& doc = TheDocumentState();
-    if (doc.undoKind != kUndoTyping && doc.undoTargetObject == TEEditedObject())
+    if (doc.undoKind != kUndoTyping || doc.undoTargetObject != TEEditedObject())
         BeginUndo(kUndoTyping);
     if (!(key == kKeyTab && (modifiers & kModifierControl))) {
         SetAppGlobalShort(kVarChangeCounter, static_cast<int16_t>(GetAppGlobalShort(kVarChangeCounter) + 2));

@@ -26,6 +26,7 @@
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/frame/frame_window.h"
+#include "tests/support/alert_answer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_child.h"
 #include "text/text_object_data.h"
@@ -889,6 +890,56 @@ int CountScreenPixels(const RECT& rect, const std::function<bool(COLORREF)>& tes
         }
     }
     return count;
+}
+
+// --- Menu items as the user sees them -----------------------------------------
+
+namespace {
+
+// Opens the menus down to the item's pop-up as a click would, so their items
+// are up to date; the pop-up that holds the item, 0 when there is none.
+HMENU OpenMenusTo(UINT id)
+{
+    HWND frame = FrameWindow();
+    HMENU bar = frame != 0 ? GetMenu(frame) : 0;
+    std::vector<HMENU> chain;
+    if (bar == 0 || !FindMenuItem(bar, id, &chain))
+        return 0;
+    SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        HMENU parent = chain[i - 1];
+        int index = 0;
+        for (int n = GetMenuItemCount(parent); index < n; ++index) {
+            if (GetSubMenu(parent, index) == chain[i])
+                break;
+        }
+        SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(chain[i]), MAKELPARAM(index, FALSE));
+    }
+    return chain.back();
+}
+
+} // namespace
+
+MenuItemView ViewMenuItem(UINT id)
+{
+    MenuItemView view;
+    HMENU popup = OpenMenusTo(id);
+    EXPECT_NE(popup, 0) << "no menu item " << id << " in the menu bar";
+    if (popup == 0)
+        return view;
+    char text[256] = "";
+    GetMenuString(popup, id, text, sizeof text, MF_BYCOMMAND);
+    view.text = text;
+    view.enabled = (GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+    return view;
+}
+
+void WithAlertsAnswered(const std::function<void()>& body)
+{
+    alert_answer::Start();
+    body();
+    alert_answer::Stop();
+    WinplatTestSetIdleProc(OnIdle);
 }
 
 } // namespace scenario

@@ -190,4 +190,16 @@ void ExpectStableViewRepaint(Script& user, const std::string& name);
 // How many screen pixels inside the rectangle satisfy the test.
 int CountScreenPixels(const RECT& rect, const std::function<bool(COLORREF)>& test);
 
+// A menu item as the user sees it when the menu opens: its text and whether
+// it can be chosen. Call it from a step (Do).
+struct MenuItemView {
+    std::string text;
+    bool enabled = false;
+};
+MenuItemView ViewMenuItem(UINT id);
+
+// Runs `body` (from a step) with every alert it raises answered by Enter
+// at once, instead of by the script's next steps.
+void WithAlertsAnswered(const std::function<void()>& body);
+
 } // namespace scenario
