@@ -469,8 +469,15 @@ int16_t ResizeStateHandle(size_t offset, int32_t newSize)
     if (offset + sizeof(Handle) > static_cast<size_t>(kDocumentStateBytes))
         return 1;
     Handle handle = LoadStateHandle(offset);
+    const int32_t held = handle ? GetHandleSize(handle) : 0;
     const int16_t result = SetHandleSizeByRef(&handle, newSize);
     StoreStateHandle(offset, handle);
+    // The bytes it grew by start as zeros: a table read from a short or
+    // damaged file holds nothing of earlier memory, and nothing of it is
+    // written out again.
+    auto* bytes = result == 0 && newSize > held && held >= 0 ? static_cast<uint8_t*>(HLock(handle)) : nullptr;
+    if (bytes)
+        std::memset(bytes + held, 0, static_cast<size_t>(newSize - held));
     return result;
 }
 

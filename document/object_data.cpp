@@ -119,6 +119,15 @@ bool AllocSomewhere(uint32_t size, int32_t* block, int32_t* offset)
     return *offset != 1;
 }
 
+// New object data starts as zeros until its owner writes it, so no byte of
+// earlier memory reaches a saved file.
+void ClearBlockBytes(HandleTableEntry* entry, uint32_t offset, uint32_t size)
+{
+    uint8_t* bytes = BlockBytes(entry);
+    if (bytes && size)
+        std::memset(bytes + offset, 0, size);
+}
+
 } // namespace
 
 HandleTableEntry* DataBlockEntry(int32_t index)
@@ -208,6 +217,7 @@ int32_t AllocInDataBlock(int32_t index, uint32_t size)
         // Large data starts its own block at offset 0.
         if (entry->objectCount != 0 || entry->usedBytes != 0 || !ResizeBlockMemory(entry, size))
             return 1;
+        ClearBlockBytes(entry, 0, size);
         entry->usedBytes = size;
         entry->objectCount = 1;
         return 0;
@@ -215,6 +225,7 @@ int32_t AllocInDataBlock(int32_t index, uint32_t size)
     uint32_t used = entry->usedBytes;
     if (used > kSharedBlockLimit || used + size > kSharedBlockLimit || !ResizeBlockMemory(entry, used + size))
         return 1;
+    ClearBlockBytes(entry, used, size);
     entry->usedBytes = used + size;
     entry->objectCount += 1;
     return static_cast<int32_t>(used);

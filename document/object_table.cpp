@@ -196,11 +196,16 @@ int16_t GrowObjectTable()
     LayerRecord* layer = GetLayerRecord(CurrentLayer());
     if (layer && layer->objectList) {
         Handle list = layer->objectList;
+        int32_t held = GetHandleSize(list);
         int16_t error = SetHandleSizeByRef(&list, grown * 2);
         if (error != 0) {
             AlertByNumber(kAlertNoObjectMemory, error, kGrowTableLocation);
             return 1;
         }
+        // The new slots hold no id, so a search past the live entries finds none.
+        auto* slots = static_cast<uint8_t*>(LockDocumentHandle(list));
+        if (slots && held >= 0 && held < grown * 2)
+            std::memset(slots + held, 0, static_cast<size_t>(grown * 2 - held));
     }
     Handle table = ObjectTableHandle();
     if (!table)

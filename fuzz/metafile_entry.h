@@ -31,7 +31,7 @@ inline MetafileFuzzResult PlayMetafileBytes(const uint8_t* data, size_t size)
 {
     NoLeakedBlocks noLeaks;
     NoLeakedGdiObjects noLeakedObjects;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(size ? size : 1));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<DWORD>(size ? size : 1));
     void* bytes = GlobalLock(block);
     if (!bytes)
         return MetafileFuzzResult::Rejected;

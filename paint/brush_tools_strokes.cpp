@@ -430,14 +430,13 @@ int16_t EraserBegin(PaintToolRecord* rec)
     RECT square = {static_cast<int16_t>(rec->x - s / 2), static_cast<int16_t>(rec->y - s / 2),
                    static_cast<int16_t>(rec->x - s / 2 + s), static_cast<int16_t>(rec->y - s / 2 + s)};
     PortProcTable* procs = LivePortProcs();
-    if (depth == 24 && procs != nullptr) {
+    LongRect area;
+    if (depth == 24 && procs != nullptr && target->RectToMardelSpace(&square, &area) == 0) {
         procs->setColors(&back, &fore);
         procs->setFillPatternBits(kSolidPattern);
         procs->setPenPatternBits(kSolidPattern);
         SelectObject(dc, gEraserBrush);
         SelectObject(dc, NullPortPen());
-        LongRect area;
-        target->RectToMardelSpace(&square, &area);
         procs->rect(kVerbFill, &area);
     } else {
         FillRect(dc, &square, gEraserBrush);

@@ -176,9 +176,9 @@ int16_t GrowPaintMapToRect(LongRect* r, int16_t margin)
         grown.right = static_cast<int16_t>(grown.right + kGrowMarginPixels);
     if (margin != 0 && grown.bottom > size.y)
         grown.bottom = static_cast<int16_t>(grown.bottom + kGrowMarginPixels);
+    // Without its DC the map cannot give the new bounds: the growth fails.
     LongRect bounds;
-    map->RectToMardelSpace(&grown, &bounds);
-    if (map->ExpandBound(&bounds) != 0) {
+    if (map->RectToMardelSpace(&grown, &bounds) != 0 || map->ExpandBound(&bounds) != 0) {
         gGrowthFailed = 1;
         return 0;
     }
@@ -192,8 +192,8 @@ void GrowPaintMapToPixelRect(RECT* r, int16_t margin)
     if (map == nullptr || r == nullptr)
         return;
     LongRect bounds;
-    map->RectToMardelSpace(r, &bounds);
-    GrowPaintMapToRect(&bounds, margin);
+    if (map->RectToMardelSpace(r, &bounds) == 0)
+        GrowPaintMapToRect(&bounds, margin);
 }
 
 void WidenByHalfPen(int16_t object, LongRect* r)

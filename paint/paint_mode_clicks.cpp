@@ -189,7 +189,8 @@ bool GrowForMovedBounds(FloatingSelection* selection, COffscrnPixMap* map, POINT
 void ReframeAfterGrowth(FloatingSelection* selection, COffscrnPixMap* map, const LongRect& startDoc)
 {
     LongRect now;
-    map->RectToMardelSpace(&selection->pixelBounds, &now);
+    if (map->RectToMardelSpace(&selection->pixelBounds, &now) != 0)
+        return;
     LongRect wanted;
     UnionLongRect(&now, &startDoc, &wanted);
     LongRect before;
@@ -216,9 +217,11 @@ void DragFloatingSelection(FloatingSelection* selection, COffscrnPixMap* map, PO
         StampSelectionCopy(); // a copy stays at the starting place
     BeginHooks();
     ResetTrackFeedback();
+    // The drag grows the map only when the selection's place on the page is
+    // known, to frame the map to it afterwards.
     LongRect startDoc;
-    map->RectToMardelSpace(&selection->pixelBounds, &startDoc);
-    bool mayGrow = GetAppGlobalShort(kAutoGrowVariable) != 0;
+    bool mayGrow = map->RectToMardelSpace(&selection->pixelBounds, &startDoc) == 0
+                   && GetAppGlobalShort(kAutoGrowVariable) != 0;
     bool grew = false;
     POINT last = start;
     while (PumpMessagesUntilClick() == 1 && Button() != 0) {

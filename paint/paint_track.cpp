@@ -268,7 +268,10 @@ int16_t GrowPaintMap(PaintToolRecord* rec, int16_t dx, int16_t dy, COffscrnPixMa
     LongRect old;
     map->GetBound(&old);
     LongRect grown;
-    map->RectToMardelSpace(&u, &grown);
+    if (map->RectToMardelSpace(&u, &grown) != 0) {
+        gGrowResult = memFullErr;
+        return memFullErr;
+    }
     int16_t width = static_cast<int16_t>(u.right - u.left);
     int16_t height = static_cast<int16_t>(u.bottom - u.top);
     int16_t result = 0;

@@ -561,7 +561,9 @@ void PSWriteRasterText(const LongPt* at, int16_t count, const char* chars, Fixed
     Handle block = NewHandleCore(bitsOffset + rowBytes * h, 0);
     if (block) {
         auto* image = static_cast<PaintObjectData*>(HLock(block));
-        std::memset(image, 0, static_cast<size_t>(bitsOffset));
+        // Rows are cleared whole: GetDIBits sets only the pixels, and the mask
+        // is written with its rows' padding.
+        std::memset(image, 0, static_cast<size_t>(bitsOffset + rowBytes * h));
         image->bitsOffset = static_cast<uint32_t>(bitsOffset);
         image->rowBytes = static_cast<uint16_t>(rowBytes);
         image->colorCount = 2;

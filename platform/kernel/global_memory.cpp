@@ -111,9 +111,14 @@ bool InjectedFailure()
     return true;
 }
 
-BYTE* AllocateData(DWORD size, bool zero)
+// A block of `size` bytes for a request of `bytes`. The rounding past the
+// request is zeroed, so a reader of the block's whole size (GlobalSize) sees
+// the same bytes whatever the C library's allocator left there.
+BYTE* AllocateData(DWORD size, DWORD bytes, bool zero)
 {
     void* data = zero ? std::calloc(size, 1) : std::malloc(size);
+    if (data && !zero && bytes < size)
+        std::memset(static_cast<BYTE*>(data) + bytes, 0, size - bytes);
     return static_cast<BYTE*>(data);
 }
 
@@ -192,10 +197,10 @@ HGLOBAL ResizeFixed(HGLOBAL handle, GlobalBlock& block, DWORD newSize)
     return handle;
 }
 
-HGLOBAL ResizeMoveable(HGLOBAL handle, GlobalBlock& block, DWORD newSize, UINT flags)
+HGLOBAL ResizeMoveable(HGLOBAL handle, GlobalBlock& block, DWORD newSize, DWORD bytes, UINT flags)
 {
     bool zero = (flags & GMEM_ZEROINIT) != 0;
-    BYTE* data = AllocateData(newSize, zero);
+    BYTE* data = AllocateData(newSize, bytes, zero);
     if (!data)
         return 0;
     DWORD kept = block.size < newSize ? block.size : newSize;
@@ -224,7 +229,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
     BYTE* data = nullptr;
     DWORD size = RealSize(bytes);
     if (size) {
-        data = AllocateData(size, (flags & GMEM_ZEROINIT) != 0);
+        data = AllocateData(size, bytes, (flags & GMEM_ZEROINIT) != 0);
         if (!data)
             return 0;
     }
@@ -266,7 +271,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags)
         return handle;
     if (!IsMoveable(*block) && !(flags & GMEM_MOVEABLE))
         return ResizeFixed(handle, *block, newSize);
-    return ResizeMoveable(handle, *block, newSize, flags);
+    return ResizeMoveable(handle, *block, newSize, bytes, flags);
 }
 
 void* GlobalLock(HGLOBAL handle)

@@ -11,6 +11,7 @@
 #include "basalt/offscreen_pixmap.h"
 #include "core/cordic.h"
 #include "core/fixed.h"
+#include "render/draw_port.h"
 #include "tests/basalt/basalt_fixture.h"
 #include "win/global_memory.h"
 #include "win/testing/memory.h"
@@ -26,6 +27,10 @@ protected:
         table_.Bind<svc::FracSin>(&FracSin);
         table_.Bind<svc::FracCos>(&FracCos);
         table_.Bind<svc::NewPtrClear>(&NewPtrClear);
+        // A map's own port is opened as the program opens one, not left as
+        // whatever its block held.
+        table_.Bind<svc::OpenDrawPort>(&OpenDrawPort);
+        table_.Bind<svc::CloseDrawPort>(&CloseDrawPort);
         table_.Bind<svc::NewHandle>(&NewHandle);
         table_.Bind<svc::NewOffscrnPixMap>(&NewOffscrnPixMap);
         table_.Bind<svc::SpinBusyCursor>([] {});

@@ -183,6 +183,8 @@ TEST_F(FillPatterns, ListThatCannotGrowAnswersZeroAndStaysUnchanged)
     TheDocumentState().fillPatternCount = 8191;
     SetHandleSize(list, 8 * 8191 + 2);
     ASSERT_EQ(MemError(), 0);
+    // The new entries are blank, so none can match the pattern by chance.
+    std::memset(static_cast<uint8_t*>(HLock(list)) + 8 * 3 + 2, 0, 8 * (8191 - 3));
     EXPECT_EQ(FindOrAddPattern(fresh.data()), 0);
     EXPECT_EQ(TheDocumentState().fillPatternCount, 8191);
     EXPECT_EQ(GetHandleSize(list), 8 * 8191 + 2);

@@ -149,8 +149,13 @@ void PathToolTest::Track(int x, int y, std::vector<InputStep> steps)
     gLastStep = GetTickCount();
     WinplatTestSetPollProc(PollScript);
     WinplatTestRunUntilIdle();
+    // Steps left when the loop has ended are given as they fall due, so a long
+    // script is not drawn out by a fixed wait between them.
     while (!gSteps.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        DWORD waited = GetTickCount() - gLastStep;
+        DWORD due = gSteps.front().afterMs;
+        if (waited < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(due - waited));
         WinplatTestRunUntilIdle();
     }
     WinplatTestSetPollProc(nullptr);

@@ -103,7 +103,14 @@ TEST_F(ScrapTest, MissingDamagedAndUnknownItemsAnswerMinusOne)
     // A length that claims more than the block holds.
     PutRaw(RegisterClipboardFormat("CF_MARDEL_STYLE"), std::string("\xFF\0\0\0ab", 6));
     EXPECT_EQ(OleGetScrap(&destination_, kStyle), -1);
-    PutRaw(RegisterClipboardFormat("CF_MARDEL_STYLE"), std::string("\x02\0", 2));
+    // A block of two bytes holds only half its length field; the block's size
+    // is its rounded size, which the length overruns by one byte.
+    HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, 2);
+    const DWORD rounded = GlobalSize(probe);
+    GlobalFree(probe);
+    const DWORD claimed = rounded - 4 + 1;
+    PutRaw(RegisterClipboardFormat("CF_MARDEL_STYLE"),
+           std::string{static_cast<char>(claimed & 0xFF), static_cast<char>(claimed >> 8)});
     EXPECT_EQ(OleGetScrap(&destination_, kStyle), -1);
 
     // Another type puts nothing and gets nothing.
