@@ -410,8 +410,11 @@ int16_t ReadKeptData(const std::vector<bool>& hadData, LoadedPieces* pieces)
         if (int16_t error = ReadFastLoadBlock(&types))
             return error;
         pieces->handles.push_back(types);
-        if (GetHandleSize(data) >= 6)
-            memcpy(static_cast<uint8_t*>(HLock(data)) + 2, &types, sizeof types);
+        // The types are kept at +2 of the data: data too short to hold them
+        // was never written, and the block would belong to nothing.
+        if (GetHandleSize(data) < 6)
+            return kFastLoadRejected;
+        memcpy(static_cast<uint8_t*>(HLock(data)) + 2, &types, sizeof types);
     }
     return 0;
 }
