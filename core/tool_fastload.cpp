@@ -365,7 +365,11 @@ int16_t ReadIcons(LoadedPieces* pieces)
         if (header.bmWidth > 0 && header.bmHeight > 0 && expected == GetHandleSize(bits)) {
             header.bmBits = 0;
             icon = CreateBitmapIndirect(&header);
-            if (icon && SetBitmapBits(icon, static_cast<DWORD>(expected), HLock(bits)) != expected) {
+            // Bits laid out in rows of another width would draw a garbled icon.
+            BITMAP made = {};
+            if (icon
+                && (GetObject(icon, sizeof made, &made) != kBitmapHeaderBytes || made.bmWidthBytes != header.bmWidthBytes
+                    || SetBitmapBits(icon, static_cast<DWORD>(expected), HLock(bits)) != expected)) {
                 DeleteObject(icon);
                 icon = 0;
             }
