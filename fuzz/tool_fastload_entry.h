@@ -201,7 +201,10 @@ inline void CheckFastLoadedTable(const FastLoadInputTable& input)
               "an icon that is no bitmap");
         const ToolRecord& stored = input.read[static_cast<size_t>(i)];
         const bool kept = KeepsInstanceHandle(*record) && stored.instance != 0 && stored.instance != 0xFFFFFFFFu;
-        Check(!kept || GetHandleSize(static_cast<Handle>(record->instance)) >= 0, "kept data that is no handle");
+        if (kept) {
+            GetHandleSize(static_cast<Handle>(record->instance));
+            Check(MemError() == 0, "kept data that is no handle");
+        }
     }
     Handle pending = PendingMenuTable();
     Check(pending == 0 || GetHandleSize(pending) % int32_t(sizeof(MenuHookEntry)) == 0,
