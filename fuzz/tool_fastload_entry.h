@@ -41,6 +41,8 @@
 
 namespace fuzz {
 
+constexpr size_t kFastLoadVersionBytes = 10;
+constexpr UINT kFastLoadVersionString = 13;
 constexpr size_t kFastLoadHeaderMatched = 20; // version and display values
 constexpr size_t kFastLoadTableAt = 68;       // the table block's length
 constexpr uint32_t kKeepsInstanceHandle = 0x8;
@@ -254,13 +256,13 @@ inline void ReadFastLoadInput(const std::vector<uint8_t>& input)
 
     std::vector<uint8_t> bytes = input;
     if (bytes.size() >= kFastLoadHeaderMatched) {
-        std::memset(bytes.data(), 0, 10);
-        LoadProgramString(13, reinterpret_cast<char*>(bytes.data()), 10);
+        std::memset(bytes.data(), 0, kFastLoadVersionBytes);
+        LoadProgramString(kFastLoadVersionString, reinterpret_cast<char*>(bytes.data()), kFastLoadVersionBytes);
         static const int kIndexes[5] = {DRIVERVERSION, BITSPIXEL, PLANES, NUMCOLORS, COLORRES};
         HDC screen = GetDC(0);
         for (int i = 0; i < 5; ++i) {
             const int16_t value = static_cast<int16_t>(GetDeviceCaps(screen, kIndexes[i]));
-            std::memcpy(bytes.data() + 10 + 2 * i, &value, 2);
+            std::memcpy(bytes.data() + kFastLoadVersionBytes + 2 * i, &value, 2);
         }
         ReleaseDC(0, screen);
     }
