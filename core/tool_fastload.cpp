@@ -365,7 +365,11 @@ int16_t ReadIcons(LoadedPieces* pieces)
         if (header.bmWidth > 0 && header.bmHeight > 0 && expected == GetHandleSize(bits)) {
             header.bmBits = 0;
             icon = CreateBitmapIndirect(&header);
-            if (icon && SetBitmapBits(icon, static_cast<DWORD>(expected), HLock(bits)) != expected) {
+            // Bits laid out in rows of another width would draw a garbled icon.
+            BITMAP made = {};
+            if (icon
+                && (GetObject(icon, sizeof made, &made) != kBitmapHeaderBytes || made.bmWidthBytes != header.bmWidthBytes
+                    || SetBitmapBits(icon, static_cast<DWORD>(expected), HLock(bits)) != expected)) {
                 DeleteObject(icon);
                 icon = 0;
             }
@@ -410,8 +414,11 @@ int16_t ReadKeptData(const std::vector<bool>& hadData, LoadedPieces* pieces)
         if (int16_t error = ReadFastLoadBlock(&types))
             return error;
         pieces->handles.push_back(types);
-        if (GetHandleSize(data) >= 6)
-            memcpy(static_cast<uint8_t*>(HLock(data)) + 2, &types, sizeof types);
+        // The types are kept at +2 of the data: data too short to hold them
+        // was never written, and the block would belong to nothing.
+        if (GetHandleSize(data) < 6)
+            return kFastLoadRejected;
+        memcpy(static_cast<uint8_t*>(HLock(data)) + 2, &types, sizeof types);
     }
     return 0;
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kVarDocumentWindow = 258;
 constexpr int kViewChildId = 1;
-constexpr int16_t kPrinterDevice = 1;
 
 HWND ActiveDocumentWindow()
 {

@@ -36,7 +36,6 @@ constexpr int16_t kShapeLayoutFlags = 21;
 constexpr int16_t kBrushTool = 14;
 constexpr int16_t kSprayTool = 13;
 constexpr int16_t kFirstBitmapBrush = 8;
-constexpr int16_t kSprayCellSide = 33;
 constexpr int32_t kPenModeVariable = 3;
 
 char gBrushTitle[32];

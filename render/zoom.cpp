@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kVarCurrentTool = 6;
-constexpr int32_t kVarEditingMode = 29;
 constexpr int32_t kVarClickPoint = 195;
 constexpr int32_t kVarPresetMagnification = 234;
 constexpr int32_t kVarZoomOutWithAlt = 245;

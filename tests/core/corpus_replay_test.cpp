@@ -16,6 +16,7 @@
 #include "fuzz/settings_reader_entry.h"
 #include "fuzz/stream_decoder_entry.h"
 #include "fuzz/text_object_data_entry.h"
+#include "fuzz/tool_fastload_entry.h"
 #include "fuzz/tool_module_entry.h"
 
 namespace {
@@ -96,6 +97,20 @@ TEST(CorpusReplay, ToolModule)
     }
     EXPECT_GT(tools, 0) << "the corpus registers tools";
     EXPECT_GT(parked, 0) << "and parks the objects they refuse";
+}
+
+TEST(CorpusReplay, ToolFastLoad)
+{
+    int accepted = 0;
+    std::filesystem::path folder = std::filesystem::path(MARDEL_FIXTURE_SOURCE_DIR) / "corpus" / "tool_fastload";
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(item.path().string());
+        fuzz::RunToolFastLoad(bytes.data(), bytes.size());
+        accepted += fuzz::LastFastLoadAccepted() ? 1 : 0;
+    }
+    EXPECT_GT(accepted, 0) << "the corpus holds lists the program accepts";
 }
 
 } // namespace

@@ -220,6 +220,26 @@ TEST_F(FastLoad, DamagedListFallsBackToAFullScan)
         EXPECT_EQ(ToolCount(), 0) << wrong;
     }
 
+    // The first icon's rows said to be narrower than its bitmap's, with bits
+    // to match: the bits would be laid out wrongly.
+    std::vector<uint8_t> wide = whole;
+    const size_t icon = 72 + 7 * sizeof(ToolRecord);
+    int16_t widthBytes = 0;
+    int16_t height = 0;
+    uint32_t bitsLength = 0;
+    memcpy(&height, wide.data() + icon + 4, 2);
+    memcpy(&widthBytes, wide.data() + icon + 6, 2);
+    memcpy(&bitsLength, wide.data() + icon + 14, 4);
+    ASSERT_EQ(bitsLength, uint32_t(height * widthBytes));
+    widthBytes = static_cast<int16_t>(widthBytes / 2);
+    bitsLength /= 2;
+    memcpy(wide.data() + icon + 6, &widthBytes, 2);
+    memcpy(wide.data() + icon + 14, &bitsLength, 4);
+    wide.erase(wide.begin() + static_cast<long>(icon + 18), wide.begin() + static_cast<long>(icon + 18 + bitsLength));
+    WriteFile(FastLoadPath(), wide);
+    EXPECT_NE(LoadFastLoadList(), 0);
+    EXPECT_EQ(ToolCount(), 0);
+
     WriteFile(FastLoadPath(), std::vector<uint8_t>(whole.begin(), whole.begin() + 300));
     StartTools();
     EXPECT_EQ(ToolCount(), 7);
