@@ -90,10 +90,10 @@ TEST_F(EffectFrame, DistortMovesACornerBothWays)
     EXPECT_EQ(CurrentEffectKind(), kEffectDistort);
     std::vector<LongPt> points = Points(rect);
     ASSERT_GE(points.size(), 4u);
-    // Lowered to 96 by the first step, the corner meets the second step's
-    // edge line (through (128, 0) and (160, 64)) further out, at 176.
+    // Lowered to 96 by the first step, the corner is carried out by the
+    // second to where it was dragged, not past it.
     EXPECT_NEAR(D(points[2].v), 96, 0.01);
-    EXPECT_NEAR(D(points[2].h), 176, 0.01);
+    EXPECT_NEAR(D(points[2].h), 160, 0.01);
     EXPECT_TRUE(points[0] == P(0, 0));
     EXPECT_NEAR(D(points[1].h), 128, 0.01);
     EXPECT_NEAR(D(points[1].v), 0, 0.01);
