@@ -737,6 +737,11 @@ void ClickScreen(Script& user, std::function<POINT()> where)
     });
 }
 
+void HoverScreen(Script& user, std::function<POINT()> where)
+{
+    user.Do([where] { PushMove(where(), kBetweenActions); });
+}
+
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight)
 {
     POINT a = ScreenPoint(topLeft);

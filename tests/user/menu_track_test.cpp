@@ -217,6 +217,53 @@ TEST_F(MenuTrackTest, AClickOnTheBarOpensItsPopupAndAClickOnAnItemChoosesIt)
     DestroyMenu(bar);
 }
 
+TEST_F(MenuTrackTest, PointingAtAnItemThatOpensAPopupOpensItAndSmallMovesKeepItOpen)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU effects = CreatePopupMenu();
+    HMENU special = CreatePopupMenu();
+    AppendMenu(special, MF_STRING, 20, "&Skew");
+    AppendMenu(special, MF_STRING, 21, "&Distort");
+    AppendMenu(effects, MF_STRING, 10, "&Rotate");
+    AppendMenu(effects, MF_POPUP, special, "Special &Effects");
+    AppendMenu(bar, MF_POPUP, effects, "&Effects");
+    SetMenu(hwnd, bar);
+    WinplatTestRunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int height = ItemHeight();
+    RECT popup{};
+    int itemY = 0;
+    std::vector<int> opened;  // WM_INITMENUPOPUP messages after each step
+    script = {[&] {
+                  GetWindowRect(WindowFromPoint(POINT{static_cast<int16_t>(origin.x + 4),
+                                                      static_cast<int16_t>(origin.y + 4)}),
+                                &popup);
+                  itemY = popup.top + 2 + height + height / 2;
+                  WinplatTestMouseMove(popup.left + 20, itemY, 0);
+              },
+              [&] {
+                  opened.push_back(log.Count(hwnd, WM_INITMENUPOPUP));
+                  WinplatTestMouseMove(popup.left + 24, itemY + 1, 0);
+              },
+              [&] {
+                  opened.push_back(log.Count(hwnd, WM_INITMENUPOPUP));
+                  // Where the first item of the pop-up beside it lies.
+                  Click(0, popup.right + 20, itemY);
+              }};
+    log.Clear();
+    Click(0, origin.x + 10, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], 2) << "the pop-up beside the item opened when the pointer came onto it";
+    EXPECT_EQ(opened[1], 2) << "a move within the item neither closed nor reopened it";
+    ASSERT_NE(log.Last(hwnd, WM_COMMAND), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 20);
+    DestroyWindow(hwnd);
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
 {
     HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
