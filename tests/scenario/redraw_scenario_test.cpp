@@ -292,4 +292,34 @@ const CornerDrag kCornerDrags[] = {
 INSTANTIATE_TEST_SUITE_P(Effects, EffectCornerDrag, testing::ValuesIn(kCornerDrags),
                          [](const testing::TestParamInfo<CornerDrag>& info) { return std::string(info.param.name); });
 
+// A handle dragged in one effect run narrows the handles of that run only:
+// the next run, on another object, offers all four corners again.
+TEST(EffectRuns, TheNextRunOffersEveryCorner)
+{
+    std::vector<std::pair<int, int>> corners;
+    Script user;
+    DrawRectangle(user);
+    user.Menu(kDistort);
+    user.Drag({200, 160}, {230, 180});
+    user.Tool(kSelectionTool);
+    user.Click({380, 300}); // ends the run
+    user.Tool(kRectangleTool);
+    user.Drag({100, 220}, {200, 280});
+    user.Menu(kSkew);
+    user.Drag({100, 220}, {140, 220}); // the top-left corner, sideways
+    user.Do([&] {
+        std::vector<int16_t> objects = TopLevelObjects();
+        if (objects.size() != 2)
+            return;
+        std::vector<LongPt> points = ReadPathPoints(objects[1]);
+        for (size_t i = 1; i < points.size() && i <= 4; ++i)
+            corners.emplace_back(NearestPoint(points[i].h), NearestPoint(points[i].v));
+    });
+    ExpectSteadyScreen(user, "effect_next_run");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{140, 220}, {240, 220}, {200, 280}, {100, 280}}))
+        << "the second rectangle was sheared by its top-left corner";
+}
+
 } // namespace
