@@ -83,6 +83,25 @@ static void DrawOwnerItem(HDC dc, HMENU menu, const MenuItem& item, const RECT& 
         RestoreDC(dc, saved);
 }
 
+// The arrow of an item that opens a further pop-up: a small solid triangle
+// pointing right, at the item's right edge, centred in its height.
+static void DrawSubmenuArrow(HDC dc, const RECT& box)
+{
+    HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+    if (!brush)
+        return;
+    int right = box.right - kUserMenuArrowMargin;
+    int middle = (box.top + box.bottom) / 2;
+    for (int column = 0; column < kUserMenuArrowWidth; ++column) {
+        int half = kUserMenuArrowWidth - 1 - column;
+        RECT strip{static_cast<int16_t>(right - kUserMenuArrowWidth + column), static_cast<int16_t>(middle - half),
+                   static_cast<int16_t>(right - kUserMenuArrowWidth + column + 1),
+                   static_cast<int16_t>(middle + half + 1)};
+        FillRect(dc, &strip, brush);
+    }
+    DeleteObject(brush);
+}
+
 static int TextColourIndex(const MenuItem& item, bool selected)
 {
     if (item.flags & MF_GRAYED)
@@ -132,6 +151,8 @@ static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
             DeleteObject(brush);
         }
     }
+    if (!inBar && (item.flags & MF_POPUP))
+        DrawSubmenuArrow(dc, box);
     if (!inBar && tab != std::string::npos) {
         std::string key = shown.substr(tab + 1);
         int width = LOWORD(GetTextExtent(dc, key.c_str(), static_cast<int>(std::min<size_t>(key.size(), 255))));

@@ -190,6 +190,8 @@ std::vector<Box> UserPopupBoxes(const Menu* menu, SIZE* size)
             labelWidth = std::max<int>(labelWidth, TextSize(label).cx);
             if (!key.empty())
                 keyWidth = std::max<int>(keyWidth, TextSize(key).cx + kBarGap * 2);
+            if (menu->items[i].flags & MF_POPUP)
+                keyWidth = std::max<int>(keyWidth, kUserMenuArrowWidth + kBarGap * 2);
         }
         int width = kPopupMargin + labelWidth + keyWidth + kBarGap;
         for (size_t i = columnStart; i < end; ++i) {

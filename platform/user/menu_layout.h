@@ -13,6 +13,11 @@ void UserMeasureMenuItems(HMENU menu, HWND owner);
 // How many lines the bar of menu `handle` takes in a window whose bar is
 // `width` wide: 0 for no menu, at least 1 otherwise.
 int UserMenuBarLines(HMENU handle, int width);
+// The arrow of a pop-up item that opens a further pop-up: its width, and the
+// margin between it and the item's right edge.
+constexpr int kUserMenuArrowWidth = 4;
+constexpr int kUserMenuArrowMargin = 8;
+
 // One box per item, in screen coordinates (a separator's box is its band).
 std::vector<Box> UserMenuBarBoxes(const Window* window, const Menu* menu);
 // The boxes of a pop-up's items with the pop-up's top-left corner at (0, 0);

@@ -377,8 +377,15 @@ static void OnMouse(Tracking& t, UINT message, POINT pt)
             OpenSubmenu(t, -1);
             return;
         }
+        // Still on the item whose pop-up is open: it stays open, so that a
+        // hand's small moves after a click on the item do not close it.
+        if (index >= 0 && index == SelectedAt(t, level) && static_cast<int>(t.popups.size()) > level + 1)
+            return;
         ClosePopupsFrom(t, static_cast<size_t>(level + 1));
         Select(t, level, index, true);
+        // Pointing at an item that opens a pop-up opens it beside the item,
+        // nothing in it selected yet.
+        OpenSubmenu(t, level);
         return;
     }
     if (IsPress(t, message) && level < 0) {

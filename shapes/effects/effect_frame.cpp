@@ -406,14 +406,18 @@ int16_t ApplyEffectDrag(int16_t object, int16_t handle, Handle working, LongPt o
             SetMembersCarryRotations(false);
     } else if (kind == kEffectDistort) {
         // Two one-side perspectives: the vertical move first, then the
-        // horizontal one, each from the corner's old place.
+        // horizontal one from where the first left the corner. Taking the
+        // second from the corner's old height would tilt the side through a
+        // point the corner no longer is on, and the corner would land past
+        // the pointer, the further the more it was dragged down or up.
         const LongPt moved = FrameCorners(working)[static_cast<size_t>(handle)];
+        const LongPt between{moved.v, oldCorner.h};
         SetCurrentEffectKind(kEffectOneSidePerspective);
-        SetCorner(working, handle, LongPt{moved.v, oldCorner.h});
+        SetCorner(working, handle, between);
         error = MapAfterEdge(object, working, oldCorner, handle);
         if (error == 0) {
-            SetCorner(working, handle, LongPt{oldCorner.v, moved.h});
-            error = MapAfterEdge(object, working, oldCorner, handle);
+            SetCorner(working, handle, moved);
+            error = MapAfterEdge(object, working, between, handle);
         }
         SetCorner(working, handle, moved);
         SetCurrentEffectKind(kEffectDistort);

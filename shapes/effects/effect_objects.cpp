@@ -18,6 +18,7 @@
 #include "document/undo_record.h"
 #include "render/default_service_procs.h"
 #include "render/document_draw.h"
+#include "shapes/effects/effect_mapping.h"
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/flip.h"
 #include "shapes/effects/object_frames.h"
@@ -504,6 +505,9 @@ int16_t StartSpecialEffect(int16_t x, int16_t y, int16_t object)
         GetLongRectCenter(&c, &frame);
         RotatePointHandle(&ignored, gFrame, cosine, sine, &c);
     }
+    // A fresh frame offers all its corners; a handle remembered from an
+    // earlier run would hide some of them.
+    SetRememberedEffectHandle(-1);
     if (GetObjectRecord(object)->kind == kKindContainer)
         RecalcContainerBoundsDeep(object);
     return 0;

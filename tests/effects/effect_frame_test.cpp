@@ -78,26 +78,30 @@ TEST_F(EffectFrame, ASkewDragShearsTheObjectAndBecomesTheFrame)
     DisposeHandle(working);
 }
 
-TEST_F(EffectFrame, DistortMovesACornerBothWays)
+TEST_F(EffectFrame, DistortCarriesTheDraggedCornerToWhereItWasDraggedAndLeavesTheOthers)
 {
-    int16_t rect = Make(kKindRectangle, 0, 0, 128, 64);
-    SetCurrentEffectKind(kEffectDistort);
-    ASSERT_EQ(StartSpecialEffect(0, 0, rect), 0);
-    EXPECT_EQ(RegenerateFromSource(), 0) << "Distort is never redone from the source";
-    const LongRect r = EffectFrameBounds();
-    Handle working = Working(r, 2, P(160, 96)); // bottom-right corner out by 32 both ways
-    ASSERT_EQ(ApplyEffectDrag(rect, 2, working, LongPt{r.bottom, r.right}), 0);
-    EXPECT_EQ(CurrentEffectKind(), kEffectDistort);
-    std::vector<LongPt> points = Points(rect);
-    ASSERT_GE(points.size(), 4u);
-    // Lowered to 96 by the first step, the corner meets the second step's
-    // edge line (through (128, 0) and (160, 64)) further out, at 176.
-    EXPECT_NEAR(D(points[2].v), 96, 0.01);
-    EXPECT_NEAR(D(points[2].h), 176, 0.01);
-    EXPECT_TRUE(points[0] == P(0, 0));
-    EXPECT_NEAR(D(points[1].h), 128, 0.01);
-    EXPECT_NEAR(D(points[1].v), 0, 0.01);
-    DisposeHandle(working);
+    // Each corner of a 128 by 64 rectangle dragged outwards by 32 both ways.
+    const LongPt corners[4] = {P(0, 0), P(128, 0), P(128, 64), P(0, 64)};
+    const LongPt targets[4] = {P(-32, -32), P(160, -32), P(160, 96), P(-32, 96)};
+    for (int16_t corner = 0; corner < 4; ++corner) {
+        int16_t rect = Make(kKindRectangle, 0, 0, 128, 64);
+        SetCurrentEffectKind(kEffectDistort);
+        ASSERT_EQ(StartSpecialEffect(0, 0, rect), 0);
+        EXPECT_EQ(RegenerateFromSource(), 0) << "Distort is never redone from the source";
+        const LongRect r = EffectFrameBounds();
+        Handle working = Working(r, corner, targets[corner]);
+        ASSERT_EQ(ApplyEffectDrag(rect, corner, working, corners[corner]), 0);
+        EXPECT_EQ(CurrentEffectKind(), kEffectDistort);
+        std::vector<LongPt> points = Points(rect);
+        ASSERT_GE(points.size(), 4u);
+        for (int16_t i = 0; i < 4; ++i) {
+            const LongPt want = i == corner ? targets[corner] : corners[i];
+            EXPECT_NEAR(D(points[static_cast<size_t>(i)].h), D(want.h), 0.01) << "drag " << corner << " corner " << i;
+            EXPECT_NEAR(D(points[static_cast<size_t>(i)].v), D(want.v), 0.01) << "drag " << corner << " corner " << i;
+        }
+        DisposeHandle(working);
+        DisposeEffectFrame();
+    }
 }
 
 TEST_F(EffectFrame, AnEffectRunStartsOnOneSelectedObjectOnly)

@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Deletions, InfoBarAfterDelete, testing::ValuesIn(kDelet
 
 // A special effect chosen for the rectangle, then its bottom-right handle
 // dragged: the object takes the dragged frame's shape, its corners where the
-// effect puts them (to the nearest point, top-left first, clockwise; a
-// corner given as kAnywhere is only required to exist).
+// effect puts them (to the nearest point, top-left first, clockwise): the
+// dragged corner under the pointer.
 struct CornerDrag {
     const char* name;
     UINT effect;
@@ -241,8 +241,6 @@ void PrintTo(const CornerDrag& drag, std::ostream* out)
 {
     *out << drag.name;
 }
-
-constexpr std::pair<int, int> kAnywhere{-1, -1};
 
 int NearestPoint(Fixed value)
 {
@@ -279,20 +277,49 @@ TEST_P(EffectCornerDrag, ReshapesTheObject)
     std::vector<std::pair<int, int>> closed = drag.corners;
     closed.push_back(drag.corners.front());
     ASSERT_EQ(corners.size(), closed.size());
-    for (size_t i = 0; i < closed.size(); ++i) {
-        if (closed[i] != kAnywhere)
-            EXPECT_EQ(corners[i], closed[i]) << "corner " << i;
-    }
+    for (size_t i = 0; i < closed.size(); ++i)
+        EXPECT_EQ(corners[i], closed[i]) << "corner " << i;
 }
 
 const CornerDrag kCornerDrags[] = {
     {"skew", kSkew, {240, 160}, {{100, 100}, {200, 100}, {240, 160}, {140, 160}}},
-    {"distort", kDistort, {230, 180}, {{100, 100}, {200, 100}, kAnywhere, {100, 160}}},
+    {"distort", kDistort, {230, 180}, {{100, 100}, {200, 100}, {230, 180}, {100, 160}}},
+    {"distort_far", kDistort, {320, 260}, {{100, 100}, {200, 100}, {320, 260}, {100, 160}}},
     {"one_side_perspective", kOneSidePerspective, {200, 190}, {{100, 100}, {200, 100}, {200, 190}, {100, 160}}},
     {"two_side_perspective", kTwoSidePerspective, {200, 180}, {{100, 100}, {200, 80}, {200, 180}, {100, 160}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectCornerDrag, testing::ValuesIn(kCornerDrags),
                          [](const testing::TestParamInfo<CornerDrag>& info) { return std::string(info.param.name); });
+
+// A handle dragged in one effect run narrows the handles of that run only:
+// the next run, on another object, offers all four corners again.
+TEST(EffectRuns, TheNextRunOffersEveryCorner)
+{
+    std::vector<std::pair<int, int>> corners;
+    Script user;
+    DrawRectangle(user);
+    user.Menu(kDistort);
+    user.Drag({200, 160}, {230, 180});
+    user.Tool(kSelectionTool);
+    user.Click({380, 300}); // ends the run
+    user.Tool(kRectangleTool);
+    user.Drag({100, 220}, {200, 280});
+    user.Menu(kSkew);
+    user.Drag({100, 220}, {140, 220}); // the top-left corner, sideways
+    user.Do([&] {
+        std::vector<int16_t> objects = TopLevelObjects();
+        if (objects.size() != 2)
+            return;
+        std::vector<LongPt> points = ReadPathPoints(objects[1]);
+        for (size_t i = 1; i < points.size() && i <= 4; ++i)
+            corners.emplace_back(NearestPoint(points[i].h), NearestPoint(points[i].v));
+    });
+    ExpectSteadyScreen(user, "effect_next_run");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_EQ(corners, (std::vector<std::pair<int, int>>{{140, 220}, {240, 220}, {200, 280}, {100, 280}}))
+        << "the second rectangle was sheared by its top-left corner";
+}
 
 } // namespace

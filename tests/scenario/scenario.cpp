@@ -863,6 +863,11 @@ void ExpectStableViewRepaint(Script& user, const std::string& name)
     });
 }
 
+void HoverScreen(Script& user, std::function<POINT()> where)
+{
+    user.Do([where] { PushMove(where(), kBetweenActions); });
+}
+
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight)
 {
     POINT a = ScreenPoint(topLeft);

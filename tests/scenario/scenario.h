@@ -165,6 +165,9 @@ void ToolFromGroup(Script& user, int groupCell, int cell);
 // A click at a screen point (the menu bar, a palette, a dialog), found when
 // the step runs.
 void ClickScreen(Script& user, std::function<POINT()> where);
+// The pointer moved to a screen point with no button down (over an open
+// menu, say), found when the step runs.
+void HoverScreen(Script& user, std::function<POINT()> where);
 
 // The screen rectangle of a document rectangle in the active view.
 RECT ScreenRectOf(DocPoint topLeft, DocPoint bottomRight);

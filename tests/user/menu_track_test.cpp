@@ -233,6 +233,53 @@ TEST_F(MenuTrackTest, AClickOnTheBarOpensItsPopupAndAClickOnAnItemChoosesIt)
     DestroyMenu(bar);
 }
 
+TEST_F(MenuTrackTest, PointingAtAnItemThatOpensAPopupOpensItAndSmallMovesKeepItOpen)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU effects = CreatePopupMenu();
+    HMENU special = CreatePopupMenu();
+    AppendMenu(special, MF_STRING, 20, "&Skew");
+    AppendMenu(special, MF_STRING, 21, "&Distort");
+    AppendMenu(effects, MF_STRING, 10, "&Rotate");
+    AppendMenu(effects, MF_POPUP, special, "Special &Effects");
+    AppendMenu(bar, MF_POPUP, effects, "&Effects");
+    SetMenu(hwnd, bar);
+    WinplatTestRunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int height = ItemHeight();
+    RECT popup{};
+    int itemY = 0;
+    std::vector<int> opened;  // WM_INITMENUPOPUP messages after each step
+    script = {[&] {
+                  GetWindowRect(WindowFromPoint(POINT{static_cast<int16_t>(origin.x + 4),
+                                                      static_cast<int16_t>(origin.y + 4)}),
+                                &popup);
+                  itemY = popup.top + 2 + height + height / 2;
+                  WinplatTestMouseMove(popup.left + 20, itemY, 0);
+              },
+              [&] {
+                  opened.push_back(log.Count(hwnd, WM_INITMENUPOPUP));
+                  WinplatTestMouseMove(popup.left + 24, itemY + 1, 0);
+              },
+              [&] {
+                  opened.push_back(log.Count(hwnd, WM_INITMENUPOPUP));
+                  // Where the first item of the pop-up beside it lies.
+                  Click(0, popup.right + 20, itemY);
+              }};
+    log.Clear();
+    Click(0, origin.x + 10, origin.y - GetSystemMetrics(SM_CYMENU) / 2);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], 2) << "the pop-up beside the item opened when the pointer came onto it";
+    EXPECT_EQ(opened[1], 2) << "a move within the item neither closed nor reopened it";
+    ASSERT_NE(log.Last(hwnd, WM_COMMAND), nullptr);
+    EXPECT_EQ(log.Last(hwnd, WM_COMMAND)->wParam, 20);
+    DestroyWindow(hwnd);
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuTrackTest, AltSpaceOpensTheSystemMenuWhoseChoiceIsASysCommand)
 {
     HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -413,6 +460,95 @@ TEST_F(MenuTrackTest, ABarTooWideForTheWindowWrapsAndTheFrameGrows)
     ASSERT_NE(log.Last(hwnd, WM_INITMENUPOPUP), nullptr);
     EXPECT_EQ(log.Last(hwnd, WM_INITMENUPOPUP)->wParam, popups[2]);
     DestroyWindow(hwnd);
+}
+
+// The heights of the runs of `colour` in each pixel column of a screen
+// rectangle, left to right (0 for a column without it).
+std::vector<int> ColumnHeights(const RECT& r, COLORREF colour)
+{
+    std::vector<int> heights;
+    for (int x = r.left; x < r.right; ++x) {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            count += WinplatTestScreenPixel(x, y) == colour ? 1 : 0;
+        heights.push_back(count);
+    }
+    return heights;
+}
+
+// The last run of nonzero columns is a triangle pointing right (heights
+// falling to 1) clear of what lies left of it; true when there is one.
+bool EndsInRightArrow(const std::vector<int>& heights)
+{
+    size_t end = heights.size();
+    while (end > 0 && heights[end - 1] == 0)
+        --end;
+    if (end == 0 || heights[end - 1] != 1)
+        return false;
+    size_t start = end - 1;
+    while (start > 0 && heights[start - 1] > heights[start])
+        --start;
+    if (heights[start] < 5 || end - start < 3)
+        return false;
+    for (size_t gap = 1; gap <= 3; ++gap) {
+        if (start < gap || heights[start - gap] != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(MenuTrackTest, AnItemThatOpensAPopupShowsAnArrowAtItsRightEdge)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    HMENU effects = CreatePopupMenu();
+    HMENU special = CreatePopupMenu();
+    AppendMenu(special, MF_STRING, 20, "&Skew");
+    AppendMenu(effects, MF_STRING, 10, "&Rotate");
+    AppendMenu(effects, MF_POPUP, special, "Special &Effects");
+    AppendMenu(effects, MF_POPUP | MF_GRAYED, CreatePopupMenu(), "&Blend");
+    AppendMenu(bar, MF_POPUP, effects, "&Effects");
+    SetMenu(hwnd, bar);
+    SetActiveWindow(hwnd);
+    SetFocus(hwnd);
+    WinplatTestRunUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const int height = ItemHeight();
+    // Each item's band across the pop-up, in the colour its text has.
+    std::vector<std::vector<int>> plain, opening, grayed, selected;
+    auto band = [&](int index, COLORREF colour) {
+        HWND popup = WindowFromPoint(POINT{static_cast<int16_t>(origin.x + 4), static_cast<int16_t>(origin.y + 4)});
+        RECT box{};
+        GetWindowRect(popup, &box);
+        // Inside the pop-up's border and the margin around its items, rows
+        // clear of the neighbouring items.
+        RECT item{static_cast<int16_t>(box.left + 2), static_cast<int16_t>(box.top + 2 + index * height),
+                  static_cast<int16_t>(box.right - 2), static_cast<int16_t>(box.top + (index + 1) * height)};
+        return ColumnHeights(item, colour);
+    };
+    script = {[&] {
+                  plain.push_back(band(0, GetSysColor(COLOR_MENUTEXT)));
+                  opening.push_back(band(1, GetSysColor(COLOR_MENUTEXT)));
+                  grayed.push_back(band(2, GetSysColor(COLOR_GRAYTEXT)));
+                  Press(VK_DOWN);
+              },
+              [&] {
+                  selected.push_back(band(1, GetSysColor(COLOR_HIGHLIGHTTEXT)));
+                  Press(VK_ESCAPE);
+                  Press(VK_ESCAPE);
+              }};
+    WinplatTestKey(VK_MENU, TRUE, 0);
+    Press('E');
+    WinplatTestKey(VK_MENU, FALSE, 0);
+    WinplatTestRunUntilIdle();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_FALSE(EndsInRightArrow(plain[0])) << "a command item has no arrow";
+    EXPECT_TRUE(EndsInRightArrow(opening[0]));
+    EXPECT_TRUE(EndsInRightArrow(grayed[0])) << "a grayed item's arrow is grey like its text";
+    EXPECT_TRUE(EndsInRightArrow(selected[0])) << "a selected item's arrow takes the highlight's text colour";
+    DestroyWindow(hwnd);
+    DestroyMenu(bar);
 }
 
 // A copy of a field of a packed record (gtest would bind a reference to it).
