@@ -36,6 +36,7 @@ namespace {
 constexpr UINT kOpenCommand = 258;
 constexpr UINT kCopyCommand = 773;
 constexpr UINT kPasteCommand = 774;
+constexpr UINT kDuplicateCommand = 787;
 
 // What the user was told during the attempt under way.
 std::vector<std::string>& Told()
@@ -151,6 +152,28 @@ protected:
             });
     }
 };
+
+TEST_F(CommandsShortOfMemoryTest, DuplicateLeavesTheDocumentAsItWas)
+{
+    const std::vector<int16_t> ids = every_kind::AddObjects();
+    SelectEverything(ids);
+    const Documents before = Now();
+    const int objects = CountObjects();
+
+    const DWORD doneAt = WalkAllocationFailures(
+        600,
+        [&] {
+            Command(kDuplicateCommand);
+            return CountObjects() > objects;
+        },
+        [&](DWORD nth) {
+            EXPECT_TRUE(Now() == before) << "the document changed at " << nth;
+            ExpectToldOfMemory(nth, "-108");
+        });
+    EXPECT_GT(doneAt, 1u) << "a duplicate allocates";
+    EXPECT_EQ(CountObjects(), objects + static_cast<int>(ids.size()));
+    EXPECT_EQ(GetChildObject(kSelectionObject, -1), static_cast<int16_t>(ids.size()));
+}
 
 TEST_F(CommandsShortOfMemoryTest, OpenLeavesTheOpenDocumentAndTheFileAsTheyWere)
 {

@@ -37,6 +37,24 @@ inline int HeapBlocks()
     return info.wcItems;
 }
 
+// Blocks of the active document's object data store that hold nothing: the
+// store keeps them for the next data rather than freeing them.
+inline int EmptyStoreBlocks()
+{
+    int empty = 0;
+    for (int32_t i = 0; i < DataBlockCount(); ++i) {
+        const HandleTableEntry* entry = DataBlockEntry(i);
+        empty += entry != nullptr && entry->block != 0 && entry->usedBytes == 0 ? 1 : 0;
+    }
+    return empty;
+}
+
+// Heap blocks in use, but for those the store keeps empty.
+inline int HeldBlocks()
+{
+    return HeapBlocks() - EmptyStoreBlocks();
+}
+
 // What the heap was asked during the latest attempt of a walk.
 inline WinplatMemoryCounters& LastAttempt()
 {
@@ -52,27 +70,33 @@ inline WinplatMemoryCounters& LastAttempt()
 template <typename Attempt, typename Check>
 DWORD WalkAllocationFailures(DWORD limit, Attempt attempt, Check unchanged)
 {
-    for (DWORD nth = 1; nth <= limit; ++nth) {
-        const int blocks = HeapBlocks();
+    // Drawing objects that caches make appear once; an attempt that leaves
+    // one behind shows on attempt after attempt.
+    std::vector<DWORD> keptDrawingObjects;
+    DWORD completedAt = 0;
+    for (DWORD nth = 1; nth <= limit && completedAt == 0; ++nth) {
+        const int blocks = HeldBlocks();
         const UINT gdiObjects = WinplatTestGdiObjectCount();
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
         const bool completed = attempt();
         LastAttempt() = WinplatGetMemoryCounters();
         const DWORD refused = LastAttempt().injectedFailures;
         WinplatResetMemoryTesting();
-        if (completed)
-            return nth;
+        if (completed) {
+            completedAt = nth;
+            break;
+        }
         EXPECT_GT(refused, 0u) << "gave up with memory to spare: " << nth;
         unchanged(nth);
-        EXPECT_EQ(HeapBlocks(), blocks) << "blocks left behind: " << nth;
-        // The first alert may make the drawing objects it keeps.
-        if (nth > 1) {
-            EXPECT_EQ(WinplatTestGdiObjectCount(), gdiObjects) << "drawing objects left behind: " << nth;
-        }
+        EXPECT_EQ(HeldBlocks(), blocks) << "blocks left behind: " << nth;
+        if (WinplatTestGdiObjectCount() > gdiObjects)
+            keptDrawingObjects.push_back(nth);
         if (testing::Test::HasFatalFailure())
-            return 0;
+            break;
     }
-    return 0;
+    EXPECT_LE(keptDrawingObjects.size(), 2u) << "drawing objects left behind, first at "
+                                             << keptDrawingObjects.front();
+    return completedAt;
 }
 
 // A record and its data, as bytes; where the data lie in the store is left
@@ -94,10 +118,25 @@ inline void DescribeObject(int16_t id, std::set<int16_t>* seen, std::vector<std:
 {
     if (id <= 0 || id >= TheDocumentState().objectCount || !seen->insert(id).second)
         return;
-    std::vector<uint8_t> bytes = RecordAndData(id);
+    const ObjectRecord* record = GetObjectRecord(id);
+    std::vector<uint8_t> bytes;
+    if (record->kind == kKindContainer) {
+        // A container's list, not the spare room behind it.
+        ObjectRecord plain = *record;
+        plain.dataOffset = plain.dataBlock = 0;
+        plain.dataSize = 0;
+        const auto* start = reinterpret_cast<const uint8_t*>(&plain);
+        bytes.assign(start, start + sizeof plain);
+        for (int16_t i = -1; i < GetChildObject(id, -1); ++i) {
+            const int16_t word = GetChildObject(id, i);
+            bytes.push_back(static_cast<uint8_t>(word));
+            bytes.push_back(static_cast<uint8_t>(word >> 8));
+        }
+    } else {
+        bytes = RecordAndData(id);
+    }
     bytes.insert(bytes.begin(), {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
     out->push_back(bytes);
-    const ObjectRecord* record = GetObjectRecord(id);
     const int16_t carried[] = {record->linked, record->companion, record->effectData, record->nextAttached};
     if (record->kind == kKindContainer) {
         const int16_t count = GetChildObject(id, -1);
