@@ -1,10 +1,9 @@
 // An operation walked over every allocation failure: the nth allocation and
 // all after it are refused, for n = 1, 2, ... until the operation completes;
-// after each refused attempt the caller checks that nothing changed, and the
-// heap must hold as many blocks and GDI as many objects as before
-// (LeakSanitizer sees the rest). Also
-// a description of the active document to compare before and after, and the
-// texts of the alerts and boxes the user was shown.
+// after each refused attempt the caller checks that nothing changed, the heap
+// must hold as many blocks as before and GDI objects must not pile up
+// (LeakSanitizer sees the rest). Also a description of the active document
+// to compare before and after, and the texts the user was shown.
 #pragma once
 
 #include <gtest/gtest.h>
