@@ -36,6 +36,7 @@ namespace {
 constexpr UINT kOpenCommand = 258;
 constexpr UINT kCopyCommand = 773;
 constexpr UINT kPasteCommand = 774;
+constexpr UINT kPlaceCommand = 259;
 constexpr UINT kDuplicateCommand = 787;
 
 // What the user was told during the attempt under way.
@@ -242,6 +243,51 @@ TEST_F(CommandsShortOfMemoryTest, PasteOfTextLeavesTheDocumentAsItWas)
     const char text[] = "two\r\nlines";
     PutOnClipboard(CF_TEXT, Block(text, sizeof text));
     EXPECT_GT(WalkPaste(0, "Unable To Paste"), 1u);
+}
+
+// A place makes some 650 allocations, each attempt a new document with its
+// alerts: the walk is cut in two halves that run side by side.
+class PlaceShortOfMemoryTest : public CommandsShortOfMemoryTest {
+protected:
+    // Walks Place from the nth allocation on; where it completed, 0 when not
+    // by `last`.
+    DWORD WalkPlace(DWORD first, DWORD last)
+    {
+        every_kind::AddObjects(7000);
+        const std::string path = folder.file("PLACED.MRS");
+        EXPECT_EQ(SaveInPlace(Dos(path)), 0);
+        const std::vector<uint8_t> file = ReadBytes(path);
+        EXPECT_EQ(NewDocument(1), 0);
+        AddRectangle(5, 5, 25, 25);
+        const Documents before = Now();
+        const DWORD placedAt = WalkAllocationFailures(
+            last,
+            [&] {
+                Steps().clear();
+                ChooseInFileDialog(Dos(path));
+                Command(kPlaceCommand);
+                return LayerCount() > 1;
+            },
+            [&](DWORD nth) {
+                EXPECT_TRUE(Now() == before) << "the documents changed at " << nth;
+                EXPECT_EQ(ReadBytes(path), file) << nth;
+                EXPECT_FALSE(Told().empty()) << "nothing told at " << nth;
+            },
+            first);
+        EXPECT_EQ(ReadBytes(path), file);
+        return placedAt;
+    }
+};
+
+TEST_F(PlaceShortOfMemoryTest, FirstHalfLeavesTheDocumentAndTheFileAsTheyWere)
+{
+    EXPECT_EQ(WalkPlace(1, 325), 0u) << "a place makes more allocations: the halves need moving";
+}
+
+TEST_F(PlaceShortOfMemoryTest, SecondHalfLeavesTheDocumentAndTheFileAsTheyWere)
+{
+    EXPECT_GT(WalkPlace(326, 2000), 326u);
+    EXPECT_EQ(LayerCount(), 2);
 }
 
 } // namespace

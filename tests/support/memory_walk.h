@@ -62,18 +62,18 @@ inline WinplatMemoryCounters& LastAttempt()
 }
 
 // Runs `attempt` (answering true when the operation completed) with
-// allocations refused from the nth on, n = 1 up to `limit`; after each attempt
+// allocations refused from the nth on, n = `first` up to `limit`; after each attempt
 // that did not complete, `unchanged(n)` checks what must be as it was. An
 // attempt that gives up although no allocation was refused fails the test.
 // Answers the n at which the operation completed, 0 when it never did.
 template <typename Attempt, typename Check>
-DWORD WalkAllocationFailures(DWORD limit, Attempt attempt, Check unchanged)
+DWORD WalkAllocationFailures(DWORD limit, Attempt attempt, Check unchanged, DWORD first = 1)
 {
     // Drawing objects that caches make appear once; an attempt that leaves
     // one behind shows on attempt after attempt.
     std::vector<DWORD> keptDrawingObjects;
     DWORD completedAt = 0;
-    for (DWORD nth = 1; nth <= limit && completedAt == 0; ++nth) {
+    for (DWORD nth = first; nth <= limit && completedAt == 0; ++nth) {
         const int blocks = HeldBlocks();
         const UINT gdiObjects = WinplatTestGdiObjectCount();
         WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
