@@ -15,6 +15,7 @@
 #include "document/groups.h"
 #include "document/guides.h"
 #include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
 #include "document/object_pen.h"
@@ -302,6 +303,44 @@ void NoteCopiesForUndo(int16_t d, bool newSequence)
     GetObjectRecord(undoCopy)->kind = kKindRectangle;
 }
 
+// Takes the copies of d out of the undo copy object's list again.
+void ForgetCopiesForUndo(int16_t d)
+{
+    int16_t undoCopy = GetAppGlobalShort(kVarUndoCopyObject);
+    if (undoCopy < 2 || !IsObjectIdInUse(undoCopy))
+        return;
+    void* list = GetObjectDataPtr(undoCopy);
+    uint32_t size = GetObjectRecord(undoCopy)->dataSize;
+    if (!list || size < 2)
+        return;
+    int32_t count = static_cast<uint16_t>(ReadListWord(list, 0));
+    if (count > static_cast<int32_t>(size / 2) - 1)
+        count = static_cast<int32_t>(size / 2) - 1;
+    int16_t copies = GetChildObject(d, -1);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        int16_t id = ReadListWord(list, 1 + i);
+        bool copy = false;
+        for (int16_t j = 0; j < copies && !copy; ++j)
+            copy = GetChildObject(d, j) == id;
+        if (!copy)
+            WriteListWord(list, 1 + kept++, id);
+    }
+    WriteListWord(list, 0, static_cast<int16_t>(kept));
+}
+
+// A duplicate that could not join the selection is taken back whole: the
+// copies leave the undo step and go, and the originals stay selected.
+void TakeBackDuplicate(int16_t d, bool newSequence)
+{
+    if (IsDescendantOf(kSelectionObject, d))
+        RemoveFromContainer(d, kSelectionObject);
+    ForgetCopiesForUndo(d);
+    if (newSequence)
+        ClearUndo();
+    DisposeObject(d);
+}
+
 // The copies snap to the grid (and not to the guides, whose display is off
 // for the moment); holding Tab skips it.
 void SnapDuplicateToGrid(int16_t d)
@@ -370,14 +409,30 @@ void DuplicateSelection()
     RememberedDuplicateSource(&previousSource);
     LongRect source;
     GetObjectLongRect(&source, GetSelectedObject(0));
-    DeselectAll();
-    SetRememberedDuplicateSource(&source);
+    std::vector<int16_t> originals;
+    for (int16_t i = 0; i < CountSelected(); ++i)
+        originals.push_back(GetSelectedObject(i));
 
     OffsetDuplicate(d, previous, previousSource);
     SnapDuplicateToGrid(d);
     int16_t first = GetChildObject(d, 0);
     InvalidateObject(d);
-    DissolveGroup(d);
+    // The copies join the selection before the originals leave it: the one
+    // step that needs memory comes while the duplicate can still be taken
+    // back whole, leaving the originals selected.
+    RedrawSelectionHandles();
+    if (DissolveGroup(d) != 0) {
+        TakeBackDuplicate(d, fresh);
+        RedrawSelectionHandles();
+        AlertByNumber(kDuplicateFailedAlert, kMemFullErr, kDuplicateFailedLocation);
+        TellDuplicateTools(kToolMsgDuplicateEnds, d);
+        return;
+    }
+    SetMultiLayerSelection(false);
+    for (int16_t original : originals)
+        RemoveFromContainer(original, kSelectionObject);
+    SetRememberedDuplicate(0);
+    SetRememberedDuplicateSource(&source);
     SetSelectionState(kSelectionObjects);
     if (!AllSelectedInPointEdit()) {
         // The copies lie on top: drawing them over the rest is enough.

@@ -212,6 +212,9 @@ int16_t DissolveInto(int16_t group, int16_t container, bool intoLayer)
         return 0;
     int16_t members = GetChildObject(group, -1);
     AddObjectToContainer(container, group);
+    // Out of memory (the alert said so): the members stay in the group.
+    if (!IsDescendantOf(container, group))
+        return memFullErr;
     int32_t grown = static_cast<int32_t>(GetObjectRecord(container)->dataSize) + 2 * members;
     int16_t result = ResizeObjectData(container, grown);
     if (result != 1)

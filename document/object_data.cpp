@@ -334,7 +334,10 @@ int16_t ResizeObjectData(int16_t id, int32_t size)
     uint32_t offset = r->dataOffset;
     HandleTableEntry* entry = DataBlockEntry(block);
     if (oldSize > kSharedBlockLimit) {
-        if (!ResizeBlockMemory(entry, newSize ? newSize : 1))
+        // Only growing can fail: memory that cannot shrink still holds the
+        // bytes, and a release must free the block for reuse whatever happens
+        // (else nothing would own it).
+        if (!ResizeBlockMemory(entry, newSize ? newSize : 1) && newSize > oldSize)
             return memFullErr;
         entry->usedBytes = newSize;
         // An own block left empty holds no object any more.

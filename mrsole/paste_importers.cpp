@@ -109,7 +109,13 @@ long double FixedToReal(Fixed value)
 HGLOBAL MetafileBits(HMETAFILE metafile)
 {
     HMETAFILE copy = CopyMetaFile(metafile, nullptr);
-    return copy != 0 ? GetMetaFileBits(copy) : 0;
+    if (copy == 0)
+        return 0;
+    HGLOBAL bits = GetMetaFileBits(copy);
+    // Without memory for the bits the copy is still a metafile of its own.
+    if (bits == 0)
+        DeleteMetaFile(copy);
+    return bits;
 }
 
 // The picture's size in points from its mapping mode and extents.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/document/object_fixture.h"
+#include "win/testing/memory.h"
 
 namespace {
 
@@ -280,10 +281,24 @@ TEST_F(ObjectData, EmptiedBlocksAreReusedForNewBlocks)
     int16_t own = MakeObject(kKindPaint, 70000, 1);
     uint16_t block = GetObjectRecord(own)->dataBlock;
     ReleaseObjectData(own);
-    EXPECT_EQ(DataBlockEntry(block)->objectCount, 0u);
+    EXPECT_EQ(uint32_t{DataBlockEntry(block)->objectCount}, 0u);
     int16_t next = MakeObject(kKindPaint, 70000, 2);
     EXPECT_EQ(GetObjectRecord(next)->dataBlock, block);
     EXPECT_EQ(DataBlockCount(), 2);
+}
+
+TEST_F(ObjectData, ABlockOfItsOwnIsReleasedEvenWhenItsMemoryCannotShrink)
+{
+    int16_t own = MakeObject(kKindPaint, 70000, 1);
+    uint16_t block = GetObjectRecord(own)->dataBlock;
+    WinplatFailAllocation(1, WINPLAT_FAIL_ALWAYS);
+    EXPECT_EQ(ReleaseObjectData(own), 1);
+    WinplatResetMemoryTesting();
+    EXPECT_EQ(uint32_t{GetObjectRecord(own)->dataSize}, 0u);
+    EXPECT_EQ(uint32_t{DataBlockEntry(block)->usedBytes}, 0u) << "no object holds the block any more";
+    EXPECT_EQ(uint32_t{DataBlockEntry(block)->objectCount}, 0u);
+    int16_t next = MakeObject(kKindPaint, 70000, 2);
+    EXPECT_EQ(GetObjectRecord(next)->dataBlock, block);
 }
 
 TEST_F(ObjectData, DataPointerOfAnObjectWithoutDataIsTheStartOfBlockZero)

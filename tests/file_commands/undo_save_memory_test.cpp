@@ -19,20 +19,14 @@
 #include "document/undo_record.h"
 #include "tests/file_commands/file_commands_fixture.h"
 #include "tests/support/alert_answer.h"
+#include "tests/support/memory_walk.h"
 #include "win/testing/memory.h"
-#include "win/toolhelp.h"
 
 using namespace file_test;
 
 namespace {
 
-int HeapBlocks()
-{
-    GLOBALINFO info{};
-    info.dwSize = sizeof info;
-    GlobalInfo(&info);
-    return info.wcItems;
-}
+using memory_walk::RecordAndData;
 
 // The bounds of the objects, four words each.
 std::vector<int16_t> Bounds(const std::vector<int16_t>& ids)
@@ -43,21 +37,6 @@ std::vector<int16_t> Bounds(const std::vector<int16_t>& ids)
         bounds.insert(bounds.end(), b, b + 4);
     }
     return bounds;
-}
-
-// A record and its data, as bytes; where the data lie in the store is left
-// out, as other objects' changes move them.
-std::vector<uint8_t> RecordAndData(int16_t id)
-{
-    ObjectRecord record = *GetObjectRecord(id);
-    record.dataOffset = 0;
-    record.dataBlock = 0;
-    const auto* start = reinterpret_cast<const uint8_t*>(&record);
-    std::vector<uint8_t> bytes(start, start + sizeof record);
-    const auto* data = static_cast<const uint8_t*>(GetObjectDataPtr(id));
-    if (data != nullptr)
-        bytes.insert(bytes.end(), data, data + GetObjectRecord(id)->dataSize);
-    return bytes;
 }
 
 std::vector<int16_t> LayerIds()
@@ -98,23 +77,19 @@ TEST_F(ShortOfMemoryTest, UndoOfADragMovesEveryObjectBackOrNone)
     const int16_t copy = TheDocumentState().undoCopyObject;
     const std::vector<uint8_t> step = RecordAndData(copy);
 
-    DWORD undoneAt = 0;
-    for (DWORD nth = 1; nth < 100 && undoneAt == 0; ++nth) {
-        const int blocks = HeapBlocks();
-        WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
-        PerformUndo();
-        WinplatResetMemoryTesting();
-        if (Bounds(ids) == original) {
-            undoneAt = nth;
-            break;
-        }
-        EXPECT_EQ(Bounds(ids), moved) << nth;
-        EXPECT_EQ(LayerIds(), layer) << nth;
-        EXPECT_EQ(TheDocumentState().undoKind, kUndoDrag) << nth;
-        EXPECT_EQ(TheDocumentState().undoCopyObject, copy) << nth;
-        EXPECT_EQ(RecordAndData(copy), step) << "the step is kept for another try: " << nth;
-        EXPECT_EQ(HeapBlocks(), blocks) << nth;
-    }
+    const DWORD undoneAt = memory_walk::WalkAllocationFailures(
+        100,
+        [&] {
+            PerformUndo();
+            return Bounds(ids) == original;
+        },
+        [&](DWORD nth) {
+            EXPECT_EQ(Bounds(ids), moved) << nth;
+            EXPECT_EQ(LayerIds(), layer) << nth;
+            EXPECT_EQ(TheDocumentState().undoKind, kUndoDrag) << nth;
+            EXPECT_EQ(TheDocumentState().undoCopyObject, copy) << nth;
+            EXPECT_EQ(RecordAndData(copy), step) << "the step is kept for another try: " << nth;
+        });
     EXPECT_GT(undoneAt, 1u) << "selecting the objects again allocates";
     EXPECT_EQ(LayerIds(), layer);
     // The undo made whole keeps its redo.
@@ -134,23 +109,15 @@ TEST_F(ShortOfMemoryTest, ASaveKeepsTheFileOnDiskAndTheDocument)
     const std::vector<int16_t> bounds = Bounds(layer);
     const int16_t changed = TheDocumentState().changeCount;
 
-    DWORD savedAt = 0;
-    for (DWORD nth = 1; nth < 400 && savedAt == 0; ++nth) {
-        const int blocks = HeapBlocks();
-        WinplatFailAllocation(nth, WINPLAT_FAIL_ALWAYS);
-        const int16_t result = SaveInPlace(Dos(path));
-        WinplatResetMemoryTesting();
-        if (result == 0) {
-            savedAt = nth;
-            break;
-        }
-        EXPECT_EQ(ReadBytes(path), before) << nth;
-        EXPECT_FALSE(Exists(folder.file("KEPT.BAK"))) << nth;
-        EXPECT_EQ(LayerIds(), layer) << nth;
-        EXPECT_EQ(Bounds(layer), bounds) << nth;
-        EXPECT_EQ(TheDocumentState().changeCount & 1, changed & 1) << "still unsaved: " << nth;
-        EXPECT_EQ(HeapBlocks(), blocks) << nth;
-    }
+    const DWORD savedAt = memory_walk::WalkAllocationFailures(
+        400, [&] { return SaveInPlace(Dos(path)) == 0; },
+        [&](DWORD nth) {
+            EXPECT_EQ(ReadBytes(path), before) << nth;
+            EXPECT_FALSE(Exists(folder.file("KEPT.BAK"))) << nth;
+            EXPECT_EQ(LayerIds(), layer) << nth;
+            EXPECT_EQ(Bounds(layer), bounds) << nth;
+            EXPECT_EQ(TheDocumentState().changeCount & 1, changed & 1) << "still unsaved: " << nth;
+        });
     EXPECT_GT(savedAt, 1u) << "writing a document allocates";
     EXPECT_NE(ReadBytes(path), before);
     EXPECT_EQ(Bounds(layer), bounds);
