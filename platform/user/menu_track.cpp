@@ -411,13 +411,28 @@ static bool IsMousePress(UINT message)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
         return true;
     default:
         return false;
     }
+}
+
+// The client-area form of a mouse message, a double click taken as a second
+// press of its button (wherever the class wants double clicks).
+static UINT MenuMouseMessage(UINT message)
+{
+    if (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONDBLCLK)
+        message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    if (message == WM_LBUTTONDBLCLK)
+        return WM_LBUTTONDOWN;
+    if (message == WM_RBUTTONDBLCLK)
+        return WM_RBUTTONDOWN;
+    return message;
 }
 
 // A press outside the menus (and outside the no-dismiss rectangle) leaves the
@@ -425,11 +440,7 @@ static bool IsMousePress(UINT message)
 // menu had been open.
 static bool LeavesOutside(const Tracking& t, const MSG& msg)
 {
-    UINT message = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP
-                       ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
-                       : msg.message;
-    if (message == WM_LBUTTONDBLCLK)
-        message = WM_LBUTTONDOWN;
+    UINT message = MenuMouseMessage(msg.message);
     if (!IsPress(t, message) && message != WM_RBUTTONDOWN)
         return false;
     if (message == WM_LBUTTONDOWN && t.hasCloseBox && t.closeBox.Contains(msg.pt.x, msg.pt.y))
@@ -450,20 +461,16 @@ static void HandleMessage(Tracking& t, MSG& msg)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
     case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONUP:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP: {
-        UINT message = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP
-                           ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE
-                           : msg.message;
-        if (message == WM_LBUTTONDBLCLK)
-            message = WM_LBUTTONDOWN;  // a second press, wherever the class wants double clicks
-        OnMouse(t, message, msg.pt);
+    case WM_NCRBUTTONUP:
+    case WM_NCRBUTTONDBLCLK:
+        OnMouse(t, MenuMouseMessage(msg.message), msg.pt);
         break;
-    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         TranslateMessage(&msg);

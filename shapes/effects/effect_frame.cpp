@@ -129,7 +129,9 @@ void WaitStep(DWORD* last)
 POINT Pin(POINT p, const RECT& r);
 
 // The next pointer position, pinned, that differs from *at while the button
-// stays down, steps at least 5 ms apart; false once the button is up.
+// stays down, steps at least 5 ms apart; false once the button is up and the
+// pointer is where it came up (the release may come with the last move, and
+// the frame lands there).
 bool NextPinnedMove(const RECT& pin, POINT* at, DWORD* last)
 {
     while (MouseButtonDown()) {
@@ -140,7 +142,11 @@ bool NextPinnedMove(const RECT& pin, POINT* at, DWORD* last)
             return true;
         }
     }
-    return false;
+    const POINT released = Pin(ReadPointer(), pin);
+    if (released.x == at->x && released.y == at->y)
+        return false;
+    *at = released;
+    return true;
 }
 
 // The pin rectangle of a corner (window pixels).

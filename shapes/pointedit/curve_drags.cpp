@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/app_globals.h"
 #include "core/cordic.h"
@@ -79,6 +80,15 @@ LongPt Mirror(const LongPt& p, const LongPt& about)
 bool Open(int16_t object, PathInPlace* path)
 {
     return OpenPathInPlace(object, path) && GetObjectRecord(object)->kind == kKindBezier;
+}
+
+// An object's data may lie at any even address: a block is read as a
+// PointBlock from an aligned copy (header and points).
+std::vector<LongPt> AlignedCopy(const PathInPlace& path)
+{
+    std::vector<LongPt> copy(static_cast<size_t>(path.count) + 1);
+    std::memcpy(copy.data(), path.base, static_cast<size_t>(PointBlockSize(path.count)));
+    return copy;
 }
 
 // The canonical anchor index of a curve's anchor and its two handles (0 when
@@ -187,7 +197,8 @@ void DragHandlePairNow(int16_t object, int32_t control, int16_t mode)
     PathInPlace path;
     if (!Open(object, &path))
         return;
-    AnchorHandles h = HandlesOf(path, AnchorOfBezierPoint(control, reinterpret_cast<const PointBlock*>(path.base)));
+    const std::vector<LongPt> aligned = AlignedCopy(path);
+    AnchorHandles h = HandlesOf(path, AnchorOfBezierPoint(control, reinterpret_cast<const PointBlock*>(aligned.data())));
     if (h.in == 0 || h.out == 0 || h.before < 1 || h.after < 1)
         return;
     PointDragSet* set = NewPointDragSet(1);
@@ -263,7 +274,8 @@ void DragCurveSegment(int16_t object, int32_t a, Fixed t)
         return;
     t = std::clamp(t, kLeastT, kMostT);
     int32_t first = a, next = 0;
-    SegmentAnchors(reinterpret_cast<const PointBlock*>(path.base), &first, &next);
+    const std::vector<LongPt> aligned = AlignedCopy(path);
+    SegmentAnchors(reinterpret_cast<const PointBlock*>(aligned.data()), &first, &next);
     int32_t anchorA = (a == 1 && path.closed) ? path.count : a;
     int32_t anchorB = a + 3 == path.count ? path.count : a + 4;
     LongPt p0 = path.Get(a), p1 = path.Get(a + 1), p2 = path.Get(a + 2), p3 = path.Get(a + 3);
@@ -419,7 +431,8 @@ void DragBezierHandle(int16_t object, int32_t control, bool onLine)
     PathInPlace path;
     if (!Open(object, &path) || control < 1 || control > path.count)
         return;
-    const auto* block = reinterpret_cast<const PointBlock*>(path.base);
+    const std::vector<LongPt> aligned = AlignedCopy(path);
+    const auto* block = reinterpret_cast<const PointBlock*>(aligned.data());
     bool endHandle = !path.closed && (control == 2 || control == path.count - 1);
     if (!endHandle) {
         PathPoints copy(object);
@@ -532,7 +545,7 @@ void BreakOrCloseAt(int16_t object, int32_t b)
     points.block()->count = static_cast<uint32_t>(n + 4);
     points.Store();
     if (GetAppGlobalShort(kVarCurrentTool) == kBezierTool)
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
 }
 
 void DeleteAnchorWithRedraw(int16_t object, int32_t b)
@@ -552,7 +565,8 @@ void TrackBezierPointDrag(int16_t index, int16_t object)
     if (!Open(object, &path))
         return;
     int32_t i = index >= 0 ? index + 1 : 0;
-    const auto* block = reinterpret_cast<const PointBlock*>(path.base);
+    const std::vector<LongPt> aligned = AlignedCopy(path);
+    const auto* block = reinterpret_cast<const PointBlock*>(aligned.data());
     int32_t anchor = i != 0 ? AnchorOfBezierPoint(i, block) : 0;
     bool bezierTool = GetAppGlobalShort(kVarCurrentTool) == kBezierTool;
     LiveDrawHooks()->beginSession();

@@ -215,7 +215,7 @@ void AppendSegmentByDrag(int16_t object)
     SelectOnlyPoint(object, static_cast<int16_t>(n + 4));
     if (closes) {
         DragHandlePair(object, 2, 0x02);
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
         return;
     }
     DragNewSegment(object, n + 1);
@@ -244,7 +244,7 @@ void AddSecondAnchor(int16_t object)
     SelectOnlyPoint(object, 4);
     DragNewSegment(object, 1);
     if (closes)
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
 }
 
 void DragEndHandle(int16_t object, int32_t anchor)
@@ -291,7 +291,7 @@ void DragEndHandle(int16_t object, int32_t anchor)
     TrackPointDrag(set, 1, nullptr, &EndHandleCallback, &d);
     set->Dispose();
     if (!last) {
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
         return;
     }
     DrawControlLine(&d.preview[0], &d.preview[1]);  // the preview line goes

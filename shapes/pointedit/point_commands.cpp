@@ -328,7 +328,7 @@ void SmoothCommand(int16_t mode)
         SetPolygonSmooth(object, mode);
     }
     if (CurrentTool() == kPolygonTool)
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
     RedrawSelectionHandles();
     InvalidateObject(kSelectionObject);
     RedrawObject(kSelectionObject);

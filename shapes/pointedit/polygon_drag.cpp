@@ -64,7 +64,7 @@ void CloseWhenBackAtStart(int16_t object, const int16_t* pen)
     points[count] = points[1];
     XorPolygonEdge(points.block(), count - 1, pen);
     points.Store();
-    MakeToolCurrent(kSelectionTool, 0);
+    SetCurrentTool(kSelectionTool);
 }
 
 } // namespace

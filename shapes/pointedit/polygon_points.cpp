@@ -192,7 +192,7 @@ int16_t ClosePolygonPath(PointBlock* points, int32_t i, int32_t count)
     p[count + 1] = p[1];
     points->count = static_cast<uint32_t>(count + 1);
     if (PolygonToolCurrent())
-        MakeToolCurrent(kSelectionTool, 0);
+        SetCurrentTool(kSelectionTool);
     return 0;
 }
 

@@ -50,6 +50,7 @@ constexpr int32_t kVarSelectionOptions = 230;
 constexpr int32_t kVarCtrlAtClick = 245;
 constexpr int32_t kVarConstrain = 254;
 
+constexpr int16_t kSelectionTool = 1;
 constexpr int16_t kTextTool = 2;
 constexpr int16_t kMoveDrag = 3;
 constexpr int16_t kCornerDrag = 4;
@@ -363,7 +364,7 @@ void ReshapeCommand(int16_t beginUndo)
             TheDocumentState().undoTargetObject = only;
             BeginUndo(kUndoReplace);
         }
-        MakeToolCurrent(1, 0);
+        SetCurrentTool(kSelectionTool);
         HideRulerMarkers();
         ReshapeToolObject(only);
         return;
@@ -417,7 +418,7 @@ void DoubleClickSelection(POINT point, uint16_t modifiers)
         return;
     SetAppGlobalShort(kVarDoubleClick, 0);
     SetViewTripleClick(0);
-    MakeToolCurrent(kTextTool, 0);
+    SetCurrentTool(kTextTool);
     if (PortProcTable* procs = LivePortProcs())
         procs->resetState();
     HandleViewMouseDown(point, modifiers);

@@ -211,6 +211,11 @@ void OnButtonDown(HWND hwnd, UINT message, LPARAM lParam)
     HandleViewMouseDown(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))}, GetModifiers());
     SetAppGlobalShort(kVarDoubleClick, 0);
     gTripleClick = 0;
+    // A tracker's message pump drops the release it meets, so this view may
+    // never see that WM_LBUTTONUP: the readout is refreshed here as the
+    // release would have refreshed it, and the bar leaves the drag's readout.
+    if (!PrimaryButtonDown())
+        UpdateDragReadout(0);
 }
 
 } // namespace

@@ -143,6 +143,36 @@ TEST_F(MenuTrackTest, TheRightButtonChoosesOnlyWithTpmRightButton)
     DestroyMenu(popup);
 }
 
+// A right double click is a second right press, in the client area or not:
+// outside the menu it leaves the menu and stays queued for the window, as
+// any other press does, instead of reaching the window while the menu is up.
+TEST_F(MenuTrackTest, ARightDoubleClickOutsideLeavesTheMenuLikeAPress)
+{
+    HWND hwnd = MakeTopLevel(0, 0, 300, 200, WS_POPUP | WS_VISIBLE);
+    HMENU popup = MakePopup();
+    const struct {
+        UINT message;
+        WPARAM hit;
+    } doubleClicks[] = {{WM_RBUTTONDBLCLK, MK_RBUTTON}, {WM_NCRBUTTONDBLCLK, HTCAPTION}};
+    for (const auto& doubleClick : doubleClicks) {
+        SCOPED_TRACE(doubleClick.message);
+        script = {[&] {
+                      WinplatTestMouseMove(250, 150, 0);
+                      PostMessage(hwnd, doubleClick.message, doubleClick.hit, MAKELPARAM(250, 150));
+                  },
+                  [] { Press(VK_ESCAPE); }};
+        scriptStep = 0;
+        log.Clear();
+        ASSERT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 50, 50, 0, hwnd, nullptr));
+        EXPECT_EQ(scriptStep, 1u) << "the double click did not leave the menu";
+        EXPECT_EQ(log.Count(hwnd, doubleClick.message), 0) << "the window got it while the menu was open";
+        MSG queued{};
+        EXPECT_TRUE(PeekMessage(&queued, hwnd, doubleClick.message, doubleClick.message, PM_REMOVE));
+        EXPECT_TRUE(Commands(hwnd).empty());
+    }
+    DestroyMenu(popup);
+}
+
 TEST_F(MenuTrackTest, TheKeyboardWalksTheMenuBarWithOneInitMenuPerSession)
 {
     HWND hwnd = MakeTopLevel(20, 20, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
