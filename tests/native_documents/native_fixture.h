@@ -25,6 +25,7 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "tests/support/every_kind_document.h"
 #include "tests/support/temp_dir.h"
 #include "win/global_memory.h"
 #include "win/testing/dialog.h"
@@ -109,18 +110,7 @@ protected:
     // A new object of `kind` with `bytes` of data, byte i = seed + i.
     int16_t MakeObject(uint8_t kind, int32_t bytes = 0, uint8_t seed = 0)
     {
-        const int16_t id = NewObjectId();
-        EXPECT_GT(id, 1);
-        if (id < 2)
-            return id;
-        EXPECT_EQ(InitObjectRecord(kind, id), 0);
-        if (bytes > 0) {
-            std::vector<uint8_t> data(static_cast<size_t>(bytes));
-            for (int32_t i = 0; i < bytes; ++i)
-                data[static_cast<size_t>(i)] = static_cast<uint8_t>(seed + i);
-            EXPECT_EQ(SetObjectData(id, data.data(), bytes), 1);
-        }
-        return id;
+        return every_kind::MakeObject(kind, bytes, seed);
     }
 
     // Writes the active document to a new file; the WriteDocument result.

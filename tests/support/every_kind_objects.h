@@ -13,23 +13,16 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
+#include "tests/support/every_kind_document.h"
 
 namespace every_kind {
 
 // A new object of `kind` at (left, top) with `bytes` of data, byte i = seed + i.
 inline int16_t Add(uint8_t kind, int16_t left, int16_t top, int32_t bytes = 0, uint8_t seed = 0)
 {
-    const int16_t id = NewObjectId();
-    EXPECT_GT(id, 1);
+    const int16_t id = MakeObject(kind, bytes, seed);
     if (id < 2)
         return id;
-    EXPECT_EQ(InitObjectRecord(kind, id), 0);
-    if (bytes > 0) {
-        std::vector<uint8_t> data(static_cast<size_t>(bytes));
-        for (int32_t i = 0; i < bytes; ++i)
-            data[static_cast<size_t>(i)] = static_cast<uint8_t>(seed + i);
-        EXPECT_EQ(SetObjectData(id, data.data(), bytes), 1);
-    }
     LongRect bounds{static_cast<Fixed>(top) << 16, static_cast<Fixed>(left) << 16,
                     static_cast<Fixed>(top + 20) << 16, static_cast<Fixed>(left + 30) << 16};
     SetObjectLongRect(&bounds, id);
