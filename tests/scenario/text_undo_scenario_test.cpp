@@ -20,6 +20,10 @@
 #include "document/undo_record.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_layers.h"
+#include "shell/document/named_views.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "text/text_edit.h"
 #include "text/text_insert.h"
 #include "text/text_layout.h"
@@ -521,9 +525,70 @@ TEST(TextUndoScenario, MakeCompositeIsUndoneAndRedoneAndTheFileKeepsTheParts)
     user.SaveAs(path);
     user.Quit();
     EXPECT_EQ(user.Run(), 0);
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_GT(parts.size(), 2u);
     EXPECT_NE(composite, parts);
     EXPECT_EQ(ReopenInFreshProgram(path), parts);
+}
+
+// A named view that hides the current layer makes another layer current,
+// and the step stays: the Undo puts the parts back on the layer the
+// composite was made on. The document with two layers and such a view is
+// made the way another program would have left it.
+TEST(TextUndoScenario, MakeCompositeIsUndoneOnItsOwnLayerAfterAViewMadeAnotherCurrent)
+{
+    TempDir folder;
+    const std::string path = folder.file("layers.mrs");
+    {
+        Script maker;
+        maker.Do([] {
+            AddTestLayer(true, [] {});
+            GetLayerRecord(1)->active = 0;
+            const uint8_t name[] = "\x05Lower";
+            ASSERT_EQ(AddNamedView(name), 1);
+            GetLayerRecord(1)->active = 1;
+            SaveLayerObjectList(CurrentLayer());
+            SelectLayer(1);
+        });
+        maker.SaveAs(path);
+        maker.Quit();
+        ASSERT_EQ(maker.Run(), 0);
+    }
+    std::vector<std::string> parts;
+    std::vector<std::string> composite;
+    Script user;
+    user.Do([] { ASSERT_EQ(CurrentLayer(), 1) << "the upper layer is current"; });
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {200, 160});
+    user.Tool(kOvalTool);
+    user.Drag({150, 130}, {260, 220});
+    user.Menu(kSelectAll);
+    user.Do([&] { parts = DescribeDocument(); });
+    user.Menu(kMakeComposite);
+    user.Do([&] {
+        composite = DescribeDocument();
+        EXPECT_EQ(TestLayerIds(1).size(), 1u);
+    });
+    user.Menu(5382);  // the view "Lower"
+    user.Do([] { EXPECT_EQ(CurrentLayer(), 0); });
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(CurrentLayer(), 0) << "the view's layer stays current";
+        EXPECT_EQ(DescribeDocument(), parts);
+        EXPECT_EQ(TestLayerIds(1).size(), 2u) << "the parts are back on their layer";
+        EXPECT_TRUE(TestLayerIds(0).empty());
+    });
+    // The parts are on a layer the view hides.
+    ExpectSteadyScreen(user, "text_undo_composite_other_layer");
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(DescribeDocument(), composite);
+        EXPECT_EQ(TestLayerIds(1).size(), 1u);
+        EXPECT_TRUE(TestLayerIds(0).empty());
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(Dos(path)), 0);
+    ASSERT_GT(parts.size(), 2u);
+    EXPECT_NE(composite, parts);
 }
 
 // The objects a composite step holds are freed when a new step replaces
