@@ -521,7 +521,9 @@ void TextEditCommand(int16_t code, TextAttributes* attributesHead)
         if (oldWindow.right > newWindow.right)
             ClearRectWhite(RECT{newWindow.right, oldWindow.top, oldWindow.right, oldWindow.bottom});
     }
-    if (code < 1000)
+    // A paste draws its lines over the old ones; only Copy leaves the text as
+    // it was.
+    if (code != kEditCopy)
         RedrawChangedText(oldRect, newRect, record);
 }
 

@@ -12,6 +12,7 @@
 #include "document/object_table.h"
 #include "render/bit_cache.h"
 #include "render/draw_port.h"
+#include "render/draw_hooks.h"
 #include "render/drawing_session.h"
 #include "render/gdi_text_procs.h"
 #include "render/mac_primitives_rect.h"
@@ -824,6 +825,43 @@ void TEInvalidateBox(const RECT* rect)
     InvalidateWindowRect(view, &window, 1);
 }
 
+namespace {
+
+void EraseDocumentRect(Fixed top, Fixed left, Fixed bottom, Fixed right)
+{
+    LongRect strip{top, left, bottom, right};
+    RECT window;
+    LongRectToRect(&strip, &window);
+    // The lines drew in a session of their own, which has ended.
+    DrawHookTable* hooks = LiveDrawHooks();
+    bool session = hooks->beginSession != nullptr && hooks->endSession != nullptr;
+    if (session)
+        hooks->beginSession();
+    EraseRect(&window);
+    if (session)
+        hooks->endSession();
+}
+
+// A text whose box got narrower or shorter leaves the glyphs it drew outside
+// its new box, which the redrawn lines do not wholly cover: that part of the
+// old box, with the overhang its lines were erased with, is erased after
+// them, from just past the box's edge, where the caret may stand.
+void EraseUncoveredStrips(const TextEditRecord* r, const RECT& old)
+{
+    if (!r || old.right <= old.left || old.bottom <= old.top)
+        return;
+    const RECT& now = r->destination;
+    Fixed margin = (TERoundPoints(r->largestAscent) / 2 + 1) * kFixedOne;
+    if (old.right > now.right)
+        EraseDocumentRect(Fixed{old.top} * kFixedOne, Fixed{now.right + 1} * kFixedOne,
+                          Fixed{old.bottom} * kFixedOne, Fixed{old.right} * kFixedOne + margin);
+    if (old.bottom > now.bottom)
+        EraseDocumentRect(Fixed{now.bottom} * kFixedOne, Fixed{old.left} * kFixedOne - margin,
+                          Fixed{old.bottom} * kFixedOne, Fixed{old.right} * kFixedOne + margin);
+}
+
+} // namespace
+
 int16_t TEInvalChangedLines(Handle record, TextLayoutState* state, Handle buffer)
 {
     TextEditRecord* r = TERecordPtr(record);
@@ -845,6 +883,7 @@ int16_t TEInvalChangedLines(Handle record, TextLayoutState* state, Handle buffer
             EraseRect(&window);
         }
         TEDrawLineRange(record, state->firstLine, last, 1);
+        EraseUncoveredStrips(TERecordPtr(record), old);
     }
     if (buffer)
         DisposeHandle(buffer);

@@ -20,6 +20,9 @@
 #include "shell/app/interface_drawing.h"
 #include "shapes/pointedit/point_commands.h"
 #include "document/object_attributes.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -87,6 +90,19 @@ bool PaintSelectionShown()
 {
     return GetAppGlobalShort(kVarPaintSelection) != 0 && PaintEditing() &&
            GetAppGlobalShort(kVarEffectHandles) == 0;
+}
+
+bool TextEdited()
+{
+    return TEEditedObject() != -1;
+}
+
+bool TextSelectionNotEmpty()
+{
+    if (!TextEdited())
+        return false;
+    const TextEditRecord* record = TERecordPtr(TEGlobalRecord());
+    return record != nullptr && record->selEnd != record->selStart;
 }
 
 bool ClipboardHoldsAnyFormat()
@@ -203,9 +219,9 @@ void UpdateSelectAllText(HMENU popup)
     char text[kTextLength];
     int16_t tool = GetAppGlobalShort(kVarCurrentTool);
     const char* accelerator = "\tCtrl+A";
-    if (PaintEditing()) {
+    if (PaintEditing() && !TextEdited()) {
         snprintf(text, sizeof text, "Select Entire P&ainting%s", accelerator);
-    } else if (tool == 2) {
+    } else if (TextEdited() || tool == 2) {
         snprintf(text, sizeof text, "Select &All Text%s", accelerator);
     } else if ((tool >= 3 && tool <= 7) || tool == 9 || tool == 10 || tool == 18) {
         char kind[kTextLength];
@@ -231,7 +247,7 @@ void UpdateEditMenu(HMENU popup, const EventRecord* state)
     if (SelectedObjectCount() > 0) {
         for (UINT id : {772u, 773u, 775u, 787u})
             EnableItem(popup, id, true);
-    } else if (PaintSelectionShown()) {
+    } else if (PaintSelectionShown() || TextSelectionNotEmpty()) {
         for (UINT id : {772u, 773u, 775u})
             EnableItem(popup, id, true);
     }

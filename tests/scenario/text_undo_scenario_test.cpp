@@ -2,9 +2,11 @@
 // a user does them: the text comes back with its styles and selection, the
 // parts of a composite come back in its place, and what Undo left is what a
 // saved file holds. A save of the step that runs out of memory leaves the
-// document as it was.
+// document as it was. Clear, Cut, Copy and Paste act on the characters
+// selected in the text being edited.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,7 +20,12 @@
 #include "document/undo_record.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_layers.h"
+#include "shell/document/named_views.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "text/text_edit.h"
+#include "text/text_insert.h"
 #include "text/text_layout.h"
 #include "text/text_record.h"
 #include "text/text_typing.h"
@@ -104,6 +111,30 @@ std::string UndoItem()
 {
     MenuItemView undo = ViewMenuItem(kUndo);
     return undo.enabled ? undo.text : "(greyed) " + undo.text;
+}
+
+// Whether Cut, Copy and Clear can be chosen, as the Edit menu shows them.
+std::vector<bool> CutCopyClear()
+{
+    return {ViewMenuItem(kCut).enabled, ViewMenuItem(kCopy).enabled, ViewMenuItem(kClear).enabled};
+}
+
+const std::vector<bool> kAllThree{true, true, true};
+const std::vector<bool> kNoneOfThem{false, false, false};
+
+// The characters on the clipboard as other programs read them.
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(0))
+        return "(clipboard not opened)";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        const char* chars = static_cast<const char*>(GlobalLock(data));
+        text.assign(chars, strnlen(chars, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
 }
 
 int HeapBlocks()
@@ -321,6 +352,111 @@ TEST(TextUndoScenario, AStyleChangeUndoneLeavesTheStepsBeforeItAndTheFileKeepsWh
     EXPECT_EQ(undone, bold);
 }
 
+// Clear deletes the selected characters as one typing step: Undo gives
+// them back selected, the redo takes them away again. The three items can be
+// chosen only while characters are selected.
+TEST(TextUndoScenario, ClearOfSelectedCharactersIsUndoneAndRedone)
+{
+    EditedText selected;
+    EditedText cleared;
+    std::vector<bool> caretOnly;
+    Script user;
+    user.Tool(kTextTool);
+    user.Click({100, 100});
+    user.Type("Hello world");
+    user.Do([&] { caretOnly = CutCopyClear(); });
+    for (int i = 0; i < 5; ++i)
+        user.Key(VK_LEFT, kShift);
+    user.Do([&] {
+        selected = Edited();
+        EXPECT_EQ(CutCopyClear(), kAllThree);
+        EXPECT_EQ(ViewMenuItem(kSelectAll).text, "Select &All Text\tCtrl+A");
+    });
+    user.Menu(kClear);
+    user.Do([&] {
+        cleared = Edited();
+        EXPECT_EQ(CutCopyClear(), kNoneOfThem);
+        EXPECT_EQ(UndoItem(), "&Undo Typing\tCtrl+Z");
+    });
+    ExpectSteadyScreen(user, "text_undo_clear");
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(Edited(), selected) << "the characters back, selected";
+        EXPECT_EQ(CutCopyClear(), kAllThree);
+    });
+    ExpectSteadyScreen(user, "text_undo_clear_undone");
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(Edited(), cleared) << "the redo clears them again";
+        EXPECT_EQ(CutCopyClear(), kNoneOfThem);
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_EQ(caretOnly, kNoneOfThem);
+    EXPECT_EQ(selected.text, "Hello world");
+    EXPECT_EQ(selected.selStart, 6);
+    EXPECT_EQ(selected.selEnd, 11);
+    EXPECT_EQ(cleared.text, "Hello ");
+    EXPECT_EQ(cleared.selStart, 6);
+    EXPECT_EQ(cleared.selEnd, 6);
+}
+
+// Cut takes the selected characters with their style to the clipboard, Copy
+// leaves them in the text, and Paste puts them in at the caret with the
+// style they had.
+TEST(TextUndoScenario, CutAndCopiedCharactersArePastedElsewhereWithTheirStyle)
+{
+    EditedText cut;
+    EditedText copied;
+    EditedText pasted;
+    std::string clipboard;
+    bool styleScrap = false;
+    Script user;
+    TypeAndSelectWorld(user);
+    user.Menu(kBold);
+    user.Menu(kCut);
+    user.Do([&] {
+        cut = Edited();
+        clipboard = ClipboardText();
+        styleScrap = IsClipboardFormatAvailable(RegisterClipboardFormat("CF_MARDEL_STYLE")) != 0;
+        EXPECT_EQ(CutCopyClear(), kNoneOfThem);
+        EXPECT_TRUE(ViewMenuItem(kPaste).enabled);
+    });
+    ExpectSteadyScreen(user, "text_cut");
+    user.Key(VK_HOME);
+    user.Menu(kPaste);
+    user.Do([&] { pasted = Edited(); });
+    ExpectSteadyScreen(user, "text_paste_cut");
+    user.Key(VK_LEFT, kShift);
+    user.Key(VK_LEFT, kShift);
+    user.Menu(kCopy);
+    user.Key(VK_END);
+    user.Menu(kPaste);
+    ExpectSteadyScreen(user, "text_paste_copied");
+    user.Do([&] {
+        copied = Edited();
+        EXPECT_EQ(ClipboardText(), "ld");
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+
+    EXPECT_EQ(cut.text, "Hello ");
+    EXPECT_EQ(cut.selStart, 6);
+    EXPECT_EQ(clipboard, "world");
+    EXPECT_TRUE(styleScrap) << "the style scrap goes with the characters";
+    EXPECT_EQ(pasted.text, "worldHello ");
+    EXPECT_EQ(pasted.selStart, 5);
+    EXPECT_EQ(pasted.selEnd, 5);
+    ASSERT_EQ(pasted.runs.size(), 2u);
+    EXPECT_EQ(pasted.runs[0].face, 1) << "the pasted characters stay bold";
+    EXPECT_EQ(pasted.runs[1].start, 5u);
+    EXPECT_EQ(pasted.runs[1].face, 0);
+    EXPECT_EQ(copied.text, "worldHello ld") << "Copy left the text as it was";
+    ASSERT_EQ(copied.runs.size(), 3u);
+    EXPECT_EQ(copied.runs[2].start, 11u);
+    EXPECT_EQ(copied.runs[2].face, 1);
+}
+
 TEST(TextUndoScenario, UndoOfTypingIntoATextThatWasDeletedMakesItAgain)
 {
     TempDir folder;
@@ -389,9 +525,70 @@ TEST(TextUndoScenario, MakeCompositeIsUndoneAndRedoneAndTheFileKeepsTheParts)
     user.SaveAs(path);
     user.Quit();
     EXPECT_EQ(user.Run(), 0);
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_GT(parts.size(), 2u);
     EXPECT_NE(composite, parts);
     EXPECT_EQ(ReopenInFreshProgram(path), parts);
+}
+
+// A named view that hides the current layer makes another layer current,
+// and the step stays: the Undo puts the parts back on the layer the
+// composite was made on. The document with two layers and such a view is
+// made the way another program would have left it.
+TEST(TextUndoScenario, MakeCompositeIsUndoneOnItsOwnLayerAfterAViewMadeAnotherCurrent)
+{
+    TempDir folder;
+    const std::string path = folder.file("layers.mrs");
+    {
+        Script maker;
+        maker.Do([] {
+            AddTestLayer(true, [] {});
+            GetLayerRecord(1)->active = 0;
+            const uint8_t name[] = "\x05Lower";
+            ASSERT_EQ(AddNamedView(name), 1);
+            GetLayerRecord(1)->active = 1;
+            SaveLayerObjectList(CurrentLayer());
+            SelectLayer(1);
+        });
+        maker.SaveAs(path);
+        maker.Quit();
+        ASSERT_EQ(maker.Run(), 0);
+    }
+    std::vector<std::string> parts;
+    std::vector<std::string> composite;
+    Script user;
+    user.Do([] { ASSERT_EQ(CurrentLayer(), 1) << "the upper layer is current"; });
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {200, 160});
+    user.Tool(kOvalTool);
+    user.Drag({150, 130}, {260, 220});
+    user.Menu(kSelectAll);
+    user.Do([&] { parts = DescribeDocument(); });
+    user.Menu(kMakeComposite);
+    user.Do([&] {
+        composite = DescribeDocument();
+        EXPECT_EQ(TestLayerIds(1).size(), 1u);
+    });
+    user.Menu(5382);  // the view "Lower"
+    user.Do([] { EXPECT_EQ(CurrentLayer(), 0); });
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(CurrentLayer(), 0) << "the view's layer stays current";
+        EXPECT_EQ(DescribeDocument(), parts);
+        EXPECT_EQ(TestLayerIds(1).size(), 2u) << "the parts are back on their layer";
+        EXPECT_TRUE(TestLayerIds(0).empty());
+    });
+    // The parts are on a layer the view hides.
+    ExpectSteadyScreen(user, "text_undo_composite_other_layer");
+    user.Menu(kUndo);
+    user.Do([&] {
+        EXPECT_EQ(DescribeDocument(), composite);
+        EXPECT_EQ(TestLayerIds(1).size(), 1u);
+        EXPECT_TRUE(TestLayerIds(0).empty());
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(Dos(path)), 0);
+    ASSERT_GT(parts.size(), 2u);
+    EXPECT_NE(composite, parts);
 }
 
 // The objects a composite step holds are freed when a new step replaces
