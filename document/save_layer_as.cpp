@@ -313,6 +313,7 @@ int16_t SaveLayerAsCommand()
         return 0;
     DeselectAll();
     const int16_t originalLayer = CurrentLayer();
+    const int16_t changes = TheDocumentState().changeCount;
     SaveLayerObjectList(originalLayer);
     SaveDocumentState(window);
 
@@ -374,6 +375,8 @@ int16_t SaveLayerAsCommand()
         LoadDocumentState(window);
         LayerRecord record{};
         uint16_t block = FlattenLayer(layer, &record);
+        // Objects taken out and put back where they were are no change.
+        TheDocumentState().changeCount = changes;
         SaveDocumentState(window);
         LoadActiveBlock(scratch);
         if (block == 0) {
