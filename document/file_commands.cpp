@@ -753,10 +753,10 @@ int16_t SaveDocumentCommand(int16_t saveAs)
             CaptionLastWord(window, path, sizeof path);
         if (type < 0)
             type = native;
-        int16_t chosen = ChooseSaveAsPath(window, path, static_cast<const char*>(HLock(filters)), &type);
+        int16_t chosen = ChooseFileToReplace(window, path, static_cast<const char*>(HLock(filters)), &type, &replacement);
         if (chosen == kChooseCancelled)
             return failed(0, 0);
-        if (chosen < 0 || !BeginFileReplacement(path, &replacement))
+        if (chosen < 0)
             return failed(kDocumentWriteFailedString, kErrorCreate);
     } else {
         CopyCString(path, sizeof path, Doc().filePath);

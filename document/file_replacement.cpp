@@ -107,6 +107,19 @@ bool BeginFileReplacement(const char* path, FileReplacement* replacement)
     return replacement->file >= 0;
 }
 
+int16_t ChooseFileToReplace(HWND owner, char* path, const char* filters, int32_t* type,
+                            FileReplacement* replacement)
+{
+    if (replacement != nullptr) {
+        *replacement = FileReplacement{};
+        replacement->file = -1;
+    }
+    int16_t chosen = ChooseSaveAsPath(owner, path, filters, type);
+    if (chosen < 0)
+        return chosen;
+    return BeginFileReplacement(path, replacement) ? 0 : kChooseFailed;
+}
+
 int16_t CommitFileReplacement(FileReplacement* replacement)
 {
     if (replacement == nullptr || replacement->file < 0)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "document/file_dialogs.h"
+#include "win/types.h"
 
 struct FileReplacement {
     char path[kFileDialogPathBytes];           // the file made or replaced
@@ -19,6 +20,13 @@ struct FileReplacement {
 // Creates the temporary file beside `path`, open for writing at position 0.
 // false when it cannot be made (nothing is left behind).
 bool BeginFileReplacement(const char* path, FileReplacement* replacement);
+
+// The Save As dialog up to an agreed name (`path`, `type` as
+// ChooseSaveAsPath takes them), then the new file begun beside it: 0 with
+// `replacement` open, kChooseCancelled, or kChooseFailed / kChooseSetupFailed
+// with nothing left behind. No file under the chosen name is touched yet.
+int16_t ChooseFileToReplace(HWND owner, char* path, const char* filters, int32_t* type,
+                            FileReplacement* replacement);
 
 // Results of CommitFileReplacement.
 constexpr int16_t kReplaced = 0;

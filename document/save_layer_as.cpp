@@ -16,6 +16,7 @@
 #include "document/file_commands.h"
 #include "document/file_commands_internal.h"
 #include "document/file_dialogs.h"
+#include "document/file_replacement.h"
 #include "document/font_table.h"
 #include "document/layer_list_dialog.h"
 #include "document/layer_transfer.h"
@@ -241,10 +242,12 @@ int16_t RunSaveLayerDialog(std::vector<int16_t>* chosen)
     return static_cast<int16_t>(result == 1 ? 1 : result == 0 ? 0 : -1);
 }
 
-int16_t ChooseSaveLayersFile(char* path)
+int16_t ChooseSaveLayersFile(char* path, FileReplacement* replacement)
 {
-    if (path == nullptr)
+    if (path == nullptr || replacement == nullptr)
         return 0;
+    *replacement = FileReplacement{};
+    replacement->file = -1;
     Handle filters = BuildSaveFilterList();
     if (filters == 0)
         return 0;
@@ -255,8 +258,10 @@ int16_t ChooseSaveLayersFile(char* path)
     LoadProgramString(kSaveLayersTitleString, title, sizeof title);
     SetFileDialogTitle(title);
     CopyCString(path, kFileDialogPathBytes, "*.mrs");
-    int16_t chosen = ChooseAndOpenFile(GetActiveDocWindow(), path, static_cast<const char*>(HLock(filters)),
-                                       kChooseSaveAs, &type);
+    // Written beside the chosen name and moved over it only when whole, as
+    // Save does, so that a file of that name is never left half-written.
+    int16_t chosen = ChooseFileToReplace(GetActiveDocWindow(), path, static_cast<const char*>(HLock(filters)), &type,
+                                         replacement);
     SetFileDialogTitle("");
     DisposeHandle(filters);
     if (chosen == kChooseFailed || chosen == kChooseSetupFailed) {
@@ -270,29 +275,31 @@ int16_t ChooseSaveLayersFile(char* path)
     if (chosen < 0)
         return 0;
     TheDocumentState().fileTypeIndex = type;
-    return chosen;
+    return replacement->file;
 }
 
-int16_t WriteLayerDocument(const char* path, int16_t file)
+int16_t WriteLayerDocument(FileReplacement* replacement)
 {
-    if (path == nullptr || file < 0)
+    if (replacement == nullptr || replacement->file < 0)
         return 0;
+    const char* path = replacement->path;
     ClearUndo();
-    int32_t exported = ExportWithTool(path, file, static_cast<int16_t>(TheDocumentState().fileTypeIndex));
+    int32_t exported = ExportWithTool(path, replacement->file, static_cast<int16_t>(TheDocumentState().fileTypeIndex));
     UINT failure = 0;
     if (exported == kExportBuiltIn) {
         ClearSelection();
         uint8_t scratch[80];
-        if (WriteDocument(file, scratch) != 0)
+        if (WriteDocument(replacement->file, scratch) != 0)
             failure = kWriteNativeFailedString;
     } else if (exported != 0) {
         failure = kWriteFailedString;
     }
+    // A file that cannot be put in place whole is a failed write.
+    if (failure == 0 && CommitFileReplacement(replacement) != kReplaced)
+        failure = exported == kExportBuiltIn ? kWriteNativeFailedString : kWriteFailedString;
     if (failure == 0)
         return 1;
-    // A half-written file is of no use to anyone, whichever path wrote it.
-    FSClose(file);
-    FSDelete(path);
+    AbandonFileReplacement(replacement);
     char text[64];
     LoadProgramString(failure, text, sizeof text);
     AlertWithText(text, kErrorNoMemory, 0);
@@ -306,6 +313,7 @@ int16_t SaveLayerAsCommand()
         return 0;
     DeselectAll();
     const int16_t originalLayer = CurrentLayer();
+    const int16_t changes = TheDocumentState().changeCount;
     SaveLayerObjectList(originalLayer);
     SaveDocumentState(window);
 
@@ -355,8 +363,8 @@ int16_t SaveLayerAsCommand()
         return finish(kLocationScratch);
 
     char path[kFileDialogPathBytes] = "";
-    int16_t file = ChooseSaveLayersFile(path);
-    if (file <= 0)
+    FileReplacement replacement;
+    if (ChooseSaveLayersFile(path, &replacement) <= 0)
         return finish(-1);
     snprintf(TheDocumentState().filePath, sizeof TheDocumentState().filePath, "%s", path);
     StoreActiveBlock(scratch);
@@ -367,11 +375,12 @@ int16_t SaveLayerAsCommand()
         LoadDocumentState(window);
         LayerRecord record{};
         uint16_t block = FlattenLayer(layer, &record);
+        // Objects taken out and put back where they were are no change.
+        TheDocumentState().changeCount = changes;
         SaveDocumentState(window);
         LoadActiveBlock(scratch);
         if (block == 0) {
-            FSClose(file);
-            FSDelete(path);
+            AbandonFileReplacement(&replacement);
             return finish(kLocationTakeOut);
         }
         if (block == kLayerNotFlattened) {
@@ -387,17 +396,14 @@ int16_t SaveLayerAsCommand()
         DisposeHandle(block);
         StoreActiveBlock(scratch);
         if (!added) {
-            FSClose(file);
-            FSDelete(path);
+            AbandonFileReplacement(&replacement);
             return finish(kLocationScratch);
         }
     }
 
     LoadActiveBlock(scratch);
     BroadcastToolMessage(kMsgBeforeLayerSave, kLayerSaveCapability, kLayerSaveMask, nullptr, 0);
-    int16_t written = WriteLayerDocument(path, file);
+    WriteLayerDocument(&replacement);
     BroadcastToolMessage(kMsgAfterLayerSave, kLayerSaveCapability, kLayerSaveMask, nullptr, 0);
-    if (written == 1)
-        FSClose(file);
     return finish(-1);
 }

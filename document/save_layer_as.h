@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/file_replacement.h"
 #include "win/types.h"
 
 // 0 (also after a cancel or a reported failure); 1 is kept for a failed
@@ -16,9 +17,10 @@ int16_t SaveLayerAsCommand();
 // indexes, ascending, in `chosen`), 0 Cancel, -1 out of memory.
 int16_t RunSaveLayerDialog(std::vector<int16_t>* chosen);
 BOOL SELLAYERDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The Save dialog for the new document (path: 256 bytes): the created file's
-// handle, 0 when cancelled or failed.
-int16_t ChooseSaveLayersFile(char* path);
-// Writes the active (scratch) document into the open file: 1 written, 0
-// failed (the box said why).
-int16_t WriteLayerDocument(const char* path, int16_t file);
+// The Save dialog for the new document (path: 256 bytes): the handle of the
+// file begun beside the chosen name (`replacement`), 0 when cancelled or
+// failed (a box said so).
+int16_t ChooseSaveLayersFile(char* path, FileReplacement* replacement);
+// Writes the active (scratch) document into the begun file and puts it in
+// place: 1 written, 0 failed (every file as it was; the alert said why).
+int16_t WriteLayerDocument(FileReplacement* replacement);

@@ -1,11 +1,13 @@
-// Save, Save As and Open of a document with an object of every kind, with
-// each file call and each allocation they make failing in turn: a failed save
-// leaves the file, its backup and the document as they were and says so; a
-// save whose backup alone failed says so and stands; a failed open leaves the
-// open documents as they were; nothing leaks.
+// Save, Save As, Save Layer As and Open of a document with an object of every
+// kind, with each file call and each allocation they make failing in turn: a
+// failed save leaves the file, its backup and the document as they were and
+// says so; a save whose backup alone failed says so and stands; a failed open
+// leaves the open documents as they were; nothing leaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,7 +20,10 @@
 #include "document/document_windows.h"
 #include "document/file_dialogs.h"
 #include "document/file_commands.h"
+#include "core/services.h"
+#include "document/file_commands_ole.h"
 #include "document/native_writer.h"
+#include "document/save_layer_as.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
 #include "shell/document/document_window.h"
@@ -45,6 +50,8 @@ const char* const kOpenFailed = "Unable To Open Mardel Document.";
 const char* const kNewFailed = "Unable To Initialize New Document.";
 const char* const kDamaged = "This file is damaged!  Will try to open.";
 const char* const kOverwrite = "Overwrite Existing File ?";
+const char* const kLayersOutOfMemory = "Save Layers Ran Out of Memory.";
+const char* const kCannotOpenForWrite = "File Cannot Be Opened For Write Operation";
 
 int HeapBlocks()
 {
@@ -71,27 +78,31 @@ struct Told {
     std::string info;
 };
 
-// Answers the next few dialogs with OK (Yes to replacing a file), noting what
-// they said. Steps left unused are dropped by the caller.
+// Answers the active dialog with OK (Yes to replacing a file), noting what it
+// said.
+void AnswerDialog(Told* told)
+{
+    HWND dialog = GetActiveWindow();
+    if (GetDlgItem(dialog, kAlertProblemItem) != 0) {
+        ++told->alerts;
+        told->problem = ItemText(dialog, kAlertProblemItem);
+        told->info = ItemText(dialog, kAlertInfoItem);
+    } else if (LastMessageBoxText() == kOverwrite) {
+        ++told->asked;
+        PostMessage(dialog, WM_COMMAND, IDYES, 0);
+        return;
+    } else {
+        told->boxes.push_back(LastMessageBoxText());
+    }
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The next few dialogs, as AnswerDialog. Steps left unused are dropped by the
+// caller.
 void AnswerDialogs(Told* told)
 {
-    for (int i = 0; i < 4; ++i) {
-        Steps().push_back([told] {
-            HWND dialog = GetActiveWindow();
-            if (GetDlgItem(dialog, kAlertProblemItem) != 0) {
-                ++told->alerts;
-                told->problem = ItemText(dialog, kAlertProblemItem);
-                told->info = ItemText(dialog, kAlertInfoItem);
-            } else if (LastMessageBoxText() == kOverwrite) {
-                ++told->asked;
-                PostMessage(dialog, WM_COMMAND, IDYES, 0);
-                return;
-            } else {
-                told->boxes.push_back(LastMessageBoxText());
-            }
-            PostMessage(dialog, WM_COMMAND, IDOK, 0);
-        });
-    }
+    for (int i = 0; i < 4; ++i)
+        Steps().push_back([told] { AnswerDialog(told); });
 }
 
 std::set<std::string> Names(const std::string& folder)
@@ -110,6 +121,19 @@ void CloseActiveReturningTo(HWND window)
     SendMessage(GetActiveDocWindow(), WM_CLOSE, 0, 0);
     SendMessage(MdiClientWindow(), WM_MDIACTIVATE, window, 0);
     EXPECT_EQ(GetActiveDocWindow(), window);
+}
+
+// The records of the first `count` objects of the active document are the
+// same as those of `before`.
+void ExpectSameRecords(const std::vector<ObjectImage>& before, size_t count)
+{
+    std::vector<ObjectImage> after = Images();
+    ASSERT_GE(after.size(), count);
+    ASSERT_EQ(before.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(&before[i].record, &after[i].record, sizeof(ObjectRecord)), 0);
+    }
 }
 
 bool Injected()
@@ -146,8 +170,9 @@ std::vector<Fault> SaveFaults()
 }
 
 // How the save is asked for: File > Save of a native document with its path,
-// or Save As answered with a name (an existing file is replaced when asked).
-enum class SaveKind { kInPlace, kAs };
+// Save As answered with a name (an existing file is replaced when asked), or
+// Save Layer As of every layer answered with a name.
+enum class SaveKind { kInPlace, kAs, kLayersAs };
 
 struct SaveRun {
     int16_t result = -1;
@@ -160,6 +185,7 @@ protected:
     void TearDown() override
     {
         ResetInjections();
+        OleInitCore(nullptr);
         FileCommandsTest::TearDown();
     }
 
@@ -180,13 +206,19 @@ protected:
     }
 
     // The file opens in a document of its own with these objects.
-    void ExpectReadsBack(const std::string& path, const std::vector<ObjectImage>& images)
+    // With `recordsOnly`, the objects' data are left out.
+    void ExpectReadsBack(const std::string& path, const std::vector<ObjectImage>& images, bool recordsOnly = false)
     {
         const HWND window = GetActiveDocWindow();
         const int16_t count = OpenDocumentCount();
         EXPECT_EQ(OpenDocumentByPath(Dos(path).c_str(), 0, 0), 0);
         ASSERT_EQ(OpenDocumentCount(), count + 1);
-        ExpectSameObjects(images, Images());
+        if (recordsOnly) {
+            EXPECT_EQ(Images().size(), images.size());
+            ExpectSameRecords(images, images.size());
+        } else {
+            ExpectSameObjects(images, Images());
+        }
         CloseActiveReturningTo(window);
     }
 
@@ -194,6 +226,8 @@ protected:
     // dialog's OK is pressed, so that the dialog itself comes up whole).
     SaveRun Save(SaveKind kind, const std::string& target, const std::function<void()>& inject)
     {
+        if (kind == SaveKind::kLayersAs)
+            return SaveLayers(target, inject);
         SaveRun run;
         if (kind == SaveKind::kAs) {
             Steps().push_back([target, inject] {
@@ -214,18 +248,54 @@ protected:
         return run;
     }
 
+    // Save Layer As with every layer chosen and `inject` armed as the layer
+    // dialog's OK is pressed, so that it covers the new document's making and
+    // the file dialog (which may then not come up at all). The command ends
+    // the same way whatever happened: a failure is known by what it said.
+    SaveRun SaveLayers(const std::string& target, const std::function<void()>& inject)
+    {
+        SaveRun run;
+        Steps().push_back([inject] {
+            HWND dialog = GetActiveWindow();
+            ASSERT_NE(GetDlgItem(dialog, 100), 0) << "no layer dialog is up";
+            SendMessage(dialog, WM_COMMAND, 101, 0); // Select All
+            inject();
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        Told* told = &run.told;
+        Steps().push_back([target, told] {
+            HWND dialog = GetActiveWindow();
+            if (GetDlgItem(dialog, edt1) == 0) {
+                AnswerDialog(told);
+                return;
+            }
+            SetDlgItemText(dialog, edt1, Dos(target).c_str());
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+        AnswerDialogs(&run.told);
+        EXPECT_EQ(SaveLayerAsCommand(), 0);
+        run.injected = Injected();
+        ResetInjections();
+        Steps().clear();
+        const bool reported = run.told.alerts > 0
+                              || std::find(run.told.boxes.begin(), run.told.boxes.end(), kCannotOpenForWrite)
+                                     != run.told.boxes.end();
+        run.result = reported ? 1 : 0;
+        return run;
+    }
+
     // A document of every kind saved twice at `path_`, so that it has a file
     // and a backup, and changed again; what a save of it writes now.
-    void SetUpSavedTwice()
+    void SetUpSavedTwice(int32_t paintBytes = 70000)
     {
         std::vector<int16_t> ids;
-        BuildDocumentOfEveryKind(&ids);
+        BuildDocumentOfEveryKind(&ids, paintBytes);
         ASSERT_EQ(SaveInPlace(Dos(path_)), 0);
         AddRectangle(5, 5, 40, 40);
         ASSERT_EQ(SaveDocumentCommand(0), 0);
         first_ = ReadBytes(backup_);
         second_ = ReadBytes(path_);
-        ASSERT_GT(first_.size(), 70000u);
+        ASSERT_GT(first_.size(), static_cast<size_t>(paintBytes));
         ASSERT_NE(first_, second_);
         names_ = Names(folder.path());
         ASSERT_EQ(names_, (std::set<std::string>{"PLAN.MRS", "PLAN.bak"}));
@@ -258,7 +328,12 @@ protected:
     void WalkEveryFailure(SaveKind kind, const std::string& target)
     {
         const bool replacing = target == path_;
+        const bool layers = kind == SaveKind::kLayersAs;
         const std::string targetBackup = target.substr(0, target.size() - 3) + "bak";
+        // The layers go through the OLE library's native form, there once
+        // the program has started.
+        if (layers)
+            OleInitCore(GetServiceEntry());
         // The alerts' first showings load what they keep, and so does the
         // file dialog's: blocks are counted after one of each. A save that
         // coped may leave the document's blocks cut otherwise, so each
@@ -269,27 +344,67 @@ protected:
             Save(kind, target, [] { WinplatFailFileCall(WINPLAT_FILE_RENAME, 2); });
             PutBack();
         }
+        // What the save writes: the document itself, or for its layers a new
+        // document made of them.
+        std::vector<uint8_t> expected = fresh_;
+        std::vector<ObjectImage> expectedImages = images_;
+        const size_t objects = images_.size();
+        if (layers) {
+            ASSERT_EQ(Save(kind, target, [] {}).result, 0);
+            expected = ReadBytes(target);
+            ASSERT_FALSE(expected.empty());
+            PutBack();
+            expectedImages = ImagesOf(expected);
+            ASSERT_FALSE(expectedImages.empty());
+            // The layers are taken out through a container made in the
+            // document and disposed again: the first save leaves its entry
+            // in the table, which every later one takes again. The
+            // document's own records are compared, and its data through
+            // what a save of it writes.
+            fresh_ = WrittenNow();
+            images_ = Images();
+            images_.resize(objects);
+        }
 
         for (const Fault& fault : SaveFaults()) {
             SCOPED_TRACE(fault.name);
             const bool fileFault = std::string(fault.name) != "allocation fails";
+            // Every allocation of Save Layer As failing in turn is thousands
+            // of whole commands, too many for the suite: its file calls are
+            // walked.
+            if (layers && !fileFault)
+                continue;
             DWORD failures = 0;
             DWORD backupsLost = 0;
             for (DWORD n = 1; n < 100000; ++n) {
                 SCOPED_TRACE(n);
                 const int blocks = HeapBlocks();
                 const SaveRun run = Save(kind, target, [&fault, n] { fault.inject(n); });
-                EXPECT_EQ(run.told.asked, kind == SaveKind::kAs && replacing ? 1 : 0);
+                EXPECT_EQ(run.told.asked, kind != SaveKind::kInPlace && replacing ? 1 : 0);
+                if (layers) {
+                    // Saving layers leaves the document as it was, whatever
+                    // becomes of the file.
+                    EXPECT_LE(Images().size(), objects + 1) << "an object was left behind";
+                    EXPECT_EQ(TheDocumentState().changeCount, counter_);
+                    EXPECT_STREQ(TheDocumentState().filePath, Dos(path_).c_str());
+                    ExpectSameRecords(images_, objects);
+                    if (fileFault) {
+                        EXPECT_TRUE(WrittenNow() == fresh_) << "the document in memory changed";
+                    }
+                }
                 if (run.result == 0) {
                     // Nothing failed, or the save coped: the new document is
                     // in place.
                     EXPECT_EQ(run.told.alerts, 0) << run.told.problem;
                     // After saves that coped with too little memory the
                     // store may hold free entries, which are written too.
-                    if (fileFault) {
-                        EXPECT_TRUE(ReadBytes(target) == fresh_);
+                    // A layer document written after a failed one may be laid
+                    // out differently, and the unused room of a container's
+                    // data differ; its objects are the same.
+                    if (fileFault && !layers) {
+                        EXPECT_TRUE(ReadBytes(target) == expected);
                     } else {
-                        ExpectReadsBack(target, images_);
+                        ExpectReadsBack(target, expectedImages, layers);
                     }
                     std::set<std::string> names = names_;
                     if (!replacing) {
@@ -318,13 +433,24 @@ protected:
                 EXPECT_EQ(Names(folder.path()), names_) << "no temporary file is left";
                 EXPECT_EQ(TheDocumentState().changeCount, counter_);
                 EXPECT_STREQ(TheDocumentState().filePath, Dos(path_).c_str());
-                ExpectSameObjects(images_, Images());
+                if (layers) {
+                    ExpectSameRecords(images_, objects);
+                } else {
+                    ExpectSameObjects(images_, Images());
+                }
                 // A record store that could not be compacted in the cold keeps
                 // free entries, which are written too; the rest is exact.
                 if (fileFault) {
                     EXPECT_TRUE(WrittenNow() == fresh_) << "the document in memory changed";
                 }
                 EXPECT_EQ(HeapBlocks(), blocks);
+                if (layers) {
+                    ExpectLayersFailureSaid(run.told);
+                    if (HasFailure())
+                        return;
+                    PutBack();
+                    continue;
+                }
                 EXPECT_EQ(run.told.alerts, 1);
                 // A Save As whose file cannot be made says so as a failed
                 // creation; every other failure is a failed write.
@@ -345,6 +471,41 @@ protected:
                 EXPECT_GT(backupsLost, 0u) << "no call of the backup's failed";
             }
         }
+    }
+
+    // Save Layer As says why it failed once: a file that cannot be begun in
+    // a box, running out of memory or a failed write in an alert.
+    static void ExpectLayersFailureSaid(const Told& told)
+    {
+        if (told.alerts == 0) {
+            EXPECT_EQ(told.boxes, std::vector<std::string>{kCannotOpenForWrite});
+            return;
+        }
+        EXPECT_EQ(told.alerts, 1);
+        EXPECT_TRUE(told.boxes.empty());
+        if (told.problem == kLayersOutOfMemory) {
+            EXPECT_TRUE(told.info == "-108 / 0" || told.info == "-108 / 1") << told.info;
+        } else {
+            EXPECT_EQ(told.problem, kWriteFailed);
+            EXPECT_EQ(told.info, "-108 / 0");
+        }
+    }
+
+    // The objects of a document file of these bytes, opened and closed again.
+    std::vector<ObjectImage> ImagesOf(const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = scratch.file("READ.MRS");
+        WriteBytes(path, bytes);
+        const HWND window = GetActiveDocWindow();
+        const int16_t count = OpenDocumentCount();
+        EXPECT_EQ(OpenDocumentByPath(Dos(path).c_str(), 0, 0), 0);
+        std::vector<ObjectImage> images;
+        if (OpenDocumentCount() == count + 1) {
+            images = Images();
+            CloseActiveReturningTo(window);
+        }
+        std::filesystem::remove(path);
+        return images;
     }
 
     TempDir scratch;
@@ -372,6 +533,21 @@ TEST_F(SaveFailuresTest, EveryFailedCallOfASaveAsUnderANewNameLeavesNoFileBehind
 {
     SetUpSavedTwice();
     WalkEveryFailure(SaveKind::kAs, folder.file("COPY.MRS"));
+}
+
+// Layers travel as one native block, which holds less than 64 KB.
+constexpr int32_t kLayerPaintBytes = 30000;
+
+TEST_F(SaveFailuresTest, EveryFailedCallOfASaveLayerAsUnderANewNameLeavesNoFileAndTheDocumentAsItWas)
+{
+    SetUpSavedTwice(kLayerPaintBytes);
+    WalkEveryFailure(SaveKind::kLayersAs, folder.file("LAYERS.MRS"));
+}
+
+TEST_F(SaveFailuresTest, EveryFailedCallOfASaveLayerAsOverAFileLeavesTheFilesAndTheDocumentAsTheyWere)
+{
+    SetUpSavedTwice(kLayerPaintBytes);
+    WalkEveryFailure(SaveKind::kLayersAs, path_);
 }
 
 TEST_F(SaveFailuresTest, TheDocumentIsMovedInPlaceBeforeTheOldFileBecomesItsBackup)

@@ -108,13 +108,59 @@ BOOL FeedDueInput(bool wait)
     return fed ? TRUE : FALSE;
 }
 
+std::string ModalText(HWND box);
+
+// The modal box that is up and waits, or 0: a top-level window other than
+// the frame, a dialog or one the frame is disabled for.
+HWND ModalBoxUp()
+{
+    HWND box = GetActiveWindow();
+    HWND frame = FrameWindow();
+    if (box == 0 || box == frame || !IsWindow(box) || (GetWindowLong(box, GWL_STYLE) & WS_CHILD) != 0)
+        return 0;
+    char kind[64] = "";
+    GetClassName(box, kind, sizeof kind);
+    bool dialog = std::strcmp(kind, "#32770") == 0;
+    return dialog || (frame != 0 && !IsWindowEnabled(frame)) ? box : 0;
+}
+
+// Set once a box nobody answers has ended the run.
+bool gEnding = false;
+int gEndingWaits = 0;
+// Waits allowed for the program to end once told to; past them it is stuck.
+constexpr int kEndingWaits = 10000;
+
+// A box up with no step left to answer it would wait for good, the
+// program's timers keeping its loop going: the test fails naming it, and
+// the program is told to quit, which ends every modal loop on the way out.
+BOOL EndOnUnansweredBox()
+{
+    if (gEnding) {
+        if (++gEndingWaits > kEndingWaits) {
+            fprintf(stderr, "scenario: the program does not end after an unanswered box\n");
+            abort();
+        }
+        PostQuitMessage(1);
+        return TRUE;
+    }
+    HWND box = ModalBoxUp();
+    if (box == 0)
+        return FALSE;
+    char caption[256] = "";
+    GetWindowText(box, caption, sizeof caption);
+    ADD_FAILURE() << "the box \"" << caption << "\" came up and no step answers it: " << ModalText(box);
+    gEnding = true;
+    PostQuitMessage(1);
+    return TRUE;
+}
+
 // The program waits: the hand goes on, else the next step runs.
 BOOL OnIdle()
 {
     if (FeedDueInput(true))
         return TRUE;
     if (gSteps.empty())
-        return FALSE;
+        return EndOnUnansweredBox();
     std::function<void()> step = std::move(gSteps.front());
     gSteps.pop_front();
     step();
@@ -518,6 +564,8 @@ int Script::Run(const std::string& commandLine)
 {
     WinplatTestResetUser();
     gInput.clear();
+    gEnding = false;
+    gEndingWaits = 0;
     WinplatSetTestClock(100000);
     gLastDue = GetTickCount();
     WinplatTestSetIdleProc(OnIdle);
@@ -532,6 +580,8 @@ int Script::Run(const std::string& commandLine)
     size_t left = gSteps.size();
     gSteps.clear();
     WinplatTestResetUser();
+    if (gEnding)
+        return -1;
     return left == 0 ? result : -1;
 }
 

@@ -107,7 +107,10 @@ public:
 
     // Starts the program with the command line and runs the script until the
     // program ends. Answers WinMain's result; the test fails when the script
-    // was not used up or the program asked a question nobody answered.
+    // was not used up or the program asked a question nobody answered. A
+    // message box or dialog that comes up when no step is left to answer it
+    // fails the test with its caption and text and ends the program (the
+    // answer is then -1).
     int Run(const std::string& commandLine = "");
 
     // Steps not yet run (for the checks after Run).
