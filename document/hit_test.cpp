@@ -244,7 +244,7 @@ int16_t HitTest(int16_t x, int16_t y, int16_t object, const LongPt& p, int32_t d
     if ((kind == kKindBezier || composite) && IsObjectInPointEdit(object)) {
         int16_t hit = 0;
         int32_t t = 0;
-        const auto* block = static_cast<const PointBlock*>(GetObjectDataPtr(object));
+        const void* block = GetObjectDataPtr(object);
         int32_t size = static_cast<int32_t>(GetObjectRecord(object)->dataSize);
         if (HitBezierCurve(x, y, object, block, size, &hit, &t) != 0)
             return 1;

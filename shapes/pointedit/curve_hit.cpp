@@ -25,7 +25,7 @@ void TestControlLine(const LongPt* control, const LongPt* anchor, int16_t contro
 
 } // namespace
 
-int16_t HitBezierCurve(int16_t x, int16_t y, int16_t object, const PointBlock* block, int32_t size,
+int16_t HitBezierCurve(int16_t x, int16_t y, int16_t object, const void* block, int32_t size,
                        int16_t* hit, int32_t* t)
 {
     int16_t found = 0;

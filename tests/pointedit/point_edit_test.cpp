@@ -235,7 +235,7 @@ TEST_F(PointEditTest, ACurveInPointEditingIsHitOnItsSelectedAnchorsControlLines)
     EXPECT_EQ(HitTestObject(onLine.x, onLine.y, curve), 1);
     int16_t hit = 0;
     int32_t t = -1;
-    const auto* block = static_cast<const PointBlock*>(GetObjectDataPtr(curve));
+    const void* block = GetObjectDataPtr(curve);
     int32_t size = static_cast<int32_t>(GetObjectRecord(curve)->dataSize);
     EXPECT_EQ(HitBezierCurve(onLine.x, onLine.y, curve, block, size, &hit, &t), 1);
     EXPECT_EQ(hit, 6);
