@@ -13,6 +13,7 @@
 #include "render/interface_services_system.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/app/user_dir.h"
 #include "shell/frame/background_menu_load.h"
 #include "win/dos.h"
 #include "win/file.h"
@@ -66,16 +67,12 @@ void ScreenFingerprint(int16_t* values)
         ReleaseDC(0, screen);
 }
 
-void GetUserDir(char* dir, int size)
+// FALSE when the user directory is missing, cannot be entered or is not
+// writable: the list is then neither read nor written, so that no file of that
+// name in some other directory is read or deleted.
+bool MakeUserDirCurrent()
 {
-    GetProfileString(kProfileSection, "UserDir", "", dir, size);
-}
-
-void MakeUserDirCurrent()
-{
-    char dir[260];
-    GetUserDir(dir, sizeof dir);
-    MakeDirectoryCurrent(dir);
+    return TestUserDirWritable() == 0;
 }
 
 uint32_t ReadValue(int32_t variable)
@@ -556,7 +553,8 @@ int16_t ReadFastLoadBlock(Handle* out)
 void SaveFastLoadList()
 {
     DirectoryKeeper keeper;
-    MakeUserDirCurrent();
+    if (!MakeUserDirCurrent())
+        return;
     FSDelete(kFastLoadFileName);
     int16_t file = -1;
     if (FSCreate(kFastLoadFileName, 0, 0, 0, 0) != 0 || FSOpen(kFastLoadFileName, 0, &file) != 0)
@@ -570,7 +568,8 @@ void SaveFastLoadList()
 int16_t LoadFastLoadList()
 {
     DirectoryKeeper keeper;
-    MakeUserDirCurrent();
+    if (!MakeUserDirCurrent())
+        return 1;
     char userDir[260];
     if (!_getcwd(userDir, sizeof userDir))
         return 1;

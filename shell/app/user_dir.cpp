@@ -100,13 +100,40 @@ void CopyIniToWindowsDir()
     _lclose(from);
 }
 
+namespace {
+
+// A folder named without a drive letter (a host folder, as the Windows
+// directory is) lies on the current drive: the trial file is made by its bare
+// name and must then show under the folder's own path, which proves that the
+// folder, not some other one, is current.
+int TestHostUserDir(const char* directory)
+{
+    if (_chdir(directory) != 0)
+        return 2;
+    char junk[kPathLength];
+    snprintf(junk, sizeof junk, "%s", directory);
+    if (!AppendPath(junk, sizeof junk, "\\JUNK.TMP"))
+        return 1;
+    HFILE file = _lcreat("JUNK.TMP", 2);
+    if (file == HFILE_ERROR)
+        return 1;
+    _lclose(file);
+    bool current = FileExists(junk);
+    _unlink("JUNK.TMP");
+    return current ? 0 : 2;
+}
+
+} // namespace
+
 int TestUserDirWritable()
 {
     char directory[kPathLength];
     GetProfileString(kSection, kUserDirKey, kNotFound, directory, sizeof directory);
-    // Without a setting there is no drive to pick: the default text names none.
-    if (strcmp(directory, kNotFound) == 0 || directory[0] == '\0' || directory[1] != ':')
+    // Without a setting there is no folder to test: the default text names none.
+    if (strcmp(directory, kNotFound) == 0 || directory[0] == '\0')
         return 3;
+    if (directory[1] != ':')
+        return TestHostUserDir(directory);
     for (char* c = directory; *c; ++c)
         *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
     int drive = directory[0] - 'A' + 1;

@@ -17,7 +17,8 @@ void CopyIniToWindowsDir();
 // Makes the user directory (WIN.INI [Mardel] UserDir) the current drive and
 // directory and tries to create a file in it: 0 writable, 1 a file cannot be
 // created, 2 the directory cannot be entered, 3 the drive cannot be selected
-// (also when no UserDir is set: then nothing changes).
+// (also when no UserDir is set: then nothing changes). A folder named without a
+// drive letter is taken on the current drive.
 int TestUserDirWritable();
 
 // Cuts a NUL-terminated path in place just after its last backslash.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -279,6 +280,14 @@ TEST_F(UserDirTest, AnswersWhichStepFailed)
     EXPECT_NE(stat(dir.file("USER/JUNK.TMP").c_str(), &info), 0) << "the trial file is deleted";
 
     WriteProfileString("Mardel", "UserDir", "U:\\MISSING");
+    EXPECT_EQ(TestUserDirWritable(), 2);
+
+    // A host folder, as the Windows directory is named, on the current drive.
+    WriteProfileString("Mardel", "UserDir", dir.file("USER").c_str());
+    EXPECT_EQ(TestUserDirWritable(), 0);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir.file("USER")));
+    EXPECT_NE(stat(dir.file("USER/JUNK.TMP").c_str(), &info), 0);
+    WriteProfileString("Mardel", "UserDir", dir.file("MISSING").c_str());
     EXPECT_EQ(TestUserDirWritable(), 2);
 
     setenv("WINPLAT_DRIVE_W", "", 1);  // an absent drive

@@ -247,6 +247,34 @@ TEST_F(FastLoad, DamagedListFallsBackToAFullScan)
     EXPECT_NE(Value(ToolRecordAt(0)->module), 0);
 }
 
+// Without a usable user directory no list is read or written: one in the
+// current directory belongs to someone else and stays as it is.
+TEST_F(FastLoad, AnUnusableUserDirLeavesAListInTheCurrentDirectoryAlone)
+{
+    const std::string elsewhere = dirs_.file("elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    const std::string stray = elsewhere + "/" + kFastLoadFileName;
+    for (const std::string& userDir : {std::string(), dirs_.file("missing")}) {
+        WriteProfileString(kProfileSection, "UserDir", userDir_.c_str());
+        ScanAndSave();
+        std::vector<uint8_t> list = ReadFile(FastLoadPath());
+        WriteFile(stray, list); // a list that would be accepted
+        std::filesystem::remove(FastLoadPath());
+        WriteProfileString(kProfileSection, "UserDir", userDir.c_str());
+        DirectoryKeeper keeper;
+        ASSERT_EQ(_chdir(elsewhere.c_str()), 0);
+
+        StartTools();
+        EXPECT_FALSE(ToolListFastLoaded()) << userDir;
+        EXPECT_EQ(ToolCount(), 7) << "the tools are scanned: " << userDir;
+        EXPECT_EQ(ReadFile(stray), list) << userDir;
+        SaveFastLoadList();
+        EXPECT_EQ(ReadFile(stray), list) << userDir;
+        EXPECT_FALSE(std::filesystem::exists(FastLoadPath())) << userDir;
+        ResetHost();
+    }
+}
+
 TEST_F(FastLoad, StartTwiceAfterACrashScansBothTimes)
 {
     AddTool("multitool", "MULTI.MRT");
