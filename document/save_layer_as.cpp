@@ -25,10 +25,12 @@
 #include "document/object_bookkeeping.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
+#include "paint/paint_mode.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
 #include "shell/palettes/pattern_brushes.h"
+#include "text/text_edit.h"
 #include "win/global_memory.h"
 #include "win/user.h"
 
@@ -313,7 +315,7 @@ int16_t SaveLayerAsCommand()
         return 0;
     DeselectAll();
     const int16_t originalLayer = CurrentLayer();
-    const int16_t changes = TheDocumentState().changeCount;
+    int16_t changes = TheDocumentState().changeCount;
     SaveLayerObjectList(originalLayer);
     SaveDocumentState(window);
 
@@ -327,6 +329,10 @@ int16_t SaveLayerAsCommand()
     }
     if (answer == 0)
         return 0;
+    // What the dialog uncovered is painted while the window's own document
+    // is still loaded.
+    if (HWND view = GetActiveView())
+        UpdateWindow(view);
     SpinBusyCursor();
 
     // The scratch document gets the active document's tables before any
@@ -355,6 +361,10 @@ int16_t SaveLayerAsCommand()
         LoadDocumentState(window);
         SelectLayer(originalLayer);
         SaveDocumentState(window);
+        // What the file dialog or a box uncovered may have been painted from
+        // the scratch document, which has none of the window's objects.
+        if (HWND view = GetActiveView())
+            InvalidateRect(view, nullptr, TRUE);
         if (alertLocation >= 0)
             AlertOutOfLayerMemory(alertLocation);
         return 0;
@@ -368,6 +378,13 @@ int16_t SaveLayerAsCommand()
         return finish(-1);
     snprintf(TheDocumentState().filePath, sizeof TheDocumentState().filePath, "%s", path);
     StoreActiveBlock(scratch);
+    // The layers are copied from the active document's objects, so a paint
+    // or text edit going on there ends first, as it does before Save.
+    LoadDocumentState(window);
+    LeavePaintMode();
+    EndTextEdit();
+    changes = TheDocumentState().changeCount;
+    SaveDocumentState(window);
 
     bool first = true;
     for (int16_t layer : chosen) {

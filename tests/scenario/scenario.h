@@ -50,6 +50,7 @@ constexpr UINT kOpen = 258;
 constexpr UINT kClose = 261;
 constexpr UINT kSave = 262;
 constexpr UINT kSaveAs = 263;
+constexpr UINT kSaveLayerAs = 264;
 constexpr UINT kRevert = 265;
 constexpr UINT kPrint = 269;
 constexpr UINT kUndo = 769;

@@ -114,6 +114,21 @@ bool HasTextLine(const std::vector<std::string>& lines, const std::string& text)
     return false;
 }
 
+// File > Save Layer As with every layer chosen in the layer dialog ("Select
+// All", then "Save"), the file dialog answered with the path.
+void SaveAllLayersAs(Script& user, const std::string& path)
+{
+    user.Menu(kSaveLayerAs);
+    user.Do([] {
+        HWND dialog = GetActiveWindow();
+        ASSERT_NE(GetDlgItem(dialog, 101), 0) << "no layer dialog is up";
+        SendMessage(dialog, WM_COMMAND, 101, 0);
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    user.AnswerFileDialog(path);
+}
+
 // Save As and Save while the text is still being typed, and "Yes" to the
 // question on closing: each writes what was typed.
 TEST(TextLife, TypedTextReachesTheFileHoweverItIsSaved)
@@ -154,6 +169,12 @@ TEST(TextLife, TypedTextReachesTheFileHoweverItIsSaved)
              user.Menu(kClose);
              user.Quit();
          }, "Hello you"},
+        {"save layer as", [](Script& user, const std::string& path) {
+             TypeFirstText(user);
+             SaveAllLayersAs(user, path);
+             user.ExpectStableRepaint("text_life_saved_layers");
+             user.Quit({IDNO});
+         }, "Hello"},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
@@ -166,6 +187,43 @@ TEST(TextLife, TypedTextReachesTheFileHoweverItIsSaved)
         EXPECT_TRUE(HasTextLine(reopened, route.saved)) << ::testing::PrintToString(reopened);
         EXPECT_EQ(reopened.size(), 2u) << "one layer holding one text";
     }
+}
+
+// Save Layer As copies the layers out and leaves the document as it was: the
+// same objects, nothing to save on closing, and every file written holds the
+// document's objects.
+TEST(TextLife, SaveLayerAsLeavesTheDocumentAsItWas)
+{
+    TempDir folder;
+    const std::string path = folder.file("whole.mrs");
+    const std::string firstLayers = folder.file("layers1.mrs");
+    const std::string secondLayers = folder.file("layers2.mrs");
+    std::vector<std::string> before, afterFirst, afterSecond;
+    Script user;
+    TypeFirstText(user);
+    user.Tool(kRectangleTool);
+    user.Drag(kShapeFrom, kShapeTo);
+    user.SaveAs(path);
+    user.Do([&] { before = DescribeDocument(); });
+    SaveAllLayersAs(user, firstLayers);
+    Hover(user, kEmptyPaper);
+    user.ExpectStableRepaint("text_life_layers_saved");
+    user.Do([&] { afterFirst = DescribeDocument(); });
+    SaveAllLayersAs(user, secondLayers);
+    user.Do([&] { afterSecond = DescribeDocument(); });
+    Hover(user, kEmptyPaper);
+    user.ExpectStableRepaint("text_life_layers_saved_twice");
+    // Closing asks nothing: a question here would fail the script.
+    user.Menu(kClose);
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    ASSERT_TRUE(HasTextLine(before, "Hello")) << ::testing::PrintToString(before);
+    EXPECT_EQ(afterFirst, before);
+    EXPECT_EQ(afterSecond, before);
+    std::vector<std::vector<std::string>> reopened = ReopenEachInFreshProgram({path, firstLayers, secondLayers});
+    ASSERT_EQ(reopened.size(), 3u);
+    for (const std::vector<std::string>& lines : reopened)
+        EXPECT_EQ(lines, before);
 }
 
 // Revert while a text is typed: the saved text comes back, nothing of the
