@@ -342,6 +342,18 @@ std::string ModalText(HWND box)
     return text;
 }
 
+// The screen point at the centre of a palette's cell; false when the palette
+// does not show the cell.
+bool CellCentre(HWND palette, int cell, POINT* at)
+{
+    RECT rect{};
+    if (SendMessage(palette, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)) == 0)
+        return false;
+    *at = POINT{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
+    ClientToScreen(palette, at);
+    return true;
+}
+
 } // namespace
 
 void Script::Do(std::function<void()> step)
@@ -382,11 +394,9 @@ void Script::Tool(int cell)
     Do([cell] {
         HWND toolbox = ToolboxWindow();
         ASSERT_NE(toolbox, 0) << "no toolbox";
-        RECT rect{};
-        ASSERT_NE(SendMessage(toolbox, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)), 0)
+        POINT p{};
+        ASSERT_TRUE(CellCentre(toolbox, cell, &p))
             << "the toolbox has no cell " << cell;
-        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
-        ClientToScreen(toolbox, &p);
         PushMove(p, kBetweenActions);
         PushButton(true);
         PushButton(false);
@@ -809,8 +819,6 @@ void Hover(Script& user, DocPoint at)
 
 } // namespace scenario
 
-// --- Added: tools of the toolbox's group cells, palettes, pixels -------------
-
 namespace scenario {
 
 void ToolFromGroup(Script& user, int groupCell, int cell)
@@ -818,11 +826,9 @@ void ToolFromGroup(Script& user, int groupCell, int cell)
     user.Do([groupCell] {
         HWND toolbox = ToolboxWindow();
         ASSERT_NE(toolbox, 0) << "no toolbox";
-        RECT rect{};
-        ASSERT_NE(SendMessage(toolbox, kPaletteCellRect, static_cast<WPARAM>(groupCell), reinterpret_cast<LPARAM>(&rect)), 0)
+        POINT p{};
+        ASSERT_TRUE(CellCentre(toolbox, groupCell, &p))
             << "the toolbox has no cell " << groupCell;
-        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
-        ClientToScreen(toolbox, &p);
         PushMove(p, kBetweenActions);
         PushButton(true);
         for (int i = 0; i < kHoldSteps; ++i)
@@ -834,11 +840,9 @@ void ToolFromGroup(Script& user, int groupCell, int cell)
         HWND popup = GetCapture();
         HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
         ASSERT_NE(content, 0) << "no pop-up palette is open";
-        RECT rect{};
-        ASSERT_NE(SendMessage(content, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)), 0)
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, cell, &p))
             << "the pop-up has no cell " << cell;
-        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
-        ClientToScreen(content, &p);
         PushMove(p, kBetweenActions);
         PushButton(true);
         PushButton(false);
@@ -878,11 +882,9 @@ void ChooseInAttributeBox(Script& user, int box, int cell)
         ASSERT_NE(popup, 0) << "no palette popped up from attribute box " << box;
         HWND content = FloatContentWindow(popup);
         ASSERT_NE(content, 0);
-        RECT rect{};
-        ASSERT_NE(SendMessage(content, kPaletteCellRect, static_cast<WPARAM>(cell), reinterpret_cast<LPARAM>(&rect)), 0)
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, cell, &p))
             << "cell " << cell << " is not shown in the palette";
-        POINT p{static_cast<int16_t>((rect.left + rect.right) / 2), static_cast<int16_t>((rect.top + rect.bottom) / 2)};
-        ClientToScreen(content, &p);
         PushMove(p, 10);
         PushButton(true);
         PushButton(false);
