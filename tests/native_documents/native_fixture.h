@@ -25,7 +25,7 @@
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
-#include "tests/support/every_kind_document.h"
+#include "tests/support/every_kind_objects.h"
 #include "tests/support/temp_dir.h"
 #include "win/global_memory.h"
 #include "win/testing/dialog.h"
@@ -64,14 +64,7 @@ inline void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
 // A plain text object whose one style names font `font`.
 inline std::vector<uint8_t> TextWithFont(int16_t font)
 {
-    std::vector<uint8_t> data(62, 0);
-    WriteLE32(data.data() + 18, 2);
-    std::memcpy(data.data() + 38, "hi", 2);
-    WriteLE32(data.data() + 26, 4);
-    WriteLE32(data.data() + 34, 18);
-    WriteLE16(data.data() + 42, 1);
-    WriteLE16(data.data() + 44 + 6, static_cast<uint16_t>(font));
-    return data;
+    return every_kind::TextData(font);
 }
 
 inline int HeapBlocks()

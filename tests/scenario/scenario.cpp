@@ -342,6 +342,28 @@ std::string ModalText(HWND box)
     return text;
 }
 
+// Opens the menus down to the item's pop-up as a click would, so their items
+// are up to date; the pop-up that holds the item, 0 when there is none.
+HMENU OpenMenusTo(UINT id)
+{
+    HWND frame = FrameWindow();
+    HMENU bar = frame != 0 ? GetMenu(frame) : 0;
+    std::vector<HMENU> chain;
+    if (bar == 0 || !FindMenuItem(bar, id, &chain))
+        return 0;
+    SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        HMENU parent = chain[i - 1];
+        int index = 0;
+        for (int n = GetMenuItemCount(parent); index < n; ++index) {
+            if (GetSubMenu(parent, index) == chain[i])
+                break;
+        }
+        SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(chain[i]), MAKELPARAM(index, FALSE));
+    }
+    return chain.back();
+}
+
 // The screen point at the centre of a palette's cell; false when the palette
 // does not show the cell.
 bool CellCentre(HWND palette, int cell, POINT* at)
@@ -366,22 +388,9 @@ void Script::Menu(UINT id)
     Do([id] {
         HWND frame = FrameWindow();
         ASSERT_NE(frame, 0) << "no frame window";
-        HMENU bar = GetMenu(frame);
-        std::vector<HMENU> chain;
-        ASSERT_TRUE(FindMenuItem(bar, id, &chain)) << "no menu item " << id << " in the menu bar";
-        // Opening the menus brings their items up to date, as a user's click does.
-        SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-        for (size_t i = 1; i < chain.size(); ++i) {
-            HMENU parent = chain[i - 1];
-            int index = 0;
-            for (int n = GetMenuItemCount(parent); index < n; ++index) {
-                if (GetSubMenu(parent, index) == chain[i])
-                    break;
-            }
-            SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(chain[i]), MAKELPARAM(index, FALSE));
-        }
-        UINT state = GetMenuState(chain.back(), id, MF_BYCOMMAND);
-        if (state & (MF_GRAYED | MF_DISABLED)) {
+        HMENU popup = OpenMenusTo(id);
+        ASSERT_NE(popup, 0) << "no menu item " << id << " in the menu bar";
+        if (GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) {
             ADD_FAILURE() << "menu item " << id << " is greyed";
             return;
         }
@@ -948,34 +957,6 @@ int CountScreenPixels(const RECT& rect, const std::function<bool(COLORREF)>& tes
     }
     return count;
 }
-
-// --- Menu items as the user sees them -----------------------------------------
-
-namespace {
-
-// Opens the menus down to the item's pop-up as a click would, so their items
-// are up to date; the pop-up that holds the item, 0 when there is none.
-HMENU OpenMenusTo(UINT id)
-{
-    HWND frame = FrameWindow();
-    HMENU bar = frame != 0 ? GetMenu(frame) : 0;
-    std::vector<HMENU> chain;
-    if (bar == 0 || !FindMenuItem(bar, id, &chain))
-        return 0;
-    SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    for (size_t i = 1; i < chain.size(); ++i) {
-        HMENU parent = chain[i - 1];
-        int index = 0;
-        for (int n = GetMenuItemCount(parent); index < n; ++index) {
-            if (GetSubMenu(parent, index) == chain[i])
-                break;
-        }
-        SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(chain[i]), MAKELPARAM(index, FALSE));
-    }
-    return chain.back();
-}
-
-} // namespace
 
 MenuItemView ViewMenuItem(UINT id)
 {
