@@ -28,7 +28,10 @@
 #include "shapes/effects/flip.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "shell/frame/menu_numbers.h"
+#include "shell/palettes/tool_selection.h"
 #include "text/text_edit.h"
 #include "win/user_rect.h"
 
@@ -40,6 +43,7 @@ constexpr uint16_t kCopyModifiers = 0x818;
 constexpr int16_t kUndoNewObjects = 5;
 constexpr int16_t kUndoTransform = 12;
 constexpr uint16_t kOtherItem = 7;
+constexpr int16_t kSelectionToolNumber = 1;
 
 bool MemoryAvailable()
 {
@@ -102,6 +106,8 @@ int16_t RotateOneObject(int16_t object, int16_t angle)
 int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
 {
     SetWideOpenClip();
+    if (TheDocumentState().mode == kDrawingMode)
+        SetCurrentTool(kSelectionToolNumber);
     // In paint editing the floating selection takes the effect through a
     // temporary effect object.
     if (IsPaintMapOpen() != 0) {
@@ -110,9 +116,11 @@ int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
             return 0;
         BeginUndo(kUndoPaint);
         SetCurrentEffectKind(kind);
-        if (BeginPaintSelectionEffect(0, 0) < 0)
-            DropPaintSelection();
-        else
+        if (BeginPaintSelectionEffect(0, 0) < 0) {
+            // The selection stays as it was, drawn again in place.
+            RECT area = selection->pixelBounds;
+            DrawEditedMapArea(&area);
+        } else
             DrawEffectHandles(TheDocumentState().var333);
         return 0;
     }
@@ -135,6 +143,8 @@ int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
     } else {
         BeginUndo(kUndoTransform);
     }
+    if ((GetObjectRecord(object)->flags & kObjectPointEdit) && FindPointEditIndex(object) < 0)
+        LeavePointEdit(object);
     DisposeEffectFrame();
     SetCurrentEffectKind(kind);
     SetSelectionState(kSelectionStateEffect);

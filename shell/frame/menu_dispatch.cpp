@@ -36,6 +36,7 @@
 #include "shell/frame/clipboard_commands.h"
 #include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/effects_menu.h"
+#include "shell/frame/image_effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
 #include "shell/frame/long_menus.h"
@@ -99,6 +100,8 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuRotateRight, DoRotateRightCommand},
     {kMenuRotateLeft, DoRotateLeftCommand},
     {kMenuSpecialEffects, DoSpecialEffectsCommand},
+    {kMenuImageEffects, DoImageEffectsCommand},
+    {kMenuLasso, DoLassoCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)

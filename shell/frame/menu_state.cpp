@@ -448,7 +448,14 @@ void UpdateImageEffectsMenu(HMENU popup, const EventRecord*)
 
 void UpdateLassoMenu(HMENU popup, const EventRecord*)
 {
-    if (!HaveDocuments() || SelectionState() != kSelectionObjects || SelectedObjectCount() != 2)
+    if (!HaveDocuments())
+        return;
+    if (PaintSelectionShown()) {
+        for (UINT id : {7425u, 7426u, 7428u, 7429u, 7430u})
+            EnableItem(popup, id, true);
+        return;
+    }
+    if (SelectionState() != kSelectionObjects || SelectedObjectCount() != 2)
         return;
     bool paint = GetObjectKind(GetChildObject(kSelectionContainer, 0)) == kKindPaint ||
                  GetObjectKind(GetChildObject(kSelectionContainer, 1)) == kKindPaint;

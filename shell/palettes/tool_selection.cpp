@@ -26,6 +26,7 @@
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "shapes/kinds/arc_editing.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/app/interface_drawing.h"
@@ -198,6 +199,7 @@ constexpr uint16_t kFirstButtonId = 0x0800;
 constexpr uint16_t kLastMarkedButtonId = 0x37FF;
 constexpr uint16_t kHeldModifiers = 0x0B3E;
 constexpr uint16_t kCtrlOrMiddle = 0x0818;
+constexpr uint16_t kCtrlModifier = 0x0008;
 constexpr uint16_t kShiftOrSecondary = 0x0206;
 constexpr int32_t kToolMsgPress = 101;
 constexpr int32_t kToolMsgAlignClick = 62;
@@ -478,8 +480,8 @@ int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, Palet
         break;
     case 7:
         MakeBuiltinCurrent(id, 7);
-        // (With Ctrl the user turns a selected oval into an arc here,
-        // TrackOvalToArc, once arc editing is built.)
+        if (event.modifiers & kCtrlModifier)
+            TrackOvalToArc();
         break;
     case 10:
         if (doc.freehandResult < 1 || doc.freehandResult > 3)
