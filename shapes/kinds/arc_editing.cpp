@@ -42,14 +42,11 @@ constexpr int16_t kPenModeXor = 10;
 constexpr int16_t kSnapModeNone = 99;
 constexpr DWORD kMoveInterval = 3;
 
-// Whole degrees of a Fixed screen angle, 0 .. 359.
-int16_t WholeDegrees(Fixed degrees)
+// A Fixed screen angle in degrees, 0 up to 360.
+double ScreenDegrees(Fixed degrees)
 {
-    int32_t whole = static_cast<int32_t>(std::floor(degrees / 65536.0));
-    whole %= 360;
-    if (whole < 0)
-        whole += 360;
-    return static_cast<int16_t>(whole);
+    double d = std::fmod(degrees / 65536.0, 360.0);
+    return d < 0 ? d + 360.0 : d;
 }
 
 Fixed DegreesToRadians(double degrees)
@@ -76,11 +73,11 @@ LongPt CentreOf(const LongRect& r)
                   static_cast<Fixed>((static_cast<int64_t>(r.left) + r.right) / 2)};
 }
 
-int16_t PointAngle(const LongRect& oval, const LongPt& p)
+double PointAngle(const LongRect& oval, const LongPt& p)
 {
     Fixed angle = 0;
     PointAngleOnOval(&oval, p.v, p.h, &angle);
-    return WholeDegrees(angle);
+    return ScreenDegrees(angle);
 }
 
 void StoreAngles(int16_t object, int16_t start, double extent)
@@ -119,7 +116,7 @@ void FirstClick(OvalTrack& t, const LongPt& at)
     ToggleRadiusLine(t);
     t.lineShown = false;
     RedrawObject(t.object);
-    t.start = PointAngle(t.oval, at);
+    t.start = static_cast<int16_t>(std::lround(PointAngle(t.oval, at)) % 360);
     SetPenFromObject(t.object, 1);
     if (PortProcTable* procs = LivePortProcs())
         procs->setPenMode(kPenModeXor);

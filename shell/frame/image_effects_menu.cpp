@@ -262,6 +262,7 @@ void LassoFromObject()
     if (beyond)
         InvalidateObject(painting);
     RefreshPaintView();
+    RefreshSelectionHandles();
 }
 
 void RefineMask(uint16_t command)

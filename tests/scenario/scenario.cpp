@@ -398,17 +398,19 @@ void Script::Menu(UINT id)
     });
 }
 
-void Script::Tool(int cell)
+void Script::Tool(int cell, unsigned modifiers)
 {
-    Do([cell] {
+    Do([cell, modifiers] {
         HWND toolbox = ToolboxWindow();
         ASSERT_NE(toolbox, 0) << "no toolbox";
         POINT p{};
         ASSERT_TRUE(CellCentre(toolbox, cell, &p))
             << "the toolbox has no cell " << cell;
+        PushModifiers(modifiers, true);
         PushMove(p, kBetweenActions);
         PushButton(true);
         PushButton(false);
+        PushModifiers(modifiers, false);
     });
 }
 
@@ -458,6 +460,24 @@ void Script::Drag(DocPoint from, DocPoint to, unsigned modifiers, int steps)
         PushButton(false);
         PushModifiers(modifiers, false);
     });
+}
+
+static void PushDrag(POINT a, POINT b, unsigned modifiers, int steps)
+{
+    PushModifiers(modifiers, true);
+    PushMove(a, kBetweenActions);
+    PushButton(true);
+    // Held still first, so the press counts as a drag and not a click.
+    for (int i = 0; i < kHoldSteps; ++i)
+        PushMove(a, kHoldDelay);
+    for (int i = 1; i <= steps; ++i) {
+        POINT p{static_cast<int16_t>(a.x + (b.x - a.x) * i / steps), static_cast<int16_t>(a.y + (b.y - a.y) * i / steps)};
+        PushMove(p, kHoldDelay);
+    }
+    for (int i = 0; i < 3; ++i)
+        PushMove(b, kHoldDelay);
+    PushButton(false);
+    PushModifiers(modifiers, false);
 }
 
 void Script::QuickDrag(DocPoint from, DocPoint to, int steps, DWORD stepDelay)
@@ -856,6 +876,11 @@ void ToolFromGroup(Script& user, int groupCell, int cell)
         PushButton(true);
         PushButton(false);
     });
+}
+
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers)
+{
+    user.Do([from, to, modifiers] { PushDrag(from(), to(), modifiers, 6); });
 }
 
 void ClickScreen(Script& user, std::function<POINT()> where)

@@ -70,8 +70,8 @@ public:
 
     // Chooses the menu item with the command id from the frame's menu bar.
     void Menu(UINT id);
-    // Clicks a toolbox cell.
-    void Tool(int cell);
+    // Clicks a toolbox cell with the modifiers held.
+    void Tool(int cell, unsigned modifiers = kNone);
     // A click (press and release) at a document point in the active view.
     void Click(DocPoint at, unsigned modifiers = kNone);
     void DoubleClick(DocPoint at, unsigned modifiers = kNone);
@@ -169,6 +169,9 @@ void ToolFromGroup(Script& user, int groupCell, int cell);
 // A click at a screen point (the menu bar, a palette, a dialog), found when
 // the step runs.
 void ClickScreen(Script& user, std::function<POINT()> where);
+// A drag (as Script::Drag) between two screen points found when the step
+// runs.
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers = kNone);
 // The pointer moved to a screen point with no button down (over an open
 // menu, say), found when the step runs.
 void HoverScreen(Script& user, std::function<POINT()> where);
