@@ -16,6 +16,7 @@
 #include "shapes/kinds/arc_geometry.h"
 #include "shell/document/document_window.h"
 #include "tests/scenario/scenario.h"
+#include "tests/support/temp_dir.h"
 #include "win/module.h"
 #include "win/resource.h"
 #include "win/user.h"
@@ -114,6 +115,9 @@ TEST(EffectsHandlesScenario, TheCornerHandleOfARoundedRectangleSizesItsCornersWi
 
 TEST(EffectsHandlesScenario, CtrlWithTheArcToolTurnsAnOvalIntoAnArcWhoseAngleHandleThenDrags)
 {
+    TempDir folder;
+    const std::string path = folder.file("arc.mrs");
+    std::vector<std::string> saved;
     int16_t object = -1;
     Script user;
     user.Tool(kOvalTool);
@@ -174,7 +178,92 @@ TEST(EffectsHandlesScenario, CtrlWithTheArcToolTurnsAnOvalIntoAnArcWhoseAngleHan
     user.Snapshot("arc_angle_drag");
     user.ExpectStableRepaint("arc_angle_drag");
     user.Menu(kUndo);
-    user.Do([&] { EXPECT_NEAR(Record(object).param2, 90, 1); });
+    user.Do([&] {
+        EXPECT_NEAR(Record(object).param2, 90, 1);
+        saved = DescribeDocument();
+    });
+    user.SaveAs(path);
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(ReopenInFreshProgram(path), saved);
+}
+
+TEST(EffectsHandlesScenario, SkewMakesTheSelectionToolCurrentAndItsHandlesShowTheHandleCursor)
+{
+    constexpr UINT kSkew = 6913;
+    int16_t object = -1;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {220, 180});
+    // The arc tool keeps the selection.
+    user.Tool(kArcTool);
+    user.Do([&] {
+        object = OnlySelected();
+        ASSERT_EQ(GetAppGlobalShort(6), 7);
+    });
+    user.Menu(kSkew);
+    user.Do([&] {
+        EXPECT_EQ(GetAppGlobalShort(6), 1) << "the selection tool is not current";
+        EXPECT_EQ(GetSelectionState(), 97) << "no effect runs";
+        RECT r = ScreenBoundsOf(object);
+        POINT corner{r.right, r.bottom};
+        ScreenToClient(GetActiveView(), &corner);
+        SetToolCursor(static_cast<int32_t>(static_cast<uint16_t>(corner.x)) | (static_cast<int32_t>(corner.y) << 16));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(6)))
+            << "the effect handle shows no handle cursor";
+        POINT inside{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>((r.top + r.bottom) / 2)};
+        ScreenToClient(GetActiveView(), &inside);
+        SetToolCursor(static_cast<int32_t>(static_cast<uint16_t>(inside.x)) | (static_cast<int32_t>(inside.y) << 16));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(1)));
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+// The client point of a screen point packed as the cursor code takes it.
+int32_t ClientPacked(POINT screen)
+{
+    ScreenToClient(GetActiveView(), &screen);
+    return static_cast<int32_t>(static_cast<uint16_t>(screen.x)) | (static_cast<int32_t>(screen.y) << 16);
+}
+
+TEST(EffectsHandlesScenario, EditedTextShowsTheIBeamOverItsCharactersAndTheOuterOneOutsideIt)
+{
+    Script user;
+    user.Tool(kTextTool);
+    user.Click({150, 150});
+    user.Type("Hello there");
+    user.Do([] {
+        int16_t edited = GetAppGlobalShort(46);
+        ASSERT_GE(edited, 2) << "no text is being edited";
+        RECT r = ScreenBoundsOf(edited);
+        SetToolCursor(ClientPacked(POINT{static_cast<int16_t>((r.left + r.right) / 2),
+                                         static_cast<int16_t>((r.top + r.bottom) / 2)}));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(12)))
+            << "over the edited characters";
+        SetToolCursor(ClientPacked(POINT{static_cast<int16_t>(r.right + 60), static_cast<int16_t>(r.bottom + 60)}));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(11)))
+            << "outside the edit frame";
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(EffectsHandlesScenario, ImageEffectsAndLassoStayGreyWithoutAPaintingToWorkOn)
+{
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {220, 180});
+    user.Tool(kOvalTool);
+    user.Drag({240, 100}, {300, 180});
+    user.Menu(kSelectAll);
+    user.Do([] {
+        ASSERT_EQ(CountSelected(), 2);
+        for (UINT id : {kPatternFill, kInvertImage, kCropImage, kTraceEdges, kLassoInvert, kLassoToObject,
+                        kLassoFromObject, kLassoShrink, kLassoExpand, kLassoExcludeBackground})
+            EXPECT_FALSE(ViewMenuItem(id).enabled) << "item " << id;
+    });
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 }
@@ -259,6 +348,7 @@ TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMake
         EXPECT_LT(now.right, lifted.right);
         EXPECT_LT(now.bottom, lifted.bottom);
         EXPECT_NE(Floating()->mask, nullptr);
+        EXPECT_FALSE(ViewMenuItem(kTraceEdges).enabled) << "Trace Edges takes no shaped selection";
     });
     user.Menu(kLassoToObject);
     user.Do([&] {
@@ -272,6 +362,51 @@ TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMake
         EXPECT_EQ(GetAppGlobalShort(6), 1) << "the selection tool is not current";
     });
     ExpectStableViewRepaint(user, "lasso_to_object");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(EffectsPaintScenario, ExcludeBackgroundInvertAndExpandReshapeTheLiftedArea)
+{
+    int16_t painting = -1;
+    RECT whole = {};
+    RECT stroke = {};
+    Script user;
+    PaintWithMarqueeSelection(user, &painting);
+    user.Do([&] { whole = Floating()->pixelBounds; });
+    user.Menu(kLassoExcludeBackground);
+    user.Do([&] {
+        stroke = Floating()->pixelBounds;
+        EXPECT_GT(stroke.left, whole.left);
+        EXPECT_LT(stroke.right, whole.right);
+        EXPECT_GT(stroke.top, whole.top);
+        EXPECT_LT(stroke.bottom, whole.bottom);
+    });
+    user.Menu(kLassoInvert);
+    user.Do([&] {
+        RECT now = Floating()->pixelBounds;
+        EXPECT_TRUE(EqualRect(&now, &whole)) << "the rest of the painting is not the selection";
+        ASSERT_NE(Floating()->mask, nullptr);
+        // The stroke's middle is not selected any more, the corner is.
+        POINT middle{static_cast<int16_t>((stroke.left + stroke.right) / 2),
+                     static_cast<int16_t>((stroke.top + stroke.bottom) / 2)};
+        POINT corner{static_cast<int16_t>(whole.left + 1), static_cast<int16_t>(whole.top + 1)};
+        EXPECT_EQ(Floating()->HitTestSelection(corner), 1);
+        EXPECT_EQ(Floating()->HitTestSelection(middle), 0);
+    });
+    ExpectStableViewRepaint(user, "lasso_invert");
+    user.Menu(kUndo);
+    user.Do([&] {
+        RECT now = Floating()->pixelBounds;
+        EXPECT_TRUE(EqualRect(&now, &stroke)) << "undo did not bring the stroke's selection back";
+    });
+    user.Menu(kLassoExpand);
+    user.Do([&] {
+        RECT now = Floating()->pixelBounds;
+        EXPECT_GE(now.right - now.left, stroke.right - stroke.left);
+        EXPECT_NE(Floating()->mask, nullptr);
+    });
+    ExpectStableViewRepaint(user, "lasso_expand");
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 }
