@@ -16,6 +16,7 @@ constexpr int kCloseCompoundDocument = 89;
 constexpr int kSaveClientDoc = 90;
 constexpr int kRegisterClientDoc = 91;
 constexpr int kInitOleCore = 35;
+constexpr int kGetThumbnail = 45;
 constexpr int kPutNative = 49;
 constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
@@ -116,6 +117,13 @@ void OleInitCore(ServiceEntry serviceEntry)
     typedef void (*InitProc)(ServiceEntry);
     if (InitProc proc = OleEntry<InitProc>(kInitOleCore))
         proc(serviceEntry);
+}
+
+HGLOBAL OleGetThumbnail()
+{
+    typedef HGLOBAL (*ThumbnailProc)();
+    ThumbnailProc proc = OleEntry<ThumbnailProc>(kGetThumbnail);
+    return proc != nullptr ? proc() : 0;
 }
 
 uint16_t OleGetNative(int16_t selectionOnly, int16_t object)

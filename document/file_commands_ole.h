@@ -23,6 +23,10 @@ void OleSaveClientDoc(int16_t newName);
 void OleSaveServerDoc(int16_t newName);
 int16_t OleDocClosedByClient();
 
+// The library's thumbnail of the active document: a packed DIB in global
+// memory that the caller frees, or 0 (also without the library).
+HGLOBAL OleGetThumbnail();
+
 // The library's first call, made again once the frame window exists.
 void OleInitCore(ServiceEntry serviceEntry);
 

@@ -20,6 +20,7 @@
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
 #include "document/file_dialogs.h"
+#include "document/native_writer.h"
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
@@ -540,11 +541,15 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 0;
     }
     OleInitCore(GetServiceEntry());
+    // Every saved document carries the library's picture of it, which the
+    // Open dialog shows.
+    SetDocumentThumbnailProc(OleGetThumbnail);
     HideSplashPanel();
     OpenCommandLineDocument(commandLine, showCommand);
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    SetDocumentThumbnailProc(nullptr);
     SaveFileDirSetting();
 
     DeleteSharedGdiObjects();

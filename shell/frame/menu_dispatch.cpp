@@ -15,6 +15,7 @@
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
+#include "shell/document/info_bar.h"
 #include "shell/document/named_views.h"
 #include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
@@ -463,6 +464,13 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     ToggleByte(variable);
     if (variable == kVarRulersShown)
         ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
+    if (variable == kVarInfoBar) {
+        // The window's own state is what its layout reads on every resize.
+        HWND window = GetActiveDocWindow();
+        if (window)
+            GetDocumentStatePtr(window, 1)->displayFlag238 = GetAppGlobalByte(kVarInfoBar);
+        ShowInfoBar(window, GetAppGlobalByte(kVarInfoBar));
+    }
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();

@@ -20,6 +20,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shapes/pointedit/point_commands.h"
 #include "document/object_attributes.h"
+#include "text/font_menu.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_record.h"
@@ -292,6 +293,12 @@ void UpdateRangeMenu(HMENU popup, int last)
 {
     if (HaveDocuments())
         EnableItemRange(popup, 1, last);
+}
+
+void UpdateFontMenuState(HMENU popup, const EventRecord*)
+{
+    if (HaveDocuments())
+        UpdateFontMenu(popup);
 }
 
 void UpdateSizeMenu(HMENU popup, const EventRecord*)
@@ -607,6 +614,7 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuEditSpecial, UpdateEditSpecialMenu},
     {kMenuManagers, UpdateManagersMenu},
     {kMenuText, UpdateTextMenu},
+    {kMenuFont, UpdateFontMenuState},
     {kMenuSize, UpdateSizeMenu},
     {kMenuStyle, UpdateStyleMenu},
     {kMenuJustification, UpdateJustificationMenu},
