@@ -3,6 +3,7 @@
 #include "mrsole/clipboard_paste.h"
 #include "mrsole/clipboard_state.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/paint_paste.h"
 #include "mrsole/paste_importers.h"
 #include "win/module.h"
 #include "win/user.h"
@@ -109,8 +110,8 @@ bool PasteFormat(UINT format)
         return PasteGuides() != 0;
     if (format == ClipboardFormat(kFormatBezierPoints))
         return PasteBezierPoints() != 0;
-    // CF_LASSO (PasteSpecialLasso) pastes here once the floating paint
-    // selection can take it.
+    if (format == ClipboardFormat(kFormatLasso))
+        return PasteSpecialLasso() != 0;
     return false;
 }
 
