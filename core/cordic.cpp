@@ -221,15 +221,17 @@ Fract RotateStartFromTable(Fixed a, bool cosine)
 // are known here, so they are laid out one after another.
 Fixed VectorAngle(int32_t x, int32_t y)
 {
+    // Both outcomes of a step are formed and one is kept, so a step waits
+    // only for the sign of y and not for a negation after it.
     int32_t z = 0;
 #pragma GCC unroll 17
     for (int i = 0; i < 17; ++i) {
         int32_t dx = y >> i;
         int32_t dy = x >> i;
-        uint32_t notPositive = MaskIf(y <= 0);
-        x = Add(x, Directed(dx, notPositive));
-        y = Sub(y, Directed(dy, notPositive));
-        z = Add(z, Directed(kCircularFixed[i], notPositive));
+        bool positive = y > 0;
+        x = positive ? Add(x, dx) : Sub(x, dx);
+        y = positive ? Sub(y, dy) : Add(y, dy);
+        z = positive ? Add(z, kCircularFixed[i]) : Sub(z, kCircularFixed[i]);
     }
     return z;
 }
@@ -240,17 +242,12 @@ int32_t VectorHyperbolicX(int32_t x, int32_t y)
 {
 #pragma GCC unroll 30
     for (int i = 1; i <= 30; ++i) {
-        int32_t dx = y >> i;
-        int32_t dy = x >> i;
-        uint32_t down = MaskIf(y > 0);
-        x = Add(x, Directed(dx, down));
-        y = Add(y, Directed(dy, down));
-        if (i == 4 || i == 13) {
-            dx = y >> i;
-            dy = x >> i;
-            down = MaskIf(y > 0);
-            x = Add(x, Directed(dx, down));
-            y = Add(y, Directed(dy, down));
+        for (int r = i == 4 || i == 13 ? 2 : 1; r > 0; --r) {
+            int32_t dx = y >> i;
+            int32_t dy = x >> i;
+            bool down = y > 0;
+            x = down ? Sub(x, dx) : Add(x, dx);
+            y = down ? Sub(y, dy) : Add(y, dy);
         }
     }
     return x;
