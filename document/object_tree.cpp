@@ -79,6 +79,36 @@ uint8_t* ChildList(int16_t container, int32_t* count)
     return data;
 }
 
+// Whether any of the `count` words at `words` is `id`. Re-selecting a whole
+// drawing asks this once per object of a list as long as the drawing, so the
+// words are read in runs the compiler can compare side by side.
+bool ListHoldsId(const uint8_t* words, int32_t count, int16_t id)
+{
+    constexpr int32_t kRun = 32;
+    // The id as the list stores it, so that words compare as they lie.
+    uint8_t stored[2];
+    WriteLE16(stored, static_cast<uint16_t>(id));
+    uint16_t wanted;
+    std::memcpy(&wanted, stored, sizeof wanted);
+    int32_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        uint16_t run[kRun];
+        std::memcpy(run, words + 2 * i, sizeof run);
+        bool hit = false;
+        for (uint16_t word : run)
+            hit |= word == wanted;
+        if (hit)
+            return true;
+    }
+    for (; i < count; ++i) {
+        uint16_t word;
+        std::memcpy(&word, words + 2 * i, sizeof word);
+        if (word == wanted)
+            return true;
+    }
+    return false;
+}
+
 int32_t ChildCount(int16_t container)
 {
     int32_t count = 0;
@@ -387,12 +417,12 @@ int16_t IsDescendantOf(int16_t container, int16_t object)
                 break;
             top = parent;
         }
-        int32_t children = ChildCount(kSelectionObject);
-        for (int32_t i = 0; i < children; ++i) {
-            if (GetChildObject(kSelectionObject, static_cast<int16_t>(i)) == top)
-                return 1;
-        }
-        return 0;
+        int32_t children = 0;
+        const uint8_t* list = ChildList(kSelectionObject, &children);
+        // A selection record that is no container reads every child as 0.
+        if (!IsContainer(kSelectionObject))
+            return children > 0 && top == 0 ? 1 : 0;
+        return list && ListHoldsId(list + 2, children, top) ? 1 : 0;
     }
     int16_t at = object;
     for (int32_t steps = 0; steps < count; ++steps) {
