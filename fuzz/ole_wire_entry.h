@@ -2,7 +2,8 @@
 // other processes. The first byte chooses the decoder, the second cuts the
 // rest into pieces as a socket might deliver it:
 //   0  a byte stream of frames; each frame's payload as an OLE message
-//   1  a saved object, read through a stream as OleLoadFromStream reads it
+//   1  a saved object, read through a stream as OleLoadFromStream reads it,
+//      then drawn, its data taken, and deleted
 //   2  a published clipboard, each format's data made into this process's
 //      data and freed, and a late rendering's request and answer
 // Whatever decodes must encode again to what decodes the same; nothing may
@@ -18,6 +19,7 @@
 #include "platform/user/peer_frame.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
+#include "win/ole.h"
 #include "win/user_clipboard.h"
 
 namespace fuzz {
@@ -52,6 +54,38 @@ inline void RunFrames(const uint8_t* data, size_t size, size_t piece)
     }
 }
 
+struct FuzzStream : OLESTREAM {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    size_t piece = 1;
+
+    static DWORD CALLBACK Get(LPOLESTREAM stream, void* buffer, DWORD count)
+    {
+        auto* self = static_cast<FuzzStream*>(stream);
+        DWORD n = static_cast<DWORD>(std::min<size_t>(count, self->size - self->at));
+        if (n)
+            memcpy(buffer, self->data + self->at, n);
+        self->at += n;
+        return n;
+    }
+    static DWORD CALLBACK Put(LPOLESTREAM, const void*, DWORD count) { return count; }
+    FuzzStream()
+    {
+        static OLESTREAMVTBL methods = {Get, Put};
+        lpstbl = &methods;
+    }
+};
+
+struct QuietClient : OLECLIENT {
+    static int CALLBACK Heard(LPOLECLIENT, OLE_NOTIFICATION, LPOLEOBJECT) { return 1; }
+    QuietClient()
+    {
+        static OLECLIENTVTBL methods = {Heard};
+        lpvtbl = &methods;
+    }
+};
+
 inline void RunStoredObject(const uint8_t* data, size_t size)
 {
     OleStoredObject stored;
@@ -78,6 +112,36 @@ inline void RunStoredObject(const uint8_t* data, size_t size)
               "saved object does not survive its own coding");
     }
 
+    UINT objects = GdiObjects();
+    {
+        NoLeakedBlocks noLeaks;
+        LHCLIENTDOC document = 0;
+        Check(OleRegisterClientDoc("Fuzz", "FUZZ.DOC", 0, &document) == OLE_OK, "client document");
+        FuzzStream stream;
+        stream.data = data;
+        stream.size = size;
+        QuietClient client;
+        LPOLEOBJECT object = nullptr;
+        if (OleLoadFromStream(&stream, "StdFileEditing", &client, document, "Fuzz", &object) == OLE_OK) {
+            HDC dc = CreateCompatibleDC(0);
+            HBITMAP bitmap = CreateCompatibleBitmap(dc, 16, 16);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            RECT bounds = {0, 0, 16, 16};
+            OleDraw(object, dc, &bounds, nullptr, 0);
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            HANDLE handed = 0;
+            for (UINT format : {static_cast<UINT>(CF_METAFILEPICT), RegisterClipboardFormat("Native"),
+                                RegisterClipboardFormat("ObjectLink"), RegisterClipboardFormat("OwnerLink")})
+                OleGetData(object, static_cast<OLECLIPFORMAT>(format), &handed);
+            RECT extents{};
+            OleQueryBounds(object, &extents);
+            Check(OleDelete(object) == OLE_OK, "object not deleted");
+        }
+        Check(OleRevokeClientDoc(document) == OLE_OK, "client document left behind");
+    }
+    Check(GdiObjects() == objects, "GDI objects leaked");
 }
 
 inline void RunClipboard(const uint8_t* data, size_t size)

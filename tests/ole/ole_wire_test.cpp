@@ -1,11 +1,13 @@
 // What comes from another process is taken whole or refused whole: OLE
-// messages and frames cut anywhere or lying about their fields.
+// messages, frames cut anywhere, saved objects with lying lengths, and
+// streams that end early, which OleLoadFromStream answers with its error.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/ole/ole_wire.h"
 #include "platform/user/peer_frame.h"
+#include "win/ole.h"
 
 namespace {
 
@@ -106,6 +108,84 @@ TEST(OleWire, FrameReaderTakesFramesInAnyPiecesAndStopsForGoodAtABadHeader)
     reader.Feed(stream.data(), stream.size());
     EXPECT_EQ(reader.Next(&frame), PeerFrameReader::Result::Bad);
     EXPECT_EQ(reader.Buffered(), 0u);
+}
+
+struct BytesStream : OLESTREAM {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+    static DWORD CALLBACK Get(LPOLESTREAM stream, void* buffer, DWORD count)
+    {
+        auto* self = static_cast<BytesStream*>(stream);
+        DWORD n = static_cast<DWORD>(std::min<size_t>(count, self->bytes.size() - self->at));
+        if (n)
+            memcpy(buffer, self->bytes.data() + self->at, n);
+        self->at += n;
+        return n;
+    }
+    static DWORD CALLBACK Put(LPOLESTREAM, const void*, DWORD count) { return count; }
+    explicit BytesStream(std::vector<uint8_t> data) : bytes(std::move(data))
+    {
+        static OLESTREAMVTBL methods = {Get, Put};
+        lpstbl = &methods;
+    }
+};
+
+struct Client : OLECLIENT {
+    static int CALLBACK Heard(LPOLECLIENT, OLE_NOTIFICATION, LPOLEOBJECT) { return 1; }
+    Client()
+    {
+        static OLECLIENTVTBL methods = {Heard};
+        lpvtbl = &methods;
+    }
+};
+
+TEST(OleWire, DamagedStreamsAreRefusedWithTheStreamError)
+{
+    OleStoredObject stored;
+    stored.type = OleStoredType::Link;
+    stored.className = "TestShape";
+    stored.document = "C:\\SOURCE.TSH";
+    stored.item = "square";
+    stored.update = 2;
+    stored.picture = {8, 2540, 2540, Metafile()};
+    std::vector<uint8_t> bytes = EncodeStoredObject(stored);
+
+    LHCLIENTDOC document = 0;
+    ASSERT_EQ(OleRegisterClientDoc("Container", "STREAMS.DOC", 0, &document), OLE_OK);
+    Client client;
+    LPOLEOBJECT object = nullptr;
+    BytesStream whole(bytes);
+    ASSERT_EQ(OleLoadFromStream(&whole, "StdFileEditing", &client, document, "Whole", &object), OLE_OK);
+    OLEOPT_UPDATE option = oleupdate_always;
+    EXPECT_EQ(OleGetLinkUpdateOptions(object, &option), OLE_OK);
+    EXPECT_EQ(option, oleupdate_oncall);
+    EXPECT_EQ(OleDelete(object), OLE_OK);
+
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        BytesStream cut(std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
+        EXPECT_EQ(OleLoadFromStream(&cut, "StdFileEditing", &client, document, "Cut", &object), OLE_ERROR_STREAM)
+            << size;
+        EXPECT_EQ(object, nullptr);
+    }
+    struct Lie {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    } lies[] = {
+        {"another magic", 0, 'X'},
+        {"another version", 4, 2},
+        {"a type that is none", 6, 9},
+        {"a class name past the limit", 9, 0x7F},
+        {"an update option that is none", 8 + 11 + 15 + 8, 7},
+    };
+    for (const Lie& lie : lies) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[lie.offset] = lie.value;
+        BytesStream stream(damaged);
+        EXPECT_EQ(OleLoadFromStream(&stream, "StdFileEditing", &client, document, "Lie", &object), OLE_ERROR_STREAM)
+            << lie.what;
+    }
+    EXPECT_EQ(OleRevokeClientDoc(document), OLE_OK);
 }
 
 } // namespace
