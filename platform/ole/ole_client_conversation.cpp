@@ -86,14 +86,13 @@ uint32_t FindServer(ClientObject* object, OleOpenHow how)
     return OleFindClassServer(object->className);
 }
 
-void Open(ClientObject* object, uint32_t pid, OleOpenHow how)
+// False when the instance cannot be reached (it may be ending and still announced).
+bool Open(ClientObject* object, uint32_t pid, OleOpenHow how)
 {
-    object->launching = false;
     object->connection = PeerConnect(pid);
-    if (object->connection < 0) {
-        Fail(object, OLE_ERROR_COMM);
-        return;
-    }
+    if (object->connection < 0)
+        return false;
+    object->launching = false;
     object->conversation = NextNumber();
     OleMessage message;
     message.kind = OleMessageKind::Open;
@@ -104,14 +103,15 @@ void Open(ClientObject* object, uint32_t pid, OleOpenHow how)
     message.hostApp = object->hostApp;
     message.hostObject = object->hostObject;
     Send(object, message);
+    return true;
 }
 
 void Connect(ClientObject* object, OleOpenHow how)
 {
     OleLinkListen();
     if (uint32_t pid = FindServer(object, how)) {
-        Open(object, pid, how);
-        return;
+        if (Open(object, pid, how))
+            return;
     }
     std::string document = (how == OleOpenHow::Link || how == OleOpenHow::Open) ? object->linkDocument : "";
     if (!OleLaunchServer(object->className, document)) {
@@ -335,10 +335,9 @@ void OleClientTick()
             continue;
         if (object->launching) {
             ClientStep step = object->steps.front();
-            if (uint32_t pid = FindServer(object, step.how)) {
-                Open(object, pid, step.how);
+            uint32_t pid = FindServer(object, step.how);
+            if (pid && Open(object, pid, step.how))
                 continue;
-            }
             if (now >= object->deadline) {
                 Fail(object, OLE_ERROR_LAUNCH);
                 continue;

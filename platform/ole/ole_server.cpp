@@ -332,10 +332,14 @@ void ServeOpen(int connection, const OleMessage& message)
         return;
     }
     LHSERVERDOC handle = 0;
+    // A container asked: once none is left, the server hears it may rest,
+    // also when this request fails (a server started for it has nothing else to do).
+    server->served = true;
     OLESTATUS status = OpenDocument(server, serverHandle, message, &handle);
     DocumentRecord* document = DocumentOf(handle);
     if (status != OLE_OK || !document) {
         Reply(connection, message.conversation, message.transaction, status == OLE_OK ? OLE_ERROR_OPEN : status);
+        ServerMayRest(serverHandle);
         return;
     }
     Conversation& conversation = State().conversations.emplace_back();
@@ -360,7 +364,6 @@ void ServeOpen(int connection, const OleMessage& message)
         return;
     }
     kept->object = object;
-    server->served = true;
     if (!kept->link && !message.hostApp.empty() && app->lpvtbl->SetHostNames)
         app->lpvtbl->SetHostNames(app, message.hostApp.c_str(), message.hostObject.c_str());
     Reply(connection, message.conversation, message.transaction, OLE_OK);
@@ -382,6 +385,10 @@ void Serve(int connection, const OleMessage& message)
     }
     LPOLEOBJECT object = conversation->object;
     DocumentRecord* document = DocumentOf(conversation->document);
+    if ((!object || !document || !document->document) && message.kind != OleMessageKind::Release) {
+        Reply(connection, message.conversation, message.transaction, OLE_ERROR_OBJECT);
+        return;
+    }
     OLESTATUS status = OLE_OK;
     switch (message.kind) {
     case OleMessageKind::SetNative: {
@@ -433,7 +440,9 @@ void CloseConversations(LHSERVERDOC handle)
         if (conversation.document == handle)
             ending.emplace_back(conversation.connection, conversation.id);
     }
-    for (auto [connection, id] : ending) {
+    for (const auto& entry : ending) {
+        int connection = entry.first;
+        uint32_t id = entry.second;
         Conversation* conversation = Find(connection, id);
         if (!conversation)
             continue;
@@ -499,7 +508,9 @@ OLESTATUS OleRegisterServer(LPCSTR className, LPOLESERVER server, LHSERVER* hand
         return OLE_ERROR_ALREADY_REGISTERED;
     ServerState& state = State();
     LHSERVER made = state.nextServer++;
-    state.servers[made] = ServerRecord{className, server};
+    ServerRecord& record = state.servers[made];
+    record.className = className;
+    record.server = server;
     OleLinkListen();
     OleAnnounceClass(className);
     *handle = made;
@@ -555,6 +566,8 @@ OLESTATUS OleUnblockServer(LHSERVER handle, BOOL* more)
     auto [connection, message] = server->queued.front();
     server->queued.pop_front();
     *more = server->queued.empty() ? FALSE : TRUE;
+    if (!*more)
+        server->blocked = false;
     if (PeerConnectionOpen(connection))
         Serve(connection, message);
     return OLE_OK;

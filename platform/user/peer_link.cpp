@@ -291,11 +291,14 @@ void PeerLinkStart()
     }
 }
 
+// The connections close without a word to their channels: the program is
+// ending (or a test starts afresh), and nothing of it may be called now.
 void PeerLinkStop()
 {
     PeerState& state = State();
-    while (!state.connections.empty())
-        Drop(state.connections.begin()->first);
+    for (auto& [id, connection] : state.connections)
+        close(connection.fd);
+    state.connections.clear();
     if (state.listener >= 0) {
         close(state.listener);
         unlink(state.endpoint.c_str());
@@ -366,7 +369,9 @@ int PeerConnect(uint32_t pid)
     std::string path = EndpointOf(pid);
     if (path.size() >= sizeof(sockaddr_un{}.sun_path))
         return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: an instance that accepts nobody fails the connection at
+    // once instead of holding this one.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
     sockaddr_un address{};

@@ -187,7 +187,7 @@ OLESTATUS OleRegisterServer(LPCSTR className, LPOLESERVER server, LHSERVER* hand
 OLESTATUS OleRevokeServer(LHSERVER server);
 OLESTATUS OleBlockServer(LHSERVER server);
 // Serves one request that came while the server was blocked; *more says
-// whether one was there. The server stays blocked.
+// whether more are waiting. Once none is left the server is unblocked.
 OLESTATUS OleUnblockServer(LHSERVER server, BOOL* more);
 OLESTATUS OleRegisterServerDoc(LHSERVER server, LPCSTR name, LPOLESERVERDOC document, LHSERVERDOC* handle);
 OLESTATUS OleRevokeServerDoc(LHSERVERDOC document);
