@@ -6,6 +6,12 @@
 
 #include <cstring>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include "platform/ole/ole_wire.h"
+#include "platform/user/peer_frame.h"
 #include "tests/support/test_child.h"
 #include "win/global_memory.h"
 #include "win/user_clipboard.h"
@@ -218,6 +224,177 @@ TEST_F(OleEmbedding, ServerKilledMidConversationLeavesTheLastPictureAndAnError)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_EQ(OleQueryReleaseError(object), OLE_ERROR_COMM);
     EXPECT_EQ(OleQueryReleaseStatus(object), OLE_OK);
+    EXPECT_EQ(DrawnColour(object), kBlue);
+    EXPECT_EQ(OleDelete(object), OLE_OK);
+}
+
+TEST_F(OleEmbedding, BlockedServerAnswersOnlyOnceUnblocked)
+{
+    RecordingClient client;
+    LPOLEOBJECT object = nullptr;
+    ASSERT_EQ(OleCreate("StdFileEditing", &client, "TestShape", document_, "Shape #6", &object, olerender_draw, 0),
+              OLE_WAIT_FOR_RELEASE);
+    ASSERT_TRUE(client.AwaitRelease(0));
+    ASSERT_TRUE(Tell("block"));
+    ASSERT_EQ(OleSetHostNames(object, "Container", "Drawing"), OLE_WAIT_FOR_RELEASE);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(client.releases, 1);
+    EXPECT_FALSE(Logged("hostnames Container Drawing"));
+    ASSERT_TRUE(Tell("unblock"));
+    ASSERT_TRUE(client.AwaitRelease(1));
+    EXPECT_EQ(OleQueryReleaseError(object), OLE_OK);
+    EXPECT_TRUE(Logged("hostnames Container Drawing"));
+    EXPECT_EQ(OleDelete(object), OLE_OK);
+}
+
+TEST_F(OleEmbedding, ObjectMadeFromAFileTakesItsDataAndLetsTheServerGo)
+{
+    std::string path = ShapeFile("FROMFILE.TSH", kGreen);
+    RecordingClient client;
+    LPOLEOBJECT object = nullptr;
+    ASSERT_EQ(OleCreateFromFile("StdFileEditing", &client, nullptr, path.c_str(), document_, "Shape #7", &object,
+                                olerender_draw, 0),
+              OLE_WAIT_FOR_RELEASE);
+    ASSERT_TRUE(client.AwaitRelease(0));
+    EXPECT_EQ(OleQueryReleaseError(object), OLE_OK);
+    EXPECT_TRUE(Logged("open " + path));
+    EXPECT_EQ(DrawnColour(object), kGreen);
+    ASSERT_TRUE(AwaitLogged("exit"));  // the object is the container's own now
+    EXPECT_EQ(DrawnColour(object), kGreen);
+    EXPECT_EQ(OleDelete(object), OLE_OK);
+}
+
+TEST_F(OleEmbedding, ClonesConversionsAndNamesOfAnObject)
+{
+    std::string path = ShapeFile("NAMES.TSH", kBlue);
+    StartServer({path});
+    ASSERT_TRUE(AwaitLogged("ready " + std::to_string(servers_.back())));
+    ASSERT_TRUE(Tell("copy"));
+    RecordingClient client;
+    LPOLEOBJECT object = nullptr;
+    ASSERT_TRUE(OpenClipboard(0));
+    ASSERT_EQ(OleCreateFromClip("StdFileEditing", &client, document_, "Shape #8", &object, olerender_draw, 0),
+              OLE_OK);
+    CloseClipboard();
+
+    LPOLEOBJECT clone = nullptr;
+    ASSERT_EQ(OleClone(object, &client, document_, "Shape #8a", &clone), OLE_OK);
+    EXPECT_EQ(DrawnColour(clone), kBlue);
+    EXPECT_NE(OleQueryProtocol(clone, "StdFileEditing"), nullptr);
+    LPOLEOBJECT picture = nullptr;
+    ASSERT_EQ(OleObjectConvert(clone, "Static", &client, document_, "Shape #8b", &picture), OLE_OK);
+    EXPECT_EQ(DrawnColour(picture), kBlue);
+    EXPECT_EQ(OleQueryProtocol(picture, "StdFileEditing"), nullptr);
+    HANDLE native = 0;
+    EXPECT_EQ(OleGetData(picture, static_cast<OLECLIPFORMAT>(RegisterClipboardFormat("Native")), &native),
+              OLE_ERROR_FORMAT);
+
+    ASSERT_EQ(OleRename(clone, "Renamed"), OLE_OK);
+    char name[14] = {};
+    UINT size = sizeof(name);
+    ASSERT_EQ(OleQueryName(clone, name, &size), OLE_OK);
+    EXPECT_STREQ(name, "Renamed");
+    EXPECT_EQ(size, 7u);
+    size = 4;
+    ASSERT_EQ(OleQueryName(clone, name, &size), OLE_OK);
+    EXPECT_STREQ(name, "Ren");  // cut to the buffer
+    EXPECT_EQ(OleRename(clone, "With/Slash"), OLE_ERROR_NAME);
+    EXPECT_EQ(OleRevokeClientDoc(document_), OLE_ERROR_NOT_EMPTY);
+    EXPECT_EQ(OleRenameClientDoc(document_, "RENAMED.DOC"), OLE_OK);
+    EXPECT_EQ(OleSavedClientDoc(document_), OLE_OK);
+    for (LPOLEOBJECT made : {object, clone, picture})
+        EXPECT_EQ(OleDelete(made), OLE_OK);
+}
+
+// A raw connection to an instance's endpoint, as a hostile peer makes it.
+int ConnectTo(const std::string& path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What comes back within two seconds, until the peer closes.
+std::vector<uint8_t> Answer(int fd, bool* closed)
+{
+    std::vector<uint8_t> bytes;
+    *closed = false;
+    for (int i = 0; i < 200; ++i) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 10) <= 0) {
+            if (!bytes.empty())
+                return bytes;
+            continue;
+        }
+        uint8_t buffer[4096];
+        ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0) {
+            *closed = true;
+            return bytes;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+TEST_F(OleEmbedding, HostilePeerIsAnsweredWithErrorsOrCutOffAndTheServerGoesOn)
+{
+    RecordingClient client;
+    LPOLEOBJECT object = nullptr;
+    ASSERT_EQ(OleCreate("StdFileEditing", &client, "TestShape", document_, "Shape #10", &object, olerender_draw, 0),
+              OLE_WAIT_FOR_RELEASE);
+    ASSERT_TRUE(client.AwaitRelease(0));
+    std::string endpoint = runtime_.file("winplat-" + std::to_string(getuid()) + "-ole" + std::to_string(getpid()) +
+                                         ".d/p" + std::to_string(ServerPid()) + ".sock");
+
+    // A request about a conversation the peer never opened: the error, nothing done.
+    int fd = ConnectTo(endpoint);
+    ASSERT_GE(fd, 0);
+    OleMessage request;
+    request.kind = OleMessageKind::DoVerb;
+    request.conversation = 4242;
+    request.transaction = 7;
+    request.show = true;
+    std::vector<uint8_t> payload = EncodeOleMessage(request);
+    std::vector<uint8_t> frame = PeerEncodeFrame(kPeerChannelOle, payload.data(), payload.size());
+    ASSERT_EQ(send(fd, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    bool closed = false;
+    std::vector<uint8_t> bytes = Answer(fd, &closed);
+    PeerFrameReader reader;
+    reader.Feed(bytes.data(), bytes.size());
+    PeerFrame answer;
+    ASSERT_EQ(reader.Next(&answer), PeerFrameReader::Result::Frame);
+    OleMessage reply;
+    ASSERT_TRUE(DecodeOleMessage(answer.payload, &reply));
+    EXPECT_EQ(reply.kind, OleMessageKind::Reply);
+    EXPECT_EQ(reply.transaction, 7u);
+    EXPECT_EQ(reply.status, OLE_ERROR_OBJECT);
+
+    // A damaged message ends the peer's connection, and a lying frame too.
+    std::vector<uint8_t> damaged = payload;
+    damaged[0] = 99;
+    frame = PeerEncodeFrame(kPeerChannelOle, damaged.data(), damaged.size());
+    ASSERT_EQ(send(fd, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    Answer(fd, &closed);
+    EXPECT_TRUE(closed);
+    close(fd);
+    fd = ConnectTo(endpoint);
+    ASSERT_GE(fd, 0);
+    const uint8_t lying[] = {'W', 'L', 'P', '1', 1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    ASSERT_EQ(send(fd, lying, sizeof(lying), 0), static_cast<ssize_t>(sizeof(lying)));
+    Answer(fd, &closed);
+    EXPECT_TRUE(closed);
+    close(fd);
+
+    // The container's own conversation goes on.
+    ASSERT_TRUE(Tell("change ff0000"));
+    ASSERT_TRUE(PumpUntil([&] { return client.Count(OLE_CHANGED) == 1; }));
     EXPECT_EQ(DrawnColour(object), kBlue);
     EXPECT_EQ(OleDelete(object), OLE_OK);
 }

@@ -103,6 +103,12 @@ TEST_F(OleLink, LinkBreaksWhenItsFileIsRenamedAndReconnectsUnderTheNewName)
     EXPECT_EQ(status, OLE_ERROR_OPEN);
     EXPECT_TRUE(Logged("open-failed " + path));
     EXPECT_EQ(DrawnColour(object), kGreen);
+    // The server started for it has nothing to do and ends too.
+    ASSERT_TRUE(PumpUntil([&] {
+        std::string log = Log();
+        size_t first = log.find("exit\n");
+        return first != std::string::npos && log.find("exit\n", first + 1) != std::string::npos;
+    }));
 
     // Pointed at the new name, the link connects and shows the file as it is.
     ShapeFile("RENAMED.TSH", kBlue);
