@@ -1,5 +1,8 @@
 // The clipboard: one list of formats with their data, an owner that may render
 // data late, the window that has it open, and the head of the viewer chain.
+// In a session the list is the session's (clipboard_share.h): what another
+// instance published replaces it the next time it is looked at, and what
+// this instance puts on it is published when the clipboard closes.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -7,8 +10,10 @@
 
 #include "platform/display/display.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/clipboard_share.h"
 #include "platform/user/clipboard_names.h"
 #include "platform/user/clipboard_text.h"
+#include "platform/user/peer_link.h"
 #include "platform/user/window_record.h"
 #include "win/gdi.h"
 #include "win/gdi_metafile.h"
@@ -20,6 +25,7 @@ namespace {
 struct ClipboardEntry {
     UINT format = 0;
     HANDLE data = 0;   // 0 while rendering is delayed
+    bool remote = false;  // delayed by another instance, which renders it
 };
 
 struct Clipboard {
@@ -31,6 +37,8 @@ struct Clipboard {
     bool changed = false;                 // WM_DRAWCLIPBOARD is due at close
     int rendering = 0;                    // WM_RENDERFORMAT or WM_RENDERALLFORMATS under way
     std::string desktopText;              // the desktop's text when last seen or set
+    uint32_t sequence = 0;                // the session's publication the list is
+    uint32_t publisher = 0;               // the instance that published it (0: none)
 };
 
 Clipboard& State()
@@ -184,6 +192,138 @@ void ImportDesktopText()
         SendMessage(clipboard.viewer, WM_DRAWCLIPBOARD, 0, 0);
 }
 
+
+constexpr int kRenderMilliseconds = 3000;  // another instance's late rendering
+
+std::string FormatName(UINT format)
+{
+    if (format < 0xC000)
+        return {};
+    const std::string* name = UserRegisteredName(format);
+    return name ? *name : std::string();
+}
+
+// This process's number of a published format.
+UINT LocalFormat(UINT format, const std::string& name)
+{
+    if (format < 0xC000)
+        return format;
+    return UserRegisterName(name.c_str());
+}
+
+void ServeRender(int connection, const std::vector<uint8_t>& payload);
+
+void ListenForRenders()
+{
+    PeerSetChannelHandler(kPeerChannelClipboard, ServeRender, nullptr);
+}
+
+// Publishes the list as this instance has it: rendered data travels, delayed
+// formats of this instance's owner stay here until asked for. Formats another
+// instance delays cannot be rendered by this one and are left out.
+void Publish()
+{
+    Clipboard& clipboard = State();
+    if (!ClipboardShareActive())
+        return;
+    ListenForRenders();
+    SharedClipboard shared;
+    for (const ClipboardEntry& entry : clipboard.entries) {
+        if (entry.remote || !ClipboardFormatCrosses(entry.format))
+            continue;
+        SharedFormat format;
+        format.format = entry.format;
+        format.name = FormatName(entry.format);
+        if (entry.format >= 0xC000 && format.name.empty())
+            continue;
+        if (!entry.data) {
+            format.delayed = true;
+        } else if (!ClipboardDataToBytes(entry.format, entry.data, &format.kind, &format.bytes) ||
+                   format.bytes.empty()) {
+            continue;
+        }
+        shared.formats.push_back(std::move(format));
+    }
+    if (PublishSharedClipboard(&shared)) {
+        clipboard.sequence = shared.sequence;
+        clipboard.publisher = shared.owner;
+    }
+}
+
+// Another instance's publication becomes the list; this instance's owner
+// hears that it lost the clipboard.
+void SyncShared()
+{
+    Clipboard& clipboard = State();
+    if (clipboard.open || clipboard.rendering || !ClipboardShareActive())
+        return;
+    ListenForRenders();
+    SharedClipboard shared;
+    if (!ReadSharedClipboardIfChanged(&shared))
+        return;
+    if (shared.sequence == clipboard.sequence && shared.owner == clipboard.publisher)
+        return;
+    if (shared.owner == PeerSelf())
+        return;  // a publication of this process that it already replaced
+    if (IsLiveWindow(clipboard.owner))
+        SendMessage(clipboard.owner, WM_DESTROYCLIPBOARD, 0, 0);
+    FreeAllData();
+    clipboard.owner = 0;
+    clipboard.sequence = shared.sequence;
+    clipboard.publisher = shared.owner;
+    for (const SharedFormat& format : shared.formats) {
+        UINT local = LocalFormat(format.format, format.name);
+        if (!local || FindEntry(local))
+            continue;
+        if (format.delayed) {
+            clipboard.entries.push_back({local, 0, true});
+            continue;
+        }
+        if (HANDLE data = ClipboardDataFromBytes(local, format.kind, format.bytes))
+            clipboard.entries.push_back({local, data, false});
+    }
+    if (IsLiveWindow(clipboard.viewer))
+        SendMessage(clipboard.viewer, WM_DRAWCLIPBOARD, 0, 0);
+}
+
+// The publisher renders a delayed format for another instance.
+HANDLE FetchRemote(ClipboardEntry* entry)
+{
+    Clipboard& clipboard = State();
+    RenderRequest request;
+    request.sequence = clipboard.sequence;
+    request.format = entry->format;
+    request.name = FormatName(entry->format);
+    std::vector<uint8_t> reply;
+    uint8_t kind = 0;
+    std::vector<uint8_t> bytes;
+    if (!PeerTransact(clipboard.publisher, kPeerChannelClipboard, EncodeRenderRequest(request), &reply,
+                      kRenderMilliseconds) ||
+        !DecodeRenderReply(reply, &kind, &bytes))
+        return 0;
+    return ClipboardDataFromBytes(entry->format, kind, bytes);
+}
+
+void ServeRender(int connection, const std::vector<uint8_t>& payload)
+{
+    Clipboard& clipboard = State();
+    RenderRequest request;
+    uint8_t kind = 0;
+    std::vector<uint8_t> bytes;
+    bool rendered = false;
+    if (DecodeRenderRequest(payload, &request) && request.sequence == clipboard.sequence &&
+        clipboard.publisher == PeerSelf()) {
+        UINT local = request.format >= 0xC000 ? UserRegisterName(request.name.c_str()) : request.format;
+        ClipboardEntry* entry = local ? FindEntry(local) : nullptr;
+        if (entry && !entry->remote && !entry->data) {
+            SendToOwner(WM_RENDERFORMAT, local);
+            entry = FindEntry(local);
+        }
+        rendered = entry && entry->data && ClipboardDataToBytes(local, entry->data, &kind, &bytes);
+    }
+    PeerSend(connection, kPeerChannelClipboard, EncodeRenderReply(rendered, kind, bytes));
+}
+
 }  // namespace
 
 BOOL OpenClipboard(HWND hwnd)
@@ -191,6 +331,7 @@ BOOL OpenClipboard(HWND hwnd)
     Clipboard& clipboard = State();
     if (clipboard.open)
         return FALSE;
+    SyncShared();
     ImportDesktopText();
     if (hwnd && !IsLiveWindow(hwnd))
         return FALSE;
@@ -210,6 +351,7 @@ BOOL CloseClipboard()
     if (clipboard.changed) {
         clipboard.changed = false;
         ExportDesktopText();
+        Publish();
         if (IsLiveWindow(clipboard.viewer))
             SendMessage(clipboard.viewer, WM_DRAWCLIPBOARD, 0, 0);
     }
@@ -259,6 +401,17 @@ HANDLE GetClipboardData(UINT format)
     ClipboardEntry* entry = FindEntry(format);
     if (!entry)
         return 0;
+    if (!entry->data && entry->remote) {
+        HANDLE data = FetchRemote(entry);
+        entry = FindEntry(format);
+        if (!entry || !data) {
+            if (data)
+                FreeData(format, data);
+            return 0;
+        }
+        entry->data = data;
+        entry->remote = false;
+    }
     if (!entry->data) {
         SendToOwner(WM_RENDERFORMAT, format);
         entry = FindEntry(format);
@@ -285,18 +438,21 @@ UINT EnumClipboardFormats(UINT format)
 
 int CountClipboardFormats()
 {
+    SyncShared();
     ImportDesktopText();
     return static_cast<int>(State().entries.size());
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
+    SyncShared();
     ImportDesktopText();
     return FindEntry(format) ? TRUE : FALSE;
 }
 
 int GetPriorityClipboardFormat(UINT* list, int count)
 {
+    SyncShared();
     ImportDesktopText();
     if (State().entries.empty())
         return 0;
@@ -374,10 +530,14 @@ void UserClipboardWindowDestroyed(HWND hwnd)
     if (!hwnd)
         return;
     if (clipboard.owner == hwnd) {
-        if (HasDelayedFormats())
+        bool delayed = HasDelayedFormats();
+        if (delayed)
             SendToOwner(WM_RENDERALLFORMATS, 0);
         DropDelayedFormats();
         clipboard.owner = 0;
+        // The other instances get the rendered data before the renderer goes.
+        if (delayed && clipboard.publisher == PeerSelf() && !clipboard.open)
+            Publish();
     }
     if (clipboard.open && clipboard.opener == hwnd)
         CloseClipboard();
@@ -390,4 +550,5 @@ void UserResetClipboard()
     Clipboard& clipboard = State();
     FreeAllData();
     clipboard = Clipboard{};
+    ForgetSharedClipboard();
 }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/user/peer_link.h"
 #include "platform/user/window_record.h"
 #include "win/global_memory.h"
 
@@ -89,7 +90,9 @@ LinkState& Link()
     return link;
 }
 
-std::string SessionName()
+} // namespace
+
+std::string UserLinkSessionName()
 {
     const char* session = getenv("WINPLAT_SESSION");
     if (session && *session)
@@ -105,9 +108,11 @@ std::string SessionName()
     return {};
 }
 
+namespace {
+
 std::string SocketPath()
 {
-    std::string session = SessionName();
+    std::string session = UserLinkSessionName();
     if (session.empty())
         return {};
     for (char& c : session) {
@@ -204,6 +209,7 @@ bool Listen(LinkState& link)
         return false;
     }
     link.listener = fd;
+    PeerLinkAddWatched(fd);
     return true;
 }
 
@@ -212,6 +218,7 @@ void StopListening()
     LinkState& link = Link();
     if (link.listener < 0)
         return;
+    PeerLinkRemoveWatched(link.listener);
     close(link.listener);
     link.listener = -1;
     unlink(link.path.c_str());
@@ -376,6 +383,7 @@ void UserStartInstanceLink()
     if (link.started)
         return;
     link.started = true;
+    PeerLinkStart();
     link.path = SocketPath();
     if (link.path.empty())
         return;
@@ -395,6 +403,7 @@ void UserStartInstanceLink()
 void UserStopInstanceLink()
 {
     StopListening();
+    PeerLinkStop();
     LinkState& link = Link();
     link.started = false;
     link.path.clear();
@@ -403,12 +412,14 @@ void UserStopInstanceLink()
 
 int UserInstanceLinkDescriptor()
 {
-    return Link().listener;
+    int peers = PeerWaitDescriptor();
+    return peers >= 0 ? peers : Link().listener;
 }
 
 void UserServeForeignRequests()
 {
     LinkState& link = Link();
+    PeerServe();
     if (link.listener < 0 || link.servingDepth > 0)
         return;
     for (int served = 0; served < kConnectionsPerServe; ++served) {

@@ -4,11 +4,17 @@
 // no local window uses.
 #pragma once
 
+#include <string>
+
 #include "win/user.h"
+
+// The session this instance shares a desktop with (WINPLAT_SESSION, else the
+// display's); empty when it shares none.
+std::string UserLinkSessionName();
 
 void UserStartInstanceLink();
 void UserStopInstanceLink();
-// The listening socket to wait on, or -1.
+// What to wait on for calls of other instances (readable when one came), or -1.
 int UserInstanceLinkDescriptor();
 // Answers the requests of other instances that are waiting.
 void UserServeForeignRequests();

@@ -1,0 +1,28 @@
+// Internal to OLE: the one handler of the OLE channel, which hands each
+// message to the server side (requests) or to the client side (answers and
+// news), and tells both when a connection closes.
+#pragma once
+
+#include <vector>
+
+#include "platform/ole/ole_wire.h"
+
+void OleLinkListen();
+bool OleLinkSend(int connection, const OleMessage& message);
+
+// Each side's part.
+void OleServerReceive(int connection, const OleMessage& message);
+void OleServerConnectionClosed(int connection);
+void OleClientReceive(int connection, const OleMessage& message);
+void OleClientConnectionClosed(int connection);
+void OleClientTick();
+
+// The registered formats of the libraries.
+unsigned OleNativeFormat();
+unsigned OleOwnerLinkFormat();
+unsigned OleObjectLinkFormat();
+
+// A presentation as a CF_METAFILEPICT block of this process, and back; 0 or
+// false when the bytes are no metafile.
+unsigned short OlePictureToBlock(const OlePicture& picture);
+bool OlePictureFromBlock(unsigned short block, OlePicture* picture);
