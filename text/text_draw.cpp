@@ -545,22 +545,38 @@ void TEDrawVerticalChar(TextLayoutState* state, StyleRunWalker* walker, const ch
     bool uprightFont = (port->textFlags & kFontDoubleByte) && (port->textFlags & kFontVertical);
     if (uprightFont) {
         // The vertical twin of a double-byte font stands its characters up
-        // on a baseline that runs down the column; their top is the column's
-        // right side.
+        // in cells that run down the column from the pen, at the column's
+        // left side.
         int16_t align = port->textAlign;
         port->textAlign = 9;
-        LongPt at = DocumentPointOfPixels(right - columnTop, y);
+        LongPt at = DocumentPointOfPixels(right - columnBottom, y);
         procs->drawText(0, nullptr, &at, count, cell);
         CurrentPort()->textAlign = align;
         return;
     }
-    // Other characters lie on their side, the baseline running down the
-    // column with their tops towards its right.
+    // Other characters lie on their side: the port turns by a further
+    // quarter about the character's place, the style is selected again for
+    // turned glyphs, and the baseline runs down the column with the glyphs'
+    // tops towards its right.
     Fixed baseline = right - columnTop - walker->ascent;
     if (baseline < right - columnBottom)
         baseline = right - columnBottom;
     LongPt at = DocumentPointOfPixels(baseline, y);
-    procs->drawText(Long2Fix(270), &at, &at, count, cell);
+    bool wasTurned = port->rotationOn != 0;
+    TransformMatrix kept = port->rotation;
+    int32_t degrees = (wasTurned ? port->rotation.m02 / 10 : 0) + 270;
+    int16_t size = port->textSize;
+    SetPortRotation(Long2Fix(degrees % 360), &at);
+    procs->setRotationOn(1);
+    if (walker->style != nullptr)
+        SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(walker->style), size);
+    LivePortProcs()->drawText(0, nullptr, &at, count, cell);
+    port = CurrentPort();
+    LivePortProcs()->setRotationOn(wasTurned ? 1 : 0);
+    port = CurrentPort();
+    port->rotation = kept;
+    if (walker->style != nullptr)
+        SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(walker->style), size);
 }
 
 void TEDrawLineVertical(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
