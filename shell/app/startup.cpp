@@ -24,6 +24,7 @@
 #include "document/object_helpers.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
+#include "render/draw_port.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
@@ -41,6 +42,8 @@
 #include "shell/document/drag_readout.h"
 #include "shell/document/info_bar.h"
 #include "shell/document/rulers.h"
+#include "text/japanese.h"
+#include "win/gdi.h"
 #include "shell/document/actual_size_view.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
@@ -464,6 +467,7 @@ void FreeAppResources()
     FreeLongMenus();
     DeleteAppPalette();
     DisposeSharedOffscreenMap();
+    ReleaseJapaneseResources();
     ForgetMenuHandles();
 }
 
@@ -508,6 +512,25 @@ int RunMessageLoop()
     return static_cast<int>(msg.wParam);
 }
 
+namespace {
+
+// The display's resolution goes with the document into its file: a file
+// read on a display of another resolution has its texts laid out again.
+void NoteDisplayResolution()
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    bool session = hooks != nullptr && hooks->beginSession != nullptr && hooks->endSession != nullptr;
+    if (session)
+        hooks->beginSession();
+    const DrawPort* port = CurrentPort();
+    if (port != nullptr && port->dc != 0)
+        TheDocumentState().displayResolution = static_cast<int16_t>(GetDeviceCaps(port->dc, LOGPIXELSX));
+    if (session)
+        hooks->endSession();
+}
+
+} // namespace
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
     if (ActivateRunningInstance(commandLine) || previous != 0)
@@ -517,6 +540,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     gStartup.instance = instance;
     SetAppGlobalShort(kVarResourceInstance, static_cast<int16_t>(instance));
     MakeServiceThunk();
+    LoadImeEntry();
     if (IsRunFromNetworkDrive())
         CopyIniToWindowsDir();
 
@@ -546,6 +570,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     SetDocumentThumbnailProc(OleGetThumbnail);
     HideSplashPanel();
     OpenCommandLineDocument(commandLine, showCommand);
+    NoteDisplayResolution();
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
