@@ -867,6 +867,51 @@ void ClickScreen(Script& user, std::function<POINT()> where)
     });
 }
 
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers)
+{
+    user.Do([where, modifiers] {
+        POINT at = where();
+        PushModifiers(modifiers, true);
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+        PushModifiers(modifiers, false);
+        // The hand rests past the double-click time, so a box that waits
+        // for a second click learns there is none.
+        PushMove(at, static_cast<DWORD>(GetDoubleClickTime()));
+    });
+}
+
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held)
+{
+    user.Do([where, held] {
+        POINT at = where();
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        for (DWORD waited = 0; waited < held; waited += 50)
+            PushMove(at, 50);
+        PushButton(false);
+    });
+}
+
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to)
+{
+    user.Do([from, to] {
+        POINT a = from();
+        POINT b = to();
+        PushMove(a, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(a, kHoldDelay);
+        for (int i = 1; i <= 6; ++i)
+            PushMove(POINT{static_cast<int16_t>(a.x + (b.x - a.x) * i / 6), static_cast<int16_t>(a.y + (b.y - a.y) * i / 6)},
+                     kHoldDelay);
+        for (int i = 0; i < 3; ++i)
+            PushMove(b, kHoldDelay);
+        PushButton(false);
+    });
+}
+
 void ChooseInAttributeBox(Script& user, int box, int cell)
 {
     user.Do([box] {

@@ -169,6 +169,13 @@ void ToolFromGroup(Script& user, int groupCell, int cell);
 // A click at a screen point (the menu bar, a palette, a dialog), found when
 // the step runs.
 void ClickScreen(Script& user, std::function<POINT()> where);
+// A click at a screen point with the modifiers held; the hand then rests
+// there past the double-click time.
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers);
+// The button held down at a screen point for `held` milliseconds, then let go.
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held);
+// Press at one screen point, drag to the other, release there.
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to);
 // The pointer moved to a screen point with no button down (over an open
 // menu, say), found when the step runs.
 void HoverScreen(Script& user, std::function<POINT()> where);
