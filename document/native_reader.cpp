@@ -42,6 +42,7 @@ constexpr int64_t kPackedExpansionLimit = 128;
 constexpr int32_t kEmptyBlockBytes = 10;
 constexpr int32_t kFontNameLimit = 31;
 constexpr int32_t kLayerListLimit = kHandleSizeCeiling;
+constexpr uint8_t kLayerNameLimit = 19;
 constexpr int32_t kPatternListLimit = (kHandleSizeCeiling - 2) / 8;
 
 struct Reader {
@@ -523,8 +524,9 @@ int16_t ReadLayers(const Reader& r)
         const uint32_t length = lengths[static_cast<size_t>(i)];
         LayerRecord copy;
         std::memcpy(&copy, table + i * kLayerRecordBytes, sizeof copy);
+        // A name is at most 19 characters: a longer count is damage.
         if ((length & 1) != 0 || length > static_cast<uint32_t>(kLayerListLimit) || copy.entries < 1
-            || copy.entries * 2u > length)
+            || copy.entries * 2u > length || copy.layerName[0] > kLayerNameLimit)
             return kNotNativeDocument;
         if (int16_t room = CheckRoom(r, length, true); room != 0)
             return room;

@@ -192,12 +192,12 @@ int16_t SaveMove(int16_t kind)
     return 0;
 }
 
-// Kinds 13, 23 and 101: the order of the layer's list.
+// Kinds 13 and 23: the order of the layer's list; kind 101: every layer's list.
 int16_t SaveReorderOrLayer(int16_t kind)
 {
     DocumentState& doc = State();
     doc.undoAllLayersFlag = doc.var174;
-    if (kind == kUndoLayer && doc.var174 != 0) {
+    if (kind == kUndoLayer) {
         Handle buffer = UndoBuffer(kUndoListBuffer);
         int16_t error = SaveAllLayerLists(&buffer);
         SetUndoBuffer(kUndoListBuffer, buffer);

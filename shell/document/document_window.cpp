@@ -13,8 +13,11 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
 #include "shell/document/document_scrolling.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/document/named_views.h"
+#include "shell/floating/float_places.h"
 #include "shell/floating/float_window.h"
+#include "shell/palettes/layers_palette.h"
 #include "shell/palettes/tool_selection.h"
 #include "shell/frame/frame_window.h"
 #include "win/gdi.h"
@@ -54,8 +57,8 @@ struct ChildPlan {
     DWORD style;
 };
 
-// The order of creation; the layer box (id 4) is a pop-up box and is made by
-// the pop-up box code when it is there.
+// The order of creation; the layer box (id 4), a pop-up box, is made after
+// the vertical scroll bar.
 constexpr ChildPlan kChildren[] = {
     {kVerticalScrollBarId, "DocumentScrollBar", WS_TABSTOP | SBS_VERT},
     {kInfoBarId, "InfoClass", 0},
@@ -70,6 +73,17 @@ bool ClassRegistered(HINSTANCE instance, const char* name)
 {
     WNDCLASS wc;
     return GetClassInfo(instance, name, &wc) != FALSE;
+}
+
+// The layer box: a pop-up box of the Layers palette, which shows the box's
+// own document's current layer.
+bool CreateLayerBox(HWND window, HINSTANCE instance)
+{
+    if (!ClassRegistered(instance, kPopupBoxClass))
+        return true;
+    SetBuiltinPaletteProc(kLayersPaletteIndex, LayersPaletteProc);
+    RECT none{0, 0, 0, 0};
+    return CreatePopupBox(LayersPaletteProc, &none, nullptr, window, kLayerBoxId, instance) != 0;
 }
 
 void SetActiveDocWindow(HWND window)
@@ -218,6 +232,9 @@ int16_t CreateDocumentChildren(HWND window, HINSTANCE instance)
             state->verticalScrollBar = child;
         else if (plan.id == kHorizontalScrollBarId)
             state->horizontalScrollBar = child;
+        // The layer box comes right after the vertical scroll bar.
+        if (plan.id == kVerticalScrollBarId && !CreateLayerBox(window, instance))
+            return 0;
     }
     return 1;
 }
@@ -262,6 +279,7 @@ void RefreshForActiveDocument()
         RedrawWindow(toolbox, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN);
     RefreshAllPalettes();
     RebuildViewsMenu();
+    RebuildLayerMenus();
 }
 
 HWND NextDocumentWindow(HWND window)

@@ -29,6 +29,7 @@
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
 #include "print/print_job.h"
+#include "print/print_layers.h"
 #include "print/printer_setup.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/help.h"
@@ -40,6 +41,7 @@
 #include "shell/frame/image_effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/layer_menu_commands.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
@@ -90,11 +92,14 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuKerning, DoKerningCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
+    {kMenuSendToLayer, DoSendToLayerCommand},
+    {kMenuCopyToLayer, DoCopyToLayerCommand},
     {kMenuCurves, DoCurvesCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
     {kMenuViews, DoViewsCommand},
+    {kMenuLayers, DoLayersCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
     {kMenuEffects, DoEffectsCommand},
@@ -281,8 +286,7 @@ void DoPrintSpecialCommand(int16_t item, const EventRecord*)
 {
     switch (MenuCommandId(kMenuPrintSpecial, item)) {
     case 513:
-        // Print Special > Layer (PrintSelectedLayers) comes with the
-        // list-selection dialog it chooses the layers in.
+        PrintSelectedLayers();
         break;
     case 514:
         PrintSelectionCommand();

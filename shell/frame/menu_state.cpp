@@ -9,6 +9,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
@@ -413,6 +414,19 @@ void UpdateLayersMenu(HMENU popup, const EventRecord*)
     EnableItem(popup, 5637, visible > 1);
 }
 
+// Send To Layer and Copy To Layer: every layer but the current one, which
+// is a target too while the selection spans layers.
+void UpdateLayerTargetMenu(HMENU popup, const EventRecord*)
+{
+    if (!HaveDocuments())
+        return;
+    EnableAllItems(popup);
+    int16_t count = GetAppGlobalShort(kVarLayerCount);
+    int16_t current = GetAppGlobalShort(kVarCurrentLayer);
+    if (!MultiLayerSelection())
+        EnablePosition(popup, count - current, false);
+}
+
 void UpdateRotateMenu(HMENU popup, const EventRecord*)
 {
     if (HaveDocuments() && (SelectedObjectCount() > 0 || PaintSelectionShown()))
@@ -628,6 +642,8 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuDisplay, UpdateDisplayMenu},
     {kMenuViews, UpdateViewsMenu},
     {kMenuLayers, UpdateLayersMenu},
+    {kMenuSendToLayer, UpdateLayerTargetMenu},
+    {kMenuCopyToLayer, UpdateLayerTargetMenu},
     {kMenuEffects, UpdateEffectsMenu},
     {kMenuRotateRight, UpdateRotateMenu},
     {kMenuRotateLeft, UpdateRotateMenu},

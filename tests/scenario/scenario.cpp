@@ -892,6 +892,33 @@ void ClickScreen(Script& user, std::function<POINT()> where)
     });
 }
 
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers)
+{
+    user.Do([where, modifiers] {
+        POINT at = where();
+        PushModifiers(modifiers, true);
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+        PushModifiers(modifiers, false);
+        // The hand rests past the double-click time, so a box that waits
+        // for a second click learns there is none.
+        PushMove(at, static_cast<DWORD>(GetDoubleClickTime()));
+    });
+}
+
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held)
+{
+    user.Do([where, held] {
+        POINT at = where();
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        for (DWORD waited = 0; waited < held; waited += 50)
+            PushMove(at, 50);
+        PushButton(false);
+    });
+}
+
 void ChooseInAttributeBox(Script& user, int box, int cell)
 {
     user.Do([box] {

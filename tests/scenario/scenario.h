@@ -172,6 +172,11 @@ void ClickScreen(Script& user, std::function<POINT()> where);
 // A drag (as Script::Drag) between two screen points found when the step
 // runs.
 void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers = kNone);
+// A click at a screen point with the modifiers held; the hand then rests
+// there past the double-click time.
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers);
+// The button held down at a screen point for `held` milliseconds, then let go.
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held);
 // The pointer moved to a screen point with no button down (over an open
 // menu, say), found when the step runs.
 void HoverScreen(Script& user, std::function<POINT()> where);
