@@ -411,6 +411,53 @@ TEST(EffectsPaintScenario, ExcludeBackgroundInvertAndExpandReshapeTheLiftedArea)
     EXPECT_EQ(user.Run(), 0);
 }
 
+TEST(EffectsPaintScenario, SkewOnTheLiftedPixelsShowsEffectHandlesThatTheLassoCursorKnows)
+{
+    constexpr UINT kSkew = 6913;
+    int16_t painting = -1;
+    Script user;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({100, 100}, {260, 220});
+    user.Do([&] { painting = TheDocumentState().paintObject; });
+    user.Drag({130, 130}, {210, 190});
+    ToolFromGroup(user, kPaintToolsGroup, kLassoCell);
+    user.Menu(kSelectAll);
+    user.Menu(kSkew);
+    user.Do([] {
+        EXPECT_EQ(GetAppGlobalShort(6), 11) << "the lasso is not current";
+        EXPECT_EQ(TheDocumentState().mode, 30) << "paint editing ended";
+        int16_t effect = TheDocumentState().var333;
+        ASSERT_GT(effect, 0) << "no effect object carries the lifted pixels";
+        RECT r = ScreenBoundsOf(effect);
+        SetToolCursor(ClientPacked(POINT{r.right, r.bottom}));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(6)))
+            << "the effect handle shows no handle cursor";
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(EffectsHandlesScenario, AKeyBeforeTheClickMakesTheOvalAFullCircleArc)
+{
+    int16_t object = -1;
+    Script user;
+    user.Tool(kOvalTool);
+    user.Drag({100, 100}, {220, 200});
+    user.Do([&] { object = OnlySelected(); });
+    user.Tool(kArcTool, kCtrl);
+    user.Key(VK_ESCAPE);
+    user.Do([&] {
+        const ObjectRecord& r = Record(object);
+        EXPECT_EQ(r.kind, kKindArc);
+        EXPECT_EQ(std::abs(r.param2), 360);
+        EXPECT_EQ(r.bounds[0], 100);
+        EXPECT_EQ(r.bounds[3], 200) << "a full arc keeps the oval's bounds";
+    });
+    user.ExpectStableRepaint("oval_to_full_arc");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 TEST(EffectsPaintScenario, CropImageShrinksEachSelectedPaintingToItsPixelsWithUndo)
 {
     int16_t painting = -1;
