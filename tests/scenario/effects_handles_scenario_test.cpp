@@ -19,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "win/module.h"
 #include "win/resource.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 using namespace scenario;
@@ -437,6 +438,27 @@ TEST(EffectsPaintScenario, SkewOnTheLiftedPixelsShowsEffectHandlesThatTheLassoCu
     EXPECT_EQ(user.Run(), 0);
 }
 
+TEST(EffectsHandlesScenario, CtrlWithTheArcToolLeavesAnythingButAnOvalAlone)
+{
+    int16_t object = -1;
+    std::vector<std::string> drawn;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {220, 200});
+    user.Do([&] {
+        object = OnlySelected();
+        drawn = DescribeDocument();
+    });
+    user.Tool(kArcTool, kCtrl);
+    user.Do([&] {
+        EXPECT_EQ(Record(object).kind, kKindRectangle);
+        EXPECT_EQ(DescribeDocument(), drawn);
+        EXPECT_EQ(GetAppGlobalShort(6), 7) << "the arc tool is not current";
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 TEST(EffectsHandlesScenario, AKeyBeforeTheClickMakesTheOvalAFullCircleArc)
 {
     int16_t object = -1;
@@ -485,6 +507,26 @@ TEST(EffectsPaintScenario, CropImageShrinksEachSelectedPaintingToItsPixelsWithUn
     user.Do([&] {
         EXPECT_EQ(Record(painting).bounds[0], 100);
         EXPECT_EQ(Record(painting).bounds[3], 220);
+    });
+    // A painting of nothing but background is left as it is, with a beep.
+    int16_t empty = -1;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({300, 100}, {400, 200});
+    user.Do([&] { empty = TheDocumentState().paintObject; });
+    user.Tool(kSelectionTool);
+    user.Click({350, 150});
+    user.Do([&] {
+        ASSERT_EQ(OnlySelected(), empty);
+        UINT types[4];
+        WinplatTestTakeBeeps(types, 4);
+    });
+    user.Menu(kCropImage);
+    user.Do([&] {
+        UINT types[4] = {};
+        EXPECT_EQ(WinplatTestTakeBeeps(types, 4), 1);
+        EXPECT_EQ(types[0], 10u);
+        EXPECT_EQ(Record(empty).bounds[0], 300);
+        EXPECT_EQ(Record(empty).bounds[2], 400);
     });
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
