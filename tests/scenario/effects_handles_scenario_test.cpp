@@ -325,6 +325,8 @@ TEST(EffectsPaintScenario, InvertTraceEdgesAndPatternFillChangeTheLiftedPixelsWi
     user.Menu(kPatternFill);
     user.Do([&] { EXPECT_NE(ScreenPixels(SelectionArea()), before) << "the pattern fill changed nothing"; });
     ExpectStableViewRepaint(user, "image_pattern_fill");
+    user.Menu(kUndo);
+    user.Do([&] { EXPECT_EQ(ScreenPixels(SelectionArea()), before) << "undo did not take the fill away"; });
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 }
@@ -425,6 +427,7 @@ TEST(EffectsPaintScenario, SkewOnTheLiftedPixelsShowsEffectHandlesThatTheLassoCu
     user.Menu(kSelectAll);
     user.Menu(kSkew);
     user.Do([] {
+        EXPECT_TRUE(ViewMenuItem(kLassoShrink).enabled) << "the Lasso items are grey while the effect runs";
         EXPECT_EQ(GetAppGlobalShort(6), 11) << "the lasso is not current";
         EXPECT_EQ(TheDocumentState().mode, 30) << "paint editing ended";
         int16_t effect = TheDocumentState().var333;
@@ -434,6 +437,14 @@ TEST(EffectsPaintScenario, SkewOnTheLiftedPixelsShowsEffectHandlesThatTheLassoCu
         EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(6)))
             << "the effect handle shows no handle cursor";
     });
+    // A Lasso command ends the effect and works on the lifted pixels.
+    user.Menu(kLassoShrink);
+    user.Do([] {
+        EXPECT_EQ(TheDocumentState().var333, 0) << "the effect still runs";
+        ASSERT_NE(Floating(), nullptr);
+        EXPECT_NE(Floating()->mask, nullptr);
+    });
+    ExpectStableViewRepaint(user, "lasso_after_effect");
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 }
