@@ -333,6 +333,9 @@ TEST(EffectsPaintScenario, InvertTraceEdgesAndPatternFillChangeTheLiftedPixelsWi
 
 TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMakesAPaintObjectOfIt)
 {
+    TempDir folder;
+    const std::string path = folder.file("lassoed.mrs");
+    std::vector<std::string> made;
     int16_t painting = -1;
     RECT lifted = {};
     Script user;
@@ -365,8 +368,12 @@ TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMake
         EXPECT_EQ(GetAppGlobalShort(6), 1) << "the selection tool is not current";
     });
     ExpectStableViewRepaint(user, "lasso_to_object");
-    user.Quit({IDNO});
+    user.Do([&] { made = DescribeDocument(); });
+    user.SaveAs(path);
+    user.Quit();
     EXPECT_EQ(user.Run(), 0);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(ReopenInFreshProgram(path), made);
 }
 
 TEST(EffectsPaintScenario, ExcludeBackgroundInvertAndExpandReshapeTheLiftedArea)
