@@ -241,6 +241,7 @@ int16_t TrackOvalToArc()
         return -1;
     }
     InvalidateObject(object);
+    record = GetObjectRecord(object);
     LongRect arcBounds = ovalBounds;
     ArcBounds(record->param1, record->param2, &arcBounds, 1);
     SetObjectLongRect(&arcBounds, object);

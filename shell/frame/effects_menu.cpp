@@ -50,8 +50,11 @@ bool MemoryAvailable()
     SetAppGlobalLong(kVarUndoTime, 0);
     if (CheckFreeMemory() == 0)
         return true;
-    if (AskContinueWithoutUndo() == 0)
+    // Only a pending undo can be given up for the memory it holds.
+    DocumentState& doc = TheDocumentState();
+    if (doc.undoKind == kUndoNone || AskContinueWithoutUndo() == 0)
         return false;
+    doc.undoRefusedKind = doc.undoKind;
     ClearUndo();
     return CheckFreeMemory() == 0;
 }

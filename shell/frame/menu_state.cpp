@@ -471,7 +471,9 @@ void UpdateLassoMenu(HMENU popup, const EventRecord*)
 {
     if (!HaveDocuments())
         return;
-    if (PaintSelectionShown()) {
+    // A running effect on the selection does not grey them: the command
+    // ends the effect first.
+    if (PaintEditing() && GetAppGlobalShort(kVarPaintSelection) != 0) {
         for (UINT id : {7425u, 7426u, 7428u, 7429u, 7430u})
             EnableItem(popup, id, true);
         return;

@@ -19,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "win/module.h"
 #include "win/resource.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 using namespace scenario;
@@ -324,12 +325,17 @@ TEST(EffectsPaintScenario, InvertTraceEdgesAndPatternFillChangeTheLiftedPixelsWi
     user.Menu(kPatternFill);
     user.Do([&] { EXPECT_NE(ScreenPixels(SelectionArea()), before) << "the pattern fill changed nothing"; });
     ExpectStableViewRepaint(user, "image_pattern_fill");
+    user.Menu(kUndo);
+    user.Do([&] { EXPECT_EQ(ScreenPixels(SelectionArea()), before) << "undo did not take the fill away"; });
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 }
 
 TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMakesAPaintObjectOfIt)
 {
+    TempDir folder;
+    const std::string path = folder.file("lassoed.mrs");
+    std::vector<std::string> made;
     int16_t painting = -1;
     RECT lifted = {};
     Script user;
@@ -362,8 +368,12 @@ TEST(EffectsPaintScenario, LassoShrinkFitsTheSelectionToTheStrokeAndToObjectMake
         EXPECT_EQ(GetAppGlobalShort(6), 1) << "the selection tool is not current";
     });
     ExpectStableViewRepaint(user, "lasso_to_object");
-    user.Quit({IDNO});
+    user.Do([&] { made = DescribeDocument(); });
+    user.SaveAs(path);
+    user.Quit();
     EXPECT_EQ(user.Run(), 0);
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(ReopenInFreshProgram(path), made);
 }
 
 TEST(EffectsPaintScenario, ExcludeBackgroundInvertAndExpandReshapeTheLiftedArea)
@@ -411,6 +421,83 @@ TEST(EffectsPaintScenario, ExcludeBackgroundInvertAndExpandReshapeTheLiftedArea)
     EXPECT_EQ(user.Run(), 0);
 }
 
+TEST(EffectsPaintScenario, SkewOnTheLiftedPixelsShowsEffectHandlesThatTheLassoCursorKnows)
+{
+    constexpr UINT kSkew = 6913;
+    int16_t painting = -1;
+    Script user;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({100, 100}, {260, 220});
+    user.Do([&] { painting = TheDocumentState().paintObject; });
+    user.Drag({130, 130}, {210, 190});
+    ToolFromGroup(user, kPaintToolsGroup, kLassoCell);
+    user.Menu(kSelectAll);
+    user.Menu(kSkew);
+    user.Do([] {
+        EXPECT_TRUE(ViewMenuItem(kLassoShrink).enabled) << "the Lasso items are grey while the effect runs";
+        EXPECT_EQ(GetAppGlobalShort(6), 11) << "the lasso is not current";
+        EXPECT_EQ(TheDocumentState().mode, 30) << "paint editing ended";
+        int16_t effect = TheDocumentState().var333;
+        ASSERT_GT(effect, 0) << "no effect object carries the lifted pixels";
+        RECT r = ScreenBoundsOf(effect);
+        SetToolCursor(ClientPacked(POINT{r.right, r.bottom}));
+        EXPECT_EQ(GetCurrentCursor(), LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(6)))
+            << "the effect handle shows no handle cursor";
+    });
+    // A Lasso command ends the effect and works on the lifted pixels.
+    user.Menu(kLassoShrink);
+    user.Do([] {
+        EXPECT_EQ(TheDocumentState().var333, 0) << "the effect still runs";
+        ASSERT_NE(Floating(), nullptr);
+        EXPECT_NE(Floating()->mask, nullptr);
+    });
+    ExpectStableViewRepaint(user, "lasso_after_effect");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(EffectsHandlesScenario, CtrlWithTheArcToolLeavesAnythingButAnOvalAlone)
+{
+    int16_t object = -1;
+    std::vector<std::string> drawn;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {220, 200});
+    user.Do([&] {
+        object = OnlySelected();
+        drawn = DescribeDocument();
+    });
+    user.Tool(kArcTool, kCtrl);
+    user.Do([&] {
+        EXPECT_EQ(Record(object).kind, kKindRectangle);
+        EXPECT_EQ(DescribeDocument(), drawn);
+        EXPECT_EQ(GetAppGlobalShort(6), 7) << "the arc tool is not current";
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(EffectsHandlesScenario, AKeyBeforeTheClickMakesTheOvalAFullCircleArc)
+{
+    int16_t object = -1;
+    Script user;
+    user.Tool(kOvalTool);
+    user.Drag({100, 100}, {220, 200});
+    user.Do([&] { object = OnlySelected(); });
+    user.Tool(kArcTool, kCtrl);
+    user.Key(VK_ESCAPE);
+    user.Do([&] {
+        const ObjectRecord& r = Record(object);
+        EXPECT_EQ(r.kind, kKindArc);
+        EXPECT_EQ(std::abs(r.param2), 360);
+        EXPECT_EQ(r.bounds[0], 100);
+        EXPECT_EQ(r.bounds[3], 200) << "a full arc keeps the oval's bounds";
+    });
+    user.ExpectStableRepaint("oval_to_full_arc");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 TEST(EffectsPaintScenario, CropImageShrinksEachSelectedPaintingToItsPixelsWithUndo)
 {
     int16_t painting = -1;
@@ -438,6 +525,26 @@ TEST(EffectsPaintScenario, CropImageShrinksEachSelectedPaintingToItsPixelsWithUn
     user.Do([&] {
         EXPECT_EQ(Record(painting).bounds[0], 100);
         EXPECT_EQ(Record(painting).bounds[3], 220);
+    });
+    // A painting of nothing but background is left as it is, with a beep.
+    int16_t empty = -1;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({300, 100}, {400, 200});
+    user.Do([&] { empty = TheDocumentState().paintObject; });
+    user.Tool(kSelectionTool);
+    user.Click({350, 150});
+    user.Do([&] {
+        ASSERT_EQ(OnlySelected(), empty);
+        UINT types[4];
+        WinplatTestTakeBeeps(types, 4);
+    });
+    user.Menu(kCropImage);
+    user.Do([&] {
+        UINT types[4] = {};
+        EXPECT_EQ(WinplatTestTakeBeeps(types, 4), 1);
+        EXPECT_EQ(types[0], 10u);
+        EXPECT_EQ(Record(empty).bounds[0], 300);
+        EXPECT_EQ(Record(empty).bounds[2], 400);
     });
     user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
