@@ -469,7 +469,10 @@ void ScanToolModules()
         if (gLocateChoseFile) {
             any = AnyToolFile();
         } else {
-            WriteProfileString(kProfileSection, kToolDirKey, remembered);
+            // "No Tools" has put its own answer in place of a directory
+            // that is gone.
+            if (!gNoToolsChosen)
+                WriteProfileString(kProfileSection, kToolDirKey, remembered);
             return;
         }
     }
