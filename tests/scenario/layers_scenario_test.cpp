@@ -460,6 +460,51 @@ TEST(LayersScenario, TheLayersPaletteTornOffFloatsAndAnswersForTheLayers)
     EXPECT_EQ(user.Run(), 0);
 }
 
+TEST(LayersScenario, SaveLayerAsWritesTheChosenLayersWithTheirObjects)
+{
+    TempDir folder;
+    const std::string path = folder.file("chosen.mrs");
+    Script user;
+    user.Do([] { MakeThreeLayers(); });
+    user.Menu(kFirstLayerItem + 2);
+    DrawRect(user, {100, 100}, {150, 150});
+    user.Menu(kFirstLayerItem + 1);
+    DrawRect(user, {200, 100}, {250, 150});
+    DrawRect(user, {200, 200}, {250, 250});
+    user.Menu(kFirstLayerItem);
+    DrawRect(user, {300, 100}, {350, 150});
+    user.Menu(kSaveLayerAs);
+    user.Do([] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, 100);
+        ASSERT_NE(list, 0) << "no layer dialog is up";
+        ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+        for (int item = 0; item < 3; ++item) {
+            char text[32] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+            if (std::string(text) != "Middle")
+                SendMessage(list, LB_SETSEL, TRUE, item);
+        }
+        SendMessage(dialog, WM_COMMAND, 100, MAKELPARAM(list, LBN_SELCHANGE));
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    user.AnswerFileDialog(path);
+    user.Do([] {
+        EXPECT_EQ(LayerCount(), 3) << "the drawing keeps its layers";
+        EXPECT_EQ(Ids(1).size(), 2u);
+    });
+    ExpectSettledRepaint(user, "layers_saved_as_layers");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    std::vector<std::string> saved = ReopenedLayers(path);
+    for (std::string& line : saved) {
+        if (size_t at = line.find(" current"); at != std::string::npos)
+            line.erase(at, 8);
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{"Bottom shown objects 1", "Top shown objects 1"}));
+}
+
 void UseRasterPrinter()
 {
     WriteProfileString("devices", nullptr, nullptr);
