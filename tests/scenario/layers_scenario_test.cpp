@@ -328,6 +328,32 @@ TEST(LayersScenario, SendAndCopyToLayerWithUndoAndRedo)
                                                 "Top shown objects 2"}));
 }
 
+TEST(LayersScenario, ASelectionKeptAcrossASwitchIsSentFromItsOwnLayer)
+{
+    std::vector<int16_t> drawn;
+    Script user;
+    user.Do([] { MakeThreeLayers(); });
+    DrawRect(user, {100, 100}, {150, 150});
+    user.Do([&] { drawn = Ids(0); });
+    user.Click({100, 125});
+    user.Key('2', kCtrl | kShift);
+    user.Do([] {
+        EXPECT_EQ(CurrentLayer(), 1);
+        EXPECT_EQ(CountSelected(), 1) << "the selection stays across the switch";
+        EXPECT_TRUE(ViewMenuItem(kFirstSendTo + 1).enabled) << "the current layer is a target now";
+    });
+    user.Menu(kFirstSendTo); // Top
+    user.Do([&] {
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_TRUE(Ids(0).empty());
+        EXPECT_EQ(Ids(2), drawn);
+        EXPECT_FALSE(ViewMenuItem(kUndo).enabled) << "a send across layers cannot be undone";
+    });
+    ExpectSettledRepaint(user, "layers_sent_across");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 int InkIn(DocPoint a, DocPoint b)
 {
     RECT screen = ScreenRectOf(a, b);
