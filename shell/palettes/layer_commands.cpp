@@ -1,5 +1,7 @@
 #include "shell/palettes/layer_commands.h"
 
+#include <vector>
+
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "document/document_state.h"
@@ -48,17 +50,6 @@ void RepaintAfterVisibility()
     GrowChangeCounter();
 }
 
-// The selected objects now, before any of them moves.
-int16_t SelectedIds(int16_t* ids, int16_t room)
-{
-    int16_t count = CountSelected();
-    if (count > room)
-        count = room;
-    for (int16_t i = 0; i < count; ++i)
-        ids[i] = GetSelectedObject(i);
-    return count;
-}
-
 // The object leaves the current layer's list and goes to the top of the
 // target's; the current layer is the working one again afterwards.
 void TransferToLayer(int16_t object, int16_t target)
@@ -73,20 +64,13 @@ void TransferToLayer(int16_t object, int16_t target)
     SpinBusyCursor();
 }
 
-// A selection of every object cannot be longer than the object table.
-constexpr int16_t kMaxSelected = 0x7FFF;
-
-template <typename Each>
-void ForEachSelectedId(Each each)
+// The selected objects as they are before any of them moves.
+std::vector<int16_t> SelectedIds()
 {
-    int16_t count = CountSelected();
-    if (count <= 0)
-        return;
-    int16_t* ids = new int16_t[static_cast<size_t>(count)];
-    count = SelectedIds(ids, count < kMaxSelected ? count : kMaxSelected);
-    for (int16_t i = 0; i < count; ++i)
-        each(ids[i]);
-    delete[] ids;
+    std::vector<int16_t> ids;
+    for (int16_t i = 0; i < CountSelected(); ++i)
+        ids.push_back(GetSelectedObject(i));
+    return ids;
 }
 
 } // namespace
@@ -104,11 +88,10 @@ void MoveSelectionToLayer(int16_t target)
         doc.undoLayerPairs[2] = static_cast<int16_t>(GetLayerRecord(target)->entries);
         doc.undoLayerPairs[3] = target;
     }
-    ForEachSelectedId([target](int16_t object) {
-        if (CheckObjectLocked(object) == kLockRefused)
-            return;
-        TransferToLayer(object, target);
-    });
+    for (int16_t object : SelectedIds()) {
+        if (CheckObjectLocked(object) != kLockRefused)
+            TransferToLayer(object, target);
+    }
 }
 
 void CopySelectionToLayer(int16_t target)
@@ -116,11 +99,11 @@ void CopySelectionToLayer(int16_t target)
     if (GetLayerRecord(target) == nullptr)
         return;
     ClearUndo();
-    ForEachSelectedId([target](int16_t object) {
+    for (int16_t object : SelectedIds()) {
         int16_t copy = DuplicateObject(object);
         if (copy > 0)
             TransferToLayer(copy, target);
-    });
+    }
 }
 
 namespace {

@@ -328,6 +328,32 @@ TEST(LayersScenario, SendAndCopyToLayerWithUndoAndRedo)
                                                 "Top shown objects 2"}));
 }
 
+TEST(LayersScenario, ASelectionKeptAcrossASwitchIsSentFromItsOwnLayer)
+{
+    std::vector<int16_t> drawn;
+    Script user;
+    user.Do([] { MakeThreeLayers(); });
+    DrawRect(user, {100, 100}, {150, 150});
+    user.Do([&] { drawn = Ids(0); });
+    user.Click({100, 125});
+    user.Key('2', kCtrl | kShift);
+    user.Do([] {
+        EXPECT_EQ(CurrentLayer(), 1);
+        EXPECT_EQ(CountSelected(), 1) << "the selection stays across the switch";
+        EXPECT_TRUE(ViewMenuItem(kFirstSendTo + 1).enabled) << "the current layer is a target now";
+    });
+    user.Menu(kFirstSendTo); // Top
+    user.Do([&] {
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_TRUE(Ids(0).empty());
+        EXPECT_EQ(Ids(2), drawn);
+        EXPECT_FALSE(ViewMenuItem(kUndo).enabled) << "a send across layers cannot be undone";
+    });
+    ExpectSettledRepaint(user, "layers_sent_across");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 int InkIn(DocPoint a, DocPoint b)
 {
     RECT screen = ScreenRectOf(a, b);
@@ -458,6 +484,51 @@ TEST(LayersScenario, TheLayersPaletteTornOffFloatsAndAnswersForTheLayers)
     ExpectSettledRepaint(user, "layers_floating_palette");
     user.Quit();
     EXPECT_EQ(user.Run(), 0);
+}
+
+TEST(LayersScenario, SaveLayerAsWritesTheChosenLayersWithTheirObjects)
+{
+    TempDir folder;
+    const std::string path = folder.file("chosen.mrs");
+    Script user;
+    user.Do([] { MakeThreeLayers(); });
+    user.Menu(kFirstLayerItem + 2);
+    DrawRect(user, {100, 100}, {150, 150});
+    user.Menu(kFirstLayerItem + 1);
+    DrawRect(user, {200, 100}, {250, 150});
+    DrawRect(user, {200, 200}, {250, 250});
+    user.Menu(kFirstLayerItem);
+    DrawRect(user, {300, 100}, {350, 150});
+    user.Menu(kSaveLayerAs);
+    user.Do([] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, 100);
+        ASSERT_NE(list, 0) << "no layer dialog is up";
+        ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+        for (int item = 0; item < 3; ++item) {
+            char text[32] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+            if (std::string(text) != "Middle")
+                SendMessage(list, LB_SETSEL, TRUE, item);
+        }
+        SendMessage(dialog, WM_COMMAND, 100, MAKELPARAM(list, LBN_SELCHANGE));
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    user.AnswerFileDialog(path);
+    user.Do([] {
+        EXPECT_EQ(LayerCount(), 3) << "the drawing keeps its layers";
+        EXPECT_EQ(Ids(1).size(), 2u);
+    });
+    ExpectSettledRepaint(user, "layers_saved_as_layers");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    std::vector<std::string> saved = ReopenedLayers(path);
+    for (std::string& line : saved) {
+        if (size_t at = line.find(" current"); at != std::string::npos)
+            line.erase(at, 8);
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{"Bottom shown objects 1", "Top shown objects 1"}));
 }
 
 void UseRasterPrinter()
