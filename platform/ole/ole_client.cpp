@@ -571,12 +571,10 @@ OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT* wi
     int saved = SaveDC(dc);
     if (!saved)
         return OLE_ERROR_HANDLE;
-    // The picture's own records set its window; this fits that window into
-    // the bounds. A metafile DC being recorded keeps the window it was given.
-    if (windowBounds) {
-        SetWindowOrg(dc, windowBounds->left, windowBounds->top);
-        SetWindowExt(dc, windowBounds->right - windowBounds->left, windowBounds->bottom - windowBounds->top);
-    }
+    // The picture's own records set its window; the viewport fits that window
+    // into the bounds, on a screen or printer and inside a metafile being
+    // recorded alike (whose window the caller gives and nothing here changes).
+    (void)windowBounds;
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowOrg(dc, 0, 0);
     SetWindowExt(dc, object->picture.xExt ? object->picture.xExt : 1, object->picture.yExt ? object->picture.yExt : 1);

@@ -79,6 +79,19 @@ TEST_F(OleEmbedding, CreatedObjectIsDrawnShownAndFollowsTheServerUntilItCloses)
     EXPECT_EQ(*static_cast<const COLORREF*>(GlobalLock(native)), kGreen);
     GlobalUnlock(native);
 
+    // A change the server told nobody of comes on an update.
+    ASSERT_TRUE(Tell("quiet 0000ff"));
+    int releases = client.releases;
+    ASSERT_EQ(OleUpdate(object), OLE_WAIT_FOR_RELEASE);
+    ASSERT_TRUE(client.AwaitRelease(releases));
+    EXPECT_EQ(OleQueryReleaseError(object), OLE_OK);
+    EXPECT_EQ(DrawnColour(object), kRed);
+
+    ASSERT_TRUE(Tell("quiet 00ff00"));
+    ASSERT_TRUE(Tell("save"));
+    ASSERT_TRUE(PumpUntil([&] { return client.Count(OLE_SAVED) >= 1; }));
+    EXPECT_EQ(DrawnColour(object), kGreen);
+
     ASSERT_TRUE(Tell("change ff0000"));
     ASSERT_TRUE(Tell("close"));
     ASSERT_TRUE(PumpUntil([&] { return client.Count(OLE_CLOSED) == 1; }));
