@@ -413,9 +413,9 @@ void DoubleClickSelection(POINT point, uint16_t modifiers)
         } else if (action == kActionEdit) {
             bool specs = (kind >= kKindLine && kind <= kKindArc) || kind == kKindContainer
                          || kind == kKindPicture || kind == kKindMetafile;
-            // A paint object enters paint editing here (EnterPaintEditing)
-            // once it is built.
-            if (specs && !attachedText)
+            if (kind == kKindPaint)
+                EnterPaintEditing();
+            else if (specs && !attachedText)
                 ObjectSpecsCommand();
             else if (IsPath(kind) || kind == kKindExternal)
                 ReshapeCommand(0);

@@ -82,4 +82,38 @@ TEST(PaintShapesScenario, EveryShapeToolDrawsIntoThePaintingAsIntoTheDrawing)
     }
 }
 
+TEST(PaintShapesScenario, InAnEightBitPaintingEveryShapeLooksAsInTheDrawing)
+{
+    const int tools[] = {kLineTool, kRectangleTool, kRoundRectTool, kOvalTool, kArcTool};
+    for (int tool : tools) {
+        SCOPED_TRACE(tool);
+        std::string painted;
+        std::string drawn;
+        Script user;
+        HoldOnGroupCell(user, kPaintToolsGroup, kPaintObjectCell);
+        // "8 Bit" from the depth menu.
+        user.Key(VK_DOWN);
+        user.Key(VK_DOWN);
+        user.Key(VK_DOWN);
+        user.Key(VK_RETURN);
+        user.Key(VK_ESCAPE);
+        user.Tool(tool);
+        user.Drag({320, 120}, {380, 160});
+        user.Tool(kSelectionTool);
+        user.Click({400, 400});
+        user.Do([&] { drawn = InkOf(ScreenRectOf({310, 110}, {390, 170})); });
+        ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+        user.Drag({100, 100}, {250, 200});
+        user.Tool(tool);
+        user.Drag({120, 120}, {180, 160});
+        user.Do([&] { painted = InkOf(ScreenRectOf({110, 110}, {190, 170})); });
+        if (tool == kRectangleTool)
+            user.Snapshot("paint_shape_rectangle_8bit");
+        user.Quit({IDNO});
+        EXPECT_EQ(user.Run(), 0);
+        EXPECT_NE(drawn.find('#'), std::string::npos);
+        EXPECT_EQ(painted, drawn);
+    }
+}
+
 } // namespace

@@ -883,6 +883,50 @@ void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()
     user.Do([from, to, modifiers] { PushDrag(from(), to(), modifiers, 6); });
 }
 
+void HoldOnGroupCell(Script& user, int groupCell, int cell)
+{
+    user.Do([groupCell] {
+        HWND toolbox = ToolboxWindow();
+        ASSERT_NE(toolbox, 0) << "no toolbox";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(toolbox, groupCell, &p)) << "the toolbox has no cell " << groupCell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(p, kHoldDelay);
+        PushButton(false);
+    });
+    // In the group's pop-up the button is held on the cell until the cell's
+    // own pop-up opens.
+    user.Do([cell] {
+        HWND popup = GetCapture();
+        HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
+        ASSERT_NE(content, 0) << "no pop-up palette is open";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, cell, &p)) << "the pop-up has no cell " << cell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(p, kHoldDelay);
+        PushButton(false);
+    });
+}
+
+void PopupFromGroupCell(Script& user, int groupCell, int cell, int popupCell)
+{
+    HoldOnGroupCell(user, groupCell, cell);
+    user.Do([popupCell] {
+        HWND popup = GetCapture();
+        HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
+        ASSERT_NE(content, 0) << "the cell opened no pop-up palette";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, popupCell, &p)) << "the pop-up has no cell " << popupCell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+    });
+}
+
 void ClickScreen(Script& user, std::function<POINT()> where)
 {
     user.Do([where] {

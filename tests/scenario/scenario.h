@@ -166,6 +166,13 @@ enum PaintToolCell : int {
 // (the pop-up stays open), then clicks the cell in the pop-up.
 void ToolFromGroup(Script& user, int groupCell, int cell);
 
+// Opens a toolbox group cell's pop-up palette as ToolFromGroup does and holds
+// the button on the cell there until the cell's own pop-up opens.
+void HoldOnGroupCell(Script& user, int groupCell, int cell);
+// The same, then a click on `popupCell` of the pop-up palette that opened
+// (the brush or nozzle shapes).
+void PopupFromGroupCell(Script& user, int groupCell, int cell, int popupCell);
+
 // A click at a screen point (the menu bar, a palette, a dialog), found when
 // the step runs.
 void ClickScreen(Script& user, std::function<POINT()> where);
