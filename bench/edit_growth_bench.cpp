@@ -107,7 +107,7 @@ void RunEditing(int size)
     Timed(user, size, "Clear", [&] { user.Menu(kClear); });
     Timed(user, size, "  undo Clear", [&] { user.Menu(kUndo); });
     Timed(user, size, "  redo Clear", [&] { user.Menu(kUndo); });
-    user.Quit({IDNO});
+    user.Quit();
     user.Run();
 }
 

@@ -173,6 +173,7 @@ void HideSelectionHandles()
 bool SelectListedObjects(int16_t container)
 {
     int16_t selected = GetChildObject(kSelectionObject, -1);
+    SelectionBatch batch;
     for (int16_t id : ListedObjects(container)) {
         AddObjectToSelection(id);
         if (GetChildObject(kSelectionObject, -1) != ++selected)
@@ -185,6 +186,7 @@ bool SelectListedObjects(int16_t container)
 // and they become the selection.
 void SelectRestoredObjects(const std::vector<int16_t>& objects)
 {
+    SelectionBatch batch;
     for (int16_t id : objects) {
         if (FourCharCode code = ObjectToolCode(id))
             NotifyToolObjectUndo(code, id, 1);
@@ -637,6 +639,7 @@ void UndoGroup(int16_t kind)
     if (kind == kUndoGroup) {
         int16_t group = doc.undoNewGroup;
         if (IsLiveObject(group)) {
+            SelectionBatch batch;
             int16_t children = GetChildObject(group, -1);
             for (int16_t i = 0; i < children; ++i) {
                 int16_t child = GetChildObject(group, i);
