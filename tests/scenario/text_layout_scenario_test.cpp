@@ -28,6 +28,8 @@
 #include "text/text_object_data.h"
 #include "text/text_record.h"
 #include "text/text_selection.h"
+#include "win/gdi.h"
+#include "win/gdi_metafile.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -385,6 +387,61 @@ TEST(TextLayoutScenario, ADocumentWhoseFontIsMissingIsLaidOutWithTheSubstitute)
     EXPECT_EQ(text, "iiiiiiiiii mmmm");
     EXPECT_NE(openedWidth, savedWidth) << "the fixed-pitch widths are gone";
     EXPECT_EQ(openedWidth, relaidWidth);
+}
+
+int CALLBACK CountTextRecords(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data)
+{
+    if (record->rdFunction == META_TEXTOUT || record->rdFunction == META_EXTTEXTOUT)
+        ++*reinterpret_cast<int*>(data);
+    return 1;
+}
+
+TEST(TextLayoutScenario, ACopiedTextsMetafilePlaysBackWithTheText)
+{
+    int textRecords = 0, inked = 0;
+    Script user;
+    user.Do([] { SetNextTextAttributes([](TextAttributeSet& a) { a.size = 24; }); });
+    user.Tool(kTextTool);
+    user.Click({100, 100});
+    user.Type("Metafile");
+    user.Tool(kSelectionTool);
+    user.Click(kEmptyPaper);
+    user.Menu(kSelectAll);
+    user.Menu(kCopy);
+    user.Do([&] {
+        ASSERT_TRUE(OpenClipboard(GetActiveView()));
+        HGLOBAL handle = GetClipboardData(CF_METAFILEPICT);
+        ASSERT_NE(handle, 0);
+        auto* picture = static_cast<METAFILEPICT*>(GlobalLock(handle));
+        ASSERT_NE(picture, nullptr);
+        // Played into a bitmap the size the picture asks for at 72 dots per
+        // inch: the text's glyphs are in it.
+        int width = static_cast<int>(picture->xExt * 72 / 2540) + 1;
+        int height = static_cast<int>(picture->yExt * 72 / 2540) + 1;
+        HDC dc = CreateCompatibleDC(0);
+        EnumMetaFile(dc, picture->hMF, CountTextRecords, reinterpret_cast<LPARAM>(&textRecords));
+        HBITMAP bitmap = CreateBitmap(width, height, 1, 24, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetViewportExt(dc, width, height);
+        PlayMetaFile(dc, picture->hMF);
+        SetMapMode(dc, MM_TEXT);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                inked += IsInk(GetPixel(dc, x, y)) ? 1 : 0;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        GlobalUnlock(handle);
+        CloseClipboard();
+    });
+    // Neither the clipboard nor the drawing is kept.
+    user.Quit({IDNO, IDNO});
+    ASSERT_EQ(user.Run(), 0);
+    EXPECT_GT(textRecords, 0);
+    EXPECT_GT(inked, 40) << "the glyphs of \"Metafile\" at 24 points";
 }
 
 } // namespace
