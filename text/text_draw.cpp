@@ -501,7 +501,9 @@ void EraseVerticalBox(const TextLineBox* box, TextLayoutState* state)
 {
     Fixed top = static_cast<Fixed>(state->windowRect.top) << 16;
     Fixed right = static_cast<Fixed>(state->windowRect.right) << 16;
-    LongRect r = {top + box->left, right - box->bottom, top + box->left + box->width, right - box->top};
+    // A pixel more on either side across the line: the glyphs are placed
+    // by whole pixels and may stand one past the line's band.
+    LongRect r = {top + box->left, right - box->bottom - kOne, top + box->left + box->width, right - box->top + kOne};
     EraseFixedRect(&r);
 }
 

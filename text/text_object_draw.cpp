@@ -163,18 +163,17 @@ void DrawFlippedText(RECT* rect, int16_t object, int16_t kind, int16_t rotation)
         if (rotation == 0) {
             map->DrawAll(1);
         } else {
-            LongRect bounds;
-            RectToLongRect(rect, &bounds);
-            LongPt centre;
-            GetLongRectCenter(&centre, &bounds);
+            // The map's bounds are window pixels: so is the centre.
+            LongPt centre = {static_cast<Fixed>((rect->top + rect->bottom) / 2) << 16,
+                             static_cast<Fixed>((rect->left + rect->right) / 2) << 16};
             RECT scratch = *rect;
             int16_t printing = CurrentPort() != nullptr && CurrentPort()->deviceKind == 1 ? 1 : 0;
             // When even a 1-bit map will not turn, the text is drawn
             // unturned from the map.
-            if (map->RotateByDegreeAroundPt(&scratch, static_cast<int16_t>(-rotation), &centre, printing) == 0)
-                map->Draw(nullptr, 1);
-            else
-                map->DrawAll(1);
+            // When even a 1-bit map will not turn, the text is drawn
+            // unturned from the map.
+            map->RotateByDegreeAroundPt(&scratch, static_cast<int16_t>(-rotation), &centre, printing);
+            map->DrawAll(1);
         }
         map->SetCopyMode(previous);
     }
