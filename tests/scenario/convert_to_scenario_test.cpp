@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "document/object_table.h"
+#include "document/selection.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
+#include "win/system.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 using namespace scenario;
@@ -136,6 +139,41 @@ TEST(ConvertToScenario, AnOvalMadeABezierCurveIsSavedAndReopensAsOne)
     EXPECT_EQ(user.Run(), 0);
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(ReopenInFreshProgram(path), saved);
+}
+
+// Chosen with Ctrl held, Convert To converts a copy of the one selected
+// object, which takes its place in the selection; the object stays as it was.
+TEST(ConvertToScenario, WithCtrlHeldACopyIsConvertedAndTheObjectStays)
+{
+    std::vector<std::string> before, after;
+    std::vector<int16_t> objects;
+    std::vector<uint8_t> kinds;
+    int16_t selected = 0;
+    Script user;
+    user.Tool(kRectangleTool);
+    user.Drag({100, 100}, {200, 160});
+    user.Tool(kSelectionTool);
+    user.Menu(kSelectAll);
+    user.Do([&] {
+        before = DescribeDocument();
+        WinplatTestKey(VK_CONTROL, TRUE, GetTickCount());
+    });
+    user.Menu(kToBezier);
+    user.Do([&] {
+        WinplatTestKey(VK_CONTROL, FALSE, GetTickCount());
+        objects = TopLevelObjects();
+        for (int16_t object : objects)
+            kinds.push_back(GetObjectRecord(object)->kind);
+        selected = CountSelected() == 1 ? GetSelectedObject(0) : 0;
+        after = DescribeDocument();
+    });
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+    ASSERT_EQ(objects.size(), 2u) << "the object and its converted copy";
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after[0], before[0]) << "the rectangle is as it was";
+    EXPECT_EQ(kinds, std::vector<uint8_t>({kKindRectangle, kKindBezier}));
+    EXPECT_EQ(selected, objects[1]) << "the copy is selected";
 }
 
 // A locked object and a text object cannot be converted: the items stay grey

@@ -479,6 +479,21 @@ TEST_P(MenuStates, EveryEnabledItemDoesSomething)
     }();
 }
 
+// Insert Object has no object servers to offer: it stays grey, as Links and
+// Object do with no linked or embedded object selected.
+TEST(MenuCommandsScenario, TheOleItemsStayGreyWithoutAnythingToInsertOrLink)
+{
+    std::vector<bool> items;
+    Script user;
+    user.Do([&] {
+        for (UINT id : {780u, 781u, 782u})
+            items.push_back(ViewMenuItem(id).enabled);
+    });
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_EQ(items, std::vector<bool>({false, false, false}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Program, MenuStates, ::testing::ValuesIn(kStates),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
