@@ -357,6 +357,9 @@ void UpdateShowHideMenu(HMENU popup, const EventRecord*)
     if (!HaveDocuments())
         return;
     EnableItemRange(popup, 1, 5);
+    // Size shows the floating size readout beside the pointer, which this
+    // program does not draw yet: the item stays grey until it does.
+    EnableItem(popup, 4866, false);
     CheckPosition(popup, 1, GetAppGlobalByte(kVarInfoBar) != 0);
     CheckPosition(popup, 3, GetAppGlobalByte(kVarGridShown) != 0);
     CheckPosition(popup, 4, GetAppGlobalByte(kVarPageBreaks) != 0);
