@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
+#include "document/document_state.h"
 #include "document/duplicate.h"
 #include "document/groups.h"
 #include "document/object_helpers.h"
@@ -37,6 +39,14 @@
 #include "shell/frame/again_command.h"
 #include "shell/frame/clipboard_commands.h"
 #include "shell/frame/clipboard_viewer.h"
+#include "shell/frame/convert_to_command.h"
+#include "shell/frame/window_palettes.h"
+#include "shell/document/actual_size_view.h"
+#include "shell/document/selection_tool.h"
+#include "shell/palettes/tool_palettes.h"
+#include "shell/palettes/tool_selection.h"
+#include "document/guides_draw.h"
+#include "render/document_draw.h"
 #include "shell/frame/effects_menu.h"
 #include "shell/frame/image_effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
@@ -95,6 +105,7 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuSendToLayer, DoSendToLayerCommand},
     {kMenuCopyToLayer, DoCopyToLayerCommand},
     {kMenuCurves, DoCurvesCommand},
+    {kMenuConvertTo, DoConvertToCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
@@ -145,6 +156,18 @@ void ToggleSnapToGrid()
     AccessAppGlobal(kVarGridStep, &spacing, kAppGlobalSet);
     if (GetAppGlobalShort(kVarGridSubdivisions) == 0)
         SetAppGlobalShort(kVarGridSubdivisions, 3);
+}
+
+// Guides on are drawn over the drawing; off, the drawing is drawn again
+// without them.
+void ToggleGuidesShown()
+{
+    DocumentState& document = TheDocumentState();
+    document.guidesOn = document.guidesOn != 0 ? 0 : 1;
+    if (document.guidesOn != 0)
+        DrawGuides();
+    else
+        RedrawPendingArea();
 }
 
 // The text up to its tab: an item keeps its accelerator text when a variant
@@ -380,9 +403,14 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3342:
         LockSelection(0);
         break;
+    case 3345:
+        ReshapeCommand(1);
+        break;
+    case 3582:
+        RunToolMenuCommand(FourCharCodeOf("WARP"));
+        break;
     default:
-        // Edit Curve comes with its command; Align, Object Specs and Scale
-        // belong to tools.
+        // Align, Object Specs and Scale belong to tools.
         break;
     }
 }
@@ -437,11 +465,25 @@ void DoCurvesCommand(int16_t item, const EventRecord* state)
 void DoLayoutCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
-    uint16_t command = MenuCommandId(kMenuLayout, item);
-    if (command == 4623)
+    switch (MenuCommandId(kMenuLayout, item)) {
+    case 4623:
         ToggleSnapToGrid();
-    else if (command == 4613)
+        break;
+    case 4613:
         NewViewCommand();
+        break;
+    case 4621:
+        ToggleGuidesShown();
+        break;
+    case 4861:
+        RunToolMenuCommand(FourCharCodeOf("DSzM"));
+        break;
+    case 4862:
+        RunToolMenuCommand(FourCharCodeOf("Peep"));
+        break;
+    default:
+        break;
+    }
 }
 
 void DoShowHideCommand(int16_t item, const EventRecord* state)
@@ -551,8 +593,23 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
     case 7683:
         SendMessage(client, WM_MDIICONARRANGE, 0, 0);
         break;
+    case 7684:
+        if (ActualSizeViewWindow() != 0)
+            HideActualSizeView(0);
+        else
+            ShowActualSizeView(0);
+        break;
     case 7685:
         ToggleClipboardViewer();
+        break;
+    case 7686:
+        ToggleToolPaletteWindow(kGroupPaint);
+        break;
+    case 7687:
+        ToggleToolPaletteWindow(kGroupObject);
+        break;
+    case 7688:
+        ToggleToolPaletteWindow(kGroupEffect);
         break;
     default:
         break;

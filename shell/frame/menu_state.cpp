@@ -1,5 +1,10 @@
 #include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/menu_state.h"
+#include "shell/frame/window_palettes.h"
+#include "shell/document/actual_size_view.h"
+#include "shell/editing/lock_command.h"
+#include "shell/palettes/tool_palettes.h"
+#include "shapes/geometry/object_point_lists.h"
 
 #include <cstdio>
 #include <cstring>
@@ -240,7 +245,8 @@ void UpdateEditMenu(HMENU popup, const EventRecord* state)
     if (!HaveDocuments())
         return;
     uint16_t modifiers = state != nullptr ? state->modifiers : 0;
-    EnableItem(popup, 782, true);
+    // Insert Object stays grey: this program has no OLE server registry to
+    // insert from.
     UpdateUndoItem(popup);
     UpdateAgainItem(popup);
     UpdateEditTexts(popup, modifiers);
@@ -359,6 +365,9 @@ void UpdateShowHideMenu(HMENU popup, const EventRecord*)
     if (!HaveDocuments())
         return;
     EnableItemRange(popup, 1, 5);
+    // Size shows the floating size readout beside the pointer, which this
+    // program does not draw yet: the item stays grey until it does.
+    EnableItem(popup, 4866, false);
     CheckPosition(popup, 1, GetAppGlobalByte(kVarInfoBar) != 0);
     CheckPosition(popup, 3, GetAppGlobalByte(kVarGridShown) != 0);
     CheckPosition(popup, 4, GetAppGlobalByte(kVarPageBreaks) != 0);
@@ -580,6 +589,31 @@ void UpdateCurvesMenu(HMENU popup, const EventRecord*)
                                              GetChildObject(kSelectionContainer, 1)) != 0);
 }
 
+// Convert To: what every selected object can become.
+void UpdateConvertToMenu(HMENU popup, const EventRecord*)
+{
+    int16_t selected = SelectedObjectCount();
+    if (!HaveDocuments() || SelectionState() != kSelectionObjects || selected == 0)
+        return;
+    bool bezier = true, polygon = true, group = true;
+    for (int16_t i = 0; i < selected; ++i) {
+        int16_t object = GetChildObject(kSelectionContainer, i);
+        if (IsLockedOrGuide(object)) {
+            bezier = polygon = group = false;
+            break;
+        }
+        if (!IsConvertibleToolObject(object))
+            group = false;
+        if (!CanConvertToBezier(object))
+            bezier = polygon = false;
+        if (!CanConvertToPolygon(object))
+            polygon = false;
+    }
+    EnableItem(popup, 9473, bezier);
+    EnableItem(popup, 9474, polygon);
+    EnableItem(popup, 9476, group);
+}
+
 struct DocumentWindowCounts {
     int windows = 0;
     int minimised = 0;
@@ -608,6 +642,16 @@ void UpdateWindowMenu(HMENU popup, const EventRecord*)
     EnableItem(popup, 7681, !allMinimised);
     EnableItem(popup, 7682, !allMinimised);
     EnableItem(popup, 7683, counts.minimised > 0);
+    if (GetMenuState(popup, kActualSizeViewCommand, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        EnableItem(popup, kActualSizeViewCommand, true);
+        CheckItem(popup, kActualSizeViewCommand, ActualSizeViewWindow() != 0);
+    }
+    static constexpr uint16_t kGroups[] = {kGroupPaint, kGroupObject, kGroupEffect};
+    for (int i = 0; i < 3; ++i) {
+        UINT id = static_cast<UINT>(7686 + i);
+        EnableItem(popup, id, ToolGroupHasTools(kGroups[i]) != 0);
+        CheckItem(popup, id, ToolPaletteContent(kGroups[i]) != 0);
+    }
     // The document entries the MDI client lists below the items.
     int count = GetMenuItemCount(popup);
     for (int position = 1; position <= count; ++position) {
@@ -639,6 +683,7 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuObject, UpdateObjectMenu},
     {kMenuArrange, UpdateArrangeMenu},
     {kMenuCurves, UpdateCurvesMenu},
+    {kMenuConvertTo, UpdateConvertToMenu},
     {kMenuLayout, UpdateLayoutMenu},
     {kMenuShowHide, UpdateShowHideMenu},
     {kMenuDisplay, UpdateDisplayMenu},
