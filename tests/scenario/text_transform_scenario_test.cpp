@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/object_table.h"
+#include "shapes/effects/object_frames.h"
 #include "tests/scenario/scenario.h"
 #include "tests/support/temp_dir.h"
 #include "text/text_attributes.h"
@@ -46,7 +47,21 @@ std::vector<int> InkOf(int16_t object)
 struct TurnCase {
     const char* name;
     bool flipped;
+    bool grouped;  // with a rectangle below it
 };
+
+// The text of the drawing, or the text member of its one group.
+int16_t TextOrMember()
+{
+    int16_t id = OnlyObject();
+    if (id > 0 && GetObjectRecord(id)->kind == kKindContainer) {
+        for (int16_t member : ContainerMembers(id))
+            if (GetObjectRecord(member)->kind != kKindRectangle && GetObjectRecord(member)->kind != kKindPolygon)
+                return member;
+        return -1;
+    }
+    return id;
+}
 
 class TextTurn : public ::testing::TestWithParam<TurnCase> {};
 
@@ -72,10 +87,17 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
     user.Menu(kSelectAll);
     if (c.flipped)
         user.Menu(kFlipHorizontal);
+    if (c.grouped) {
+        user.Tool(kRectangleTool);
+        user.Drag({90, 140}, {200, 170});
+        user.Tool(kSelectionTool);
+        user.Menu(kSelectAll);
+        user.Menu(kGroup);
+    }
     user.Menu(kRotateRight30);
     user.Do([&] {
         alert = LastMessageBoxText();
-        int16_t id = OnlyObject();
+        int16_t id = TextOrMember();
         ASSERT_GT(id, 0);
         const ObjectRecord* r = GetObjectRecord(id);
         kindTurned = r->kind;
@@ -89,14 +111,14 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
     ExpectStableViewRepaint(user, std::string("text_turned_") + c.name);
     user.Menu(kUndo);
     user.Do([&] {
-        int16_t id = OnlyObject();
+        int16_t id = TextOrMember();
         ASSERT_GT(id, 0);
         kindUndone = GetObjectRecord(id)->kind;
     });
     user.Snapshot(std::string("text_turned_undone_") + c.name);
     user.Menu(kUndo);
     user.Do([&] {
-        int16_t id = OnlyObject();
+        int16_t id = TextOrMember();
         ASSERT_GT(id, 0);
         kindRedone = GetObjectRecord(id)->kind;
     });
@@ -121,7 +143,8 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextTransformScenario, TextTurn,
-                         ::testing::Values(TurnCase{"plain", false}, TurnCase{"flipped", true}),
+                         ::testing::Values(TurnCase{"plain", false, false}, TurnCase{"flipped", true, false},
+                                           TurnCase{"flipped_in_a_group", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
