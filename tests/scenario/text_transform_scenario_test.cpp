@@ -148,3 +148,53 @@ INSTANTIATE_TEST_SUITE_P(TextTransformScenario, TextTurn,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A turned text clicked with the text tool is edited as text and turned
+// again by its angle when the edit ends.
+TEST(TextTransformScenario, ATurnedTextIsEditedAndTurnedAgain)
+{
+    int kindAfter = 0;
+    int16_t rotationAfter = 0;
+    std::string textAfter, alert;
+    Script user;
+    user.Do([] {
+        TextAttributeSet a = CurrentTextAttributes();
+        a.size = 24;
+        SetCurrentTextAttributes(a);
+    });
+    user.Tool(kTextTool);
+    user.Click({100, 100});
+    user.Type("Turned");
+    user.Tool(kSelectionTool);
+    user.Click(kEmptyPaper);
+    user.Menu(kSelectAll);
+    user.Menu(kRotateRight30);
+    user.Tool(kTextTool);
+    user.Click({140, 113});
+    user.Key(VK_END);
+    user.Type("!");
+    user.Snapshot("text_turned_edited_open");
+    user.Tool(kSelectionTool);
+    user.Click(kEmptyPaper);
+    user.Do([&] {
+        int16_t id = OnlyObject();
+        ASSERT_GT(id, 0);
+        const ObjectRecord* r = GetObjectRecord(id);
+        alert = LastMessageBoxText();
+        kindAfter = r->kind;
+        rotationAfter = r->rotation;
+        if (r->linked > 1 && IsObjectIdInUse(r->linked))
+            textAfter = ObjectText(r->linked);
+    });
+    user.Snapshot("text_turned_edited");
+    user.Quit({IDNO});
+    ASSERT_EQ(user.Run(), 0);
+    EXPECT_EQ(alert, "");
+    EXPECT_EQ(kindAfter, kKindPaint);
+    EXPECT_EQ(rotationAfter, -30);
+    EXPECT_EQ(textAfter, "Turned!");
+}
+
+} // namespace
