@@ -175,7 +175,9 @@ TEST(TextTransformScenario, ATurnedTextIsEditedAndTurnedAgain)
     user.Click({140, 113});
     user.Key(VK_END);
     user.Type("!");
+    // The turned pixels are gone while the text is edited unturned.
     user.Snapshot("text_turned_edited_open");
+    ExpectStableViewRepaint(user, "text_turned_edited_open");
     user.Tool(kSelectionTool);
     user.Click(kEmptyPaper);
     user.Do([&] {
