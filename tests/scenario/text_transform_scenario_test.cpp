@@ -19,6 +19,7 @@ using namespace scenario;
 namespace {
 
 constexpr UINT kRotateRight30 = 6148;
+constexpr UINT kRotateLeft90 = 6401;
 constexpr UINT kFlipHorizontal = 5893;
 constexpr DocPoint kEmptyPaper{420, 330};
 
@@ -48,6 +49,8 @@ struct TurnCase {
     const char* name;
     bool flipped;
     bool grouped;  // with a rectangle below it
+    UINT command = kRotateRight30;
+    int16_t rotation = -30;
 };
 
 // The text of the drawing, or the text member of its one group.
@@ -94,7 +97,7 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
         user.Menu(kSelectAll);
         user.Menu(kGroup);
     }
-    user.Menu(kRotateRight30);
+    user.Menu(c.command);
     user.Do([&] {
         alert = LastMessageBoxText();
         int16_t id = TextOrMember();
@@ -128,7 +131,7 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
     EXPECT_EQ(alert, "");
     EXPECT_EQ(kindTurned, kKindPaint);
     EXPECT_EQ(kindSource, kKindText) << "the turned pixels keep the text they were made from";
-    EXPECT_EQ(rotation, -30);
+    EXPECT_EQ(rotation, c.rotation);
     EXPECT_GT(inked, 60) << "the glyphs of \"Turned\" at 24 points";
     EXPECT_EQ(kindUndone, kKindText);
     EXPECT_EQ(kindRedone, kKindPaint);
@@ -138,13 +141,14 @@ TEST_P(TextTurn, RotateRightTurnsTheTextsLinesAndUndoGivesTheTextBack)
     bool turnedPaint = false;
     for (const std::string& line : reopened)
         turnedPaint = turnedPaint || (line.find("kind 55") != std::string::npos
-                                      && line.find("rotation -30") != std::string::npos);
+                                      && line.find("rotation " + std::to_string(c.rotation)) != std::string::npos);
     EXPECT_TRUE(turnedPaint);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextTransformScenario, TextTurn,
                          ::testing::Values(TurnCase{"plain", false, false}, TurnCase{"flipped", true, false},
-                                           TurnCase{"flipped_in_a_group", true, true}),
+                                           TurnCase{"flipped_in_a_group", true, true},
+                                           TurnCase{"left_a_quarter", false, false, kRotateLeft90, 90}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
