@@ -44,6 +44,9 @@ int16_t RenderTextAsPaintObject(int16_t object)
     r->linked = text->linked;
     r->effectData = text->effectData;
     r->toolCode = 0;
+    // A colour painting takes no patterns.
+    r->penPattern = 0;
+    r->fillPattern = 0;
     text->linked = 0;
     text->effectData = 0;
     DisposeObject(paint);
