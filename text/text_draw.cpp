@@ -573,7 +573,6 @@ void TEDrawVerticalChar(TextLayoutState* state, StyleRunWalker* walker, const ch
     if (walker->style != nullptr)
         SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(walker->style), size);
     LivePortProcs()->drawText(0, nullptr, &at, count, cell);
-    port = CurrentPort();
     LivePortProcs()->setRotationOn(wasTurned ? 1 : 0);
     port = CurrentPort();
     port->rotation = kept;

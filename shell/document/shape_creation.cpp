@@ -267,7 +267,7 @@ int16_t TextToolClick(POINT point, uint16_t modifiers)
     int16_t object = ObjectAtLayerPosition(layer, FindObjectAtPointInLayers(x, y, &layer));
     int16_t text = object;
     bool attached = false;
-    if (object > 1 && EditAttachedText(object, 0)) {
+    if (object > 1 && EditAttachedText(object, 1)) {
         text = GetObjectRecord(object)->linked;
         attached = true;
     }
