@@ -62,15 +62,15 @@ TEST_F(SelectionRotate, RotateLeftBy90TurnsTheLiftedPixelsAboutTheirCentre)
     EXPECT_EQ(r.bottom - r.top, 8);
     EXPECT_NEAR((r.left + r.right) / 2.0, 12.0, 1.0);
     EXPECT_NEAR((r.top + r.bottom) / 2.0, 12.0, 1.0);
-    // Anticlockwise: the left column becomes the bottom row. (The turned
-    // image loses the two end pixels of that row; only its inner pixels are
-    // compared.)
+    // Anticlockwise: the left column becomes the bottom row, end pixels
+    // included, and every other pixel is the rest of the block.
     PixelImage image = SelectionImage();
-    for (int x = 0; x < image.width; ++x) {
-        if (x > 0 && x < image.width - 1) {
-            EXPECT_EQ(ColourOf(image, x, image.height - 1), ink_) << x;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 8);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            EXPECT_EQ(ColourOf(image, x, y), y == image.height - 1 ? ink_ : rest_) << x << "," << y;
         }
-        EXPECT_EQ(ColourOf(image, x, 0), rest_) << x;
     }
     EXPECT_EQ(TheDocumentState().var333, 0) << "the effect object is left behind";
 
