@@ -367,7 +367,7 @@ int16_t PasteObjectIntoPaint()
     int32_t h = whole.bottom - whole.top;
     if (w <= 0 || h <= 0 || w > kLargestPastedSide || h > kLargestPastedSide) {
         services.DisposeObject(object);
-        return 0;
+        return -1;
     }
 
     POINT centre = CentreAndGrow(services, map, w, h);
@@ -452,12 +452,15 @@ int16_t PasteIntoPaintObject()
         if (!IsClipboardFormatAvailable(lasso)) {
             // The importers open the clipboard themselves.
             CloseClipboard();
-            return PasteObjectIntoPaint();
+            pasted = PasteObjectIntoPaint();
+            failed = pasted < 0;
+            pasted = pasted > 0 ? 1 : 0;
+        } else {
+            HANDLE data = GetClipboardData(lasso);
+            failed = data == 0 || PasteLassoData(data) != 0;
+            pasted = failed ? 0 : 1;
+            CloseClipboard();
         }
-        HANDLE data = GetClipboardData(lasso);
-        failed = data == 0 || PasteLassoData(data) != 0;
-        pasted = failed ? 0 : 1;
-        CloseClipboard();
     }
     if (failed) {
         char text[64];

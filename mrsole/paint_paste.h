@@ -25,7 +25,8 @@ int16_t PasteSpecialLasso();
 int16_t CopyPaintSelection(int16_t cut);
 
 // The clipboard's objects, picture or text drawn into a new floating
-// selection; 0 when nothing was pasted.
+// selection; 1 when pasted, 0 when there was nothing to paste, -1 when what
+// was there is too large to place (nothing changed then).
 int16_t PasteObjectIntoPaint();
 
 // A "CF_LASSO" block into a new floating selection: 0 when taken, -1 for a

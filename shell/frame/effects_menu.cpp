@@ -28,6 +28,8 @@
 #include "shapes/effects/flip.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation.h"
+#include "shapes/effects/rotation_state.h"
+#include "shapes/geometry/area_length.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/frame/menu_numbers.h"
@@ -192,9 +194,53 @@ void DoEffectsCommand(int16_t item, const EventRecord* state)
     }
 }
 
+namespace {
+
+// The floating paint selection turned by the angle through its effect
+// object; the mask follows the turned rectangle. False when it failed.
+bool RotateFloatingSelection(int16_t angle)
+{
+    DocumentState& doc = TheDocumentState();
+    const bool running = doc.var333 > 0;
+    if (!running)
+        BeginUndo(kUndoPaint);
+    if (!running)
+        SetCurrentEffectKind(kEffectFreeRotate);
+    BeginPaintSelectionEffect(-1, -1);
+    const int16_t effect = doc.var333;
+    bool rotated = false;
+    if (effect > 0) {
+        LongRect frame = RotationFrame();
+        if (RotateObjectBy(effect, angle, running ? &frame : nullptr) >= 0) {
+            const ObjectRecord* r = GetObjectRecord(effect);
+            int16_t unturned = r->linked > kSelectionObject && IsObjectIdInUse(r->linked) ? r->linked : effect;
+            LongRect box;
+            GetObjectLongRect(&box, unturned);
+            Handle outline = RectToPointBlock(&box);
+            if (outline != 0) {
+                RotatePointsByCurrentAngle(outline);
+                if (doc.effectState != 0)
+                    DisposeHandle(doc.effectState);
+                doc.effectState = outline;
+            }
+            rotated = EndPaintSelectionEffect() == 0;
+        }
+    }
+    RefreshPaintView();
+    if (!running)
+        DisposeSelectionEffect();
+    else if (doc.var333 > 0)
+        DrawEffectHandles(doc.var333);
+    return rotated;
+}
+
+} // namespace
+
 void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
 {
-    if (CountSelected() == 0 || CheckCanRotate(kSelectionObject) != 0)
+    FloatingSelection* floating = IsPaintMapOpen() != 0 ? FloatingPaintSelection() : nullptr;
+    const bool painting = floating != nullptr && !IsRectEmpty(&floating->pixelBounds);
+    if (!painting && (CountSelected() == 0 || CheckCanRotate(kSelectionObject) != 0))
         return;
     SetAppGlobalLong(kVarUndoTime, 0);
     if (CheckFreeMemory() != 0)
@@ -207,6 +253,11 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
     if (angle == 0)
         return;
     NotifyAttachedToolObjects(kSelectionObject);
+    if (painting) {
+        if (!RotateFloatingSelection(angle))
+            AlertByNumber(53, -108, -208001);
+        return;
+    }
     if (CheckObjectLocked(GetSelectedObject(0)) == kLockRefused)
         return;
     const bool copy = state && (state->modifiers & kCopyModifiers) != 0;

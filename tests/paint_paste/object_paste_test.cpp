@@ -92,6 +92,23 @@ TEST_F(ObjectPaste, TextIsMaskedByItsSilhouette)
     EXPECT_EQ(TheDocumentState().paintSelectionFlag, kSelectionShapeMasked);
 }
 
+TEST_F(ObjectPaste, ABitmapTooLargeToPlaceIsRefusedAndTheImageStays)
+{
+    std::vector<uint8_t> rows(static_cast<size_t>(RowBytesFor(17000, 1) / 2 * 2) * 2, 0xAA);
+    HBITMAP wide = CreateBitmap(17000, 2, 1, 1, rows.data());
+    ASSERT_NE(wide, 0);
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, wide);
+    CloseClipboard();
+    const std::vector<uint8_t> before = MapBytes();
+    EXPECT_EQ(mrsole::PasteIntoPaintObject(), 0);
+    ASSERT_EQ(ToldAlerts::Texts().size(), 1u);
+    EXPECT_EQ(ToldAlerts::Texts()[0].rfind("Paste Into Paint Object Failed", 0), 0u);
+    EXPECT_EQ(MapBytes(), before);
+    EXPECT_TRUE(IsRectEmpty(&Floating()->pixelBounds));
+}
+
 TEST_F(ObjectPaste, AnEmptyClipboardPastesNothing)
 {
     ASSERT_TRUE(OpenClipboard(0));

@@ -44,4 +44,25 @@ TEST(PaintEnterLeaveScenario, DoubleClickOpensAPaintingAndEscLeavesIt)
     EXPECT_EQ(user.Run(), 0);
 }
 
+TEST(PaintEnterLeaveScenario, RotateLeftTurnsTheFloatingPixels)
+{
+    RECT lifted{};
+    Script user;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({100, 100}, {250, 160});
+    user.Drag({120, 120}, {200, 150});
+    user.Menu(kSelectAll);
+    user.Do([&] { lifted = FloatingPaintSelection()->pixelBounds; });
+    user.Menu(6401); // Effects > Rotate Left > 90
+    user.Do([&] {
+        ASSERT_EQ(TheDocumentState().mode, 30);
+        RECT turned = FloatingPaintSelection()->pixelBounds;
+        EXPECT_EQ(turned.right - turned.left, lifted.bottom - lifted.top);
+        EXPECT_EQ(turned.bottom - turned.top, lifted.right - lifted.left);
+    });
+    user.Snapshot("paint_selection_rotated");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 } // namespace

@@ -90,4 +90,41 @@ TEST(PaintPasteScenario, CopiedPixelsPasteIntoThePaintingAndIntoTheDrawing)
     (void)paint;
 }
 
+// A marquee dragged over painted pixels lifts just them; copied and pasted,
+// they float again with the same size.
+TEST(PaintPasteScenario, AMarqueeDragLiftsThePixelsItFramesForCopyAndPaste)
+{
+    RECT lifted{};
+    Script user;
+    ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+    user.Drag({100, 100}, {250, 200});
+    user.Drag({120, 120}, {200, 180});
+    ToolFromGroup(user, kPaintToolsGroup, kMarqueeCell);
+    user.Drag({130, 130}, {170, 160});
+    user.Do([&] {
+        ASSERT_EQ(TheDocumentState().mode, 30) << "the marquee drag left the painting";
+        FloatingSelection* selection = FloatingPaintSelection();
+        ASSERT_NE(selection, nullptr);
+        lifted = selection->pixelBounds;
+        ASSERT_FALSE(IsRectEmpty(&lifted)) << "the marquee lifted nothing";
+        // Smaller than the whole image: only what was framed.
+        EXPECT_LT(lifted.right - lifted.left, 140);
+        EXPECT_LT(lifted.bottom - lifted.top, 90);
+    });
+    user.Snapshot("paint_marquee_dragged");
+    user.Menu(kCopy);
+    user.Do([&] { EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP)); });
+    user.Menu(kPaste);
+    user.Do([&] {
+        FloatingSelection* selection = FloatingPaintSelection();
+        ASSERT_NE(selection, nullptr);
+        RECT pasted = selection->pixelBounds;
+        EXPECT_EQ(pasted.right - pasted.left, lifted.right - lifted.left);
+        EXPECT_EQ(pasted.bottom - pasted.top, lifted.bottom - lifted.top);
+    });
+    user.ExpectStableRepaint("paint_marquee_pasted");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
+
 } // namespace

@@ -3,9 +3,11 @@
 // on the screen, and the shape itself is not kept.
 #include <gtest/gtest.h>
 
+#include "basalt/offscreen_pixmap.h"
 #include "document/document_state.h"
 #include "document/object_table.h"
 #include "paint/float_selection.h"
+#include "paint/paint_drawing.h"
 #include "tests/scenario/scenario.h"
 #include "win/user.h"
 
@@ -66,9 +68,7 @@ TEST(PaintShapesScenario, EveryShapeToolDrawsIntoThePaintingAsIntoTheDrawing)
         ASSERT_NE(drawn.find('#'), std::string::npos);
         ASSERT_EQ(painted.size(), drawn.size());
         // Every pixel the shape inks in the drawing is inked in the painting,
-        // and the painting has no ink outside the shape's box. (The inside
-        // of the shape is not compared: a white fill comes out black in a
-        // 1-bit painting.)
+        // and the painting has no ink outside the shape's box.
         size_t first = drawn.find('#');
         size_t last = drawn.rfind('#');
         for (size_t i = 0; i < drawn.size(); ++i) {
@@ -82,37 +82,48 @@ TEST(PaintShapesScenario, EveryShapeToolDrawsIntoThePaintingAsIntoTheDrawing)
     }
 }
 
-TEST(PaintShapesScenario, InAnEightBitPaintingEveryShapeLooksAsInTheDrawing)
+// Shapes with their white fill look in a painting of each depth as they do in
+// the drawing, inside and outline alike.
+TEST(PaintShapesScenario, AtEveryDepthEveryShapeLooksAsInTheDrawing)
 {
+    // The depth and how far down the depth menu it is ("1 Bit" first).
+    const struct {
+        int depth;
+        int downs;
+    } depths[] = {{1, 1}, {8, 3}, {24, 4}};
     const int tools[] = {kLineTool, kRectangleTool, kRoundRectTool, kOvalTool, kArcTool};
-    for (int tool : tools) {
-        SCOPED_TRACE(tool);
-        std::string painted;
-        std::string drawn;
-        Script user;
-        HoldOnGroupCell(user, kPaintToolsGroup, kPaintObjectCell);
-        // "8 Bit" from the depth menu.
-        user.Key(VK_DOWN);
-        user.Key(VK_DOWN);
-        user.Key(VK_DOWN);
-        user.Key(VK_RETURN);
-        user.Key(VK_ESCAPE);
-        user.Tool(tool);
-        user.Drag({320, 120}, {380, 160});
-        user.Tool(kSelectionTool);
-        user.Click({400, 400});
-        user.Do([&] { drawn = InkOf(ScreenRectOf({310, 110}, {390, 170})); });
-        ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
-        user.Drag({100, 100}, {250, 200});
-        user.Tool(tool);
-        user.Drag({120, 120}, {180, 160});
-        user.Do([&] { painted = InkOf(ScreenRectOf({110, 110}, {190, 170})); });
-        if (tool == kRectangleTool)
-            user.Snapshot("paint_shape_rectangle_8bit");
-        user.Quit({IDNO});
-        EXPECT_EQ(user.Run(), 0);
-        EXPECT_NE(drawn.find('#'), std::string::npos);
-        EXPECT_EQ(painted, drawn);
+    for (const auto& d : depths) {
+        for (int tool : tools) {
+            SCOPED_TRACE(testing::Message() << "depth " << d.depth << " tool " << tool);
+            std::string painted;
+            std::string drawn;
+            Script user;
+            HoldOnGroupCell(user, kPaintToolsGroup, kPaintObjectCell);
+            for (int i = 0; i < d.downs; ++i)
+                user.Key(VK_DOWN);
+            user.Key(VK_RETURN);
+            user.Key(VK_ESCAPE);
+            user.Tool(tool);
+            user.Drag({320, 120}, {380, 160});
+            user.Tool(kSelectionTool);
+            user.Click({400, 400});
+            user.Do([&] { drawn = InkOf(ScreenRectOf({310, 110}, {390, 170})); });
+            ToolFromGroup(user, kPaintToolsGroup, kPaintObjectCell);
+            user.Drag({100, 100}, {250, 200});
+            user.Tool(tool);
+            user.Drag({120, 120}, {180, 160});
+            user.Do([&] {
+                ASSERT_EQ(TheDocumentState().mode, 30) << "the painting was left";
+                EXPECT_EQ(EditedPaintMap()->GetPixelDepth(), d.depth);
+                painted = InkOf(ScreenRectOf({110, 110}, {190, 170}));
+            });
+            if (tool == kRectangleTool)
+                user.Snapshot("paint_shape_rectangle_" + std::to_string(d.depth) + "bit");
+            user.Quit({IDNO});
+            EXPECT_EQ(user.Run(), 0);
+            EXPECT_NE(drawn.find('#'), std::string::npos);
+            EXPECT_EQ(painted, drawn);
+        }
     }
 }
 
