@@ -2,8 +2,8 @@
 // headless, is given a drawing of 3,000 and then of 30,000 rectangles, and each
 // command is chosen as a user would (menus, arrow keys, the selection tool)
 // while the clock runs from the choice to the moment the program waits for
-// input again, its repaint included. Each line prints both times, their ratio
-// (linear growth is 10) and the goal beside it.
+// input again, its repaint included. Each line prints both times (the best of
+// three rounds), their ratio (linear growth is 10) and the goal beside it.
 //
 // Duplicate doubles the drawing, and the object table holds at most 32,760
 // records, so it is measured on drawings of half the size: 1,500 objects
@@ -80,7 +80,10 @@ void Timed(Script& user, int size, const std::string& name, const std::function<
     user.Do([start, size, name] {
         if (gSeconds.find(name) == gSeconds.end())
             gOrder.push_back(name);
-        gSeconds[name][size] = std::chrono::duration<double>(Clock::now() - *start).count();
+        double seconds = std::chrono::duration<double>(Clock::now() - *start).count();
+        auto& kept = gSeconds[name];
+        if (kept.find(size) == kept.end() || seconds < kept[size])
+            kept[size] = seconds;
     });
 }
 
@@ -157,9 +160,12 @@ int main(int argc, char** argv)
     }
     int small = argc > 1 ? std::atoi(argv[1]) : 3000;
     int large = argc > 2 ? std::atoi(argv[2]) : 30000;
-    for (int size : {small, large}) {
-        RunEditing(size);
-        RunDuplicate(size);
+    // The best of three rounds: the machine's other work only adds time.
+    for (int round = 0; round < 3; ++round) {
+        for (int size : {small, large}) {
+            RunEditing(size);
+            RunDuplicate(size);
+        }
     }
     Print(small, large);
     return 0;
