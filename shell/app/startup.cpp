@@ -22,6 +22,7 @@
 #include "document/file_dialogs.h"
 #include "document/native_writer.h"
 #include "document/object_helpers.h"
+#include "document/selection_lock.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
 #include "render/draw_port.h"
@@ -469,6 +470,7 @@ void FreeAppResources()
     DisposeSharedOffscreenMap();
     ReleaseJapaneseResources();
     ForgetMenuHandles();
+    ForgetLockWarning();
 }
 
 void ClampChangeCounter()
