@@ -211,24 +211,17 @@ HGLOBAL ResizeFixed(HGLOBAL handle, GlobalBlock& block, DWORD newSize)
     return handle;
 }
 
-// The C library resizes in place where it can (and remaps large blocks), so
-// a block that grows a little at a time, as the object table does, is not
-// copied whole at every step. What the new part holds is as for a fresh
-// block: zeros with GMEM_ZEROINIT, else zeros only past the request.
 HGLOBAL ResizeMoveable(HGLOBAL handle, GlobalBlock& block, DWORD newSize, DWORD bytes, UINT flags)
 {
     bool zero = (flags & GMEM_ZEROINIT) != 0;
-    DWORD kept = block.size < newSize ? block.size : newSize;
-    UnmapBlock(block);
-    auto* data = static_cast<BYTE*>(std::realloc(block.data, newSize));
-    if (!data) {
-        MapBlock(handle, block);
+    BYTE* data = AllocateData(newSize, bytes, zero);
+    if (!data)
         return 0;
-    }
-    if (zero && kept < newSize)
-        std::memset(data + kept, 0, newSize - kept);
-    else if (!zero && bytes < newSize)
-        std::memset(data + (bytes > kept ? bytes : kept), 0, newSize - (bytes > kept ? bytes : kept));
+    DWORD kept = block.size < newSize ? block.size : newSize;
+    if (kept)
+        std::memcpy(data, block.data, kept);
+    UnmapBlock(block);
+    std::free(block.data);
     block.data = data;
     block.size = newSize;
     MapBlock(handle, block);
