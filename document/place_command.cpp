@@ -31,6 +31,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
+#include "shell/palettes/layer_commands.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "win/user.h"
 
@@ -212,7 +213,7 @@ int16_t PlaceImportedObjects(HWND window, uint16_t block)
         InvalidateRect(view, &area, TRUE);
         UpdateWindow(view);
     }
-    // The Layers palette is refreshed here once floating palettes can be.
+    RefreshLayersPalette();
     TheDocumentState().changeCount = static_cast<int16_t>(TheDocumentState().changeCount + 2);
     SaveDocumentState(window);
     return 0;
@@ -357,10 +358,15 @@ int16_t PlaceCommand()
 
     BroadcastPlace(kMsgPlaceEnd, layersBefore);
     ClearSelection();
-    // The whole window is repainted: it holds every placed layer's area.
     RefreshForActiveDocument();
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
+    // The whole view is repainted: it holds every placed layer's area. The
+    // view and the layer box are children of the document window, which an
+    // invalidation of the window alone would leave stale.
+    if (HWND view = GetActiveView()) {
+        InvalidateRect(view, nullptr, TRUE);
+        UpdateWindow(view);
+    }
+    UpdateLayerBox();
     TheDocumentState().changeCount = static_cast<int16_t>(TheDocumentState().changeCount + 2);
     SaveDocumentState(window);
     return 0;

@@ -123,8 +123,7 @@ void SetOtherLayersShown(bool shown)
         return;
     InvalidateActiveView();
     InvalidateBackingStore();
-    if (HWND palette = FindFloatWindowById(kLayersPaletteId))
-        RefreshPalette(palette);
+    RefreshLayersPalette();
 }
 
 } // namespace
@@ -139,10 +138,15 @@ void ShowOtherLayers()
     SetOtherLayersShown(true);
 }
 
-void UpdateLayerBox()
+void RefreshLayersPalette()
 {
     if (HWND palette = FindFloatWindowById(kLayersPaletteId))
         RefreshPalette(palette);
+}
+
+void UpdateLayerBox()
+{
+    RefreshLayersPalette();
     HWND document = GetActiveDocWindow();
     HWND box = document != 0 ? GetDlgItem(document, kLayerBoxId) : 0;
     if (box != 0) {

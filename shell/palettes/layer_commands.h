@@ -24,3 +24,6 @@ int16_t SwitchLayerFromBox(int16_t layer, int16_t toggle, int16_t hideCurrent);
 void SelectAdjacentLayer(int16_t forward, int16_t show, int16_t hideCurrent);
 // The layer box and the Layers palette show the current layer again.
 void UpdateLayerBox();
+// The floating Layers palette, when open, lists the active document's layers
+// again.
+void RefreshLayersPalette();

@@ -659,3 +659,64 @@ TEST(LayersScenario, ALongestNameIsKeptAndADamagedLayerRecordIsRefused)
 }
 
 } // namespace
+
+// File > Place of a layered drawing: the chosen layers come in on top, in the
+// file's order, and the floating Layers palette and the Layers menu list them
+// at once.
+TEST(LayersScenario, PlacedLayersJoinTheMenusAndTheFloatingLayersPalette)
+{
+    constexpr UINT kPlace = 259;
+    TempDir folder;
+    const std::string path = folder.file("placed.mrs");
+    SaveThreeLayerDrawing(path);
+
+    Script user;
+    DragScreen(
+        user, [] { return BoxPoint(0); },
+        [] {
+            POINT p = BoxPoint(0);
+            return POINT{static_cast<int16_t>(p.x + 300), static_cast<int16_t>(p.y - 300)};
+        });
+    user.Do([] {
+        HWND floating = FindFloatWindowById(268);
+        ASSERT_NE(floating, 0) << "the Layers palette did not float";
+    });
+    user.Menu(kPlace);
+    user.AnswerFileDialog(path);
+    user.Do([] {
+        HWND dialog = GetActiveWindow();
+        HWND list = GetDlgItem(dialog, 100);
+        ASSERT_NE(list, 0) << "no layer dialog is up";
+        char caption[64] = {};
+        GetWindowText(dialog, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Select Layers To Place");
+        ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+        SendMessage(list, LB_SETSEL, TRUE, 0); // Top
+        SendMessage(list, LB_SETSEL, TRUE, 2); // Bottom
+        SendMessage(dialog, WM_COMMAND, 100, MAKELPARAM(list, LBN_SELCHANGE));
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    user.Do([] {
+        ASSERT_EQ(LayerCount(), 3);
+        EXPECT_EQ(CurrentLayer(), 2) << "the last placed layer is current";
+        EXPECT_EQ(Ids(1).size(), 1u);
+        EXPECT_EQ(Ids(2).size(), 1u);
+        HWND content = FloatContentWindow(FindFloatWindowById(268));
+        ASSERT_NE(content, 0);
+        int16_t layer = -1;
+        EXPECT_NE(SendMessage(content, kPaletteCellToVariable, 3, reinterpret_cast<LPARAM>(&layer)), 0)
+            << "the palette does not list the placed layers";
+        EXPECT_EQ(layer, 0) << "the palette's last cell is the bottom layer";
+        EXPECT_EQ(SendMessage(content, kPaletteGetValue, 0, 0), 1) << "the palette's first cell is the current layer";
+        EXPECT_EQ(ViewMenuItem(kFirstLayerItem).text, "Top\tCtrl Shift+3");
+        EXPECT_EQ(ViewMenuItem(kFirstLayerItem + 1).text, "Bottom\tCtrl Shift+2");
+        EXPECT_EQ(ViewMenuItem(kFirstSendTo + 1).text, "Bottom");
+    });
+    user.Snapshot("layers_placed");
+    // The box's left arrow steps down to the placed bottom layer.
+    ClickScreenWith(user, [] { return BoxPoint(-1); }, kNone);
+    user.Do([] { EXPECT_EQ(CurrentLayer(), 1); });
+    ExpectSettledRepaint(user, "layers_placed");
+    user.Quit({IDNO});
+    EXPECT_EQ(user.Run(), 0);
+}
