@@ -245,6 +245,16 @@ bool DocumentHoldsObjects()
     return false;
 }
 
+// Whether the user ever made or read an object into the document: records
+// are never renumbered, so a record beyond the ones every new document makes
+// for itself (scratch, selection, hidden container) stays in use after its
+// object was cleared, and a drawing emptied by the user still counts.
+bool DocumentEverHeldObjects()
+{
+    int16_t ownRecords = Doc().hiddenContainer >= 0 ? static_cast<int16_t>(Doc().hiddenContainer + 1) : 2;
+    return Doc().objectCount > ownRecords || DocumentHoldsObjects();
+}
+
 // Read failure reporting shared by Open, open by path and Revert.
 void NoteImportFailure(const char* path)
 {
@@ -866,7 +876,7 @@ int16_t CloseDocumentWindow(HWND window)
             if (AskFromStrings(window, question, MB_YESNOCANCEL | MB_ICONQUESTION) == IDCANCEL)
                 return 1;
         }
-    } else if (ChangeCount() >= 2 && DocumentHoldsObjects()) {
+    } else if (ChangeCount() >= 2 && DocumentEverHeldObjects()) {
         char name[kDocumentPathBytes];
         if (Doc().filePath[0] != '\0')
             snprintf(name, sizeof name, "%s", Doc().filePath);
