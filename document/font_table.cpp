@@ -267,7 +267,8 @@ int16_t WriteFontTableToHandle(void* variable)
     const int32_t count = table->GetNumItems();
     const int32_t length = count * static_cast<int32_t>(sizeof(DocFontEntry));
     const int32_t start = GetHandleSize(*handle);
-    if (SetHandleSize(handle, start + kFontListHeaderBytes + length) != 0)
+    // The list is appended to native data, which may already be over 64 KB.
+    if (SetHandleSizeByRef(handle, start + kFontListHeaderBytes + length) != 0)
         return -1;
     uint8_t* bytes = static_cast<uint8_t*>(HLock(*handle));
     if (bytes == nullptr)

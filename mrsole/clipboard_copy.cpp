@@ -281,7 +281,8 @@ void _CopyColors()
     int16_t count = services.GetChildObject(kSelection, -1);
     if (count <= 0)
         return;
-    Handle block = services.NewHandle(count * kColorPairBytes, GMEM_DDESHARE | GMEM_ZEROINIT);
+    // Over 712 selected objects take more than 64 KB.
+    Handle block = services.NewHandleCore(count * kColorPairBytes, GMEM_DDESHARE | GMEM_ZEROINIT);
     auto* bytes = block != 0 ? static_cast<uint8_t*>(services.HLock(block)) : nullptr;
     bool put = false;
     if (bytes != nullptr) {

@@ -27,7 +27,8 @@ bool RenderNative(const ServiceCaller& services)
 {
     Handle native = Exchange().native;
     int32_t size = services.GetHandleSize(native);
-    Handle copy = services.NewHandle(size, GMEM_DDESHARE | GMEM_ZEROINIT);
+    // The native data of a large selection is over 64 KB.
+    Handle copy = services.NewHandleCore(size, GMEM_DDESHARE | GMEM_ZEROINIT);
     void* into = copy != 0 ? services.HLock(copy) : nullptr;
     const void* from = services.HLock(native);
     if (into == nullptr || (size > 0 && from == nullptr)) {

@@ -285,7 +285,8 @@ HGLOBAL PackedDIBOf(const ServiceCaller& services, COffscrnPixMap* map, int32_t 
     int32_t rowBytes = ((bm.bmWidth * bits + 31) >> 5) * 4;
     int32_t headerBytes = static_cast<int32_t>(sizeof(BITMAPINFOHEADER)) + colors * 4;
     int32_t size = headerBytes + rowBytes * bm.bmHeight;
-    Handle block = services.NewHandle(size, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    // A picture of a few hundred pixels is already over 64 KB.
+    Handle block = services.NewHandleCore(size, GMEM_MOVEABLE | GMEM_ZEROINIT);
     auto* bytes = block != 0 ? static_cast<uint8_t*>(services.HLock(block)) : nullptr;
     if (bytes == nullptr) {
         if (block != 0)
