@@ -252,6 +252,12 @@ void DoMenuCommand(uint16_t command, const EventRecord* state)
     // Managers items remember themselves.
     if (menu != kMenuManagers)
         RememberLastCommand(menu, item, state);
+    // The information bar tells what the command left selected (a conversion
+    // changes its kind, Group its count) without waiting for the pointer: its
+    // repaint, when the program is next idle, ends with the readout.
+    if (HWND document = GetActiveDocWindow())
+        if (HWND bar = GetDlgItem(document, kInfoBarId))
+            InvalidateRect(bar, nullptr, TRUE);
 }
 
 void DoFileCommand(int16_t item, const EventRecord* state)

@@ -93,7 +93,6 @@ TEST_P(ConvertTo, TheObjectBecomesTheKindInItsPlaceAndUndoBringsItBack)
             ExpectNearBounds(GetObjectRecord(drawn[0]), bounds);
             converted = DescribeDocument();
         });
-        Hover(user, {300, 300});
         user.ExpectStableRepaint(std::string("convert_to_") + c.name);
         user.Menu(kUndo);
         user.Do([&] {
