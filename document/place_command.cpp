@@ -28,6 +28,7 @@
 #include "render/view_mapping.h"
 #include "render/zoom.h"
 #include "shapes/effects/scale_to_bounds.h"
+#include "shell/floating/float_window.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
 #include "shell/frame/frame_window.h"
@@ -35,6 +36,8 @@
 #include "win/user.h"
 
 namespace {
+
+constexpr int32_t kLayersPaletteId = 268;
 
 constexpr UINT kLayerString = 7001;
 constexpr UINT kNativeOpenFailedString = 7009;
@@ -212,7 +215,8 @@ int16_t PlaceImportedObjects(HWND window, uint16_t block)
         InvalidateRect(view, &area, TRUE);
         UpdateWindow(view);
     }
-    // The Layers palette is refreshed here once floating palettes can be.
+    if (HWND layers = FindFloatWindowById(kLayersPaletteId))
+        RefreshPalette(layers);
     TheDocumentState().changeCount = static_cast<int16_t>(TheDocumentState().changeCount + 2);
     SaveDocumentState(window);
     return 0;
