@@ -14,6 +14,9 @@
 #include "document/object_table.h"
 #include "render/gdi_shape_procs.h"
 #include "render/port_procs.h"
+#include "shell/document/rulers.h"
+#include "text/text_layout.h"
+#include "text/text_record.h"
 #include "win/system.h"
 #include "win/user_input.h"
 
@@ -208,6 +211,28 @@ int32_t BroadcastToolMessage(int32_t message, int16_t which, uint32_t mask, void
     return result;
 }
 
+namespace {
+
+constexpr int16_t kToolEventTextKey = 7;
+constexpr int32_t kVarEditedText = 46;
+
+// A key event of the edited text tells the character just before its
+// insertion point.
+void PutCharacterBeforeInsertion(ToolEvent* event)
+{
+    if (GetAppGlobalShort(kVarEditedText) == -1)
+        return;
+    const TextEditRecord* record = TERecordPtr(TEGlobalRecord());
+    if (record == nullptr || record->selStart <= 0 || record->selStart > record->textLength || record->text == 0
+        || GetHandleSize(record->text) < record->selStart)
+        return;
+    const auto* text = static_cast<const uint8_t*>(HLock(record->text));
+    if (text != nullptr)
+        event->message = text[record->selStart - 1];
+}
+
+} // namespace
+
 void NotifyToolsOfEvent(ToolEvent* event, int16_t type)
 {
     if (!(ToolCapabilityMaskLong(0) & kCap0AllEvents) && !(ToolCapabilityMaskLong(1) & kCap1Type8Events))
@@ -221,8 +246,8 @@ void NotifyToolsOfEvent(ToolEvent* event, int16_t type)
         made.y = cursor.y;
         event = &made;
     }
-    // (For type 7 the character before the insertion point of the text being
-    // edited goes into the message field here, with the text engine.)
+    if (type == kToolEventTextKey)
+        PutCharacterBeforeInsertion(event);
     for (int16_t i = 0; i < ToolCount(); ++i) {
         const ToolRecord* record = ToolRecordAt(i);
         if (!record)
@@ -356,7 +381,8 @@ int32_t RunToolEditor(int16_t index)
     const ToolRecord* record = ToolRecordAt(index);
     if (!record || CheckFreeMemory() != 0 || !(Capability(record, 0) & kCap0Manager))
         return 0;
-    // (The rulers' position marks are redrawn here, with the rulers.)
+    // The rulers show where the pointer was while the manager is up.
+    RefreshRulerMarkers();
     return SendToolMessage(index, nullptr, kToolMsgManager, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "document/selection.h"
 #include "render/default_service_procs.h"
 #include "render/view_mapping.h"
+#include "shapes/effects/resize_drag.h"
 #include "shapes/kinds/object_styles.h"
 #include "shell/document/document_window.h"
 #include "win/user.h"
@@ -188,18 +189,17 @@ int32_t CreateToolObject(int16_t object, const LongPt* point)
         return answer;
     const uint32_t cap0 = ToolCapabilityLong(tool, 0);
     if (cap0 & kCap0CreateNoDrag) {
-        // (The pen is scaled to the paint zoom here, with the paint tools.)
+        ScalePenToPaintZoom(object);
         block = ObjectBlock(object);
         return SendToolMessage(tool, nullptr, kToolMsgCreateNoDrag, reinterpret_cast<intptr_t>(&block));
     }
     if (!(cap0 & kCap0CreateDragRect)) {
-        // The interactive resize drag from the point goes here
-        // (ResizeObjectByHandle, with shape editing).
+        ResizeObjectByHandle(object, point, kResizeNewShape);
         return 0;
     }
     // The rectangle the tool asked for is dragged out as a plain rectangle.
     GetObjectRecord(object)->kind = kKindRectangle;
-    // (The resize drag of that rectangle goes here, with shape editing.)
+    ResizeObjectByHandle(object, point, kResizeNewShape);
     GetObjectRecord(object)->kind = kKindExternal;
     block = ObjectBlock(object);
     return SendToolMessage(tool, nullptr, kToolMsgCreateAfterDrag, reinterpret_cast<intptr_t>(&block));

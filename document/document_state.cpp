@@ -27,6 +27,7 @@
 #include "render/state_procs.h"
 #include "shapes/kinds/style_registry.h"
 #include "shell/palettes/color_sets.h"
+#include "shell/document/ruler_units.h"
 #include "shell/document/rulers.h"
 #include "win/global_memory.h"
 #include "win/resource.h"
@@ -707,6 +708,10 @@ int16_t InitDocumentDefaults(int16_t mode)
     OpenDrawPort(DocumentDrawPort(), 0);
     PortSetScale(kFixedOne, kFixedOne);
 
+    // The unit the rulers measure in, as Copy Rulers hands it on.
+    static_assert(sizeof doc.measurementUnit == sizeof(RulerUnitRecord), "one unit record");
+    std::memcpy(doc.measurementUnit, doc.rulerUnitRecords + doc.rulerUnitWord * sizeof(RulerUnitRecord),
+                sizeof doc.measurementUnit);
     doc.changeCount = 0;
     return 0;
 }

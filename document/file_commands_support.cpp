@@ -18,6 +18,7 @@
 #include "document/file_commands_internal.h"
 #include "document/file_commands_ole.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/palettes/color_sets.h"
 #include "shell/document/document_window.h"
 #include "win/dos.h"
 #include "win/user.h"
@@ -180,6 +181,23 @@ void SendFileToolMessage(int32_t message, void* data, FileIoRecord* record)
     SendToolMessage(index, data, message, reinterpret_cast<intptr_t>(record));
 }
 
+namespace {
+
+// The colours of an imported drawing are those of the table the tool left.
+void RebuildDefaultColorSet()
+{
+    ColorSet rebuilt = {};
+    if (InitDefaultColorSet(&rebuilt) == 0)
+        return;
+    // Worked on in an aligned copy: the set lies at a 2-byte boundary.
+    ColorSet old;
+    std::memcpy(&old, GetCurrentColorSet(), sizeof old);
+    DisposeColorSet(&old);
+    std::memcpy(GetCurrentColorSet(), &rebuilt, sizeof rebuilt);
+}
+
+} // namespace
+
 int16_t ImportWithTool(const char* path, int16_t file, int16_t type, int16_t flag)
 {
     FileIoRecord record;
@@ -197,12 +215,12 @@ int16_t ImportWithTool(const char* path, int16_t file, int16_t type, int16_t fla
                                          reinterpret_cast<intptr_t>(&record));
         return answer == 0 ? 0 : answer == 2 ? 2 : 1;
     };
-    // Rebuilding the document's colour set from the imported colour table
-    // belongs to the colour palettes' code; the table itself is the tool's.
     if (type >= 0 && type < count) {
         int16_t answer = offer(type);
-        if (answer == 0)
+        if (answer == 0) {
+            RebuildDefaultColorSet();
             return type;
+        }
         if (answer == 2)
             return kImportRefused;
     }
@@ -210,8 +228,10 @@ int16_t ImportWithTool(const char* path, int16_t file, int16_t type, int16_t fla
         if (i == type)
             continue;
         int16_t answer = offer(i);
-        if (answer == 0)
+        if (answer == 0) {
+            RebuildDefaultColorSet();
             return i;
+        }
         if (answer == 2)
             return kImportRefused;
     }

@@ -8,6 +8,8 @@
 #include "core/active_document.h"
 #include "core/basalt_services.h"
 #include "core/byte_order.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
 #include "document/object_data.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
@@ -29,6 +31,8 @@ constexpr int32_t kTextHeadBytes = 38;
 constexpr int32_t kStyleFontOffset = 6;
 // Deeper object trees than this are damaged (a cycle of attached objects).
 constexpr int kRemapDepthLimit = 256;
+constexpr int32_t kToolMsgFontRenumbering = 183;
+constexpr uint32_t kCap2RenumbersFonts = 0x0800;
 
 uint8_t FoldLetter(uint8_t c)
 {
@@ -105,6 +109,16 @@ void RemapLineFont(int16_t object, DCluster* list)
     WriteLE16(data + 38, static_cast<uint16_t>(MapFontNumber(static_cast<int16_t>(ReadLE16(data + 38)), list)));
 }
 
+// A tool that keeps font numbers in its objects' data renumbers them itself.
+void TellToolOfFontNumbers(int16_t object, DCluster* list)
+{
+    const int16_t tool = ToolIndexOfObject(object);
+    if (tool < 0 || !(ToolCapabilityLong(tool, 2) & kCap2RenumbersFonts))
+        return;
+    int16_t id = object;
+    SendToolMessage(tool, &id, kToolMsgFontRenumbering, reinterpret_cast<intptr_t>(list));
+}
+
 void RemapTree(int16_t object, DCluster* list, int depth)
 {
     if (depth > kRemapDepthLimit || !IsObjectIdInUse(object) || object == kScratchObject)
@@ -115,6 +129,9 @@ void RemapTree(int16_t object, DCluster* list, int depth)
         break;
     case kKindLine:
         RemapLineFont(object, list);
+        break;
+    case kKindExternal:
+        TellToolOfFontNumbers(object, list);
         break;
     case kKindContainer: {
         const int16_t count = GetChildObject(object, -1);

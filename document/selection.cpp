@@ -19,6 +19,10 @@
 #include "document/object_tree.h"
 #include "document/selection_handles.h"
 #include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
+#include "shapes/geometry/path_bounds.h"
+#include "shapes/effects/effect_frame.h"
+#include "render/draw_hooks.h"
 
 namespace {
 
@@ -101,6 +105,29 @@ void LeavePointEdit(int16_t object)
     SendObjectToolMessage(object, kToolMsgLeftPointEdit, nullptr);
 }
 
+namespace {
+
+// The point handles go and the paths leave point editing with their bounds
+// made good; the former selection is drawn again without its handles.
+void EndPointEditOfSelection()
+{
+    HookBeginSession();
+    DeselectAllPoints();
+    HookEndSession();
+    int16_t count = CountSelected();
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t object = GetSelectedObject(i);
+        if (!IsObjectInPointEdit(object))
+            continue;
+        if (GetObjectRecord(object)->kind == kKindBezier)
+            RecalcBezierBounds(object);
+        LeavePointEdit(object);
+    }
+    RedrawAfterPointEdit();
+}
+
+} // namespace
+
 int32_t TellToolsSelectionChanged()
 {
     return BroadcastToolMessage(kToolMsgSelectionChanged, 1, kCap1FollowsSelection, nullptr, 0);
@@ -155,12 +182,13 @@ void ClearSelection()
         if (data)
             std::memcpy(firstIds, data, size < sizeof firstIds ? size : sizeof firstIds);
     }
-    // Ending state 97 applies and closes the special-effect edit here once the
-    // effect editor exists.
+    if (GetSelectionState() == kSelectionEffectHandles) {
+        CloseSpecialEffectEdit();
+        DisposeStateHandle(offsetof(DocumentState, effectState));
+    }
     if (GetSelectionState() != kSelectionNone) {
-        int16_t count = CountSelected();
-        for (int16_t i = 0; i < count; ++i)
-            LeavePointEdit(GetSelectedObject(i));
+        if (AnySelectedInPointEdit() != 0)
+            EndPointEditOfSelection();
         // The members of an opened composite become one again.
         RebuildCompositePath();
         SetSelectionState(kSelectionNone);

@@ -12,6 +12,8 @@
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "shell/floating/float_scroll_bar.h"
+#include "shell/floating/palette_frame.h"
 #include "win/gdi.h"
 #include "win/user_message.h"
 #include "win/user_dialog.h"
@@ -325,12 +327,18 @@ void RestoreAllCachedWindowBits(WindowBitsCache* cache)
 
 namespace {
 
-// The area and, once floating scroll bars exist, the layout rectangle of the
-// palette's scroll bar (GetPaletteScrollBar, CalcFloatScrollBarParts) go here.
-void RecordSavedArea(SavedBitsRecord* record, HWND, const RECT* area)
+// The area and where the palette's scroll bar has its thumb: bits saved at
+// another scroll position show other cells.
+void RecordSavedArea(SavedBitsRecord* record, HWND palette, const RECT* area)
 {
     record->area = *area;
     record->scrollBar = RECT{0, 0, 0, 0};
+    HWND bar = palette != 0 ? GetPaletteScrollBar(palette) : 0;
+    if (bar == 0 || !IsWindow(bar))
+        return;
+    FloatScrollParts parts{};
+    CalcFloatScrollBarParts(bar, &parts);
+    record->scrollBar = parts.part[kBarThumb];
 }
 
 } // namespace

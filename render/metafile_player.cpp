@@ -15,6 +15,7 @@
 #include "render/draw_port.h"
 #include "render/port_procs.h"
 #include "render/view_mapping.h"
+#include "shapes/effects/scale_to_bounds.h"
 #include "win/gdi.h"
 #include "win/global_memory.h"
 
@@ -599,7 +600,11 @@ int16_t ConvertMetafileThroughTool(int16_t object)
     GlobalFree(bits);
     if (answer <= 0 || answer > 0x7FFF || !IsObjectIdInUse(static_cast<int16_t>(answer)))
         return -1;
-    // Scaling the new object into the metafile object's bounds (ScaleObjectToRect
-    // with flag 1, then those bounds) goes here once object scaling exists.
-    return static_cast<int16_t>(answer);
+    // The tool's object takes the picture's place.
+    const int16_t made = static_cast<int16_t>(answer);
+    LongRect bounds{};
+    GetObjectLongRect(&bounds, object);
+    ScaleObjectToRect(made, &bounds, 1);
+    SetObjectLongRect(&bounds, made);
+    return made;
 }

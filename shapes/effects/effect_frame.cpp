@@ -525,3 +525,9 @@ void ReshapeMouseDown(POINT point)
     }
     SetWideOpenClip();
 }
+
+void CloseSpecialEffectEdit()
+{
+    DisposeEffectFrame();
+    SetRememberedEffectHandle(-1);
+}

@@ -25,6 +25,7 @@
 #include "shapes/geometry/path_records.h"
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/pointedit/point_edit_list.h"
+#include "shell/document/mouse_down.h"
 
 namespace {
 
@@ -65,12 +66,12 @@ std::vector<int16_t> LayerIds(int16_t layer)
 
 int16_t EnterPointEdit(int16_t object)
 {
+    // A click on empty paper before this no longer counts for the next one.
+    SetEmptyClickFlag(false);
     if (!IsPointEditPath(object) || CheckObjectLocked(object) != 0)
         return 0;
     ObjectRecord* r = GetObjectRecord(object);
     r->flags = static_cast<uint16_t>(r->flags | kObjectPointEdit);
-    // The view's hit-test cache and empty-click flag are reset here once the
-    // view's click handling keeps them.
     return 1;
 }
 

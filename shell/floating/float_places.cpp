@@ -71,7 +71,7 @@ void SetBuiltinPaletteProc(int16_t index, WNDPROC procedure)
 
 void SaveFloatWindowPositions()
 {
-    RemoveAllAppRecords(PlaceCode(), PlaceCode());
+    RemoveAllDocRecords(PlaceCode(), PlaceCode());
     if (FirstFloatWindow() == 0)
         return;
     Handle place = NewHandleMoveable(sizeof(FloatPlaceRecord));
@@ -89,29 +89,29 @@ void SaveFloatWindowPositions()
         if (bytes == nullptr)
             break;
         std::memcpy(bytes, &record, sizeof record);
-        if (AddAppRecord(PlaceCode(), PlaceCode(), place, id, nullptr))
+        if (AddDocRecord(PlaceCode(), PlaceCode(), place, id, nullptr))
             ++id;
         // The store keeps its own copy; the handle serves the next record.
-        DetachAppRecord(place);
+        DetachDocRecord(place);
     }
     DisposeHandle(place);
 }
 
 void ReopenSavedPalettes()
 {
-    int32_t count = CountAppRecords(PlaceCode(), PlaceCode());
+    int32_t count = CountDocRecords(PlaceCode(), PlaceCode());
     for (int32_t i = 1; i <= count && i <= 0x7FFF; ++i) {
-        Handle record = GetIndAppRecord(PlaceCode(), PlaceCode(), static_cast<int16_t>(i));
+        Handle record = GetIndDocRecord(PlaceCode(), PlaceCode(), static_cast<int16_t>(i));
         if (record == 0)
             continue;
-        // A settings file from outside may hold a short record.
+        // A document from outside may hold a short record.
         const void* bytes = HLock(record);
         if (bytes != nullptr && GetHandleSize(record) >= static_cast<int32_t>(sizeof(FloatPlaceRecord))) {
             FloatPlaceRecord place{};
             std::memcpy(&place, bytes, sizeof place);
             ReopenSavedPalette(place);
         }
-        ReleaseAppRecord(record);
+        ReleaseDocRecord(record);
     }
 }
 

@@ -1,4 +1,5 @@
-// Saved places of the open palettes ('FWPs' records of the settings store),
+// Saved places of the open palettes ('FWPs' records of the preferences
+// document's store),
 // reopening them at start-up, opening a palette at a saved rectangle and
 // tearing a pop-up box's palette off there; the table of built-in palette
 // procedures that the saved ids name.

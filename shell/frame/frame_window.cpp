@@ -8,6 +8,9 @@
 #include "document/file_commands_ole.h"
 #include "paint/float_selection.h"
 #include "print/printer_records.h"
+#include "render/bit_cache.h"
+#include "document/document_state.h"
+#include "shell/document/document_window.h"
 #include "core/tool_fastload.h"
 #include "core/tool_loading.h"
 #include "core/tool_messages.h"
@@ -48,6 +51,8 @@ struct FrameState {
     EventRecord menuState{};
     BOOL translatingAccelerators = FALSE;
     DWORD menuHelpContext = 0;
+    // The frame's screen bits while another program is active.
+    WindowBitsCache* bitsCache = nullptr;
 };
 
 FrameState gFrame;
@@ -124,6 +129,7 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam)
     SetAppGlobalShort(kVarMdiClient, static_cast<int16_t>(gFrame.mdiClient));
     SetAppGlobalShort(kVarProgramInstance, static_cast<int16_t>(instance));
     SetTimer(hwnd, kFrameTimer, kFrameTimerPeriod, &TIMERPROC);
+    gFrame.bitsCache = NewWindowBitsCache(nullptr);
     return 0;
 }
 
@@ -139,10 +145,24 @@ void OnSize(LPARAM lParam)
     }
 }
 
+// Another program's window coming to the front: the frame keeps its own
+// screen bits, unless the window belongs to the drawing.
+void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) != WA_INACTIVE)
+        return;
+    HWND parent = GetParent(static_cast<HWND>(LOWORD(lParam)));
+    if (TheDocumentState().var136 != 0 || parent == GetActiveDocWindow() || parent == hwnd
+        || parent == GetActiveView())
+        return;
+    CacheWindowBits(gFrame.bitsCache, hwnd);
+}
+
 void OnActivateApp(HWND hwnd, BOOL active)
 {
     if (active) {
         ResetImeCaretCache();
+        ForgetCachedWindowBits(gFrame.bitsCache, hwnd);
         HWND popup = GetLastActivePopup(hwnd);
         SendMessage(popup != 0 ? popup : hwnd, WM_NCACTIVATE, TRUE, 0);
         return;
@@ -232,6 +252,9 @@ void OnDestroy(HWND hwnd)
         SaveFastLoadList();
     SendToolsQuit();
     FreeSeenPopupList();
+    FlushWindowBitsCache(gFrame.bitsCache);
+    DeleteWindowBitsCache(gFrame.bitsCache, 1);
+    gFrame.bitsCache = nullptr;
     if (gFrame.mdiClient != 0 && gFrame.mdiClientProc != nullptr && IsWindow(gFrame.mdiClient))
         SetWindowLongPtr(gFrame.mdiClient, GWL_WNDPROC, reinterpret_cast<intptr_t>(gFrame.mdiClientProc));
     gFrame.mdiClientProc = nullptr;
@@ -254,6 +277,11 @@ LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 HWND FrameWindow()
 {
     return gFrame.frame;
+}
+
+WindowBitsCache* FrameWindowBitsCache()
+{
+    return gFrame.bitsCache;
 }
 
 HWND MdiClientWindow()
@@ -300,6 +328,11 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         OnSize(lParam);
         return 0;
     case WM_ACTIVATE:
+        OnActivate(hwnd, wParam, lParam);
+        return 0;
+    case WM_PALETTECHANGED:
+        if (static_cast<HWND>(wParam) != hwnd)
+            RestoreCachedWindowBits(gFrame.bitsCache, hwnd);
         return 0;
     case WM_ACTIVATEAPP:
         OnActivateApp(hwnd, static_cast<BOOL>(wParam));

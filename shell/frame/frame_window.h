@@ -20,6 +20,10 @@ constexpr UINT kFirstDocumentCommand = 0x2000;
 HWND FrameWindow();
 HWND MdiClientWindow();
 HWND ToolboxWindow();
+// The frame's screen bits kept while another program's window is in front
+// (repainted from them on a palette change); null before the frame exists.
+struct WindowBitsCache;
+WindowBitsCache* FrameWindowBitsCache();
 // The toolbox is made by the toolbox code during the frame's WM_CREATE.
 void SetToolboxWindow(HWND toolbox);
 
