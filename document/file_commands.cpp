@@ -32,6 +32,7 @@
 #include "render/interface_services_system.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/document_window.h"
+#include "shell/floating/float_places.h"
 #include "shell/frame/frame_window.h"
 #include "shell/palettes/pattern_brushes.h"
 #include "text/text_edit.h"
@@ -783,8 +784,9 @@ int16_t SaveDocumentCommand(int16_t saveAs)
         char prefsName[64];
         SaveTypeName(type, typeName, sizeof typeName);
         LoadProgramString(kPrefsTypeName, prefsName, sizeof prefsName);
-        // A preferences document also keeps the floating palettes' places,
-        // stored by the palettes' code when it is there.
+        // A preferences document also keeps the floating palettes' places.
+        if (lstrcmpi(typeName, prefsName) == 0)
+            SaveFloatWindowPositions();
         uint8_t scratch[80];
         if (WriteDocument(file, scratch) != 0) {
             AbandonFileReplacement(&replacement);

@@ -1,6 +1,7 @@
 #include "shell/frame/clipboard_viewer.h"
 #include "shell/app/startup.h"
 #include "shell/floating/float_window.h"
+#include "shell/floating/float_places.h"
 
 #include <cstring>
 
@@ -455,6 +456,7 @@ BOOL InitInstance(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (showCommand != 0) {
         UpdateWindow(frame);
         NewDocumentFromPrefs();
+        ReopenSavedPalettes();
     }
     return TRUE;
 }

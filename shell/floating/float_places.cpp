@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kToolMsgReopenPalette = 182;
 constexpr int32_t kLayersPaletteId = 268;
 constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarToolboxWindow = 272;
 constexpr int kLayerBoxId = 4;
 
 WNDPROC gBuiltin[kBuiltinPaletteCount] = {};
@@ -27,6 +28,25 @@ WNDPROC gBuiltin[kBuiltinPaletteCount] = {};
 FourCharCode PlaceCode()
 {
     return FourCharCodeOf("FWPs");
+}
+
+// The pop-up box whose palette the id names: a toolbox attribute box, or the
+// active document's layer box; 0 for palettes of no box.
+HWND FindBuiltinPaletteBox(int32_t paletteId)
+{
+    if (paletteId == kLayersPaletteId) {
+        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
+        return document != 0 ? GetDlgItem(document, kLayerBoxId) : 0;
+    }
+    static constexpr struct {
+        int32_t paletteId;
+        int16_t box;
+    } kBoxes[] = {{260, 1}, {261, 3}, {262, 5}, {263, 6}, {264, 7}, {266, 8}, {267, 9}};
+    HWND toolbox = static_cast<HWND>(GetAppGlobalShort(kVarToolboxWindow));
+    for (const auto& entry : kBoxes)
+        if (entry.paletteId == paletteId)
+            return toolbox != 0 ? GetDlgItem(toolbox, entry.box) : 0;
+    return 0;
 }
 
 void ReopenSavedPalette(const FloatPlaceRecord& place)
@@ -44,13 +64,8 @@ void ReopenSavedPalette(const FloatPlaceRecord& place)
     }
     if (place.paletteId < kPaletteIdFirstBuiltin)
         return;
-    // The Layers palette belongs to the active document's layer box.
-    // (A palette of a toolbox box is torn off its box here too once the
-    // boxes name their palettes.)
-    if (place.paletteId == kLayersPaletteId) {
-        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
-        if (HWND box = document != 0 ? GetDlgItem(document, kLayerBoxId) : 0)
-            TearOffPopupBoxAt(box, &rect);
+    if (HWND box = FindBuiltinPaletteBox(place.paletteId)) {
+        TearOffPopupBoxAt(box, &rect);
         return;
     }
     CreateFloatPaletteAt(BuiltinPaletteProc(static_cast<int16_t>(place.paletteId - kPaletteIdFirstBuiltin)), &rect);
@@ -71,7 +86,7 @@ void SetBuiltinPaletteProc(int16_t index, WNDPROC procedure)
 
 void SaveFloatWindowPositions()
 {
-    RemoveAllAppRecords(PlaceCode(), PlaceCode());
+    RemoveAllDocRecords(PlaceCode(), PlaceCode());
     if (FirstFloatWindow() == 0)
         return;
     Handle place = NewHandleMoveable(sizeof(FloatPlaceRecord));
@@ -89,29 +104,29 @@ void SaveFloatWindowPositions()
         if (bytes == nullptr)
             break;
         std::memcpy(bytes, &record, sizeof record);
-        if (AddAppRecord(PlaceCode(), PlaceCode(), place, id, nullptr))
+        if (AddDocRecord(PlaceCode(), PlaceCode(), place, id, nullptr))
             ++id;
         // The store keeps its own copy; the handle serves the next record.
-        DetachAppRecord(place);
+        DetachDocRecord(place);
     }
     DisposeHandle(place);
 }
 
 void ReopenSavedPalettes()
 {
-    int32_t count = CountAppRecords(PlaceCode(), PlaceCode());
+    int32_t count = CountDocRecords(PlaceCode(), PlaceCode());
     for (int32_t i = 1; i <= count && i <= 0x7FFF; ++i) {
-        Handle record = GetIndAppRecord(PlaceCode(), PlaceCode(), static_cast<int16_t>(i));
+        Handle record = GetIndDocRecord(PlaceCode(), PlaceCode(), static_cast<int16_t>(i));
         if (record == 0)
             continue;
-        // A settings file from outside may hold a short record.
+        // A document from outside may hold a short record.
         const void* bytes = HLock(record);
         if (bytes != nullptr && GetHandleSize(record) >= static_cast<int32_t>(sizeof(FloatPlaceRecord))) {
             FloatPlaceRecord place{};
             std::memcpy(&place, bytes, sizeof place);
             ReopenSavedPalette(place);
         }
-        ReleaseAppRecord(record);
+        ReleaseDocRecord(record);
     }
 }
 

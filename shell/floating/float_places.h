@@ -1,7 +1,7 @@
-// Saved places of the open palettes ('FWPs' records of the settings store),
-// reopening them at start-up, opening a palette at a saved rectangle and
-// tearing a pop-up box's palette off there; the table of built-in palette
-// procedures that the saved ids name.
+// Saved places of the open palettes ('FWPs' records of the preferences
+// document's record store), reopening them at start-up, opening a palette at
+// a saved rectangle and tearing a pop-up box's palette off there; the table
+// of built-in palette procedures that the saved ids name.
 #pragma once
 
 #include <cstdint>

@@ -276,11 +276,11 @@ protected:
     void SetUp() override
     {
         FloatingTest::SetUp();
-        TheAppRecordStore() = AppRecordStore{};
+        TheDocRecordStore() = DocRecordStore{};
     }
     void TearDown() override
     {
-        RemoveAllAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"));
+        RemoveAllDocRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"));
         SetBuiltinPaletteProc(6, nullptr);
         FloatingTest::TearDown();
     }
@@ -289,11 +289,11 @@ protected:
 FloatPlaceRecord SavedPlace(int16_t position)
 {
     FloatPlaceRecord place{};
-    Handle record = GetIndAppRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), position);
+    Handle record = GetIndDocRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), position);
     if (record == 0)
         return place;
     std::memcpy(&place, HLock(record), sizeof place);
-    ReleaseAppRecord(record);
+    ReleaseDocRecord(record);
     return place;
 }
 
@@ -308,7 +308,7 @@ TEST_F(FloatPlacesTest, OnlyPalettesWithAnIdAreSavedNewestFirst)
     palette.paletteId = 0x58595A57;
     HWND newest = OpenPalette(300, 150);
     SaveFloatWindowPositions();
-    EXPECT_EQ(CountAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 2);
+    EXPECT_EQ(CountDocRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 2);
     FloatPlaceRecord first = SavedPlace(1);
     FloatPlaceRecord second = SavedPlace(2);
     EXPECT_EQ(first.paletteId, 0x58595A57);
@@ -320,7 +320,7 @@ TEST_F(FloatPlacesTest, OnlyPalettesWithAnIdAreSavedNewestFirst)
     // Saving again replaces the records.
     DestroyWindow(newest);
     SaveFloatWindowPositions();
-    EXPECT_EQ(CountAppRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 1);
+    EXPECT_EQ(CountDocRecords(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs")), 1);
 }
 
 TEST_F(FloatPlacesTest, ReopeningPutsABuiltinPaletteBackUnlessItsCaptionIsOffTheDesktop)
@@ -351,8 +351,8 @@ TEST_F(FloatPlacesTest, AShortSavedRecordIsSkipped)
     ASSERT_NE(shortRecord, 0);
     int32_t id = 262;
     std::memcpy(HLock(shortRecord), &id, sizeof id);
-    ASSERT_EQ(AddAppRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), shortRecord, 1, nullptr), 1);
-    DetachAppRecord(shortRecord);
+    ASSERT_EQ(AddDocRecord(FourCharCodeOf("FWPs"), FourCharCodeOf("FWPs"), shortRecord, 1, nullptr), 1);
+    DetachDocRecord(shortRecord);
     DisposeHandle(shortRecord);
     ReopenSavedPalettes();
     EXPECT_EQ(FirstFloatWindow(), 0);
