@@ -795,7 +795,7 @@ int16_t SaveDocumentCommand(int16_t saveAs)
         SaveTypeName(type, typeName, sizeof typeName);
         LoadProgramString(kPrefsTypeName, prefsName, sizeof prefsName);
         // A preferences document also keeps the floating palettes' places.
-        if (strcasecmp(typeName, prefsName) == 0)
+        if (lstrcmpi(typeName, prefsName) == 0)
             SaveFloatWindowPositions();
         uint8_t scratch[80];
         if (WriteDocument(file, scratch) != 0) {

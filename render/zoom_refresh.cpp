@@ -16,6 +16,7 @@
 #include "render/port_procs.h"
 #include "shell/document/document_scrolling.h"
 #include "shell/document/document_window.h"
+#include "shell/palettes/zoom_palette.h"
 #include "win/user_dialog.h"
 #include "win/user_paint.h"
 
@@ -81,8 +82,7 @@ void RefreshZoomDisplay()
 {
     if (HWND window = GetActiveDocWindow())
         UpdateDocumentScrollBars(window);
-    // The toolbox's zoom box and its torn-off slider follow here once the
-    // toolbox exists.
+    UpdateZoomBoxDisplay();
 }
 
 void RefreshAfterZoom()

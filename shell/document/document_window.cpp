@@ -15,10 +15,12 @@
 #include "shell/document/document_scrolling.h"
 #include "shell/dialogs/popup_box.h"
 #include "shell/document/named_views.h"
+#include "shell/document/rulers.h"
 #include "shell/floating/float_places.h"
 #include "shell/floating/float_window.h"
 #include "shell/palettes/layers_palette.h"
 #include "shell/palettes/tool_selection.h"
+#include "shell/palettes/toolbox.h"
 #include "shell/frame/frame_window.h"
 #include "win/gdi.h"
 #include "win/resource.h"
@@ -109,6 +111,7 @@ void Activate(HWND hwnd, LPARAM lParam)
     if (!LoadDocumentState(hwnd))
         return;
     DragAcceptFiles(hwnd, TRUE);
+    ShowAllFloatWindows();
     RefreshForActiveDocument();
 }
 
@@ -278,6 +281,8 @@ void RefreshForActiveDocument()
     if (HWND toolbox = ToolboxWindow())
         RedrawWindow(toolbox, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN);
     RefreshAllPalettes();
+    if (HWND window = GetActiveDocWindow())
+        ShowRulers(window, TheDocumentState().rulersShown);
     RebuildViewsMenu();
     RebuildLayerMenus();
 }
@@ -396,6 +401,16 @@ LRESULT DOCWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ScrollDocument(hwnd, static_cast<HWND>(HIWORD(lParam)), static_cast<int16_t>(wParam),
                        message == WM_VSCROLL ? 1 : 0, static_cast<int16_t>(LOWORD(lParam)));
         return 0;
+    case WM_DESTROY: {
+        LRESULT result = DefMDIChildProc(hwnd, message, wParam, lParam);
+        // With the last document gone the palettes have nothing to act on.
+        if (OpenDocumentCount() == 0) {
+            HighlightToolButton(0);
+            InvalidateToolbox();
+            HideAllFloatWindows();
+        }
+        return result;
+    }
     case WM_MDIACTIVATE:
         if (wParam)
             Activate(hwnd, lParam);

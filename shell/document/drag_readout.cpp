@@ -21,6 +21,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/document/drag_move.h"
 #include "shell/document/info_bar.h"
+#include "shell/document/size_readout.h"
 #include "shell/document/track_feedback.h"
 #include "win/system.h"
 #include "core/input_state.h"
@@ -238,9 +239,8 @@ void UpdateDragReadout(intptr_t value)
     POINT pointer{0, 0};
     int16_t kind = GetAppGlobalShort(kVarReadoutKind);
     bool infoShown = doc.displayFlag238 != 0;
-    // The Size label joins the bar and the rulers here once the Show/Hide
-    // Size switch is built.
-    if (!infoShown && doc.rulersShown == 0) {
+    bool sizeShown = SizeReadoutShown();
+    if (!infoShown && doc.rulersShown == 0 && !sizeShown) {
         SnappedPointerForReadout(&pointer);
         SetAppGlobalShort(kVarReadoutKind, kReadoutPointer);
         return;
@@ -257,7 +257,7 @@ void UpdateDragReadout(intptr_t value)
         if (infoShown)
             ShowSelectionDescription();
         gReadout.describing = infoShown;
-    } else if (infoShown) {
+    } else if (infoShown || sizeShown) {
         DWORD now = GetTickCount();
         bool moved = pointer.x != gReadout.lastCursor.x || pointer.y != gReadout.lastCursor.y;
         int16_t snap = GetTrackState().pointConstrained;
@@ -281,7 +281,10 @@ void UpdateDragReadout(intptr_t value)
             } else {
                 FormatDragReadout(kind, value, pointer, text);
             }
-            ShowText(text);
+            if (infoShown)
+                ShowText(text);
+            if (sizeShown)
+                ShowSizeReadout(text[0], SizeReadoutSplit(text), reinterpret_cast<const char*>(text + 1), pointer);
         }
     }
     SetAppGlobalShort(kVarReadoutKind, kReadoutPointer);

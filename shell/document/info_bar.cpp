@@ -1,4 +1,5 @@
 #include "shell/document/info_bar.h"
+#include "shell/document/info_items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,13 +467,17 @@ LRESULT INFOWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         DeleteObject(brush);
         return 1;
     }
-    case WM_LBUTTONDOWN:
-        // With one object selected its description is shown and the pop-up
-        // of its measurements (TrackPalettePopupAt) opens here, its choice
-        // placed as text (PlaceInfoItem), once the palette pop-ups are built.
-        if (GetSelectionState() != kSelectionNone && CountSelected() == 1)
-            ShowSelectionDescription();
+    case WM_LBUTTONDOWN: {
+        // One selected object offers its measurements to place as text.
+        if (GetSelectionState() == kSelectionNone || CountSelected() != 1)
+            return 0;
+        ShowSelectionDescription();
+        int16_t object = GetSelectedObject(0);
+        int16_t row = TrackInfoItemsPopup(hwnd, object);
+        EraseInfoBar(GetParent(hwnd));
+        PlaceInfoItem(row, object);
         return 0;
+    }
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

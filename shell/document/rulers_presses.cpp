@@ -7,6 +7,7 @@
 #include "core/basalt_services.h"
 #include "core/events.h"
 #include "core/input_state.h"
+#include "document/object_helpers.h"
 #include "document/document_state.h"
 #include "document/guides.h"
 #include "document/guides_drag.h"
@@ -172,7 +173,7 @@ int16_t NewRulerObject(int16_t kind)
 
 void RulerMouseDown(int16_t x, int16_t y, uint16_t modifiers)
 {
-    if (TheDocumentState().mode == kPaintMode)
+    if (CheckFreeMemory() != 0 || TheDocumentState().mode == kPaintMode)
         return;
     bool nearCorner = x >= 0 && x < kCornerPress && y >= 0 && y < kCornerPress;
     if ((modifiers & kModifierControl) == 0) {

@@ -131,7 +131,7 @@ void KeyIntoEditedText(int16_t key, uint16_t modifiers)
 // the change of tool ends a text edit too.
 void ReturnToSelectionTool()
 {
-    CommitToolButton(kSelectionToolNumber, nullptr);
+    CommitToolButtonAndNotify(kSelectionToolNumber, nullptr);
 }
 
 void LeaveEditingMode()

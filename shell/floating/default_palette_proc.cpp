@@ -244,7 +244,8 @@ LRESULT OnGetValue(HWND content)
 {
     HWND box = LinkedBox(content);
     if (box != 0) {
-        int16_t variable = 0;
+        // Room for the widest variable a palette keeps (a Fixed scale or size).
+        int32_t variable = 0;
         if (SendMessage(box, kPaletteReadVariable, 0, reinterpret_cast<LPARAM>(&variable)))
             return SendMessage(box, kPaletteVariableToCell, 0, reinterpret_cast<LPARAM>(&variable));
     }
@@ -255,7 +256,7 @@ LRESULT OnSetValue(HWND content, int16_t value)
 {
     HWND box = LinkedBox(content);
     if (box != 0) {
-        int16_t variable = 0;
+        int32_t variable = 0;
         if (SendMessage(box, kPaletteCellToVariable, static_cast<WPARAM>(value), reinterpret_cast<LPARAM>(&variable)))
             SendMessage(box, kPaletteWriteVariable, 0, reinterpret_cast<LPARAM>(&variable));
         return 0;

@@ -20,6 +20,7 @@ namespace {
 constexpr int32_t kToolMsgReopenPalette = 182;
 constexpr int32_t kLayersPaletteId = 268;
 constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarToolboxWindow = 272;
 constexpr int kLayerBoxId = 4;
 
 WNDPROC gBuiltin[kBuiltinPaletteCount] = {};
@@ -27,6 +28,25 @@ WNDPROC gBuiltin[kBuiltinPaletteCount] = {};
 FourCharCode PlaceCode()
 {
     return FourCharCodeOf("FWPs");
+}
+
+// The pop-up box whose palette the id names: a toolbox attribute box, or the
+// active document's layer box; 0 for palettes of no box.
+HWND FindBuiltinPaletteBox(int32_t paletteId)
+{
+    if (paletteId == kLayersPaletteId) {
+        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
+        return document != 0 ? GetDlgItem(document, kLayerBoxId) : 0;
+    }
+    static constexpr struct {
+        int32_t paletteId;
+        int16_t box;
+    } kBoxes[] = {{260, 1}, {261, 3}, {262, 5}, {263, 6}, {264, 7}, {266, 8}, {267, 9}};
+    HWND toolbox = static_cast<HWND>(GetAppGlobalShort(kVarToolboxWindow));
+    for (const auto& entry : kBoxes)
+        if (entry.paletteId == paletteId)
+            return toolbox != 0 ? GetDlgItem(toolbox, entry.box) : 0;
+    return 0;
 }
 
 void ReopenSavedPalette(const FloatPlaceRecord& place)
@@ -44,13 +64,8 @@ void ReopenSavedPalette(const FloatPlaceRecord& place)
     }
     if (place.paletteId < kPaletteIdFirstBuiltin)
         return;
-    // The Layers palette belongs to the active document's layer box.
-    // (A palette of a toolbox box is torn off its box here too once the
-    // boxes name their palettes.)
-    if (place.paletteId == kLayersPaletteId) {
-        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
-        if (HWND box = document != 0 ? GetDlgItem(document, kLayerBoxId) : 0)
-            TearOffPopupBoxAt(box, &rect);
+    if (HWND box = FindBuiltinPaletteBox(place.paletteId)) {
+        TearOffPopupBoxAt(box, &rect);
         return;
     }
     CreateFloatPaletteAt(BuiltinPaletteProc(static_cast<int16_t>(place.paletteId - kPaletteIdFirstBuiltin)), &rect);

@@ -1,8 +1,7 @@
 // Saved places of the open palettes ('FWPs' records of the preferences
-// document's store),
-// reopening them at start-up, opening a palette at a saved rectangle and
-// tearing a pop-up box's palette off there; the table of built-in palette
-// procedures that the saved ids name.
+// document's record store), reopening them at start-up, opening a palette at
+// a saved rectangle and tearing a pop-up box's palette off there; the table
+// of built-in palette procedures that the saved ids name.
 #pragma once
 
 #include <cstdint>

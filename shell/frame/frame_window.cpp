@@ -18,7 +18,10 @@
 #include "shell/app/interface_drawing.h"
 #include "shell/app/startup.h"
 #include "shell/app/three_d_objects.h"
+#include "document/document_windows.h"
 #include "shell/document/view_window.h"
+#include "shell/floating/float_window.h"
+#include "shell/floating/palette_frame.h"
 #include "shell/frame/background_menu_load.h"
 #include "shell/frame/clipboard_commands.h"
 #include "shell/frame/menu_dispatch.h"
@@ -161,13 +164,30 @@ void OnActivate(HWND hwnd, WPARAM wParam, LPARAM lParam)
 void OnActivateApp(HWND hwnd, BOOL active)
 {
     if (active) {
+        if (OpenDocumentCount() > 0)
+            ShowAllFloatWindows();
         ResetImeCaretCache();
         ForgetCachedWindowBits(gFrame.bitsCache, hwnd);
         HWND popup = GetLastActivePopup(hwnd);
         SendMessage(popup != 0 ? popup : hwnd, WM_NCACTIVATE, TRUE, 0);
         return;
     }
+    HideAllFloatWindows();
     SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
+}
+
+// The caption stays active while a palette or pop-up takes the activation;
+// the palettes are usable only while the frame is active.
+bool OnNcActivate(BOOL active, LPARAM lParam)
+{
+    HWND other = static_cast<HWND>(LOWORD(lParam));
+    if (!active && other != 0 && (IsFloatWindow(other) || IsPopupMenuWindow(other)))
+        return true;
+    if (active)
+        EnableAllFloatWindows();
+    else
+        DisableAllFloatWindows();
+    return false;
 }
 
 void OnInitMenu()
@@ -334,6 +354,10 @@ LRESULT APPLWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (static_cast<HWND>(wParam) != hwnd)
             RestoreCachedWindowBits(gFrame.bitsCache, hwnd);
         return 0;
+    case WM_NCACTIVATE:
+        if (OnNcActivate(static_cast<BOOL>(wParam), lParam))
+            return TRUE;
+        return PassOn(hwnd, message, wParam, lParam);
     case WM_ACTIVATEAPP:
         OnActivateApp(hwnd, static_cast<BOOL>(wParam));
         return PassOn(hwnd, message, wParam, lParam);

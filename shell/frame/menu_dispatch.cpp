@@ -20,6 +20,7 @@
 #include "shell/document/info_bar.h"
 #include "shell/document/named_views.h"
 #include "shell/document/rulers.h"
+#include "shell/document/size_readout.h"
 #include "shell/editing/clear_command.h"
 #include "shell/editing/lock_command.h"
 #include "shapes/pointedit/point_commands.h"
@@ -500,6 +501,10 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     case 4865:
         variable = kVarInfoBar;
         break;
+    case 4866:
+        AddToChangeCounter(2);
+        SetSizeReadoutShown(!SizeReadoutShown());
+        return;
     case 4867:
         variable = kVarGridShown;
         break;

@@ -1,6 +1,7 @@
 #include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/menu_state.h"
 #include "shell/frame/window_palettes.h"
+#include "shell/document/size_readout.h"
 #include "shell/document/actual_size_view.h"
 #include "shell/editing/lock_command.h"
 #include "shell/palettes/tool_palettes.h"
@@ -365,10 +366,8 @@ void UpdateShowHideMenu(HMENU popup, const EventRecord*)
     if (!HaveDocuments())
         return;
     EnableItemRange(popup, 1, 5);
-    // Size shows the floating size readout beside the pointer, which this
-    // program does not draw yet: the item stays grey until it does.
-    EnableItem(popup, 4866, false);
     CheckPosition(popup, 1, GetAppGlobalByte(kVarInfoBar) != 0);
+    CheckPosition(popup, 2, SizeReadoutShown());
     CheckPosition(popup, 3, GetAppGlobalByte(kVarGridShown) != 0);
     CheckPosition(popup, 4, GetAppGlobalByte(kVarPageBreaks) != 0);
     CheckPosition(popup, 5, GetAppGlobalByte(kVarRulersShown) != 0);

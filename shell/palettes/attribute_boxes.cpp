@@ -8,6 +8,7 @@
 #include "shell/palettes/dash_arrow_palettes.h"
 #include "shell/palettes/patterns_palette.h"
 #include "shell/palettes/pen_palettes.h"
+#include "shell/palettes/zoom_palette.h"
 #include "win/user_message.h"
 #include "win/user_dialog.h"
 
@@ -33,8 +34,7 @@ const BoxPlan kBoxes[] = {
     {kDashBoxId, {2, 204, 50, 221}, DashesPaletteProc},
     {kArrowheadsBoxId, {2, 223, 50, 240}, ArrowheadsPaletteProc},
     {kPenModeBoxId, {2, 242, 50, 259}, PenModePaletteProc},
-    // The zoom box (id 9, at 1, 261, 50, 279) joins here once the zoom
-    // palette procedure is built.
+    {kZoomBoxId, {1, 261, 50, 279}, ZoomBoxPaletteProc},
 };
 
 // One box added by a tool module.

@@ -208,6 +208,7 @@ constexpr uint16_t kCtrlOrMiddle = 0x0818;
 constexpr uint16_t kCtrlModifier = 0x0008;
 constexpr uint16_t kShiftOrSecondary = 0x0206;
 constexpr int32_t kToolMsgPress = 101;
+constexpr int32_t kToolMsgToolTakenOver = -69;
 constexpr int32_t kToolMsgAlignClick = 62;
 constexpr int32_t kToolMsgPrepareItem = 18;
 constexpr int32_t kToolMsgExecuteItem = 19;
@@ -739,6 +740,24 @@ void SetCurrentTool(int16_t number)
 void CommitToolButton(int16_t number, const EventRecord* event)
 {
     DispatchToolButton(kPaletteCommit, ButtonIdForTool(number, CurrentToolCode()), event, nullptr);
+}
+
+void CommitToolButtonAndNotify(int16_t number, const EventRecord* event)
+{
+    const uint32_t before = CurrentToolCode();
+    CommitToolButton(number, event);
+    if (before != FourCharCodeOf("DIMN"))
+        return;
+    int16_t tool = FindToolIndex(before);
+    if (tool < 0)
+        return;
+    // The dimensioning tool hears that another tool took over; the record
+    // names it by its index, the rest is the tool's own business.
+    struct {
+        int16_t toolIndex;
+        int16_t unused[7];
+    } record{tool, {}};
+    SendToolMessage(tool, &record, kToolMsgToolTakenOver, 0);
 }
 
 void UpdateToolKindFlags()

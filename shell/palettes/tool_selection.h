@@ -60,6 +60,9 @@ void HighlightToolButton(uint16_t id);
 void SetCurrentTool(int16_t number);
 // Service 602: as a click on the tool's button.
 void CommitToolButton(int16_t number, const EventRecord* event);
+// CommitToolButton, then, when the module tool in force before was the
+// dimensioning tool 'DIMN', that tool is told (message -69).
+void CommitToolButtonAndNotify(int16_t number, const EventRecord* event);
 // Service 912: the object and effect group buttons show item 1 while their
 // group has tools, else nothing.
 void UpdateToolKindFlags();

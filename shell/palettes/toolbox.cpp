@@ -14,6 +14,7 @@
 #include "shell/palettes/attribute_boxes.h"
 #include "shell/palettes/tool_palettes.h"
 #include "shell/palettes/tool_selection.h"
+#include "shell/palettes/zoom_palette.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -106,6 +107,7 @@ HWND CreateToolbox(HWND frame)
     SetBuiltinPaletteProc(1, PaintToolsPaletteProc);
     SetBuiltinPaletteProc(2, ObjectToolsPaletteProc);
     SetBuiltinPaletteProc(3, EffectToolsPaletteProc);
+    SetBuiltinPaletteProc(11, ZoomBoxPaletteProc);
     SetBuiltinPaletteProc(13, LassoPaletteProc);
     SetBuiltinPaletteProc(14, MarqueePaletteProc);
     SetBuiltinPaletteProc(15, SprayShapePalette);
