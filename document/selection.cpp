@@ -18,6 +18,8 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection_handles.h"
+#include "shapes/effects/effect_data.h"
+#include "shapes/effects/effect_frame.h"
 #include "shapes/pointedit/point_edit_list.h"
 
 namespace {
@@ -155,8 +157,8 @@ void ClearSelection()
         if (data)
             std::memcpy(firstIds, data, size < sizeof firstIds ? size : sizeof firstIds);
     }
-    // Ending state 97 applies and closes the special-effect edit here once the
-    // effect editor exists.
+    if (GetSelectionState() == kSelectionStateEffect)
+        CloseSpecialEffectEdit();
     if (GetSelectionState() != kSelectionNone) {
         int16_t count = CountSelected();
         for (int16_t i = 0; i < count; ++i)
