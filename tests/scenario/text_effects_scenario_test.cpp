@@ -4,11 +4,13 @@
 // text redoes the effect for the new text, and saved documents keep it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/app_globals.h"
 #include "core/four_char_code.h"
 #include "core/tool_interface.h"
 #include "core/tool_table.h"
@@ -19,6 +21,7 @@
 #include "document/object_tree.h"
 #include "document/selection.h"
 #include "shapes/effects/effect_data.h"
+#include "shell/frame/frame_window.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/effect_mapping.h"
 #include "shapes/effects/text_outlines.h"
@@ -27,6 +30,7 @@
 #include "tests/support/temp_dir.h"
 #include "text/text_attributes.h"
 #include "win/global_memory.h"
+#include "win/testing/display.h"
 #include "win/user.h"
 
 using namespace scenario;
@@ -123,7 +127,7 @@ TEST(TextEffectsScenario, ASkewedTextKeepsItsFrameSoTheNextSkewGoesOnFromItAndAS
     TempDir folder;
     const std::string path = folder.file("skewed.mrs");
     std::vector<COLORREF> twice, once;
-    int ink = 0, rightAfterUndo = 0, reopenedRemembered = -2;
+    int ink = 0, rightAfterUndo = 0, rightAfterRedo = 0, rightAfterDrag = 0, reopenedRemembered = -2;
     LongPt restoredCorner{}, reopenedCorner{};
     EffectDataRecord stored{};
     Script user;
@@ -176,8 +180,11 @@ TEST(TextEffectsScenario, ASkewedTextKeepsItsFrameSoTheNextSkewGoesOnFromItAndAS
         reopenedRemembered = RememberedEffectHandle();
     });
     user.Drag({235, 127}, {205, 127});
+    user.Do([&] { rightAfterDrag = Right(TopObjectAt(0)); });
     user.Menu(kUndo);
     user.Do([&] { rightAfterUndo = Right(TopObjectAt(0)); });
+    user.Menu(kUndo);
+    user.Do([&] { rightAfterRedo = Right(TopObjectAt(0)); });
     user.Quit({IDNO});
     ASSERT_EQ(user.Run(), 0);
 
@@ -195,6 +202,8 @@ TEST(TextEffectsScenario, ASkewedTextKeepsItsFrameSoTheNextSkewGoesOnFromItAndAS
     EXPECT_EQ(Whole(reopenedCorner.h), 235);
     EXPECT_EQ(reopenedRemembered, 2);
     EXPECT_EQ(rightAfterUndo, 235) << "undo gives back the text as the earlier run left it";
+    EXPECT_NEAR(rightAfterDrag, 205, 1);
+    EXPECT_EQ(rightAfterRedo, rightAfterDrag) << "and redo the last drag";
 
     std::vector<std::string> reopened = ReopenInFreshProgram(path);
     ASSERT_EQ(reopened.size(), 3u);
@@ -312,6 +321,83 @@ TEST(TextEffectsScenario, SkewedOutlinesOfATextFollowAnEditOfTheTextAndAreRedone
     ASSERT_EQ(reopened.size(), 2u);
     EXPECT_NE(reopened[1].find("kind 55 bounds (100+"), std::string::npos) << reopened[1];
     EXPECT_NE(reopened[1].find(", " + std::to_string(editedRight) + "+"), std::string::npos) << reopened[1];
+}
+
+// A skewed text's effect data damaged one way before it is saved.
+struct Damage {
+    const char* name;
+    size_t offset; // in the effect data
+    uint32_t value;
+};
+
+TEST(TextEffectsScenario, DamagedEffectDataInADocumentIsRefusedAndTheOpenDrawingStays)
+{
+    TempDir folder;
+    const std::string good = folder.file("good.mrs");
+    const Damage damages[] = {
+        {"frame_longer_than_the_data", offsetof(EffectDataRecord, frameSize), 0x7FFFFFF0u},
+        {"frame_too_short_for_a_header", offsetof(EffectDataRecord, frameSize), 4u},
+        {"more_points_than_the_frame_holds", sizeof(EffectDataRecord) + 4, 0x10000u},
+        {"a_frame_of_two_points", sizeof(EffectDataRecord) + 4, 2u},
+    };
+    std::vector<std::string> paths;
+    Script maker;
+    TypeText(maker, {100, 100}, "Skewed");
+    SkewText(maker, {185, 127}, 30);
+    maker.Click(kEmptyPaper);
+    maker.SaveAs(good);
+    for (const Damage& d : damages) {
+        paths.push_back(folder.file("bad" + std::to_string(paths.size()) + ".mrs"));
+        maker.Do([&d] {
+            const int16_t holder = GetObjectRecord(TopObjectAt(0))->effectData;
+            ASSERT_GT(holder, 1);
+            auto* bytes = static_cast<uint8_t*>(GetObjectDataPtr(holder));
+            ASSERT_GE(GetObjectRecord(holder)->dataSize, d.offset + 4);
+            std::memcpy(bytes + d.offset, &d.value, 4);
+        });
+        maker.SaveAs(paths.back());
+        maker.Do([] {
+            // The next damage starts from sound data again.
+            const int16_t holder = GetObjectRecord(TopObjectAt(0))->effectData;
+            auto* bytes = static_cast<uint8_t*>(GetObjectDataPtr(holder));
+            const uint32_t frameSize = 48, count = 5;
+            std::memcpy(bytes + offsetof(EffectDataRecord, frameSize), &frameSize, 4);
+            std::memcpy(bytes + sizeof(EffectDataRecord) + 4, &count, 4);
+        });
+    }
+    maker.Quit();
+    ASSERT_EQ(maker.Run(), 0);
+
+    std::vector<std::string> kept;
+    std::vector<std::string> alerts;
+    std::vector<int16_t> documents;
+    Script user;
+    user.Do([&] { kept = DescribeDocument(); });
+    for (const std::string& bad : paths) {
+        user.Menu(kOpen);
+        user.AnswerFileDialog(bad);
+        user.Do([&] {
+            HWND box = GetActiveWindow();
+            char caption[128] = {};
+            if (box != FrameWindow())
+                GetWindowText(box, caption, sizeof caption);
+            alerts.push_back(caption);
+            PostMessage(box, WM_COMMAND, IDOK, 0);
+        });
+        user.Do([&] {
+            documents.push_back(GetAppGlobalShort(28));
+            EXPECT_EQ(DescribeDocument(), kept) << "the open drawing is as it was";
+        });
+    }
+    user.Quit();
+    EXPECT_EQ(user.Run(Dos(good)), 0);
+    ASSERT_EQ(alerts.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_FALSE(alerts[i].empty()) << damages[i].name << " was opened without a word";
+        EXPECT_EQ(documents[i], 1) << damages[i].name;
+    }
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_NE(kept[1].find("kind 55"), std::string::npos) << "the sound document opens";
 }
 
 } // namespace
