@@ -19,6 +19,7 @@
 #include "document/undo_record.h"
 #include "render/default_service_procs.h"
 #include "render/document_draw.h"
+#include "shapes/effects/arc_wedge.h"
 #include "shapes/effects/effect_data.h"
 #include "shapes/effects/effect_mapping.h"
 #include "shapes/effects/effect_state.h"
@@ -386,8 +387,8 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
             DisposeHandle(static_cast<Handle>(from.points));
         if (converted != 0)
             return -3;
-        // A filled arc with a source becomes a filled wedge and its stroke
-        // (a container of two paths) here once arcs can be split so.
+        if (code == kCodeArc && !SplitFilledArc(object))
+            return -3;
         if (HasSourceCopy(object)) {
             const ObjectRecord* s = GetObjectRecord(GetObjectRecord(object)->linked);
             ObjectRecord* o = GetObjectRecord(object);

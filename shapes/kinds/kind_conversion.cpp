@@ -370,7 +370,10 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
     if (changed) {
         keptArrows = HasArrowheads(object) && GetObjectArrows(object, arrows);
         keptDash = IsObjectDashed(object) && GetObjectDash(object, &dash);
-        GetObjectRecord(object)->param2 ^= kDashToggle;
+        // An arc's word +28 is its extent, which its new points are made
+        // from: the dash bit lives there for the other kinds only.
+        if (GetObjectRecord(object)->kind != kKindArc)
+            GetObjectRecord(object)->param2 ^= kDashToggle;
     }
 
     LongRect frame = ConversionFrame(after);
