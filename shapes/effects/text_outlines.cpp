@@ -1,10 +1,16 @@
 // Outlines of a text from the outlines tool.
 #include "shapes/effects/text_outlines.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "document/layer_lists.h"
 #include "document/object_disposal.h"
+#include "document/object_tree.h"
 #include "document/object_table.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/effect_state.h"
@@ -14,10 +20,50 @@
 
 namespace {
 
+constexpr uint8_t kBoxDrawMode = 8;
+
 void AdoptMembers(int16_t container)
 {
     for (int16_t member : ContainerMembers(container))
         GetObjectRecord(member)->parent = container;
+}
+
+// Outlines carry only the glyphs: a text's fill or framing pen is a
+// rectangle of the text's own below them.
+bool TextHasBox(const ObjectRecord* text)
+{
+    const bool pen = text->penWidth != 0 || text->penHeight != 0 || text->penWidthFrac != 0
+                     || text->penHeightFrac != 0;
+    return text->fillPattern != 0 || (pen && text->penPattern != 0);
+}
+
+void PutTextBoxFirst(int16_t outlines, int16_t text)
+{
+    std::vector<int16_t> members = ContainerMembers(outlines);
+    const int16_t box = NewObjectId();
+    if (box < 2)
+        return;
+    RemoveObjectFromLayer(box);
+    ObjectRecord* b = GetObjectRecord(box);
+    const int16_t slot = b->zIndex;
+    std::memcpy(b, GetObjectRecord(text), sizeof *b);
+    b->kind = kKindRectangle;
+    b->drawMode = kBoxDrawMode;
+    b->linked = 0;
+    b->companion = 0;
+    b->effectData = 0;
+    b->nextAttached = 0;
+    b->dataSize = 0;
+    b->dataOffset = 0;
+    b->dataBlock = 0;
+    b->parent = 0;
+    b->zIndex = slot;
+    // Members are kept in the order of their zIndex words.
+    int16_t lowest = 0;
+    for (int16_t member : members)
+        lowest = std::min(lowest, GetObjectRecord(member)->zIndex);
+    GetObjectRecord(box)->zIndex = static_cast<int16_t>(lowest - 1);
+    AddObjectToContainer(outlines, box);
 }
 
 } // namespace
@@ -39,6 +85,8 @@ bool MakeTextOutlines(int16_t object)
         return false;
     if (GetObjectRecord(outlines)->kind != kKindContainer)
         GetObjectRecord(outlines)->attachFlag = kind;
+    else if (TextHasBox(GetObjectRecord(object)))
+        PutTextBoxFirst(outlines, object);
     SwapObjectRecords(object, outlines);
     ObjectRecord* r = GetObjectRecord(object);
     ObjectRecord* old = GetObjectRecord(outlines);

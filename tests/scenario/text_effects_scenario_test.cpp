@@ -24,6 +24,7 @@
 #include "shell/frame/frame_window.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/effect_mapping.h"
+#include "shapes/effects/object_frames.h"
 #include "shapes/effects/text_outlines.h"
 #include "shapes/geometry/point_block.h"
 #include "tests/scenario/scenario.h"
@@ -223,6 +224,7 @@ void FakeOutlinesTool(int32_t message, ToolParamBlock* block, int32_t* result)
     const int16_t box = NewObjectId();
     InitObjectRecord(kKindRectangle, box);
     SetObjectLongRect(&bounds, box);
+    GetObjectRecord(box)->fillPattern = 0;
     const int16_t group = NewObjectId();
     InitObjectRecord(kKindContainer, group);
     RemoveObjectFromLayer(box);
@@ -321,6 +323,44 @@ TEST(TextEffectsScenario, SkewedOutlinesOfATextFollowAnEditOfTheTextAndAreRedone
     ASSERT_EQ(reopened.size(), 2u);
     EXPECT_NE(reopened[1].find("kind 55 bounds (100+"), std::string::npos) << reopened[1];
     EXPECT_NE(reopened[1].find(", " + std::to_string(editedRight) + "+"), std::string::npos) << reopened[1];
+}
+
+TEST(TextEffectsScenario, TheOutlinesOfAFilledTextHaveTheTextsBoxBelowThem)
+{
+    constexpr int kFillPatternBox = 4;
+    uint8_t textFill = 0;
+    std::vector<int> fills, modes;
+    LongRect textBox{};
+    Script user;
+    InstallOutlinesTool(user);
+    TypeText(user, {100, 100}, "Box");
+    user.Click({110, 110});
+    ChooseInAttributeBox(user, kFillPatternBox, 2);
+    user.Do([&] {
+        GetObjectLongRect(&textBox, TopObjectAt(0));
+        textFill = GetObjectRecord(TopObjectAt(0))->fillPattern;
+    });
+    user.Click({110, 110});
+    user.Menu(kSkew);
+    DragScreen(
+        user, [&] { return ScreenPointOf(textBox.right, textBox.bottom); },
+        [&] { return ScreenPointOf(textBox.right, textBox.bottom, 20); });
+    user.Do([&] {
+        for (int16_t member : ContainerMembers(TopObjectAt(0))) {
+            fills.push_back(GetObjectRecord(member)->fillPattern);
+            modes.push_back(GetObjectRecord(member)->drawMode);
+        }
+    });
+    user.Snapshot("text_effect_outlines_boxed");
+    ExpectStableViewRepaint(user, "text_effect_outlines_boxed");
+    user.Quit({IDNO});
+    ASSERT_EQ(user.Run(), 0);
+
+    ASSERT_NE(textFill, 0) << "the text is filled";
+    ASSERT_EQ(fills.size(), 2u) << "the box and the outlines";
+    EXPECT_EQ(fills[0], textFill) << "the box comes first, with the text's fill";
+    EXPECT_EQ(modes[0], 8);
+    EXPECT_EQ(fills[1], 0);
 }
 
 // A skewed text's effect data damaged one way before it is saved.
