@@ -22,6 +22,7 @@
 #include "document/native_format.h"
 #include "document/native_macintosh.h"
 #include "document/native_reader_tools.h"
+#include "shapes/effects/effect_data.h"
 #include "document/object_data.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
@@ -655,6 +656,9 @@ int16_t CheckObjects()
         }
         if (record->kind == kKindContainer && !ContainerFits(id, count))
             return kNotNativeDocument;
+        // An effected text's frame is read from its effect data.
+        if (record->effectData > 0 && !EffectDataFits(record->effectData))
+            return kNotNativeDocument;
     }
     if (!ContainersFormTrees(count))
         return kNotNativeDocument;
@@ -1087,6 +1091,7 @@ int16_t ReadDocumentWith(Reader& r)
     ReattachParkedToolObjects();
     if (r.mac)
         TheDocumentState().pageLayoutFlags |= 1;
+    FixReadTextEffects();
     SizeHiddenContainerTable();
     AnnounceReadToolObjects();
     if (CheckDocumentHeap() == 0) {

@@ -15,7 +15,11 @@ int16_t OfferReadToolObject(int16_t object);
 // refusal parks it again, an acceptance redraws it.
 void ReattachParkedToolObjects();
 
+// After a read: a picture or group made from a text by an effect has the
+// effect redone for the text as read (a tool's group tells its tool, 94).
+void FixReadTextEffects();
+
 // After a read: every child of the hidden container is announced to the tools
 // that follow document reads (184), and a group or external object showing
-// attached text tells its tool the text's rectangle (94).
+// attached text is fixed as FixReadTextEffects fixes it.
 void AnnounceReadToolObjects();

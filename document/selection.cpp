@@ -18,6 +18,7 @@
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection_handles.h"
+#include "shapes/effects/effect_data.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shapes/geometry/path_bounds.h"

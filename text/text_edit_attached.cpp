@@ -18,9 +18,11 @@
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/mac_primitives_rect.h"
+#include "shapes/effects/effect_data.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/object_frames.h"
 #include "shapes/effects/rotation.h"
+#include "shapes/effects/scale_to_bounds.h"
 #include "text/text_edit.h"
 #include "text/text_edit_internal.h"
 #include "text/text_layout.h"
@@ -69,6 +71,37 @@ void StashRatios(int16_t owner, int16_t text)
         GetObjectLongRect(&t, text);
     Fixed ratios[2] = {FixDiv(o.bottom - o.top, t.bottom - t.top), FixDiv(o.right - o.left, t.right - t.left)};
     std::memcpy(GetObjectRecord(text)->foreColor, ratios, sizeof ratios);
+}
+
+// The owner follows its edited text: its effect is redone for the new text
+// (or, without effect data, it becomes the text again) and it keeps the size
+// ratios it had to the effect's result.
+void RefitOwnerToText(int16_t ownerId, int16_t textId)
+{
+    Fixed ratios[2];
+    std::memcpy(ratios, GetObjectRecord(textId)->foreColor, sizeof ratios);
+    CopyColorsToAttachedText(ownerId);
+    const bool hasData = GetObjectRecord(ownerId)->effectData != 0;
+    const int16_t redone = hasData ? ReapplyTextEffect(ownerId) : int16_t{0};
+    if (redone == 0) {
+        RevertObjectEffect(ownerId);
+        return;
+    }
+    LongRect r;
+    GetObjectLongRect(&r, ownerId);
+    LongRect sized{r.top, r.left, r.top + FixMul(r.bottom - r.top, ratios[0]),
+                   r.left + FixMul(r.right - r.left, ratios[1])};
+    if (std::memcmp(&sized, &r, sizeof r) == 0)
+        return;
+    const ObjectRecord* owner = GetObjectRecord(ownerId);
+    if (owner->kind == kKindPicture) {
+        SetObjectLongRect(&sized, ownerId);
+        return;
+    }
+    if (owner->kind == kKindContainer && owner->toolCode == 0 && IsObjectIdInUse(owner->effectData)
+        && GetObjectRecord(owner->effectData)->dataSize >= sizeof r)
+        std::memcpy(GetObjectDataPtr(owner->effectData), &r, sizeof r);
+    ScaleSingleObjectToRect(ownerId, &sized, 1);
 }
 
 } // namespace
@@ -163,12 +196,7 @@ void RestoreAttachedTextOwner(int16_t ownerId, int16_t textId, int16_t refit, RE
 
     const ObjectRecord* owner = GetObjectRecord(ownerId);
     if (refit != 0) {
-        CopyColorsToAttachedText(ownerId);
-        // With effect data the effect is redone for the edited text here
-        // (ReapplyTextEffect, then the owner scaled by the stored ratios);
-        // without, there is nothing to redo and the owner becomes its text.
-        if (owner->effectData == 0)
-            RevertObjectEffect(ownerId);
+        RefitOwnerToText(ownerId, textId);
     } else if (IsToolOwner(owner)) {
         SendToolMessage(ToolIndexOfObject(ownerId), invalid, kMsgAttachedEdited, ownerId);
     } else {

@@ -525,9 +525,3 @@ void ReshapeMouseDown(POINT point)
     }
     SetWideOpenClip();
 }
-
-void CloseSpecialEffectEdit()
-{
-    DisposeEffectFrame();
-    SetRememberedEffectHandle(-1);
-}

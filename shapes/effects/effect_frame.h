@@ -29,6 +29,3 @@ int16_t TrackEffectHandle(int16_t object, int16_t handle);
 int16_t ApplyEffectDrag(int16_t object, int16_t handle, Handle working, LongPt oldCorner);
 // The view's mouse-down while an effect runs.
 void ReshapeMouseDown(POINT point);
-// Ends the effect whose handles were edited (each drag has applied it): its
-// frame and remembered handle go.
-void CloseSpecialEffectEdit();

@@ -72,6 +72,13 @@ void FixedCornerOf(int16_t corner, bool vertical, int16_t* fixedCorner, int16_t*
     *edge = vertical ? kVerticalEdge[corner] : kHorizontalEdge[corner];
 }
 
+bool ShowsTextOutlines(int16_t object)
+{
+    const ObjectRecord* r = GetObjectRecord(object);
+    return r->kind == kKindContainer && r->toolCode == 0 && HasSourceCopy(object)
+           && GetObjectRecord(r->linked)->kind == kKindText;
+}
+
 void MapLine(int16_t line, int16_t kind)
 {
     LongRect ends;
@@ -135,7 +142,9 @@ int16_t MapObject(int16_t object, int16_t prepared, int depth)
     }
     const int16_t kind = CurrentEffectKind();
     ObjectRecord* r = GetObjectRecord(object);
-    r->attachFlag = kind;
+    // Outlines of a text stay bound to it: their text can still be edited.
+    if (!ShowsTextOutlines(object))
+        r->attachFlag = kind;
     switch (r->kind) {
     case kKindPaint:
         return ApplyEffectToPaintObject(object);

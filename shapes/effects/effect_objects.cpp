@@ -7,6 +7,7 @@
 #include "core/app_globals.h"
 #include "core/four_char_code.h"
 #include "core/tool_messages.h"
+#include "document/document_state.h"
 #include "document/duplicate.h"
 #include "win/global_memory.h"
 #include "document/groups.h"
@@ -18,12 +19,15 @@
 #include "document/undo_record.h"
 #include "render/default_service_procs.h"
 #include "render/document_draw.h"
+#include "shapes/effects/arc_wedge.h"
+#include "shapes/effects/effect_data.h"
 #include "shapes/effects/effect_mapping.h"
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/flip.h"
 #include "shapes/effects/object_frames.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation_state.h"
+#include "shapes/effects/text_outlines.h"
 #include "shapes/effects/text_paint_rendering.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_rotation.h"
@@ -61,7 +65,8 @@ int16_t DuplicateWithUndoQuestion(int16_t object)
     int16_t copy = DuplicateObject(object);
     if (copy > 0)
         return copy;
-    if (AskContinueWithoutUndo() == 0)
+    // Only a pending undo can be given up for the memory it holds.
+    if (TheDocumentState().undoKind == kUndoNone || AskContinueWithoutUndo() == 0)
         return -1;
     ClearUndo();
     return DuplicateObject(object);
@@ -353,12 +358,13 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
     if (code == kCodeText && r->kind == kKindText) {
         // Without the outlines tool the text becomes a paint object of its
         // drawn lines; turned, it starts from its unturned lines.
-        if (CurrentEffectKind() == kEffectFreeRotate) {
+        const bool turning = CurrentEffectKind() == kEffectFreeRotate;
+        if (turning) {
             int16_t bits = 0, angle = 0;
             if (ReadTextFlip(object, &bits, &angle))
                 WriteTextFlip(object, bits, 0);
         }
-        if (RenderTextAsPaintObject(object) != 0)
+        if ((turning || !MakeTextOutlines(object)) && RenderTextAsPaintObject(object) != 0)
             return -3;
     }
     if (code == kCodeText) {
@@ -381,8 +387,8 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
             DisposeHandle(static_cast<Handle>(from.points));
         if (converted != 0)
             return -3;
-        // A filled arc with a source becomes a filled wedge and its stroke
-        // (a container of two paths) here once arcs can be split so.
+        if (code == kCodeArc && !SplitFilledArc(object))
+            return -3;
         if (HasSourceCopy(object)) {
             const ObjectRecord* s = GetObjectRecord(GetObjectRecord(object)->linked);
             ObjectRecord* o = GetObjectRecord(object);
@@ -470,8 +476,9 @@ int16_t StartSpecialEffect(int16_t x, int16_t y, int16_t object)
     gMembersCarryRotations = false;
     SetEffectRefusalCode(0);
     DisposeEffectFrame();
-    // Restoring the state from matching stored effect data of an effected
-    // text (RestoreEffectData) goes here once text can take effects.
+    // An effected text taken up again goes on from where its last run ended.
+    if (kind != kEffectDistort && MatchesEffectData(object))
+        return LoadEffectState(object, 1);
     int16_t regenerate = EffectCheck(object);
     SetRegenerateFromSource(kind == kEffectDistort ? 0 : regenerate);
     const int16_t refusal = EffectRefusalCode();

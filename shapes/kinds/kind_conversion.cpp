@@ -365,12 +365,16 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
         return -1;
 
     uint8_t arrows[32];
-    bool keptArrows = false, keptDash = false;
+    bool keptArrows = false, keptDash = false, toggled = false;
     DashRecord dash = {};
     if (changed) {
         keptArrows = HasArrowheads(object) && GetObjectArrows(object, arrows);
         keptDash = IsObjectDashed(object) && GetObjectDash(object, &dash);
-        GetObjectRecord(object)->param2 ^= kDashToggle;
+        // An arc's word +28 is its extent, which its new points are made
+        // from: the dash bit lives there for the other kinds only.
+        toggled = GetObjectRecord(object)->kind != kKindArc;
+        if (toggled)
+            GetObjectRecord(object)->param2 ^= kDashToggle;
     }
 
     LongRect frame = ConversionFrame(after);
@@ -404,7 +408,8 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
         if (keptArrows && IsPathObject(object))
             SetObjectArrows(object, arrows);
         if (keptDash && AcceptsDash(object)) {
-            GetObjectRecord(object)->param2 ^= kDashToggle;
+            if (toggled)
+                GetObjectRecord(object)->param2 ^= kDashToggle;
             SetObjectDash(object, &dash);
         }
     }
