@@ -8,6 +8,7 @@
 
 #include "platform/ole/ole_client_object.h"
 #include "platform/ole/ole_link.h"
+#include "platform/ole/ole_presentation.h"
 #include "platform/ole/ole_session.h"
 #include "platform/user/wire_bytes.h"
 #include "win/gdi.h"
@@ -60,15 +61,7 @@ void FreeHanded(ClientObject* object, OLECLIPFORMAT format)
     auto found = object->handed.find(format);
     if (found == object->handed.end())
         return;
-    if (format == CF_METAFILEPICT) {
-        if (const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(found->second))) {
-            HMETAFILE metafile = pict->hMF;
-            GlobalUnlock(found->second);
-            if (metafile)
-                DeleteMetaFile(metafile);
-        }
-    }
-    GlobalFree(found->second);
+    OleFreeData(format, found->second);
     object->handed.erase(found);
 }
 
@@ -137,9 +130,14 @@ bool ClipboardLink(UINT format, std::string* className, std::string* document, s
     return ClipboardBytes(format, &bytes) && DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
 }
 
+// The clipboard's picture, in the order of preference: a metafile, a DIB, a bitmap.
 bool ClipboardPicture(OlePicture* picture)
 {
-    return OlePictureFromBlock(GetClipboardData(CF_METAFILEPICT), picture);
+    for (UINT format : {CF_METAFILEPICT, CF_DIB, CF_BITMAP}) {
+        if (IsClipboardFormatAvailable(format) && OlePictureFromData(format, GetClipboardData(format), picture))
+            return true;
+    }
+    return false;
 }
 
 HGLOBAL BlockOf(const std::vector<uint8_t>& bytes)
@@ -231,8 +229,8 @@ OLECLIPFORMAT CALLBACK MethodEnumFormats(LPOLEOBJECT object, OLECLIPFORMAT forma
     if (!client)
         return 0;
     if (format == 0)
-        return client->picture.bits.empty() ? 0 : CF_METAFILEPICT;
-    if (format == CF_METAFILEPICT && client->type == OleStoredType::Embedded)
+        return client->picture.bits.empty() ? 0 : client->picture.format;
+    if (format == client->picture.format && client->type == OleStoredType::Embedded)
         return static_cast<OLECLIPFORMAT>(OleNativeFormat());
     return 0;
 }
@@ -284,7 +282,8 @@ bool ClientDocumentValid(LHCLIENTDOC document)
 
 void ClientPictureChanged(ClientObject* object)
 {
-    FreeHanded(object, CF_METAFILEPICT);
+    for (UINT format : {CF_METAFILEPICT, CF_DIB, CF_BITMAP})
+        FreeHanded(object, static_cast<OLECLIPFORMAT>(format));
     if (object->drawn) {
         DeleteMetaFile(object->drawn);
         object->drawn = 0;
@@ -550,39 +549,14 @@ OLESTATUS OleRelease(LPOLEOBJECT handle)
     return OleDelete(handle);
 }
 
-OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT* windowBounds, HDC)
+OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT*, HDC)
 {
     ClientObject* object = ClientObjectOf(handle);
     if (!object)
         return OLE_ERROR_OBJECT;
     if (!bounds)
         return OLE_ERROR_ADDRESS;
-    if (object->picture.bits.empty())
-        return OLE_ERROR_BLANK;
-    if (!object->drawn) {
-        HGLOBAL bits = BlockOf(object->picture.bits);
-        object->drawn = bits ? SetMetaFileBits(bits) : 0;
-        if (!object->drawn) {
-            if (bits)
-                GlobalFree(bits);
-            return OLE_ERROR_METAFILE;
-        }
-    }
-    int saved = SaveDC(dc);
-    if (!saved)
-        return OLE_ERROR_HANDLE;
-    // The picture's own records set its window; the viewport fits that window
-    // into the bounds, on a screen or printer and inside a metafile being
-    // recorded alike (whose window the caller gives and nothing here changes).
-    (void)windowBounds;
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrg(dc, 0, 0);
-    SetWindowExt(dc, object->picture.xExt ? object->picture.xExt : 1, object->picture.yExt ? object->picture.yExt : 1);
-    SetViewportOrg(dc, bounds->left, bounds->top);
-    SetViewportExt(dc, bounds->right - bounds->left, bounds->bottom - bounds->top);
-    BOOL played = PlayMetaFile(dc, object->drawn);
-    RestoreDC(dc, saved);
-    return played ? OLE_OK : OLE_ERROR_DRAW;
+    return OlePictureDraw(object->picture, &object->drawn, dc, bounds);
 }
 
 OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, HWND, const RECT*)
@@ -695,10 +669,10 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
         steps.push_back({ClientStep::Kind::SetNative});
         return ClientRun(object, steps);
     }
-    if (format == CF_METAFILEPICT) {
+    if (OleIsPictureFormat(format)) {
         OlePicture picture;
-        if (!OlePictureFromBlock(data, &picture))
-            return OLE_ERROR_METAFILE;
+        if (!OlePictureFromData(format, data, &picture))
+            return format == CF_METAFILEPICT ? OLE_ERROR_METAFILE : OLE_ERROR_DATATYPE;
         object->picture = std::move(picture);
         ClientPictureChanged(object);
         return OLE_OK;
@@ -716,8 +690,12 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
     *data = 0;
     HANDLE made = 0;
     bool link = format == OleObjectLinkFormat() || format == OleOwnerLinkFormat();
-    if (format == CF_METAFILEPICT) {
-        made = OlePictureToBlock(object->picture);
+    if (OleIsPictureFormat(format)) {
+        if (object->picture.bits.empty())
+            return OLE_ERROR_BLANK;
+        if (format != object->picture.format)
+            return OLE_ERROR_FORMAT;
+        made = OlePictureToData(object->picture);
     } else if (link && object->type != OleStoredType::Static) {
         made = BlockOf(EncodeLinkData(object->className, object->linkDocument, object->item));
     } else if (format == OleNativeFormat() && object->type == OleStoredType::Embedded) {
@@ -726,7 +704,7 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
         return OLE_ERROR_FORMAT;
     }
     if (!made)
-        return format == CF_METAFILEPICT ? OLE_ERROR_BLANK : OLE_ERROR_MEMORY;
+        return OLE_ERROR_MEMORY;
     FreeHanded(object, format);
     object->handed[format] = made;
     *data = made;
@@ -740,13 +718,7 @@ OLESTATUS OleQueryBounds(LPOLEOBJECT handle, RECT* bounds)
         return OLE_ERROR_OBJECT;
     if (!bounds)
         return OLE_ERROR_ADDRESS;
-    if (object->picture.bits.empty())
-        return OLE_ERROR_BLANK;
-    bounds->left = 0;
-    bounds->top = 0;
-    bounds->right = object->picture.xExt;
-    bounds->bottom = object->picture.yExt;
-    return OLE_OK;
+    return OlePictureExtents(object->picture, bounds) ? OLE_OK : OLE_ERROR_BLANK;
 }
 
 OLESTATUS OleQueryName(LPOLEOBJECT handle, LPSTR name, UINT* size)

@@ -22,7 +22,3 @@ unsigned OleNativeFormat();
 unsigned OleOwnerLinkFormat();
 unsigned OleObjectLinkFormat();
 
-// A presentation as a CF_METAFILEPICT block of this process, and back; 0 or
-// false when the bytes are no metafile.
-unsigned short OlePictureToBlock(const OlePicture& picture);
-bool OlePictureFromBlock(unsigned short block, OlePicture* picture);

@@ -11,9 +11,9 @@
 #include <strings.h>
 
 #include "platform/ole/ole_link.h"
+#include "platform/ole/ole_presentation.h"
 #include "platform/ole/ole_session.h"
 #include "platform/user/peer_link.h"
-#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 #include "win/ole.h"
 #include "win/user_clipboard.h"
@@ -139,24 +139,13 @@ OLESTATUS ObjectData(Conversation* conversation, OleMessage* data)
     LPOLEOBJECT object = conversation->object;
     if (!object || !object->lpvtbl || !object->lpvtbl->GetData)
         return OLE_ERROR_OBJECT;
-    HANDLE pict = 0;
-    OLESTATUS status = object->lpvtbl->GetData(object, CF_METAFILEPICT, &pict);
-    if (status != OLE_OK || !pict)
-        return OLE_ERROR_REQUEST_PICT;
-    data->hasPicture = OlePictureFromBlock(pict, &data->picture);
-    if (const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(pict))) {
-        HMETAFILE metafile = GlobalSize(pict) >= sizeof(METAFILEPICT) ? p->hMF : 0;
-        GlobalUnlock(pict);
-        if (metafile)
-            DeleteMetaFile(metafile);
-    }
-    GlobalFree(pict);
+    data->hasPicture = OlePictureOfObject(object, &data->picture);
     if (!data->hasPicture)
         return OLE_ERROR_REQUEST_PICT;
     if (conversation->link)
         return OLE_OK;
     HANDLE native = 0;
-    status = object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), &native);
+    OLESTATUS status = object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), &native);
     if (status != OLE_OK || !native)
         return OLE_ERROR_REQUEST_NATIVE;
     data->hasNative = BlockBytes(native, &data->native);

@@ -181,16 +181,28 @@ protected:
         return PumpUntil([&] { return Logged(line); }, milliseconds);
     }
 
-    // Tells the running server to do something and waits until it did.
+    // How often the server's log has the line.
+    int LoggedTimes(const std::string& line) const
+    {
+        std::string log = Log();
+        int times = 0;
+        for (size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1))
+            times += (at == 0 || log[at - 1] == '\n') ? 1 : 0;
+        return times;
+    }
+
+    // Tells the running server to do something and waits until it did (this
+    // time: a command told before has its line in the log already).
     bool Tell(const std::string& command)
     {
+        int before = LoggedTimes("did " + command);
         std::string aside = shapes_.file("command.new");
         {
             std::ofstream out(aside);
             out << command << "\n";
         }
         rename(aside.c_str(), shapes_.file("command").c_str());
-        return AwaitLogged("did " + command);
+        return PumpUntil([&] { return LoggedTimes("did " + command) > before; });
     }
 
     // The id of the server that logged "ready" last.
