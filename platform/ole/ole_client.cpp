@@ -9,6 +9,7 @@
 #include "platform/ole/ole_client_object.h"
 #include "platform/ole/ole_link.h"
 #include "platform/ole/ole_presentation.h"
+#include "platform/user/clipboard.h"
 #include "platform/ole/ole_session.h"
 #include "platform/user/wire_bytes.h"
 #include "win/gdi.h"
@@ -61,7 +62,7 @@ void FreeHanded(ClientObject* object, OLECLIPFORMAT format)
     auto found = object->handed.find(format);
     if (found == object->handed.end())
         return;
-    OleFreeData(format, found->second);
+    ClipboardFreeData(format, found->second);
     object->handed.erase(found);
 }
 
@@ -112,22 +113,10 @@ OLESTATUS CheckNew(LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEO
     return OLE_OK;
 }
 
-bool ClipboardBytes(UINT format, std::vector<uint8_t>* bytes)
-{
-    HANDLE data = GetClipboardData(format);
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
-        return false;
-    bytes->assign(p, p + size);
-    GlobalUnlock(data);
-    return true;
-}
-
 bool ClipboardLink(UINT format, std::string* className, std::string* document, std::string* item)
 {
     std::vector<uint8_t> bytes;
-    return ClipboardBytes(format, &bytes) && DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
+    return OleBlockBytes(GetClipboardData(format), &bytes) && DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
 }
 
 // The clipboard's picture, in the order of preference: a metafile, a DIB, a bitmap.
@@ -138,22 +127,6 @@ bool ClipboardPicture(OlePicture* picture)
             return true;
     }
     return false;
-}
-
-HGLOBAL BlockOf(const std::vector<uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return 0;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(bytes.size()));
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return 0;
-    }
-    memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    return block;
 }
 
 OleStoredObject StoredOf(const ClientObject* object)
@@ -187,6 +160,72 @@ ClientObject* Copy(const ClientObject* from, LPOLECLIENT client, LHCLIENTDOC doc
     object->hostApp = from->hostApp;
     object->hostObject = from->hostObject;
     return object;
+}
+
+ClientStep Connect(OleOpenHow how)
+{
+    return {ClientStep::Kind::Connect, how};
+}
+
+ClientStep Plain(ClientStep::Kind kind)
+{
+    return {kind};
+}
+
+ClientStep Verb(UINT verb, BOOL show, BOOL takeFocus)
+{
+    ClientStep step{ClientStep::Kind::DoVerb};
+    step.verb = verb;
+    step.show = show != 0;
+    step.takeFocus = takeFocus != 0;
+    return step;
+}
+
+OLESTATUS Run(ClientObject* object, std::initializer_list<ClientStep> steps)
+{
+    return ClientRun(object, std::deque<ClientStep>(steps));
+}
+
+// A new object's first operation with its server: an object that cannot
+// even start it is not made.
+OLESTATUS RunNew(ClientObject* object, LPOLEOBJECT* out, std::initializer_list<ClientStep> steps)
+{
+    *out = object;
+    OLESTATUS status = Run(object, steps);
+    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
+        DestroyObject(object);
+        *out = nullptr;
+    }
+    return status;
+}
+
+// The data of a link's source, or of an embedded object's open server, now.
+OLESTATUS RequestData(ClientObject* object)
+{
+    return Run(object, {Connect(OleOpenHow::Link), Plain(ClientStep::Kind::Request)});
+}
+
+// The live object behind a handle, for a call that answers through `answer`:
+// null with the error when either is not usable.
+ClientObject* Answering(LPOLEOBJECT handle, const void* answer, OLESTATUS* status)
+{
+    ClientObject* object = ClientObjectOf(handle);
+    *status = !object ? OLE_ERROR_OBJECT : !answer ? OLE_ERROR_ADDRESS : OLE_OK;
+    return *status == OLE_OK ? object : nullptr;
+}
+
+// A presentation the container gives: a bitmap is a GDI object, the other
+// formats global blocks.
+OLESTATUS SetPicture(ClientObject* object, OLECLIPFORMAT format, HANDLE data)
+{
+    if (!data)
+        return OLE_ERROR_HANDLE;
+    OlePicture picture;
+    if (!OlePictureFromData(format, data, &picture))
+        return format == CF_METAFILEPICT ? OLE_ERROR_METAFILE : OLE_ERROR_DATATYPE;
+    object->picture = std::move(picture);
+    ClientPictureChanged(object);
+    return OLE_OK;
 }
 
 // The methods of the library's objects: what a caller reaching an object
@@ -348,20 +387,7 @@ OLESTATUS OleCreate(LPCSTR protocol, LPOLECLIENT client, LPCSTR className, LHCLI
     ClientObject* object = NewObject(client, document, name);
     object->type = OleStoredType::Embedded;
     object->className = Text(className);
-    *out = object;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Create});
-    ClientStep show{ClientStep::Kind::DoVerb};
-    show.verb = OLEVERB_PRIMARY;
-    show.show = true;
-    show.takeFocus = true;
-    steps.push_back(show);
-    status = ClientRun(object, steps);
-    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
-        DestroyObject(object);
-        *out = nullptr;
-    }
-    return status;
+    return RunNew(object, out, {Connect(OleOpenHow::Create), Verb(OLEVERB_PRIMARY, TRUE, TRUE)});
 }
 
 OLESTATUS OleCreateFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name,
@@ -381,7 +407,7 @@ OLESTATUS OleCreateFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC doc
         if (!hasPicture)
             return OLE_ERROR_CLIPBOARD;
     } else if (!ClipboardLink(OleOwnerLinkFormat(), &className, &linkDocument, &item) ||
-               !ClipboardBytes(OleNativeFormat(), &native)) {
+               !OleBlockBytes(GetClipboardData(OleNativeFormat()), &native)) {
         return OLE_ERROR_CLIPBOARD;
     }
     ClientObject* object = NewObject(client, document, name);
@@ -415,9 +441,7 @@ OLESTATUS OleCreateLinkFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC
     // A source open in its server keeps the link up to date from now on.
     if (!OleFindDocumentServer(linkDocument))
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    status = ClientRun(object, steps);
+    status = Run(object, {Connect(OleOpenHow::Link)});
     return status == OLE_WAIT_FOR_RELEASE ? status : OLE_OK;
 }
 
@@ -439,19 +463,10 @@ OLESTATUS OleCreateFromFile(LPCSTR protocol, LPOLECLIENT client, LPCSTR classNam
     object->type = OleStoredType::Embedded;
     object->className = classOf;
     object->linkDocument = path;
-    *out = object;
     // The file's document gives the object its data; then the object is the
     // container's own.
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Open});
-    steps.push_back({ClientStep::Kind::Request});
-    steps.push_back({ClientStep::Kind::Drop});
-    status = ClientRun(object, steps);
-    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
-        DestroyObject(object);
-        *out = nullptr;
-    }
-    return status;
+    return RunNew(object, out,
+                  {Connect(OleOpenHow::Open), Plain(ClientStep::Kind::Request), Plain(ClientStep::Kind::Drop)});
 }
 
 OLESTATUS OleLoadFromStream(LPOLESTREAM stream, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
@@ -494,11 +509,10 @@ OLESTATUS OleSaveToStream(LPOLEOBJECT handle, LPOLESTREAM stream)
 
 OLESTATUS OleQuerySize(LPOLEOBJECT handle, DWORD* size)
 {
-    ClientObject* object = ClientObjectOf(handle);
+    OLESTATUS status = OLE_OK;
+    ClientObject* object = Answering(handle, size, &status);
     if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!size)
-        return OLE_ERROR_ADDRESS;
+        return status;
     *size = static_cast<DWORD>(EncodeStoredObject(StoredOf(object)).size());
     return OLE_OK;
 }
@@ -551,11 +565,10 @@ OLESTATUS OleRelease(LPOLEOBJECT handle)
 
 OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT*, HDC)
 {
-    ClientObject* object = ClientObjectOf(handle);
+    OLESTATUS status = OLE_OK;
+    ClientObject* object = Answering(handle, bounds, &status);
     if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!bounds)
-        return OLE_ERROR_ADDRESS;
+        return status;
     return OlePictureDraw(object->picture, &object->drawn, dc, bounds);
 }
 
@@ -566,22 +579,12 @@ OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, 
         return OLE_ERROR_OBJECT;
     if (object->type == OleStoredType::Static)
         return OLE_ERROR_STATIC;
-    std::deque<ClientStep> steps;
-    bool connected = object->connection >= 0;
-    if (object->type == OleStoredType::Link) {
-        steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    } else {
-        steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Edit});
-        if (!connected) {
-            steps.push_back({ClientStep::Kind::SetNative});
-        }
-    }
-    ClientStep doVerb{ClientStep::Kind::DoVerb};
-    doVerb.verb = verb;
-    doVerb.show = show != 0;
-    doVerb.takeFocus = takeFocus != 0;
-    steps.push_back(doVerb);
-    return ClientRun(object, steps);
+    if (object->type == OleStoredType::Link)
+        return Run(object, {Connect(OleOpenHow::Link), Verb(verb, show, takeFocus)});
+    // A server opened for the object first gets the object's own data.
+    if (object->connection < 0)
+        return Run(object, {Connect(OleOpenHow::Edit), Plain(ClientStep::Kind::SetNative), Verb(verb, show, takeFocus)});
+    return Run(object, {Connect(OleOpenHow::Edit), Verb(verb, show, takeFocus)});
 }
 
 OLESTATUS OleUpdate(LPOLEOBJECT handle)
@@ -594,10 +597,7 @@ OLESTATUS OleUpdate(LPOLEOBJECT handle)
     // An embedded object without its server is as new as it can be.
     if (object->type == OleStoredType::Embedded && object->connection < 0)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    steps.push_back({ClientStep::Kind::Request});
-    return ClientRun(object, steps);
+    return RequestData(object);
 }
 
 OLESTATUS OleReconnect(LPOLEOBJECT handle)
@@ -609,10 +609,7 @@ OLESTATUS OleReconnect(LPOLEOBJECT handle)
         return OLE_ERROR_NOT_LINK;
     if (object->connection >= 0)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    steps.push_back({ClientStep::Kind::Request});
-    return ClientRun(object, steps);
+    return RequestData(object);
 }
 
 OLESTATUS OleSetHostNames(LPOLEOBJECT handle, LPCSTR client, LPCSTR clientObject)
@@ -628,9 +625,7 @@ OLESTATUS OleSetHostNames(LPOLEOBJECT handle, LPCSTR client, LPCSTR clientObject
     object->hostObject = Text(clientObject);
     if (object->connection < 0 || object->type != OleStoredType::Embedded)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::HostNames});
-    return ClientRun(object, steps);
+    return Run(object, {Plain(ClientStep::Kind::HostNames)});
 }
 
 OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
@@ -638,12 +633,11 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
     ClientObject* object = ClientObjectOf(handle);
     if (!object)
         return OLE_ERROR_OBJECT;
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
+    if (OleIsPictureFormat(format))
+        return SetPicture(object, format, data);
+    std::vector<uint8_t> bytes;
+    if (!OleBlockBytes(data, &bytes))
         return OLE_ERROR_HANDLE;
-    std::vector<uint8_t> bytes(p, p + size);
-    GlobalUnlock(data);
     if (format == OleObjectLinkFormat()) {
         std::string className, linkDocument, item;
         if (object->type != OleStoredType::Link)
@@ -665,28 +659,17 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
         FreeHanded(object, format);
         if (object->connection < 0)
             return OLE_OK;
-        std::deque<ClientStep> steps;
-        steps.push_back({ClientStep::Kind::SetNative});
-        return ClientRun(object, steps);
-    }
-    if (OleIsPictureFormat(format)) {
-        OlePicture picture;
-        if (!OlePictureFromData(format, data, &picture))
-            return format == CF_METAFILEPICT ? OLE_ERROR_METAFILE : OLE_ERROR_DATATYPE;
-        object->picture = std::move(picture);
-        ClientPictureChanged(object);
-        return OLE_OK;
+        return Run(object, {Plain(ClientStep::Kind::SetNative)});
     }
     return OLE_ERROR_FORMAT;
 }
 
 OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 {
-    ClientObject* object = ClientObjectOf(handle);
+    OLESTATUS status = OLE_OK;
+    ClientObject* object = Answering(handle, data, &status);
     if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!data)
-        return OLE_ERROR_ADDRESS;
+        return status;
     *data = 0;
     HANDLE made = 0;
     bool link = format == OleObjectLinkFormat() || format == OleOwnerLinkFormat();
@@ -697,9 +680,9 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
             return OLE_ERROR_FORMAT;
         made = OlePictureToData(object->picture);
     } else if (link && object->type != OleStoredType::Static) {
-        made = BlockOf(EncodeLinkData(object->className, object->linkDocument, object->item));
+        made = OleBlockOf(EncodeLinkData(object->className, object->linkDocument, object->item));
     } else if (format == OleNativeFormat() && object->type == OleStoredType::Embedded) {
-        made = BlockOf(object->native);
+        made = OleBlockOf(object->native);
     } else {
         return OLE_ERROR_FORMAT;
     }
@@ -713,11 +696,10 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 
 OLESTATUS OleQueryBounds(LPOLEOBJECT handle, RECT* bounds)
 {
-    ClientObject* object = ClientObjectOf(handle);
+    OLESTATUS status = OLE_OK;
+    ClientObject* object = Answering(handle, bounds, &status);
     if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!bounds)
-        return OLE_ERROR_ADDRESS;
+        return status;
     return OlePictureExtents(object->picture, bounds) ? OLE_OK : OLE_ERROR_BLANK;
 }
 
@@ -776,11 +758,10 @@ OLESTATUS OleQueryReleaseError(LPOLEOBJECT handle)
 
 OLESTATUS OleGetLinkUpdateOptions(LPOLEOBJECT handle, OLEOPT_UPDATE* option)
 {
-    ClientObject* object = ClientObjectOf(handle);
+    OLESTATUS status = OLE_OK;
+    ClientObject* object = Answering(handle, option, &status);
     if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!option)
-        return OLE_ERROR_ADDRESS;
+        return status;
     if (object->type != OleStoredType::Link)
         return OLE_ERROR_NOT_LINK;
     *option = object->update;

@@ -2,7 +2,10 @@
 // libraries use.
 #include "platform/ole/ole_link.h"
 
+#include <cstring>
+
 #include "platform/user/peer_link.h"
+#include "win/global_memory.h"
 #include "win/user_clipboard.h"
 
 namespace {
@@ -41,6 +44,33 @@ void OleLinkListen()
 bool OleLinkSend(int connection, const OleMessage& message)
 {
     return PeerSend(connection, kPeerChannelOle, EncodeOleMessage(message));
+}
+
+HGLOBAL OleBlockOf(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return 0;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(bytes.size()));
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return 0;
+    }
+    memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+bool OleBlockBytes(HANDLE block, std::vector<uint8_t>* bytes)
+{
+    DWORD size = block ? GlobalSize(block) : 0;
+    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
+    if (!p)
+        return false;
+    bytes->assign(p, p + size);
+    GlobalUnlock(block);
+    return true;
 }
 
 unsigned OleNativeFormat()

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/gdi/dib.h"
+#include "platform/ole/ole_link.h"
+#include "platform/user/clipboard.h"
 #include "win/gdi.h"
 #include "win/gdi_metafile.h"
 #include "win/gdi_transfer.h"
@@ -25,23 +27,9 @@ constexpr long kTenthsOfMmPerMetre = 10000;
 constexpr size_t kXPelsPerMeter = 24;
 constexpr size_t kYPelsPerMeter = 28;
 
-HGLOBAL BlockOf(const std::vector<uint8_t>& bytes)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(bytes.size()));
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return 0;
-    }
-    memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    return block;
-}
-
 HANDLE MetafileToData(const OlePicture& picture)
 {
-    HGLOBAL bits = BlockOf(picture.bits);
+    HGLOBAL bits = OleBlockOf(picture.bits);
     HMETAFILE metafile = bits ? SetMetaFileBits(bits) : 0;
     if (!metafile) {
         if (bits)
@@ -210,7 +198,7 @@ int DibExtent(int32_t pixels, uint32_t pelsPerMetre, int pixelsPerInch)
 OLESTATUS DrawMetafile(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds)
 {
     if (!*played) {
-        HGLOBAL bits = BlockOf(picture.bits);
+        HGLOBAL bits = OleBlockOf(picture.bits);
         *played = bits ? SetMetaFileBits(bits) : 0;
         if (!*played) {
             if (bits)
@@ -268,7 +256,7 @@ HANDLE OlePictureToData(const OlePicture& picture)
     case kOlePictureBitmap:
         return BitmapToData(picture);
     case kOlePictureDib:
-        return BlockOf(picture.bits);
+        return OleBlockOf(picture.bits);
     default:
         return 0;
     }
@@ -297,30 +285,11 @@ bool OlePictureOfObject(LPOLEOBJECT object, OlePicture* picture)
         if (object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(format), &data) != OLE_OK || !data)
             continue;
         bool taken = OlePictureFromData(format, data, picture);
-        OleFreeData(format, data);
+        ClipboardFreeData(format, data);
         if (taken)
             return true;
     }
     return false;
-}
-
-void OleFreeData(UINT format, HANDLE data)
-{
-    if (!data)
-        return;
-    if (format == CF_BITMAP) {
-        DeleteObject(data);
-        return;
-    }
-    if (format == CF_METAFILEPICT && GlobalSize(data) >= sizeof(METAFILEPICT)) {
-        if (const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(data))) {
-            HMETAFILE metafile = pict->hMF;
-            GlobalUnlock(data);
-            if (metafile)
-                DeleteMetaFile(metafile);
-        }
-    }
-    GlobalFree(data);
 }
 
 OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds)

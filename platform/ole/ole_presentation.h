@@ -16,10 +16,6 @@ bool OlePictureFromData(UINT format, HANDLE data, OlePicture* picture);
 // The first presentation the object renders: a metafile, else a DIB, else a
 // bitmap. The data the object gives is freed here.
 bool OlePictureOfObject(LPOLEOBJECT object, OlePicture* picture);
-// Frees data of a format as its owner must: a bitmap is a GDI object, a
-// metafile picture holds a metafile.
-void OleFreeData(UINT format, HANDLE data);
-
 // Plays a metafile (made once into *played and kept by the caller) or
 // stretches a bitmap into `bounds` of the device context.
 OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds);

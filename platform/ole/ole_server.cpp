@@ -121,17 +121,6 @@ void Reply(int connection, uint32_t id, uint32_t transaction, OLESTATUS status)
     OleLinkSend(connection, reply);
 }
 
-bool BlockBytes(HANDLE data, std::vector<uint8_t>* bytes)
-{
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
-        return false;
-    bytes->assign(p, p + size);
-    GlobalUnlock(data);
-    return true;
-}
-
 // What the object renders now; the handles it gives are the library's and
 // are freed here.
 OLESTATUS ObjectData(Conversation* conversation, OleMessage* data)
@@ -148,7 +137,7 @@ OLESTATUS ObjectData(Conversation* conversation, OleMessage* data)
     OLESTATUS status = object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), &native);
     if (status != OLE_OK || !native)
         return OLE_ERROR_REQUEST_NATIVE;
-    data->hasNative = BlockBytes(native, &data->native);
+    data->hasNative = OleBlockBytes(native, &data->native);
     GlobalFree(native);
     return data->hasNative ? OLE_OK : OLE_ERROR_REQUEST_NATIVE;
 }
@@ -386,16 +375,11 @@ void Serve(int connection, const OleMessage& message)
             break;
         }
         // The block goes to the program, which frees it.
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(message.native.size()));
-        void* p = block ? GlobalLock(block) : nullptr;
-        if (!p) {
-            if (block)
-                GlobalFree(block);
+        HGLOBAL block = OleBlockOf(message.native);
+        if (!block) {
             status = OLE_ERROR_MEMORY;
             break;
         }
-        memcpy(p, message.native.data(), message.native.size());
-        GlobalUnlock(block);
         status = object->lpvtbl->SetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), block);
         break;
     }

@@ -22,33 +22,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-struct MemoryStream : OLESTREAM {
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-
-    static DWORD CALLBACK Get(LPOLESTREAM stream, void* buffer, DWORD count)
-    {
-        auto* self = static_cast<MemoryStream*>(stream);
-        DWORD n = static_cast<DWORD>(std::min<size_t>(count, self->bytes.size() - self->at));
-        if (n)
-            memcpy(buffer, self->bytes.data() + self->at, n);
-        self->at += n;
-        return n;
-    }
-    static DWORD CALLBACK Put(LPOLESTREAM stream, const void* buffer, DWORD count)
-    {
-        auto* self = static_cast<MemoryStream*>(stream);
-        const auto* p = static_cast<const uint8_t*>(buffer);
-        self->bytes.insert(self->bytes.end(), p, p + count);
-        return count;
-    }
-    MemoryStream()
-    {
-        static OLESTREAMVTBL methods = {Get, Put};
-        lpstbl = &methods;
-    }
-};
-
 // The server's bitmap pictures are the colour on the left, black at the top
 // right and the colour at the bottom right: three pixels of a 40 by 40
 // drawing tell a picture stretched the right way up from any other.
@@ -66,21 +39,11 @@ struct Pattern {
 
 Pattern Drawn(LPOLEOBJECT object)
 {
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
-    ReleaseDC(0, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, 40, 40};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     Pattern pattern;
-    pattern.status = OleDraw(object, dc, &all, nullptr, 0);
-    pattern.left = GetPixel(dc, 10, 20);
-    pattern.topRight = GetPixel(dc, 30, 10);
-    pattern.bottomRight = GetPixel(dc, 30, 30);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    std::vector<COLORREF> pixels = DrawnPixels(object, {{10, 20}, {30, 10}, {30, 30}}, &pattern.status);
+    pattern.left = pixels[0];
+    pattern.topRight = pixels[1];
+    pattern.bottomRight = pixels[2];
     return pattern;
 }
 
@@ -147,23 +110,6 @@ int DrawSavedPresentations()
 }
 TestChildRegistration drawSavedPresentations("ole-draw-saved-presentations", DrawSavedPresentations);
 
-int RunChild(const char* name, const std::string& folder)
-{
-    setenv("MARDEL_OLE_FOLDER", folder.c_str(), 1);
-    setenv("MARDEL_TEST_CHILD", name, 1);
-    char self[512] = {};
-    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
-        return -1;
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
-    unsetenv("MARDEL_TEST_CHILD");
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 TEST_F(OlePresentation, BitmapAndDibPicturesAreDrawnMeasuredHandedOutAndDrawnAgainInAFreshProcess)
 {
     RecordingClient client;
@@ -221,7 +167,8 @@ TEST_F(OlePresentation, BitmapAndDibPicturesAreDrawnMeasuredHandedOutAndDrawnAga
     ASSERT_TRUE(AwaitLogged("exit"));
     EXPECT_EQ(OleDelete(object), OLE_OK);
 
-    EXPECT_EQ(RunChild("ole-draw-saved-presentations", shapes_.path()), 0);
+    setenv("MARDEL_OLE_FOLDER", shapes_.path().c_str(), 1);
+    EXPECT_EQ(RunTestChild("ole-draw-saved-presentations"), 0);
 }
 
 TEST_F(OlePresentation, StaticCopiesKeepTheBitmapPicture)
