@@ -563,13 +563,13 @@ OLESTATUS OleRelease(LPOLEOBJECT handle)
     return OleDelete(handle);
 }
 
-OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT*, HDC)
+OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT* windowBounds, HDC)
 {
     OLESTATUS status = OLE_OK;
     ClientObject* object = Answering(handle, bounds, &status);
     if (!object)
         return status;
-    return OlePictureDraw(object->picture, &object->drawn, dc, bounds);
+    return OlePictureDraw(object->picture, &object->drawn, dc, bounds, windowBounds);
 }
 
 OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, HWND, const RECT*)

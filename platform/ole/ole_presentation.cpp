@@ -195,29 +195,127 @@ int DibExtent(int32_t pixels, uint32_t pelsPerMetre, int pixelsPerInch)
     return extent < 1 ? 1 : extent > kMaxExtent ? kMaxExtent : static_cast<int>(extent);
 }
 
-OLESTATUS DrawMetafile(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds)
+bool MakePlayed(const OlePicture& picture, HMETAFILE* played)
 {
-    if (!*played) {
-        HGLOBAL bits = OleBlockOf(picture.bits);
-        *played = bits ? SetMetaFileBits(bits) : 0;
-        if (!*played) {
-            if (bits)
-                GlobalFree(bits);
-            return OLE_ERROR_METAFILE;
-        }
+    if (*played)
+        return true;
+    HGLOBAL bits = OleBlockOf(picture.bits);
+    *played = bits ? SetMetaFileBits(bits) : 0;
+    if (!*played && bits)
+        GlobalFree(bits);
+    return *played != 0;
+}
+
+// On a screen or a printer the viewport fits the picture's window, which
+// its own records set, into the bounds (taken to device units first, so
+// that any mapping mode of the caller's holds).
+OLESTATUS DrawMetafileOnDevice(const OlePicture& picture, HMETAFILE played, HDC dc, const RECT* bounds)
+{
+    POINT corners[2] = {{bounds->left, bounds->top}, {bounds->right, bounds->bottom}};
+    if (!LPtoDP(dc, corners, 2)) {
+        corners[0] = {bounds->left, bounds->top};
+        corners[1] = {bounds->right, bounds->bottom};
     }
     int saved = SaveDC(dc);
     if (!saved)
         return OLE_ERROR_HANDLE;
-    // The picture's own records set its window; the viewport fits that window
-    // into the bounds, on a screen or printer and inside a metafile being
-    // recorded alike.
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowOrg(dc, 0, 0);
     SetWindowExt(dc, picture.xExt ? picture.xExt : 1, picture.yExt ? picture.yExt : 1);
-    SetViewportOrg(dc, bounds->left, bounds->top);
-    SetViewportExt(dc, bounds->right - bounds->left, bounds->bottom - bounds->top);
-    BOOL drawn = PlayMetaFile(dc, *played);
+    SetViewportOrg(dc, corners[0].x, corners[0].y);
+    SetViewportExt(dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+    BOOL drawn = PlayMetaFile(dc, played);
+    RestoreDC(dc, saved);
+    return drawn ? OLE_OK : OLE_ERROR_DRAW;
+}
+
+// Inside a metafile being recorded the viewport is whoever plays it later:
+// the picture is placed by the window alone. Its own window records are
+// rewritten onto the recording's window, which the caller gives, and its
+// viewport and mapping records are left out.
+struct Placement {
+    RECT bounds;
+    RECT window;
+    POINT org;  // the picture's own window
+    POINT ext;
+};
+
+long Scaled(long value, long times, long by)
+{
+    return static_cast<long>(static_cast<long long>(value) * times / by);
+}
+
+void PutWindow(HDC dc, const Placement& place)
+{
+    long boundsWidth = place.bounds.right - place.bounds.left;
+    long boundsHeight = place.bounds.bottom - place.bounds.top;
+    long windowWidth = place.window.right - place.window.left;
+    long windowHeight = place.window.bottom - place.window.top;
+    SetWindowExt(dc, static_cast<int>(Scaled(place.ext.x, windowWidth, boundsWidth)),
+                 static_cast<int>(Scaled(place.ext.y, windowHeight, boundsHeight)));
+    SetWindowOrg(dc, static_cast<int>(place.org.x - Scaled(place.bounds.left - place.window.left, place.ext.x, boundsWidth)),
+                 static_cast<int>(place.org.y - Scaled(place.bounds.top - place.window.top, place.ext.y, boundsHeight)));
+}
+
+int CALLBACK PlaceRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data)
+{
+    auto* place = reinterpret_cast<Placement*>(data);
+    const WORD* parm = record->rdParm;
+    bool two = record->rdSize >= 5;
+    switch (record->rdFunction) {
+    case META_SETWINDOWORG:
+        if (two) {
+            place->org = {static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0])};
+            PutWindow(dc, *place);
+        }
+        return 1;
+    case META_SETWINDOWEXT:
+        if (two && parm[0] && parm[1]) {
+            place->ext = {static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0])};
+            PutWindow(dc, *place);
+        }
+        return 1;
+    case META_OFFSETWINDOWORG:
+        if (two) {
+            place->org.x += static_cast<int16_t>(parm[1]);
+            place->org.y += static_cast<int16_t>(parm[0]);
+            PutWindow(dc, *place);
+        }
+        return 1;
+    case META_SCALEWINDOWEXT:
+        if (record->rdSize >= 7 && parm[0] && parm[2] && parm[1] && parm[3]) {
+            place->ext.x = Scaled(place->ext.x, static_cast<int16_t>(parm[3]), static_cast<int16_t>(parm[2]));
+            place->ext.y = Scaled(place->ext.y, static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0]));
+            if (place->ext.x && place->ext.y)
+                PutWindow(dc, *place);
+        }
+        return 1;
+    case META_SETMAPMODE:
+    case META_SETVIEWPORTORG:
+    case META_SETVIEWPORTEXT:
+    case META_OFFSETVIEWPORTORG:
+    case META_SCALEVIEWPORTEXT:
+        return 1;
+    default:
+        PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+        return 1;
+    }
+}
+
+OLESTATUS DrawMetafileInRecording(const OlePicture& picture, HMETAFILE played, HDC dc, const RECT* bounds,
+                                  const RECT* window)
+{
+    if (bounds->right == bounds->left || bounds->bottom == bounds->top || window->right == window->left ||
+        window->bottom == window->top)
+        return OLE_OK;  // nothing of it would show
+    int saved = SaveDC(dc);
+    if (!saved)
+        return OLE_ERROR_HANDLE;
+    Placement place{*bounds, *window, {0, 0}, {picture.xExt ? picture.xExt : 1, picture.yExt ? picture.yExt : 1}};
+    PutWindow(dc, place);
+    BOOL drawn = EnumMetaFile(dc, played, PlaceRecord, reinterpret_cast<LPARAM>(&place));
+    SetWindowOrg(dc, window->left, window->top);
+    SetWindowExt(dc, window->right - window->left, window->bottom - window->top);
     RestoreDC(dc, saved);
     return drawn ? OLE_OK : OLE_ERROR_DRAW;
 }
@@ -292,13 +390,18 @@ bool OlePictureOfObject(LPOLEOBJECT object, OlePicture* picture)
     return false;
 }
 
-OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds)
+OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds,
+                         const RECT* window)
 {
     if (picture.bits.empty())
         return OLE_ERROR_BLANK;
-    if (picture.format == kOlePictureMetafile)
-        return DrawMetafile(picture, played, dc, bounds);
-    return DrawDib(picture, dc, bounds);
+    // A bitmap is stretched in the caller's own units, in a recording too.
+    if (picture.format != kOlePictureMetafile)
+        return DrawDib(picture, dc, bounds);
+    if (!MakePlayed(picture, played))
+        return OLE_ERROR_METAFILE;
+    return window ? DrawMetafileInRecording(picture, *played, dc, bounds, window)
+                  : DrawMetafileOnDevice(picture, *played, dc, bounds);
 }
 
 bool OlePictureExtents(const OlePicture& picture, RECT* bounds)

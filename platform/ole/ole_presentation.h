@@ -17,7 +17,9 @@ bool OlePictureFromData(UINT format, HANDLE data, OlePicture* picture);
 // bitmap. The data the object gives is freed here.
 bool OlePictureOfObject(LPOLEOBJECT object, OlePicture* picture);
 // Plays a metafile (made once into *played and kept by the caller) or
-// stretches a bitmap into `bounds` of the device context.
-OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds);
+// stretches a bitmap into `bounds` of the device context; `window` is the
+// window of a metafile being recorded into, null for any other device.
+OLESTATUS OlePictureDraw(const OlePicture& picture, HMETAFILE* played, HDC dc, const RECT* bounds,
+                         const RECT* window);
 // The picture's extents in HIMETRIC (right and bottom); false when it has none.
 bool OlePictureExtents(const OlePicture& picture, RECT* bounds);

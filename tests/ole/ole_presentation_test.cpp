@@ -9,6 +9,7 @@
 
 #include "platform/ole/ole_wire.h"
 #include "tests/support/test_child.h"
+#include "win/gdi_metafile.h"
 #include "win/gdi_transfer.h"
 #include "win/global_memory.h"
 #include "win/user_clipboard.h"
@@ -366,6 +367,94 @@ TEST_F(OlePresentation, StreamsSavedBeforeBitmapsStillLoadAsMetafilePictures)
     ASSERT_EQ(OleQueryBounds(object, &bounds), OLE_OK);
     EXPECT_EQ(bounds.right, 2540);
     EXPECT_EQ(OleDelete(object), OLE_OK);
+}
+
+
+// A picture the container records into a metafile of its own lands in its
+// bounds wherever and at whatever size that metafile is played later.
+std::vector<COLORREF> PlayedRecording(LPOLEOBJECT object, const std::vector<POINT>& points, OLESTATUS* status)
+{
+    HDC recording = CreateMetaFile(nullptr);
+    SetWindowOrg(recording, 0, 0);
+    SetWindowExt(recording, 200, 200);
+    RECT bounds = {100, 100, 200, 200};
+    RECT window = {0, 0, 200, 200};
+    *status = OleDraw(object, recording, &bounds, &window, 0);
+    HMETAFILE metafile = CloseMetaFile(recording);
+
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExt(dc, 40, 40);
+    PlayMetaFile(dc, metafile);
+    SetMapMode(dc, MM_TEXT);
+    std::vector<COLORREF> colours;
+    for (const POINT& point : points)
+        colours.push_back(GetPixel(dc, point.x, point.y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteMetaFile(metafile);
+    return colours;
+}
+
+std::vector<uint8_t> RedSquareMetafile()
+{
+    HDC dc = CreateMetaFile(nullptr);
+    SetWindowOrg(dc, 0, 0);
+    SetWindowExt(dc, 100, 100);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Rectangle(dc, 0, 0, 100, 100);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    HGLOBAL bits = GetMetaFileBits(metafile);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(bits));
+    std::vector<uint8_t> bytes(p, p + GlobalSize(bits));
+    GlobalUnlock(bits);
+    GlobalFree(bits);
+    return bytes;
+}
+
+TEST_F(OlePresentation, PicturesRecordedIntoAMetafileLandInTheirBoundsWhenItIsPlayed)
+{
+    RecordingClient client;
+    struct Case {
+        const char* what;
+        OlePicture picture;
+        std::vector<POINT> points;
+        std::vector<COLORREF> expected;
+    };
+    const Case cases[] = {
+        {"a metafile picture", {8, 2540, 2540, RedSquareMetafile()}, {{30, 30}, {22, 22}, {10, 10}, {30, 15}, {15, 30}},
+         {kRed, kRed, RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
+        {"a DIB", {0, 0, 0, GoodDib(), kOlePictureDib}, {{25, 30}, {35, 25}, {35, 35}, {10, 10}},
+         {kRed, kBlack, kRed, RGB(255, 255, 255)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OleStoredObject stored;
+        stored.type = OleStoredType::Static;
+        stored.picture = c.picture;
+        MemoryStream stream;
+        stream.bytes = EncodeStoredObject(stored);
+        LPOLEOBJECT object = nullptr;
+        ASSERT_EQ(OleLoadFromStream(&stream, "Static", &client, document_, "Recorded", &object), OLE_OK);
+        OLESTATUS status = OLE_ERROR_GENERIC;
+        EXPECT_EQ(PlayedRecording(object, c.points, &status), c.expected);
+        EXPECT_EQ(status, OLE_OK);
+        EXPECT_EQ(OleDelete(object), OLE_OK);
+    }
 }
 
 } // namespace
