@@ -113,6 +113,28 @@ OLESTATUS CheckNew(LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEO
     return OLE_OK;
 }
 
+// As CheckNew, for the calls that make an object of either protocol.
+OLESTATUS CheckNewOf(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out,
+                     bool* isStatic)
+{
+    OLESTATUS status = CheckNew(client, document, name, out);
+    if (status != OLE_OK)
+        return status;
+    *isStatic = IsProtocol(protocol, "Static");
+    return *isStatic || IsProtocol(protocol, "StdFileEditing") ? OLE_OK : OLE_ERROR_PROTOCOL;
+}
+
+// As CheckNew, for the calls that make an object from one the container has.
+OLESTATUS CheckCopy(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out,
+                    ClientObject** object)
+{
+    OLESTATUS status = CheckNew(client, document, name, out);
+    if (status != OLE_OK)
+        return status;
+    *object = ClientObjectOf(handle);
+    return *object ? OLE_OK : OLE_ERROR_OBJECT;
+}
+
 bool ClipboardLink(UINT format, std::string* className, std::string* document, std::string* item)
 {
     std::vector<uint8_t> bytes;
@@ -205,13 +227,14 @@ OLESTATUS RequestData(ClientObject* object)
     return Run(object, {Connect(OleOpenHow::Link), Plain(ClientStep::Kind::Request)});
 }
 
-// The live object behind a handle, for a call that answers through `answer`:
-// null with the error when either is not usable.
-ClientObject* Answering(LPOLEOBJECT handle, const void* answer, OLESTATUS* status)
+// The live object behind a handle, for a call that answers through `answer`;
+// the error when either is not usable.
+OLESTATUS Answering(LPOLEOBJECT handle, const void* answer, ClientObject** object)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    *status = !object ? OLE_ERROR_OBJECT : !answer ? OLE_ERROR_ADDRESS : OLE_OK;
-    return *status == OLE_OK ? object : nullptr;
+    *object = ClientObjectOf(handle);
+    if (!*object)
+        return OLE_ERROR_OBJECT;
+    return answer ? OLE_OK : OLE_ERROR_ADDRESS;
 }
 
 // A presentation the container gives: a bitmap is a GDI object, the other
@@ -393,12 +416,9 @@ OLESTATUS OleCreate(LPCSTR protocol, LPOLECLIENT client, LPCSTR className, LHCLI
 OLESTATUS OleCreateFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name,
                             LPOLEOBJECT* out, OLEOPT_RENDER, OLECLIPFORMAT)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    bool isStatic = false;
+    if (OLESTATUS status = CheckNewOf(protocol, client, document, name, out, &isStatic))
         return status;
-    bool isStatic = IsProtocol(protocol, "Static");
-    if (!isStatic && !IsProtocol(protocol, "StdFileEditing"))
-        return OLE_ERROR_PROTOCOL;
     OlePicture picture;
     bool hasPicture = ClipboardPicture(&picture);
     std::string className, linkDocument, item;
@@ -472,12 +492,9 @@ OLESTATUS OleCreateFromFile(LPCSTR protocol, LPOLECLIENT client, LPCSTR classNam
 OLESTATUS OleLoadFromStream(LPOLESTREAM stream, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
                             LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    bool isStatic = false;
+    if (OLESTATUS status = CheckNewOf(protocol, client, document, name, out, &isStatic))
         return status;
-    bool isStatic = IsProtocol(protocol, "Static");
-    if (!isStatic && !IsProtocol(protocol, "StdFileEditing"))
-        return OLE_ERROR_PROTOCOL;
     if (!stream || !stream->lpstbl || !stream->lpstbl->Get)
         return OLE_ERROR_STREAM;
     OleStoredObject stored;
@@ -509,9 +526,8 @@ OLESTATUS OleSaveToStream(LPOLEOBJECT handle, LPOLESTREAM stream)
 
 OLESTATUS OleQuerySize(LPOLEOBJECT handle, DWORD* size)
 {
-    OLESTATUS status = OLE_OK;
-    ClientObject* object = Answering(handle, size, &status);
-    if (!object)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, size, &object))
         return status;
     *size = static_cast<DWORD>(EncodeStoredObject(StoredOf(object)).size());
     return OLE_OK;
@@ -519,12 +535,9 @@ OLESTATUS OleQuerySize(LPOLEOBJECT handle, DWORD* size)
 
 OLESTATUS OleClone(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = CheckCopy(handle, client, document, name, out, &object))
         return status;
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
     *out = Copy(object, client, document, name);
     return OLE_OK;
 }
@@ -532,12 +545,9 @@ OLESTATUS OleClone(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document,
 OLESTATUS OleObjectConvert(LPOLEOBJECT handle, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
                            LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = CheckCopy(handle, client, document, name, out, &object))
         return status;
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
     if (!IsProtocol(protocol, "Static"))
         return OLE_ERROR_PROTOCOL;
     if (object->picture.bits.empty())
@@ -565,9 +575,8 @@ OLESTATUS OleRelease(LPOLEOBJECT handle)
 
 OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT* windowBounds, HDC)
 {
-    OLESTATUS status = OLE_OK;
-    ClientObject* object = Answering(handle, bounds, &status);
-    if (!object)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, bounds, &object))
         return status;
     return OlePictureDraw(object->picture, &object->drawn, dc, bounds, windowBounds);
 }
@@ -666,9 +675,8 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
 
 OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 {
-    OLESTATUS status = OLE_OK;
-    ClientObject* object = Answering(handle, data, &status);
-    if (!object)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, data, &object))
         return status;
     *data = 0;
     HANDLE made = 0;
@@ -696,9 +704,8 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 
 OLESTATUS OleQueryBounds(LPOLEOBJECT handle, RECT* bounds)
 {
-    OLESTATUS status = OLE_OK;
-    ClientObject* object = Answering(handle, bounds, &status);
-    if (!object)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, bounds, &object))
         return status;
     return OlePictureExtents(object->picture, bounds) ? OLE_OK : OLE_ERROR_BLANK;
 }
@@ -758,9 +765,8 @@ OLESTATUS OleQueryReleaseError(LPOLEOBJECT handle)
 
 OLESTATUS OleGetLinkUpdateOptions(LPOLEOBJECT handle, OLEOPT_UPDATE* option)
 {
-    OLESTATUS status = OLE_OK;
-    ClientObject* object = Answering(handle, option, &status);
-    if (!object)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, option, &object))
         return status;
     if (object->type != OleStoredType::Link)
         return OLE_ERROR_NOT_LINK;

@@ -236,8 +236,8 @@ OLESTATUS DrawMetafileOnDevice(const OlePicture& picture, HMETAFILE played, HDC 
 struct Placement {
     RECT bounds;
     RECT window;
-    POINT org;  // the picture's own window
-    POINT ext;
+    long orgX, orgY;  // the picture's own window
+    long extX, extY;
 };
 
 long Scaled(long value, long times, long by)
@@ -251,10 +251,10 @@ void PutWindow(HDC dc, const Placement& place)
     long boundsHeight = place.bounds.bottom - place.bounds.top;
     long windowWidth = place.window.right - place.window.left;
     long windowHeight = place.window.bottom - place.window.top;
-    SetWindowExt(dc, static_cast<int>(Scaled(place.ext.x, windowWidth, boundsWidth)),
-                 static_cast<int>(Scaled(place.ext.y, windowHeight, boundsHeight)));
-    SetWindowOrg(dc, static_cast<int>(place.org.x - Scaled(place.bounds.left - place.window.left, place.ext.x, boundsWidth)),
-                 static_cast<int>(place.org.y - Scaled(place.bounds.top - place.window.top, place.ext.y, boundsHeight)));
+    SetWindowExt(dc, static_cast<int>(Scaled(place.extX, windowWidth, boundsWidth)),
+                 static_cast<int>(Scaled(place.extY, windowHeight, boundsHeight)));
+    SetWindowOrg(dc, static_cast<int>(place.orgX - Scaled(place.bounds.left - place.window.left, place.extX, boundsWidth)),
+                 static_cast<int>(place.orgY - Scaled(place.bounds.top - place.window.top, place.extY, boundsHeight)));
 }
 
 int CALLBACK PlaceRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data)
@@ -265,28 +265,30 @@ int CALLBACK PlaceRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int obj
     switch (record->rdFunction) {
     case META_SETWINDOWORG:
         if (two) {
-            place->org = {static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0])};
+            place->orgX = static_cast<int16_t>(parm[1]);
+            place->orgY = static_cast<int16_t>(parm[0]);
             PutWindow(dc, *place);
         }
         return 1;
     case META_SETWINDOWEXT:
         if (two && parm[0] && parm[1]) {
-            place->ext = {static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0])};
+            place->extX = static_cast<int16_t>(parm[1]);
+            place->extY = static_cast<int16_t>(parm[0]);
             PutWindow(dc, *place);
         }
         return 1;
     case META_OFFSETWINDOWORG:
         if (two) {
-            place->org.x += static_cast<int16_t>(parm[1]);
-            place->org.y += static_cast<int16_t>(parm[0]);
+            place->orgX += static_cast<int16_t>(parm[1]);
+            place->orgY += static_cast<int16_t>(parm[0]);
             PutWindow(dc, *place);
         }
         return 1;
     case META_SCALEWINDOWEXT:
         if (record->rdSize >= 7 && parm[0] && parm[2] && parm[1] && parm[3]) {
-            place->ext.x = Scaled(place->ext.x, static_cast<int16_t>(parm[3]), static_cast<int16_t>(parm[2]));
-            place->ext.y = Scaled(place->ext.y, static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0]));
-            if (place->ext.x && place->ext.y)
+            place->extX = Scaled(place->extX, static_cast<int16_t>(parm[3]), static_cast<int16_t>(parm[2]));
+            place->extY = Scaled(place->extY, static_cast<int16_t>(parm[1]), static_cast<int16_t>(parm[0]));
+            if (place->extX && place->extY)
                 PutWindow(dc, *place);
         }
         return 1;
@@ -311,7 +313,7 @@ OLESTATUS DrawMetafileInRecording(const OlePicture& picture, HMETAFILE played, H
     int saved = SaveDC(dc);
     if (!saved)
         return OLE_ERROR_HANDLE;
-    Placement place{*bounds, *window, {0, 0}, {picture.xExt ? picture.xExt : 1, picture.yExt ? picture.yExt : 1}};
+    Placement place{*bounds, *window, 0, 0, picture.xExt ? picture.xExt : 1, picture.yExt ? picture.yExt : 1};
     PutWindow(dc, place);
     BOOL drawn = EnumMetaFile(dc, played, PlaceRecord, reinterpret_cast<LPARAM>(&place));
     SetWindowOrg(dc, window->left, window->top);
