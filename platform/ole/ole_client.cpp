@@ -9,8 +9,8 @@
 #include "platform/ole/ole_client_object.h"
 #include "platform/ole/ole_link.h"
 #include "platform/ole/ole_presentation.h"
-#include "platform/user/clipboard.h"
 #include "platform/ole/ole_session.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/wire_bytes.h"
 #include "win/gdi.h"
 #include "win/gdi_metafile.h"
@@ -138,7 +138,8 @@ OLESTATUS CheckCopy(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document
 bool ClipboardLink(UINT format, std::string* className, std::string* document, std::string* item)
 {
     std::vector<uint8_t> bytes;
-    return OleBlockBytes(GetClipboardData(format), &bytes) && DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
+    return OleBlockBytes(GetClipboardData(format), &bytes) &&
+           DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
 }
 
 // The clipboard's picture, in the order of preference: a metafile, a DIB, a bitmap.
@@ -592,7 +593,8 @@ OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, 
         return Run(object, {Connect(OleOpenHow::Link), Verb(verb, show, takeFocus)});
     // A server opened for the object first gets the object's own data.
     if (object->connection < 0)
-        return Run(object, {Connect(OleOpenHow::Edit), Plain(ClientStep::Kind::SetNative), Verb(verb, show, takeFocus)});
+        return Run(object,
+                   {Connect(OleOpenHow::Edit), Plain(ClientStep::Kind::SetNative), Verb(verb, show, takeFocus)});
     return Run(object, {Connect(OleOpenHow::Edit), Verb(verb, show, takeFocus)});
 }
 

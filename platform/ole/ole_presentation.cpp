@@ -251,10 +251,12 @@ void PutWindow(HDC dc, const Placement& place)
     long boundsHeight = place.bounds.bottom - place.bounds.top;
     long windowWidth = place.window.right - place.window.left;
     long windowHeight = place.window.bottom - place.window.top;
+    long left = place.bounds.left - place.window.left;
+    long top = place.bounds.top - place.window.top;
     SetWindowExt(dc, static_cast<int>(Scaled(place.extX, windowWidth, boundsWidth)),
                  static_cast<int>(Scaled(place.extY, windowHeight, boundsHeight)));
-    SetWindowOrg(dc, static_cast<int>(place.orgX - Scaled(place.bounds.left - place.window.left, place.extX, boundsWidth)),
-                 static_cast<int>(place.orgY - Scaled(place.bounds.top - place.window.top, place.extY, boundsHeight)));
+    SetWindowOrg(dc, static_cast<int>(place.orgX - Scaled(left, place.extX, boundsWidth)),
+                 static_cast<int>(place.orgY - Scaled(top, place.extY, boundsHeight)));
 }
 
 int CALLBACK PlaceRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data)

@@ -154,13 +154,15 @@ TEST_F(OlePresentation, BitmapAndDibPicturesAreDrawnMeasuredHandedOutAndDrawnAga
 
         MemoryStream stream;
         ASSERT_EQ(OleSaveToStream(object, &stream), OLE_OK);
-        std::ofstream(shapes_.file(SavedName(i)), std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.bytes.data()), static_cast<std::streamsize>(stream.bytes.size()));
+        std::ofstream saved(shapes_.file(SavedName(i)), std::ios::binary);
+        saved.write(reinterpret_cast<const char*>(stream.bytes.data()),
+                    static_cast<std::streamsize>(stream.bytes.size()));
     }
 
     // Back to a metafile: what was handed out in the bitmap's format goes.
     ASSERT_TRUE(Tell("present metafile"));
-    ASSERT_TRUE(PumpUntil([&] { return client.Count(OLE_CHANGED) == static_cast<int>(std::size(kPresentations)) + 1; }));
+    int changes = static_cast<int>(std::size(kPresentations)) + 1;
+    ASSERT_TRUE(PumpUntil([&] { return client.Count(OLE_CHANGED) == changes; }));
     EXPECT_EQ(object->lpvtbl->EnumFormats(object, 0), CF_METAFILEPICT);
     HANDLE dib = 0;
     EXPECT_EQ(OleGetData(object, CF_DIB, &dib), OLE_ERROR_FORMAT);
@@ -355,7 +357,8 @@ TEST_F(OlePresentation, StreamsSavedBeforeBitmapsStillLoadAsMetafilePictures)
     std::vector<uint8_t> bytes = EncodeStoredObject(stored);
     size_t format = bytes.size() - 24 - 4 - 6 - 2;
     ASSERT_EQ(bytes[format], CF_METAFILEPICT);
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(format), bytes.begin() + static_cast<std::ptrdiff_t>(format) + 2);
+    auto at = bytes.begin() + static_cast<std::ptrdiff_t>(format);
+    bytes.erase(at, at + 2);
     bytes[4] = 1;
     MemoryStream stream;
     stream.bytes = bytes;
