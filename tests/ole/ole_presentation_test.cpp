@@ -290,8 +290,8 @@ TEST_F(OlePresentation, DamagedBitmapHeadersAreRefusedFromEveryPlaceTheyCome)
              Put32(d, 4, 30000);
              Put32(d, 8, 30000);
          }},
-        {"the last row missing", [](auto* d) { d->resize(d->size() - 8); }},
-        {"no more than a header's start", [](auto* d) { d->resize(20); }},
+        {"the last row missing", [](auto* d) { d->erase(d->end() - 8, d->end()); }},
+        {"no more than a header's start", [](auto* d) { d->erase(d->begin() + 20, d->end()); }},
     };
 
     // The object the container has: it keeps its picture through every refusal.
