@@ -3,7 +3,7 @@
 // rest into pieces as a socket might deliver it:
 //   0  a byte stream of frames; each frame's payload as an OLE message
 //   1  a saved object, read through a stream as OleLoadFromStream reads it,
-//      then drawn, its data taken, and deleted
+//      then drawn, measured, its data taken in every format, and deleted
 //   2  a published clipboard, each format's data made into this process's
 //      data and freed, and a late rendering's request and answer
 // Whatever decodes must encode again to what decodes the same; nothing may
@@ -132,7 +132,8 @@ inline void RunStoredObject(const uint8_t* data, size_t size)
             DeleteObject(bitmap);
             DeleteDC(dc);
             HANDLE handed = 0;
-            for (UINT format : {static_cast<UINT>(CF_METAFILEPICT), RegisterClipboardFormat("Native"),
+            for (UINT format : {static_cast<UINT>(CF_METAFILEPICT), static_cast<UINT>(CF_BITMAP),
+                                static_cast<UINT>(CF_DIB), RegisterClipboardFormat("Native"),
                                 RegisterClipboardFormat("ObjectLink"), RegisterClipboardFormat("OwnerLink")})
                 OleGetData(object, static_cast<OLECLIPFORMAT>(format), &handed);
             RECT extents{};

@@ -8,7 +8,9 @@
 
 #include "platform/ole/ole_client_object.h"
 #include "platform/ole/ole_link.h"
+#include "platform/ole/ole_presentation.h"
 #include "platform/ole/ole_session.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/wire_bytes.h"
 #include "win/gdi.h"
 #include "win/gdi_metafile.h"
@@ -60,15 +62,7 @@ void FreeHanded(ClientObject* object, OLECLIPFORMAT format)
     auto found = object->handed.find(format);
     if (found == object->handed.end())
         return;
-    if (format == CF_METAFILEPICT) {
-        if (const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(found->second))) {
-            HMETAFILE metafile = pict->hMF;
-            GlobalUnlock(found->second);
-            if (metafile)
-                DeleteMetaFile(metafile);
-        }
-    }
-    GlobalFree(found->second);
+    ClipboardFreeData(format, found->second);
     object->handed.erase(found);
 }
 
@@ -119,43 +113,43 @@ OLESTATUS CheckNew(LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEO
     return OLE_OK;
 }
 
-bool ClipboardBytes(UINT format, std::vector<uint8_t>* bytes)
+// As CheckNew, for the calls that make an object of either protocol.
+OLESTATUS CheckNewOf(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out,
+                     bool* isStatic)
 {
-    HANDLE data = GetClipboardData(format);
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
-        return false;
-    bytes->assign(p, p + size);
-    GlobalUnlock(data);
-    return true;
+    OLESTATUS status = CheckNew(client, document, name, out);
+    if (status != OLE_OK)
+        return status;
+    *isStatic = IsProtocol(protocol, "Static");
+    return *isStatic || IsProtocol(protocol, "StdFileEditing") ? OLE_OK : OLE_ERROR_PROTOCOL;
+}
+
+// As CheckNew, for the calls that make an object from one the container has.
+OLESTATUS CheckCopy(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out,
+                    ClientObject** object)
+{
+    OLESTATUS status = CheckNew(client, document, name, out);
+    if (status != OLE_OK)
+        return status;
+    *object = ClientObjectOf(handle);
+    return *object ? OLE_OK : OLE_ERROR_OBJECT;
 }
 
 bool ClipboardLink(UINT format, std::string* className, std::string* document, std::string* item)
 {
     std::vector<uint8_t> bytes;
-    return ClipboardBytes(format, &bytes) && DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
+    return OleBlockBytes(GetClipboardData(format), &bytes) &&
+           DecodeLinkData(bytes.data(), bytes.size(), className, document, item);
 }
 
+// The clipboard's picture, in the order of preference: a metafile, a DIB, a bitmap.
 bool ClipboardPicture(OlePicture* picture)
 {
-    return OlePictureFromBlock(GetClipboardData(CF_METAFILEPICT), picture);
-}
-
-HGLOBAL BlockOf(const std::vector<uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return 0;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(bytes.size()));
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
-        if (block)
-            GlobalFree(block);
-        return 0;
+    for (UINT format : {CF_METAFILEPICT, CF_DIB, CF_BITMAP}) {
+        if (IsClipboardFormatAvailable(format) && OlePictureFromData(format, GetClipboardData(format), picture))
+            return true;
     }
-    memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    return block;
+    return false;
 }
 
 OleStoredObject StoredOf(const ClientObject* object)
@@ -189,6 +183,73 @@ ClientObject* Copy(const ClientObject* from, LPOLECLIENT client, LHCLIENTDOC doc
     object->hostApp = from->hostApp;
     object->hostObject = from->hostObject;
     return object;
+}
+
+ClientStep Connect(OleOpenHow how)
+{
+    return {ClientStep::Kind::Connect, how};
+}
+
+ClientStep Plain(ClientStep::Kind kind)
+{
+    return {kind};
+}
+
+ClientStep Verb(UINT verb, BOOL show, BOOL takeFocus)
+{
+    ClientStep step{ClientStep::Kind::DoVerb};
+    step.verb = verb;
+    step.show = show != 0;
+    step.takeFocus = takeFocus != 0;
+    return step;
+}
+
+OLESTATUS Run(ClientObject* object, std::initializer_list<ClientStep> steps)
+{
+    return ClientRun(object, std::deque<ClientStep>(steps));
+}
+
+// A new object's first operation with its server: an object that cannot
+// even start it is not made.
+OLESTATUS RunNew(ClientObject* object, LPOLEOBJECT* out, std::initializer_list<ClientStep> steps)
+{
+    *out = object;
+    OLESTATUS status = Run(object, steps);
+    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
+        DestroyObject(object);
+        *out = nullptr;
+    }
+    return status;
+}
+
+// The data of a link's source, or of an embedded object's open server, now.
+OLESTATUS RequestData(ClientObject* object)
+{
+    return Run(object, {Connect(OleOpenHow::Link), Plain(ClientStep::Kind::Request)});
+}
+
+// The live object behind a handle, for a call that answers through `answer`;
+// the error when either is not usable.
+OLESTATUS Answering(LPOLEOBJECT handle, const void* answer, ClientObject** object)
+{
+    *object = ClientObjectOf(handle);
+    if (!*object)
+        return OLE_ERROR_OBJECT;
+    return answer ? OLE_OK : OLE_ERROR_ADDRESS;
+}
+
+// A presentation the container gives: a bitmap is a GDI object, the other
+// formats global blocks.
+OLESTATUS SetPicture(ClientObject* object, OLECLIPFORMAT format, HANDLE data)
+{
+    if (!data)
+        return OLE_ERROR_HANDLE;
+    OlePicture picture;
+    if (!OlePictureFromData(format, data, &picture))
+        return format == CF_METAFILEPICT ? OLE_ERROR_METAFILE : OLE_ERROR_DATATYPE;
+    object->picture = std::move(picture);
+    ClientPictureChanged(object);
+    return OLE_OK;
 }
 
 // The methods of the library's objects: what a caller reaching an object
@@ -231,8 +292,8 @@ OLECLIPFORMAT CALLBACK MethodEnumFormats(LPOLEOBJECT object, OLECLIPFORMAT forma
     if (!client)
         return 0;
     if (format == 0)
-        return client->picture.bits.empty() ? 0 : CF_METAFILEPICT;
-    if (format == CF_METAFILEPICT && client->type == OleStoredType::Embedded)
+        return client->picture.bits.empty() ? 0 : client->picture.format;
+    if (format == client->picture.format && client->type == OleStoredType::Embedded)
         return static_cast<OLECLIPFORMAT>(OleNativeFormat());
     return 0;
 }
@@ -284,7 +345,8 @@ bool ClientDocumentValid(LHCLIENTDOC document)
 
 void ClientPictureChanged(ClientObject* object)
 {
-    FreeHanded(object, CF_METAFILEPICT);
+    for (UINT format : {CF_METAFILEPICT, CF_DIB, CF_BITMAP})
+        FreeHanded(object, static_cast<OLECLIPFORMAT>(format));
     if (object->drawn) {
         DeleteMetaFile(object->drawn);
         object->drawn = 0;
@@ -349,31 +411,15 @@ OLESTATUS OleCreate(LPCSTR protocol, LPOLECLIENT client, LPCSTR className, LHCLI
     ClientObject* object = NewObject(client, document, name);
     object->type = OleStoredType::Embedded;
     object->className = Text(className);
-    *out = object;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Create});
-    ClientStep show{ClientStep::Kind::DoVerb};
-    show.verb = OLEVERB_PRIMARY;
-    show.show = true;
-    show.takeFocus = true;
-    steps.push_back(show);
-    status = ClientRun(object, steps);
-    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
-        DestroyObject(object);
-        *out = nullptr;
-    }
-    return status;
+    return RunNew(object, out, {Connect(OleOpenHow::Create), Verb(OLEVERB_PRIMARY, TRUE, TRUE)});
 }
 
 OLESTATUS OleCreateFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name,
                             LPOLEOBJECT* out, OLEOPT_RENDER, OLECLIPFORMAT)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    bool isStatic = false;
+    if (OLESTATUS status = CheckNewOf(protocol, client, document, name, out, &isStatic))
         return status;
-    bool isStatic = IsProtocol(protocol, "Static");
-    if (!isStatic && !IsProtocol(protocol, "StdFileEditing"))
-        return OLE_ERROR_PROTOCOL;
     OlePicture picture;
     bool hasPicture = ClipboardPicture(&picture);
     std::string className, linkDocument, item;
@@ -382,7 +428,7 @@ OLESTATUS OleCreateFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC doc
         if (!hasPicture)
             return OLE_ERROR_CLIPBOARD;
     } else if (!ClipboardLink(OleOwnerLinkFormat(), &className, &linkDocument, &item) ||
-               !ClipboardBytes(OleNativeFormat(), &native)) {
+               !OleBlockBytes(GetClipboardData(OleNativeFormat()), &native)) {
         return OLE_ERROR_CLIPBOARD;
     }
     ClientObject* object = NewObject(client, document, name);
@@ -416,9 +462,7 @@ OLESTATUS OleCreateLinkFromClip(LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC
     // A source open in its server keeps the link up to date from now on.
     if (!OleFindDocumentServer(linkDocument))
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    status = ClientRun(object, steps);
+    status = Run(object, {Connect(OleOpenHow::Link)});
     return status == OLE_WAIT_FOR_RELEASE ? status : OLE_OK;
 }
 
@@ -440,30 +484,18 @@ OLESTATUS OleCreateFromFile(LPCSTR protocol, LPOLECLIENT client, LPCSTR classNam
     object->type = OleStoredType::Embedded;
     object->className = classOf;
     object->linkDocument = path;
-    *out = object;
     // The file's document gives the object its data; then the object is the
     // container's own.
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Open});
-    steps.push_back({ClientStep::Kind::Request});
-    steps.push_back({ClientStep::Kind::Drop});
-    status = ClientRun(object, steps);
-    if (status != OLE_OK && status != OLE_WAIT_FOR_RELEASE) {
-        DestroyObject(object);
-        *out = nullptr;
-    }
-    return status;
+    return RunNew(object, out,
+                  {Connect(OleOpenHow::Open), Plain(ClientStep::Kind::Request), Plain(ClientStep::Kind::Drop)});
 }
 
 OLESTATUS OleLoadFromStream(LPOLESTREAM stream, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
                             LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    bool isStatic = false;
+    if (OLESTATUS status = CheckNewOf(protocol, client, document, name, out, &isStatic))
         return status;
-    bool isStatic = IsProtocol(protocol, "Static");
-    if (!isStatic && !IsProtocol(protocol, "StdFileEditing"))
-        return OLE_ERROR_PROTOCOL;
     if (!stream || !stream->lpstbl || !stream->lpstbl->Get)
         return OLE_ERROR_STREAM;
     OleStoredObject stored;
@@ -495,23 +527,18 @@ OLESTATUS OleSaveToStream(LPOLEOBJECT handle, LPOLESTREAM stream)
 
 OLESTATUS OleQuerySize(LPOLEOBJECT handle, DWORD* size)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!size)
-        return OLE_ERROR_ADDRESS;
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, size, &object))
+        return status;
     *size = static_cast<DWORD>(EncodeStoredObject(StoredOf(object)).size());
     return OLE_OK;
 }
 
 OLESTATUS OleClone(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = CheckCopy(handle, client, document, name, out, &object))
         return status;
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
     *out = Copy(object, client, document, name);
     return OLE_OK;
 }
@@ -519,12 +546,9 @@ OLESTATUS OleClone(LPOLEOBJECT handle, LPOLECLIENT client, LHCLIENTDOC document,
 OLESTATUS OleObjectConvert(LPOLEOBJECT handle, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
                            LPCSTR name, LPOLEOBJECT* out)
 {
-    OLESTATUS status = CheckNew(client, document, name, out);
-    if (status != OLE_OK)
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = CheckCopy(handle, client, document, name, out, &object))
         return status;
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
     if (!IsProtocol(protocol, "Static"))
         return OLE_ERROR_PROTOCOL;
     if (object->picture.bits.empty())
@@ -552,37 +576,10 @@ OLESTATUS OleRelease(LPOLEOBJECT handle)
 
 OLESTATUS OleDraw(LPOLEOBJECT handle, HDC dc, const RECT* bounds, const RECT* windowBounds, HDC)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!bounds)
-        return OLE_ERROR_ADDRESS;
-    if (object->picture.bits.empty())
-        return OLE_ERROR_BLANK;
-    if (!object->drawn) {
-        HGLOBAL bits = BlockOf(object->picture.bits);
-        object->drawn = bits ? SetMetaFileBits(bits) : 0;
-        if (!object->drawn) {
-            if (bits)
-                GlobalFree(bits);
-            return OLE_ERROR_METAFILE;
-        }
-    }
-    int saved = SaveDC(dc);
-    if (!saved)
-        return OLE_ERROR_HANDLE;
-    // The picture's own records set its window; the viewport fits that window
-    // into the bounds, on a screen or printer and inside a metafile being
-    // recorded alike (whose window the caller gives and nothing here changes).
-    (void)windowBounds;
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowOrg(dc, 0, 0);
-    SetWindowExt(dc, object->picture.xExt ? object->picture.xExt : 1, object->picture.yExt ? object->picture.yExt : 1);
-    SetViewportOrg(dc, bounds->left, bounds->top);
-    SetViewportExt(dc, bounds->right - bounds->left, bounds->bottom - bounds->top);
-    BOOL played = PlayMetaFile(dc, object->drawn);
-    RestoreDC(dc, saved);
-    return played ? OLE_OK : OLE_ERROR_DRAW;
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, bounds, &object))
+        return status;
+    return OlePictureDraw(object->picture, &object->drawn, dc, bounds, windowBounds);
 }
 
 OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, HWND, const RECT*)
@@ -592,22 +589,13 @@ OLESTATUS OleActivate(LPOLEOBJECT handle, UINT verb, BOOL show, BOOL takeFocus, 
         return OLE_ERROR_OBJECT;
     if (object->type == OleStoredType::Static)
         return OLE_ERROR_STATIC;
-    std::deque<ClientStep> steps;
-    bool connected = object->connection >= 0;
-    if (object->type == OleStoredType::Link) {
-        steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    } else {
-        steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Edit});
-        if (!connected) {
-            steps.push_back({ClientStep::Kind::SetNative});
-        }
-    }
-    ClientStep doVerb{ClientStep::Kind::DoVerb};
-    doVerb.verb = verb;
-    doVerb.show = show != 0;
-    doVerb.takeFocus = takeFocus != 0;
-    steps.push_back(doVerb);
-    return ClientRun(object, steps);
+    if (object->type == OleStoredType::Link)
+        return Run(object, {Connect(OleOpenHow::Link), Verb(verb, show, takeFocus)});
+    // A server opened for the object first gets the object's own data.
+    if (object->connection < 0)
+        return Run(object,
+                   {Connect(OleOpenHow::Edit), Plain(ClientStep::Kind::SetNative), Verb(verb, show, takeFocus)});
+    return Run(object, {Connect(OleOpenHow::Edit), Verb(verb, show, takeFocus)});
 }
 
 OLESTATUS OleUpdate(LPOLEOBJECT handle)
@@ -620,10 +608,7 @@ OLESTATUS OleUpdate(LPOLEOBJECT handle)
     // An embedded object without its server is as new as it can be.
     if (object->type == OleStoredType::Embedded && object->connection < 0)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    steps.push_back({ClientStep::Kind::Request});
-    return ClientRun(object, steps);
+    return RequestData(object);
 }
 
 OLESTATUS OleReconnect(LPOLEOBJECT handle)
@@ -635,10 +620,7 @@ OLESTATUS OleReconnect(LPOLEOBJECT handle)
         return OLE_ERROR_NOT_LINK;
     if (object->connection >= 0)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::Connect, OleOpenHow::Link});
-    steps.push_back({ClientStep::Kind::Request});
-    return ClientRun(object, steps);
+    return RequestData(object);
 }
 
 OLESTATUS OleSetHostNames(LPOLEOBJECT handle, LPCSTR client, LPCSTR clientObject)
@@ -654,9 +636,7 @@ OLESTATUS OleSetHostNames(LPOLEOBJECT handle, LPCSTR client, LPCSTR clientObject
     object->hostObject = Text(clientObject);
     if (object->connection < 0 || object->type != OleStoredType::Embedded)
         return OLE_OK;
-    std::deque<ClientStep> steps;
-    steps.push_back({ClientStep::Kind::HostNames});
-    return ClientRun(object, steps);
+    return Run(object, {Plain(ClientStep::Kind::HostNames)});
 }
 
 OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
@@ -664,12 +644,11 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
     ClientObject* object = ClientObjectOf(handle);
     if (!object)
         return OLE_ERROR_OBJECT;
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
+    if (OleIsPictureFormat(format))
+        return SetPicture(object, format, data);
+    std::vector<uint8_t> bytes;
+    if (!OleBlockBytes(data, &bytes))
         return OLE_ERROR_HANDLE;
-    std::vector<uint8_t> bytes(p, p + size);
-    GlobalUnlock(data);
     if (format == OleObjectLinkFormat()) {
         std::string className, linkDocument, item;
         if (object->type != OleStoredType::Link)
@@ -691,42 +670,34 @@ OLESTATUS OleSetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE data)
         FreeHanded(object, format);
         if (object->connection < 0)
             return OLE_OK;
-        std::deque<ClientStep> steps;
-        steps.push_back({ClientStep::Kind::SetNative});
-        return ClientRun(object, steps);
-    }
-    if (format == CF_METAFILEPICT) {
-        OlePicture picture;
-        if (!OlePictureFromBlock(data, &picture))
-            return OLE_ERROR_METAFILE;
-        object->picture = std::move(picture);
-        ClientPictureChanged(object);
-        return OLE_OK;
+        return Run(object, {Plain(ClientStep::Kind::SetNative)});
     }
     return OLE_ERROR_FORMAT;
 }
 
 OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!data)
-        return OLE_ERROR_ADDRESS;
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, data, &object))
+        return status;
     *data = 0;
     HANDLE made = 0;
     bool link = format == OleObjectLinkFormat() || format == OleOwnerLinkFormat();
-    if (format == CF_METAFILEPICT) {
-        made = OlePictureToBlock(object->picture);
+    if (OleIsPictureFormat(format)) {
+        if (object->picture.bits.empty())
+            return OLE_ERROR_BLANK;
+        if (format != object->picture.format)
+            return OLE_ERROR_FORMAT;
+        made = OlePictureToData(object->picture);
     } else if (link && object->type != OleStoredType::Static) {
-        made = BlockOf(EncodeLinkData(object->className, object->linkDocument, object->item));
+        made = OleBlockOf(EncodeLinkData(object->className, object->linkDocument, object->item));
     } else if (format == OleNativeFormat() && object->type == OleStoredType::Embedded) {
-        made = BlockOf(object->native);
+        made = OleBlockOf(object->native);
     } else {
         return OLE_ERROR_FORMAT;
     }
     if (!made)
-        return format == CF_METAFILEPICT ? OLE_ERROR_BLANK : OLE_ERROR_MEMORY;
+        return OLE_ERROR_MEMORY;
     FreeHanded(object, format);
     object->handed[format] = made;
     *data = made;
@@ -735,18 +706,10 @@ OLESTATUS OleGetData(LPOLEOBJECT handle, OLECLIPFORMAT format, HANDLE* data)
 
 OLESTATUS OleQueryBounds(LPOLEOBJECT handle, RECT* bounds)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!bounds)
-        return OLE_ERROR_ADDRESS;
-    if (object->picture.bits.empty())
-        return OLE_ERROR_BLANK;
-    bounds->left = 0;
-    bounds->top = 0;
-    bounds->right = object->picture.xExt;
-    bounds->bottom = object->picture.yExt;
-    return OLE_OK;
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, bounds, &object))
+        return status;
+    return OlePictureExtents(object->picture, bounds) ? OLE_OK : OLE_ERROR_BLANK;
 }
 
 OLESTATUS OleQueryName(LPOLEOBJECT handle, LPSTR name, UINT* size)
@@ -804,11 +767,9 @@ OLESTATUS OleQueryReleaseError(LPOLEOBJECT handle)
 
 OLESTATUS OleGetLinkUpdateOptions(LPOLEOBJECT handle, OLEOPT_UPDATE* option)
 {
-    ClientObject* object = ClientObjectOf(handle);
-    if (!object)
-        return OLE_ERROR_OBJECT;
-    if (!option)
-        return OLE_ERROR_ADDRESS;
+    ClientObject* object = nullptr;
+    if (OLESTATUS status = Answering(handle, option, &object))
+        return status;
     if (object->type != OleStoredType::Link)
         return OLE_ERROR_NOT_LINK;
     *option = object->update;

@@ -1,12 +1,10 @@
-// The OLE channel of the peer link: decoding, and the formats and
-// presentation blocks both libraries use.
+// The OLE channel of the peer link: decoding, and the formats both
+// libraries use.
 #include "platform/ole/ole_link.h"
 
 #include <cstring>
 
 #include "platform/user/peer_link.h"
-#include "platform/user/wire_bytes.h"
-#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 #include "win/user_clipboard.h"
 
@@ -48,6 +46,33 @@ bool OleLinkSend(int connection, const OleMessage& message)
     return PeerSend(connection, kPeerChannelOle, EncodeOleMessage(message));
 }
 
+HGLOBAL OleBlockOf(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty())
+        return 0;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(bytes.size()));
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return 0;
+    }
+    memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+bool OleBlockBytes(HANDLE block, std::vector<uint8_t>* bytes)
+{
+    DWORD size = block ? GlobalSize(block) : 0;
+    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(block)) : nullptr;
+    if (!p)
+        return false;
+    bytes->assign(p, p + size);
+    GlobalUnlock(block);
+    return true;
+}
+
 unsigned OleNativeFormat()
 {
     return RegisterClipboardFormat("Native");
@@ -61,65 +86,4 @@ unsigned OleOwnerLinkFormat()
 unsigned OleObjectLinkFormat()
 {
     return RegisterClipboardFormat("ObjectLink");
-}
-
-unsigned short OlePictureToBlock(const OlePicture& picture)
-{
-    if (picture.bits.empty())
-        return 0;
-    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(picture.bits.size()));
-    void* p = bits ? GlobalLock(bits) : nullptr;
-    if (!p) {
-        if (bits)
-            GlobalFree(bits);
-        return 0;
-    }
-    memcpy(p, picture.bits.data(), picture.bits.size());
-    GlobalUnlock(bits);
-    HMETAFILE metafile = SetMetaFileBits(bits);
-    if (!metafile) {
-        GlobalFree(bits);
-        return 0;
-    }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
-    auto* pict = block ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr;
-    if (!pict) {
-        if (block)
-            GlobalFree(block);
-        DeleteMetaFile(metafile);
-        return 0;
-    }
-    pict->mm = picture.mm;
-    pict->xExt = picture.xExt;
-    pict->yExt = picture.yExt;
-    pict->hMF = metafile;
-    GlobalUnlock(block);
-    return block;
-}
-
-bool OlePictureFromBlock(unsigned short block, OlePicture* picture)
-{
-    if (!block || GlobalSize(block) < sizeof(METAFILEPICT))
-        return false;
-    const auto* pict = static_cast<const METAFILEPICT*>(GlobalLock(block));
-    if (!pict)
-        return false;
-    METAFILEPICT copy = *pict;
-    GlobalUnlock(block);
-    HMETAFILE duplicate = copy.hMF ? CopyMetaFile(copy.hMF, nullptr) : 0;
-    HGLOBAL bits = duplicate ? GetMetaFileBits(duplicate) : 0;
-    DWORD size = bits ? GlobalSize(bits) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(bits)) : nullptr;
-    if (!p) {
-        if (bits)
-            GlobalFree(bits);
-        return false;
-    }
-    picture->mm = copy.mm;
-    picture->xExt = copy.xExt;
-    picture->yExt = copy.yExt;
-    picture->bits.assign(p, p + size);
-    GlobalUnlock(bits);
-    GlobalFree(bits);
-    return true;
 }

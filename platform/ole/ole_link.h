@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ole/ole_wire.h"
+#include "win/types.h"
 
 void OleLinkListen();
 bool OleLinkSend(int connection, const OleMessage& message);
@@ -17,12 +18,14 @@ void OleClientReceive(int connection, const OleMessage& message);
 void OleClientConnectionClosed(int connection);
 void OleClientTick();
 
+// A shareable global block of the bytes, as data handed to another program
+// must be; 0 when there are none or no memory.
+HGLOBAL OleBlockOf(const std::vector<uint8_t>& bytes);
+// The bytes of a global block; false when it is none or empty.
+bool OleBlockBytes(HANDLE block, std::vector<uint8_t>* bytes);
+
 // The registered formats of the libraries.
 unsigned OleNativeFormat();
 unsigned OleOwnerLinkFormat();
 unsigned OleObjectLinkFormat();
 
-// A presentation as a CF_METAFILEPICT block of this process, and back; 0 or
-// false when the bytes are no metafile.
-unsigned short OlePictureToBlock(const OlePicture& picture);
-bool OlePictureFromBlock(unsigned short block, OlePicture* picture);

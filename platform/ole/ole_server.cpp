@@ -11,9 +11,9 @@
 #include <strings.h>
 
 #include "platform/ole/ole_link.h"
+#include "platform/ole/ole_presentation.h"
 #include "platform/ole/ole_session.h"
 #include "platform/user/peer_link.h"
-#include "win/gdi_metafile.h"
 #include "win/global_memory.h"
 #include "win/ole.h"
 #include "win/user_clipboard.h"
@@ -121,17 +121,6 @@ void Reply(int connection, uint32_t id, uint32_t transaction, OLESTATUS status)
     OleLinkSend(connection, reply);
 }
 
-bool BlockBytes(HANDLE data, std::vector<uint8_t>* bytes)
-{
-    DWORD size = data ? GlobalSize(data) : 0;
-    const uint8_t* p = size ? static_cast<const uint8_t*>(GlobalLock(data)) : nullptr;
-    if (!p)
-        return false;
-    bytes->assign(p, p + size);
-    GlobalUnlock(data);
-    return true;
-}
-
 // What the object renders now; the handles it gives are the library's and
 // are freed here.
 OLESTATUS ObjectData(Conversation* conversation, OleMessage* data)
@@ -139,27 +128,16 @@ OLESTATUS ObjectData(Conversation* conversation, OleMessage* data)
     LPOLEOBJECT object = conversation->object;
     if (!object || !object->lpvtbl || !object->lpvtbl->GetData)
         return OLE_ERROR_OBJECT;
-    HANDLE pict = 0;
-    OLESTATUS status = object->lpvtbl->GetData(object, CF_METAFILEPICT, &pict);
-    if (status != OLE_OK || !pict)
-        return OLE_ERROR_REQUEST_PICT;
-    data->hasPicture = OlePictureFromBlock(pict, &data->picture);
-    if (const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(pict))) {
-        HMETAFILE metafile = GlobalSize(pict) >= sizeof(METAFILEPICT) ? p->hMF : 0;
-        GlobalUnlock(pict);
-        if (metafile)
-            DeleteMetaFile(metafile);
-    }
-    GlobalFree(pict);
+    data->hasPicture = OlePictureOfObject(object, &data->picture);
     if (!data->hasPicture)
         return OLE_ERROR_REQUEST_PICT;
     if (conversation->link)
         return OLE_OK;
     HANDLE native = 0;
-    status = object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), &native);
+    OLESTATUS status = object->lpvtbl->GetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), &native);
     if (status != OLE_OK || !native)
         return OLE_ERROR_REQUEST_NATIVE;
-    data->hasNative = BlockBytes(native, &data->native);
+    data->hasNative = OleBlockBytes(native, &data->native);
     GlobalFree(native);
     return data->hasNative ? OLE_OK : OLE_ERROR_REQUEST_NATIVE;
 }
@@ -397,16 +375,11 @@ void Serve(int connection, const OleMessage& message)
             break;
         }
         // The block goes to the program, which frees it.
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(message.native.size()));
-        void* p = block ? GlobalLock(block) : nullptr;
-        if (!p) {
-            if (block)
-                GlobalFree(block);
+        HGLOBAL block = OleBlockOf(message.native);
+        if (!block) {
             status = OLE_ERROR_MEMORY;
             break;
         }
-        memcpy(p, message.native.data(), message.native.size());
-        GlobalUnlock(block);
         status = object->lpvtbl->SetData(object, static_cast<OLECLIPFORMAT>(OleNativeFormat()), block);
         break;
     }

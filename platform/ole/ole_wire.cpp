@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "platform/gdi/dib.h"
 #include "platform/user/wire_bytes.h"
 
 namespace {
 
 constexpr uint32_t kStreamMagic = 0x534F5057;  // "WPOS"
-constexpr uint16_t kStreamVersion = 1;
+// Version 2 names the picture's format; version 1 held metafiles only.
+constexpr uint16_t kStreamVersion = 2;
 constexpr uint16_t kMaxStatus = 1000;
 
 void PutPicture(WireWriter* out, const OlePicture& picture)
@@ -19,14 +21,40 @@ void PutPicture(WireWriter* out, const OlePicture& picture)
     out->Bytes(picture.bits);
 }
 
-bool GetPicture(WireReader* in, OlePicture* picture)
+bool GetPicture(WireReader* in, uint16_t format, OlePicture* picture)
 {
+    picture->format = format;
     picture->mm = in->I16();
     picture->xExt = in->I16();
     picture->yExt = in->I16();
     picture->bits = in->Bytes(kOleMaxData);
-    // A picture is a metafile's header and records or nothing at all.
-    return in->ok() && picture->mm >= 0 && picture->mm <= 8 && (picture->bits.empty() || picture->bits.size() >= 18);
+    return in->ok() && OlePictureValid(*picture);
+}
+
+// A message's picture flag: 0 for none, else the picture's format. A
+// metafile keeps the 1 it had before bitmaps could travel.
+uint8_t PictureTag(const OlePicture& picture)
+{
+    switch (picture.format) {
+    case kOlePictureBitmap:
+        return 2;
+    case kOlePictureDib:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+uint16_t FormatOfTag(uint8_t tag)
+{
+    const uint16_t formats[] = {0, kOlePictureMetafile, kOlePictureBitmap, kOlePictureDib};
+    return tag < 4 ? formats[tag] : 0;
+}
+
+bool DibFills(const std::vector<uint8_t>& bits)
+{
+    DibLayout layout;
+    return DibReadLayout(bits.data(), bits.size(), kDibRgbColours, &layout) && layout.PackedSize() == bits.size();
 }
 
 bool KnownKind(uint8_t kind)
@@ -35,6 +63,20 @@ bool KnownKind(uint8_t kind)
 }
 
 } // namespace
+
+bool OlePictureValid(const OlePicture& picture)
+{
+    switch (picture.format) {
+    case kOlePictureMetafile:
+        return picture.mm >= 0 && picture.mm <= 8 && (picture.bits.empty() || picture.bits.size() >= 18);
+    case kOlePictureBitmap:
+    case kOlePictureDib:
+        return picture.mm == 0 && picture.xExt == 0 && picture.yExt == 0 &&
+               (picture.bits.empty() || DibFills(picture.bits));
+    default:
+        return false;
+    }
+}
 
 std::vector<uint8_t> EncodeOleMessage(const OleMessage& message)
 {
@@ -71,7 +113,7 @@ std::vector<uint8_t> EncodeOleMessage(const OleMessage& message)
         out.U8(message.hasNative ? 1 : 0);
         if (message.hasNative)
             out.Bytes(message.native);
-        out.U8(message.hasPicture ? 1 : 0);
+        out.U8(message.hasPicture ? PictureTag(message.picture) : 0);
         if (message.hasPicture)
             PutPicture(&out, message.picture);
         break;
@@ -147,11 +189,11 @@ bool DecodeOleMessage(const std::vector<uint8_t>& payload, OleMessage* message)
         decoded.hasNative = hasNative == 1;
         if (decoded.hasNative)
             decoded.native = in.Bytes(kOleMaxData);
-        uint8_t hasPicture = in.U8();
-        if (hasPicture > 1)
+        uint8_t tag = in.U8();
+        if (tag > 3)
             return false;
-        decoded.hasPicture = hasPicture == 1;
-        if (decoded.hasPicture && !GetPicture(&in, &decoded.picture))
+        decoded.hasPicture = tag != 0;
+        if (decoded.hasPicture && !GetPicture(&in, FormatOfTag(tag), &decoded.picture))
             return false;
         break;
     }
@@ -182,6 +224,7 @@ std::vector<uint8_t> EncodeStoredObject(const OleStoredObject& object)
     out.Text(object.item);
     out.U16(object.update);
     out.Bytes(object.native);
+    out.U16(object.picture.format);
     PutPicture(&out, object.picture);
     return std::move(out.bytes());
 }
@@ -255,7 +298,10 @@ private:
 bool DecodeStoredObject(const std::function<bool(void*, size_t)>& get, OleStoredObject* object)
 {
     StreamFields in(get);
-    if (in.U32() != kStreamMagic || in.U16() != kStreamVersion)
+    if (in.U32() != kStreamMagic)
+        return false;
+    uint16_t version = in.U16();
+    if (version != 1 && version != kStreamVersion)
         return false;
     OleStoredObject decoded;
     uint16_t type = in.U16();
@@ -267,12 +313,12 @@ bool DecodeStoredObject(const std::function<bool(void*, size_t)>& get, OleStored
     decoded.item = in.Text();
     decoded.update = in.U16();
     decoded.native = in.Bytes();
+    decoded.picture.format = version == 1 ? kOlePictureMetafile : in.U16();
     decoded.picture.mm = static_cast<int16_t>(in.U16());
     decoded.picture.xExt = static_cast<int16_t>(in.U16());
     decoded.picture.yExt = static_cast<int16_t>(in.U16());
     decoded.picture.bits = in.Bytes();
-    if (!in.ok() || decoded.update > 2 || decoded.picture.mm < 0 || decoded.picture.mm > 8 ||
-        (!decoded.picture.bits.empty() && decoded.picture.bits.size() < 18))
+    if (!in.ok() || decoded.update > 2 || !OlePictureValid(decoded.picture))
         return false;
     // A static object is its picture; the others name their class.
     if (decoded.type == OleStoredType::Static ? decoded.picture.bits.empty() : decoded.className.empty())

@@ -10,14 +10,26 @@
 #include <string>
 #include <vector>
 
-// A presentation: a metafile's bytes with the picture's mapping mode and
-// extents (HIMETRIC for the anisotropic and isotropic modes).
+// A presentation in one of three clipboard formats: a metafile's bytes with
+// the picture's mapping mode and extents (HIMETRIC for the anisotropic and
+// isotropic modes), or a bitmap or DIB kept as a packed DIB (header, colour
+// table, rows), with mapping mode and extents 0: its size is its own.
+constexpr uint16_t kOlePictureMetafile = 3;  // CF_METAFILEPICT
+constexpr uint16_t kOlePictureBitmap = 2;    // CF_BITMAP
+constexpr uint16_t kOlePictureDib = 8;       // CF_DIB
+
 struct OlePicture {
     int16_t mm = 0;
     int16_t xExt = 0;
     int16_t yExt = 0;
     std::vector<uint8_t> bits;
+    uint16_t format = kOlePictureMetafile;
 };
+
+// Whether the bytes make a picture of its format: a metafile's header and
+// records, or a packed DIB whose header, table and rows fill them exactly.
+// An empty picture (no presentation) is valid.
+bool OlePictureValid(const OlePicture& picture);
 
 enum class OleMessageKind : uint8_t {
     // Client to server.

@@ -545,6 +545,11 @@ void UserClipboardWindowDestroyed(HWND hwnd)
         clipboard.viewer = 0;
 }
 
+void ClipboardFreeData(UINT format, HANDLE data)
+{
+    FreeData(format, data);
+}
+
 void UserResetClipboard()
 {
     Clipboard& clipboard = State();

@@ -25,34 +25,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-// A stream over a byte vector.
-struct MemoryStream : OLESTREAM {
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-
-    static DWORD CALLBACK Get(LPOLESTREAM stream, void* buffer, DWORD count)
-    {
-        auto* self = static_cast<MemoryStream*>(stream);
-        DWORD n = static_cast<DWORD>(std::min<size_t>(count, self->bytes.size() - self->at));
-        if (n)
-            memcpy(buffer, self->bytes.data() + self->at, n);
-        self->at += n;
-        return n;
-    }
-    static DWORD CALLBACK Put(LPOLESTREAM stream, const void* buffer, DWORD count)
-    {
-        auto* self = static_cast<MemoryStream*>(stream);
-        const auto* p = static_cast<const uint8_t*>(buffer);
-        self->bytes.insert(self->bytes.end(), p, p + count);
-        return count;
-    }
-    MemoryStream()
-    {
-        static OLESTREAMVTBL methods = {Get, Put};
-        lpstbl = &methods;
-    }
-};
-
 TEST_F(OleEmbedding, CreatedObjectIsDrawnShownAndFollowsTheServerUntilItCloses)
 {
     RecordingClient client;
@@ -200,17 +172,7 @@ TEST_F(OleEmbedding, SavedObjectIsDrawnInAFreshProcessWithoutItsServer)
     EXPECT_EQ(OleDelete(object), OLE_OK);
 
     setenv("MARDEL_OLE_STREAM", file.c_str(), 1);
-    setenv("MARDEL_TEST_CHILD", "ole-draw-saved", 1);
-    char self[512] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, environ), 0);
-    unsetenv("MARDEL_TEST_CHILD");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(RunTestChild("ole-draw-saved"), 0);
 }
 
 TEST_F(OleEmbedding, ServerKilledMidConversationLeavesTheLastPictureAndAnError)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <signal.h>
@@ -86,8 +87,37 @@ struct RecordingClient : OLECLIENT {
     }
 };
 
-// The colour OleDraw gives the middle of a 40 by 40 picture.
-inline COLORREF DrawnColour(LPOLEOBJECT object, OLESTATUS* status = nullptr)
+// A stream over a byte vector.
+struct MemoryStream : OLESTREAM {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+
+    static DWORD CALLBACK Get(LPOLESTREAM stream, void* buffer, DWORD count)
+    {
+        auto* self = static_cast<MemoryStream*>(stream);
+        DWORD n = static_cast<DWORD>(std::min<size_t>(count, self->bytes.size() - self->at));
+        if (n)
+            memcpy(buffer, self->bytes.data() + self->at, n);
+        self->at += n;
+        return n;
+    }
+    static DWORD CALLBACK Put(LPOLESTREAM stream, const void* buffer, DWORD count)
+    {
+        auto* self = static_cast<MemoryStream*>(stream);
+        const auto* p = static_cast<const uint8_t*>(buffer);
+        self->bytes.insert(self->bytes.end(), p, p + count);
+        return count;
+    }
+    MemoryStream()
+    {
+        static OLESTREAMVTBL methods = {Get, Put};
+        lpstbl = &methods;
+    }
+};
+
+// The colours OleDraw gives these points of a 40 by 40 picture on white.
+inline std::vector<COLORREF> DrawnPixels(LPOLEOBJECT object, const std::vector<POINT>& points,
+                                         OLESTATUS* status = nullptr)
 {
     HDC screen = GetDC(0);
     HDC dc = CreateCompatibleDC(screen);
@@ -99,11 +129,37 @@ inline COLORREF DrawnColour(LPOLEOBJECT object, OLESTATUS* status = nullptr)
     OLESTATUS drawn = OleDraw(object, dc, &all, nullptr, 0);
     if (status)
         *status = drawn;
-    COLORREF colour = GetPixel(dc, 20, 20);
+    std::vector<COLORREF> colours;
+    for (const POINT& point : points)
+        colours.push_back(GetPixel(dc, point.x, point.y));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    return colour;
+    return colours;
+}
+
+// The colour OleDraw gives the middle of a 40 by 40 picture.
+inline COLORREF DrawnColour(LPOLEOBJECT object, OLESTATUS* status = nullptr)
+{
+    return DrawnPixels(object, {{20, 20}}, status)[0];
+}
+
+// Runs this test program again as the child registered under `name` (with
+// the environment as it is now); its exit status, -1 when it did not end.
+inline int RunTestChild(const char* name)
+{
+    setenv("MARDEL_TEST_CHILD", name, 1);
+    char self[512] = {};
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
+        return -1;
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+    unsetenv("MARDEL_TEST_CHILD");
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class OleSession : public ::testing::Test {
@@ -181,16 +237,28 @@ protected:
         return PumpUntil([&] { return Logged(line); }, milliseconds);
     }
 
-    // Tells the running server to do something and waits until it did.
+    // How often the server's log has the line.
+    int LoggedTimes(const std::string& line) const
+    {
+        std::string log = Log();
+        int times = 0;
+        for (size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1))
+            times += (at == 0 || log[at - 1] == '\n') ? 1 : 0;
+        return times;
+    }
+
+    // Tells the running server to do something and waits until it did (this
+    // time: a command told before has its line in the log already).
     bool Tell(const std::string& command)
     {
+        int before = LoggedTimes("did " + command);
         std::string aside = shapes_.file("command.new");
         {
             std::ofstream out(aside);
             out << command << "\n";
         }
         rename(aside.c_str(), shapes_.file("command").c_str());
-        return AwaitLogged("did " + command);
+        return PumpUntil([&] { return LoggedTimes("did " + command) > before; });
     }
 
     // The id of the server that logged "ready" last.

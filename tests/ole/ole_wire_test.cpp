@@ -173,7 +173,7 @@ TEST(OleWire, DamagedStreamsAreRefusedWithTheStreamError)
         uint8_t value;
     } lies[] = {
         {"another magic", 0, 'X'},
-        {"another version", 4, 2},
+        {"another version", 4, 9},
         {"a type that is none", 6, 9},
         {"a class name past the limit", 9, 0x7F},
         {"an update option that is none", 8 + 11 + 15 + 8, 7},

@@ -215,13 +215,15 @@ OLESTATUS OleSaveToStream(LPOLEOBJECT object, LPOLESTREAM stream);
 OLESTATUS OleClone(LPOLEOBJECT object, LPOLECLIENT client, LHCLIENTDOC document, LPCSTR name, LPOLEOBJECT* clone);
 OLESTATUS OleObjectConvert(LPOLEOBJECT object, LPCSTR protocol, LPOLECLIENT client, LHCLIENTDOC document,
                            LPCSTR name, LPOLEOBJECT* converted);
-// OleDelete closes the object for good; OleRelease lets go of it (the
-// server's document stays as it is).
+// OleDelete takes the object out of its document; OleRelease lets go of it
+// as its document closes. Both end its conversation (the server document of
+// an embedded object closes with it) and free it.
 OLESTATUS OleDelete(LPOLEOBJECT object);
 OLESTATUS OleRelease(LPOLEOBJECT object);
 
-// Plays the presentation into `bounds`; `windowBounds` (may be NULL) gives
-// the window of a metafile DC being recorded.
+// Draws the presentation into `bounds` (logical units of the DC); for a
+// metafile DC being recorded `windowBounds` gives its window, and the
+// picture is placed through the window alone. NULL for any other DC.
 OLESTATUS OleDraw(LPOLEOBJECT object, HDC dc, const RECT* bounds, const RECT* windowBounds, HDC format);
 OLESTATUS OleActivate(LPOLEOBJECT object, UINT verb, BOOL show, BOOL takeFocus, HWND hwnd, const RECT* bounds);
 OLESTATUS OleUpdate(LPOLEOBJECT object);
