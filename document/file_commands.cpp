@@ -866,7 +866,9 @@ int16_t CloseDocumentWindow(HWND window)
             if (AskFromStrings(window, question, MB_YESNOCANCEL | MB_ICONQUESTION) == IDCANCEL)
                 return 1;
         }
-    } else if (ChangeCount() >= 2 && DocumentHoldsObjects()) {
+    } else if (ChangeCount() >= 2 && ObjectCount() > 2) {
+        // Records stay counted after their objects are cleared, so a drawing
+        // emptied since it was saved still asks.
         char name[kDocumentPathBytes];
         if (Doc().filePath[0] != '\0')
             snprintf(name, sizeof name, "%s", Doc().filePath);
