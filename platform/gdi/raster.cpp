@@ -245,11 +245,7 @@ void FillRegionClipped(Surface& surface, const Region& shape, const Region& clip
             FillIntRect(surface, r, fill, rop2);
         return;
     }
-    if (shape.rects.size() == 1) {
-        FillRectInClip(surface, shape.rects[0], clip, fill, rop2);
-        return;
-    }
-    Region clipped = CombineRegions(shape, clip, RGN_AND);
-    for (const IntRect& r : clipped.rects)
-        FillIntRect(surface, r, fill, rop2);
+    // The shape's rectangles are disjoint as well.
+    for (const IntRect& r : shape.rects)
+        FillRectInClip(surface, r, clip, fill, rop2);
 }

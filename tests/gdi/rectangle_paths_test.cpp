@@ -11,6 +11,7 @@
 #include "platform/gdi/raster.h"
 #include "platform/gdi/region.h"
 #include "tests/gdi/blit_test_surface.h"
+#include "tests/gdi/gdi_canvas.h"
 #include "win/gdi.h"
 
 namespace {
@@ -87,24 +88,29 @@ TEST_P(ClippedFill, EveryFillInsideTheClipIsTheUnclippedOne)
                           {R2_NOT, true},      {R2_COPYPEN, true},  {R2_MASKPEN, false}};
     const Region clip = ManyRectangleClip();
     const Region whole = Region::FromRect(IntRect{0, 0, kWidth, kHeight});
+    // A rectangle and a shape of many rectangles.
+    const Region shapes[] = {Region::FromRect(kFilled), EllipseRegion(kFilled)};
     std::mt19937 random(11);
-    for (const Case& c : cases) {
-        TestSurface clipped(kWidth, kHeight, GetParam());
-        clipped.Randomise(random);
-        const TestSurface before = clipped;
-        TestSurface unclipped = clipped;
-        const PixelFill fill = c.pattern ? GappedPattern(clipped.Mask()) : Solid(0x5A3C96 & clipped.Mask());
-        FillRegionClipped(clipped.surface, Region::FromRect(kFilled), clip, fill, c.rop2);
-        FillRegionClipped(unclipped.surface, Region::FromRect(kFilled), whole, fill, c.rop2);
-        int wrong = 0;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                uint32_t expected = clip.Contains(x, y) ? unclipped.Get(x, y) : before.Get(x, y);
-                if (clipped.Get(x, y) != expected && ++wrong < 5)
-                    ADD_FAILURE() << "rop " << c.rop2 << " pattern " << c.pattern << " (" << x << ", " << y << ")";
+    for (const Region& shape : shapes) {
+        for (const Case& c : cases) {
+            TestSurface clipped(kWidth, kHeight, GetParam());
+            clipped.Randomise(random);
+            const TestSurface before = clipped;
+            TestSurface unclipped = clipped;
+            const PixelFill fill = c.pattern ? GappedPattern(clipped.Mask()) : Solid(0x5A3C96 & clipped.Mask());
+            FillRegionClipped(clipped.surface, shape, clip, fill, c.rop2);
+            FillRegionClipped(unclipped.surface, shape, whole, fill, c.rop2);
+            int wrong = 0;
+            for (int32_t y = 0; y < kHeight; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    uint32_t expected = clip.Contains(x, y) ? unclipped.Get(x, y) : before.Get(x, y);
+                    if (clipped.Get(x, y) != expected && ++wrong < 5)
+                        ADD_FAILURE() << "rop " << c.rop2 << " pattern " << c.pattern << " rectangles "
+                                      << shape.rects.size() << " (" << x << ", " << y << ")";
+                }
             }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
     }
 }
 
@@ -136,6 +142,48 @@ TEST(RectangleOutline, IsTheGeneralOutlineRectangleForRectangle)
         EXPECT_EQ(outline.bounds, expected.bounds);
     }
     EXPECT_TRUE(RegionOutline(Region{}).IsEmpty());
+}
+
+// A pen and brush that each turn pixels (R2_XORPEN) show every pixel
+// painted once: the frame by the pen, the inside by the brush, under a clip
+// of several rectangles.
+TEST(RectangleOutline, RectangleWithTurningPenAndBrushPaintsFrameAndInsideOnce)
+{
+    Canvas canvas(kWidth, kHeight);
+    HRGN clip = CreateRectRgn(5, 5, 20, 25);
+    for (const RECT& more : {RECT{15, 10, 35, 15}, RECT{25, 8, 38, 28}}) {
+        HRGN piece = CreateRectRgnIndirect(&more);
+        CombineRgn(clip, clip, piece, RGN_OR);
+        DeleteObject(piece);
+    }
+    SelectClipRgn(canvas.dc(), clip);
+    HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(canvas.dc(), pen);
+    HGDIOBJ oldBrush = SelectObject(canvas.dc(), brush);
+    SetROP2(canvas.dc(), R2_XORPEN);
+    Rectangle(canvas.dc(), kFilled.left, kFilled.top, kFilled.right, kFilled.bottom);
+    SelectObject(canvas.dc(), oldPen);
+    SelectObject(canvas.dc(), oldBrush);
+    // GetPixel answers only inside the clip.
+    SelectClipRgn(canvas.dc(), 0);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            bool inBox = x >= kFilled.left && x < kFilled.right && y >= kFilled.top && y < kFilled.bottom;
+            bool frame = inBox && (x == kFilled.left || x == kFilled.right - 1 || y == kFilled.top
+                                   || y == kFilled.bottom - 1);
+            COLORREF expected = RGB(255, 255, 255);
+            if (inBox && PtInRegion(clip, x, y))
+                expected = frame ? RGB(255, 0, 255) : RGB(255, 255, 0);
+            if (canvas.At(x, y) != expected && ++wrong < 5)
+                ADD_FAILURE() << "(" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(clip);
 }
 
 } // namespace
