@@ -87,14 +87,20 @@ void CopySolid(Surface& s, uint8_t* row, int32_t left, int32_t right, uint32_t p
         uint8_t b = static_cast<uint8_t>(pixel), g = static_cast<uint8_t>(pixel >> 8),
                 r = static_cast<uint8_t>(pixel >> 16);
         uint8_t* p = row + left * 3;
+        size_t bytes = static_cast<size_t>(right - left) * 3;
         if (b == g && g == r) {
-            std::memset(p, b, static_cast<size_t>(right - left) * 3);
+            std::memset(p, b, bytes);
             return;
         }
-        for (int32_t x = left; x < right; ++x, p += 3) {
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+        // The pixels written so far are copied after themselves, doubling
+        // each time, so that a long span takes a few block copies.
+        for (size_t done = 3; done < bytes;) {
+            size_t part = std::min(done, bytes - done);
+            std::memcpy(p + done, p, part);
+            done += part;
         }
         return;
     }

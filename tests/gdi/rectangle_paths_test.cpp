@@ -116,6 +116,26 @@ TEST_P(ClippedFill, EveryFillInsideTheClipIsTheUnclippedOne)
 
 INSTANTIATE_TEST_SUITE_P(Depths, ClippedFill, ::testing::Values(1, 4, 8, 24));
 
+// A colour whose three bytes differ, in spans of every length from every
+// start: each pixel of the span takes it and the bytes around stay.
+TEST(SolidSpan, EveryLengthFillsItsPixelsAndNothingAround)
+{
+    const uint32_t colour = 0x123456;
+    for (int32_t left = 0; left < 4; ++left) {
+        for (int32_t length = 1; length <= 33; ++length) {
+            TestSurface surface(kWidth, 1, 24);
+            std::mt19937 random(static_cast<uint32_t>(left * 64 + length));
+            surface.Randomise(random);
+            const TestSurface before = surface;
+            FillSpan(surface.surface, 0, left, left + length, Solid(colour), R2_COPYPEN);
+            for (int32_t x = 0; x < kWidth; ++x) {
+                uint32_t expected = x >= left && x < left + length ? colour : before.Get(x, 0);
+                ASSERT_EQ(surface.Get(x, 0), expected) << "span " << left << "+" << length << " at " << x;
+            }
+        }
+    }
+}
+
 // The outline as pixels with a 4-neighbour outside: the region less its
 // intersection with itself moved one pixel each way.
 Region OutlineByShifts(const Region& region)
