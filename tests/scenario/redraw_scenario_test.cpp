@@ -110,8 +110,9 @@ const Step kSteps[] = {
          user.Tool(kSelectionTool);
          user.Drag({200, 160}, {260, 200});
      }},
-    {"deleted", [](Script& user, TempDir&) { user.Key(VK_DELETE); }, {}},
-    {"cleared_from_the_menu", [](Script& user, TempDir&) { user.Menu(kClear); }, {}},
+    // A drawing emptied since it was drawn still counts as changed.
+    {"deleted", [](Script& user, TempDir&) { user.Key(VK_DELETE); }},
+    {"cleared_from_the_menu", [](Script& user, TempDir&) { user.Menu(kClear); }},
     {"menu_opened_and_closed", [](Script& user, TempDir&) {
          // The menu drops over the toolbox and the view; once it is closed
          // the screen is as it was before.
@@ -207,7 +208,7 @@ TEST_P(InfoBarAfterDelete, ShowsThePointerAgain)
     GetParam().doIt(user);
     user.Do([&] { deleted = InfoBarPixels(); });
     ExpectSteadyScreen(user, std::string("info_bar_") + GetParam().name);
-    user.Quit();
+    user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 
     ASSERT_FALSE(empty.empty());
