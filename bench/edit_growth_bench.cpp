@@ -110,7 +110,7 @@ void RunEditing(int size)
     Timed(user, size, "Clear", [&] { user.Menu(kClear); });
     Timed(user, size, "  undo Clear", [&] { user.Menu(kUndo); });
     Timed(user, size, "  redo Clear", [&] { user.Menu(kUndo); });
-    user.Quit();
+    user.Quit({IDNO});
     user.Run();
 }
 

@@ -1,5 +1,7 @@
 #include "core/cordic.h"
 
+#include <bit>
+
 namespace {
 
 // round(atan(2^-i) x 65,536).
@@ -253,6 +255,45 @@ int32_t VectorHyperbolicX(int32_t x, int32_t y)
     return x;
 }
 
+// FracMul of two non-negative values, with FixMul's partial products and
+// saturation written out so that a Newton step calls nothing.
+int32_t MultiplyNonNegative(int32_t x, int32_t y)
+{
+    int64_t high = static_cast<int64_t>(x >> 7) * (y >> 7) >> 16;
+    if (high > 0x7FFFFFFF)
+        high = 0x7FFFFFFF;
+    int64_t sum = high + (static_cast<int64_t>(y & 0x7F) * (x >> 14) >> 16)
+                  + (static_cast<int64_t>(x & 0x7F) * (y >> 14) >> 16);
+    return sum > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(sum);
+}
+
+// FracDiv of x by y for 0 < x < 2y, the only quotients a Newton step forms:
+// FixDiv's integer part is then 0 or 1 and needs no division, and the two
+// FixDiv calls share the divisor's shortened form.
+int32_t DivideBelowTwice(int32_t x, int32_t y)
+{
+    int32_t whole = x >= y ? 1 : 0;
+    int32_t rest = whole ? x - y : x;
+    int width = std::bit_width(static_cast<uint32_t>(y));
+    int shift = width > 15 ? width - 15 : 0;
+    int k = 16 - shift;
+    int32_t shortened = y >> shift;
+    int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(rest) << k) / shortened;
+    int32_t q = static_cast<int32_t>((static_cast<uint32_t>(whole) << 16) + static_cast<uint32_t>(fraction));
+    if (q >= 0x1FFFF)
+        return 0x7FFFFFFF;
+    q = static_cast<int32_t>(static_cast<uint32_t>(q) << 14);
+    int32_t rem = x - MultiplyNonNegative(q, y);
+    int32_t n = static_cast<int32_t>(static_cast<uint32_t>(rem) << 14);
+    int32_t nWhole = n / y;
+    int32_t nRest = n % y;
+    int32_t nFraction = static_cast<int32_t>(static_cast<uint32_t>(nRest) << k) / shortened;
+    int32_t c = static_cast<int32_t>((static_cast<uint32_t>(nWhole) << 16) + static_cast<uint32_t>(nFraction));
+    if (c > 0 && static_cast<int64_t>(c) > 0x7FFFFFFF - static_cast<int64_t>(q))
+        return 0x7FFFFFFF;
+    return Add(q, c);
+}
+
 } // namespace
 
 Fract FracSin(Fixed angle)
@@ -333,15 +374,18 @@ Fract FracSqrt(Fract a)
         return 0;
     int32_t p = (a >> 1) + 0x20000000;
     for (int step = 0; step < 15; ++step) {
-        int32_t square = FracMul(p, p);
+        int32_t square = MultiplyNonNegative(p, p);
         // A saturated square says nothing about how close p is (near a = 2.0 the
         // start value's square saturates to a itself), so it never stops the loop.
         int32_t e = square >= a ? square - a : a - square;
         if (square == 0x7FFFFFFF)
             e = 0x7FFFFFFF;
+        // p stays above a / 2 (it starts there and falls only to about the
+        // root), so the quotient is below 2.0 and takes the short division.
+        Fract quotient = a < 2 * static_cast<int64_t>(p) ? DivideBelowTwice(a, p) : FracDiv(a, p);
         // Both terms are positive; their sum may pass 2^31 for a near 2.0, so it
         // is halved as an unsigned value rather than wrapped negative.
-        uint32_t sum = static_cast<uint32_t>(p) + static_cast<uint32_t>(FracDiv(a, p));
+        uint32_t sum = static_cast<uint32_t>(p) + static_cast<uint32_t>(quotient);
         p = static_cast<int32_t>(sum >> 1);
         if (e <= 4)
             break;

@@ -1,5 +1,6 @@
 // Layer id lists: insertion, removal and search, and making a layer current.
 #include "document/layer_lists.h"
+#include "document/layer_membership.h"
 
 #include <cstring>
 
@@ -199,6 +200,26 @@ int16_t FindLayerOfObject(int16_t object)
             return index;
     }
     return -1;
+}
+
+std::vector<bool> ObjectsInLayers()
+{
+    const int16_t count = ObjectCount();
+    std::vector<bool> held(count > 0 ? static_cast<size_t>(count) : 0, false);
+    for (int16_t index = 0; index < LayerCount(); ++index) {
+        LayerRecord* layer = GetLayerRecord(index);
+        if (!layer)
+            continue;
+        int32_t slots = 0;
+        const uint16_t* at = LockList(layer->objectList, &slots);
+        int32_t entries = layer->entries < slots ? layer->entries : slots;
+        for (int32_t slot = 1; at && slot < entries; ++slot) {
+            auto id = static_cast<int16_t>(at[slot]);
+            if (id >= 0 && id < count)
+                held[static_cast<size_t>(id)] = true;
+        }
+    }
+    return held;
 }
 
 void SaveLayerObjectList(int16_t layer)

@@ -1,11 +1,13 @@
 // Helpers of the undo record: list and selection copies, the flat copy of the
 // selection record, and the checks against records freed behind its back.
 #include <cstring>
+#include <vector>
 
 #include "core/active_document.h"
 #include "core/app_globals.h"
 #include "document/document_state.h"
 #include "document/layer_lists.h"
+#include "document/layer_membership.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
 #include "document/object_disposal.h"
@@ -118,6 +120,8 @@ void DropStaleUndoIds(int16_t copy)
     bool owned = GetObjectRecord(copy)->kind == kKindContainer;
     // The layer search reads the records' counts: the current one first.
     SaveLayerObjectList(CurrentLayer());
+    // One pass over the layers answers for every listed id.
+    const std::vector<bool> inLayer = owned ? ObjectsInLayers() : std::vector<bool>{};
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i) {
         int16_t id = ReadListWord(list, 1 + i);
@@ -126,7 +130,7 @@ void DropStaleUndoIds(int16_t copy)
         // A member of the record's own group (a composite an Undo took
         // apart) names it as its parent and goes with it.
         int16_t parent = GetObjectRecord(id)->parent;
-        if (owned && ((parent != 0 && parent != copy) || FindLayerOfObject(id) >= 0))
+        if (owned && ((parent != 0 && parent != copy) || inLayer[static_cast<size_t>(id)]))
             continue;
         WriteListWord(list, 1 + kept, id);
         ++kept;

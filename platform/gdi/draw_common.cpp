@@ -249,6 +249,21 @@ void PaintRegion(DCObject& dc, const Region& region, const PixelFill& fill)
     FillRegionClipped(*dc.surface, region, dc.EffectiveClip(), fill, dc.state.rop2);
 }
 
+namespace {
+
+// The interior less the pen's pixels; a rectangle inside its own one-pixel
+// outline is the rectangle one smaller each way.
+Region InteriorInsidePen(const Region& interior, const Region& penPixels)
+{
+    if (interior.rects.size() == 1 && penPixels == RegionOutline(interior)) {
+        const IntRect& r = interior.rects[0];
+        return Region::FromRect(IntRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    }
+    return CombineRegions(interior, penPixels, RGN_DIFF);
+}
+
+} // namespace
+
 void DrawFigure(DCObject& dc, const PenInfo& pen, const Region& interior, const Outline& outline)
 {
     PixelFill brush = SelectedBrush(dc);
@@ -261,7 +276,7 @@ void DrawFigure(DCObject& dc, const PenInfo& pen, const Region& interior, const 
     Region penPixels = outline.isRegion ? outline.region
                                         : PixelsToRegion(outline.pixels, ReachableArea(dc, kFigureMargin));
     if (!brush.isNull)
-        PaintRegion(dc, CombineRegions(interior, penPixels, RGN_DIFF), brush);
+        PaintRegion(dc, InteriorInsidePen(interior, penPixels), brush);
     if (outline.isRegion) {
         PaintRegion(dc, outline.region, pen.ink);
         return;

@@ -87,14 +87,20 @@ void CopySolid(Surface& s, uint8_t* row, int32_t left, int32_t right, uint32_t p
         uint8_t b = static_cast<uint8_t>(pixel), g = static_cast<uint8_t>(pixel >> 8),
                 r = static_cast<uint8_t>(pixel >> 16);
         uint8_t* p = row + left * 3;
+        size_t bytes = static_cast<size_t>(right - left) * 3;
         if (b == g && g == r) {
-            std::memset(p, b, static_cast<size_t>(right - left) * 3);
+            std::memset(p, b, bytes);
             return;
         }
-        for (int32_t x = left; x < right; ++x, p += 3) {
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+        // The pixels written so far are copied after themselves, doubling
+        // each time, so that a long span takes a few block copies.
+        for (size_t done = 3; done < bytes;) {
+            size_t part = std::min(done, bytes - done);
+            std::memcpy(p + done, p, part);
+            done += part;
         }
         return;
     }
@@ -134,6 +140,14 @@ void CopySolid(Surface& s, uint8_t* row, int32_t left, int32_t right, uint32_t p
     }
     default: return;
     }
+}
+
+// R2_NOT inverts every bit of the destination whatever the pen: on whole
+// bytes per pixel it is one exclusive or per byte.
+void InvertBytes(uint8_t* p, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        p[i] = static_cast<uint8_t>(p[i] ^ 0xFF);
 }
 
 template <int Depth>
@@ -189,6 +203,11 @@ void FillSpan(Surface& surface, int32_t y, int32_t left, int32_t right, const Pi
         CopySolid(surface, surface.Row(y), left, right, pixel & DepthMask(surface.bitsPerPixel));
         return;
     }
+    if (rop2 == R2_NOT && !fill.hasSkip && (surface.bitsPerPixel == 8 || surface.bitsPerPixel == 24)) {
+        size_t bytes = static_cast<size_t>(surface.bitsPerPixel / 8);
+        InvertBytes(surface.Row(y) + static_cast<size_t>(left) * bytes, static_cast<size_t>(right - left) * bytes);
+        return;
+    }
     switch (surface.bitsPerPixel) {
     case 1: GeneralSpan<1>(surface, y, left, right, fill, rop2); break;
     case 4: GeneralSpan<4>(surface, y, left, right, fill, rop2); break;
@@ -198,20 +217,41 @@ void FillSpan(Surface& surface, int32_t y, int32_t left, int32_t right, const Pi
     }
 }
 
+namespace {
+
+void FillIntRect(Surface& surface, const IntRect& r, const PixelFill& fill, int rop2)
+{
+    int32_t top = std::max(r.top, 0);
+    int32_t bottom = std::min(r.bottom, surface.height);
+    for (int32_t y = top; y < bottom; ++y)
+        FillSpan(surface, y, r.left, r.right, fill, rop2);
+}
+
+// A rectangle under a clip of many rectangles: the clip's rectangles are
+// disjoint, so painting the rectangle's part in each paints every pixel of
+// the intersection once, without building it.
+void FillRectInClip(Surface& surface, const IntRect& rect, const Region& clip, const PixelFill& fill, int rop2)
+{
+    for (size_t i = clip.FirstBandAtOrBelow(rect.top); i < clip.rects.size() && clip.rects[i].top < rect.bottom;
+         ++i) {
+        IntRect part = IntersectIntRect(clip.rects[i], rect);
+        if (!part.IsEmpty())
+            FillIntRect(surface, part, fill, rop2);
+    }
+}
+
+} // namespace
+
 void FillRegionClipped(Surface& surface, const Region& shape, const Region& clip, const PixelFill& fill, int rop2)
 {
     if (fill.isNull || shape.IsEmpty() || clip.IsEmpty())
         return;
-    const Region* painted = &shape;
-    Region clipped;
-    if (!(clip.Kind() == SIMPLEREGION && IntersectIntRect(clip.bounds, shape.bounds) == shape.bounds)) {
-        clipped = CombineRegions(shape, clip, RGN_AND);
-        painted = &clipped;
+    if (clip.Kind() == SIMPLEREGION && IntersectIntRect(clip.bounds, shape.bounds) == shape.bounds) {
+        for (const IntRect& r : shape.rects)
+            FillIntRect(surface, r, fill, rop2);
+        return;
     }
-    for (const IntRect& r : painted->rects) {
-        int32_t top = std::max(r.top, 0);
-        int32_t bottom = std::min(r.bottom, surface.height);
-        for (int32_t y = top; y < bottom; ++y)
-            FillSpan(surface, y, r.left, r.right, fill, rop2);
-    }
+    // The shape's rectangles are disjoint as well.
+    for (const IntRect& r : shape.rects)
+        FillRectInClip(surface, r, clip, fill, rop2);
 }

@@ -280,8 +280,29 @@ Region RegionBuilder::Finish()
     return out;
 }
 
+namespace {
+
+// The outline of one rectangle, in the banded form the general computation
+// gives: its top row, its two side columns and its bottom row, or the whole
+// rectangle when nothing lies inside them.
+Region RectOutline(const IntRect& r)
+{
+    if (r.right - r.left <= 2 || r.bottom - r.top <= 2)
+        return Region::FromRect(r);
+    Region ring;
+    ring.rects = {IntRect{r.left, r.top, r.right, r.top + 1}, IntRect{r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                  IntRect{r.right - 1, r.top + 1, r.right, r.bottom - 1},
+                  IntRect{r.left, r.bottom - 1, r.right, r.bottom}};
+    ring.bounds = r;
+    return ring;
+}
+
+} // namespace
+
 Region RegionOutline(const Region& region)
 {
+    if (region.rects.size() == 1)
+        return RectOutline(region.rects[0]);
     // A pixel is inside the outline's complement when it and its four neighbours
     // are all in the region: the region shrunk by one in each direction.
     Region shifted = region;

@@ -40,7 +40,10 @@ IntRect NullPenBox(const IntRect& box)
 Outline RingOutline(const Region& shape, const PenInfo& pen, double cx, double cy, const IntRect& reach)
 {
     Outline outline;
-    Region ring = CombineRegions(RegionOutline(shape), Region::FromRect(reach), RGN_AND);
+    Region ring = RegionOutline(shape);
+    // Within reach the cut changes nothing: the outline is banded already.
+    if (IntersectIntRect(ring.bounds, reach) != ring.bounds)
+        ring = CombineRegions(ring, Region::FromRect(reach), RGN_AND);
     if (pen.style == PS_SOLID) {
         outline.isRegion = true;
         outline.region = std::move(ring);

@@ -2,7 +2,8 @@
 // laid-out iterations give what the CORDIC runs themselves give, for every
 // input of dense tables: every angle of two turns either way and a stride
 // through all others, a grid of vectors of every magnitude, and every value
-// below 2^20 with a stride through the rest.
+// below 2^20 with a stride through the rest; the square roots in Fract are
+// where the Newton iteration through FracMul and FracDiv ends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -102,15 +103,35 @@ Fixed VectoringATan2(Fixed x, Fixed y)
     return angle;
 }
 
-// The square root through the general hyperbolic vectoring run.
+// The Newton iteration in Fract through the public FracMul and FracDiv.
+Fract NewtonSqrt(Fract a)
+{
+    if (a <= 0)
+        return 0;
+    int32_t p = (a >> 1) + 0x20000000;
+    for (int step = 0; step < 15; ++step) {
+        int32_t square = FracMul(p, p);
+        int32_t e = square >= a ? square - a : a - square;
+        if (square == 0x7FFFFFFF)
+            e = 0x7FFFFFFF;
+        uint32_t sum = static_cast<uint32_t>(p) + static_cast<uint32_t>(FracDiv(a, p));
+        p = static_cast<int32_t>(sum >> 1);
+        if (e <= 4)
+            break;
+    }
+    return p;
+}
+
+// The square root through the Newton iteration and the general hyperbolic
+// vectoring run.
 int32_t VectoringSqrt(Fixed v)
 {
     if (v <= 0)
         return 0;
     if (v <= 0x8000)
-        return FracSqrt(v << 12) >> 6;
+        return NewtonSqrt(v << 12) >> 6;
     if (v <= 0x8000000)
-        return FracSqrt(v);
+        return NewtonSqrt(v);
     bool scaled = v > 0x60000000;
     if (scaled)
         v >>= 2;
@@ -175,6 +196,29 @@ TEST(CordicTables, ArctangentIsTheVectoringRunsOwnForEveryVectorOfTheGrid)
                               << VectoringATan2(x, y);
         }
     }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(CordicTables, FractSquareRootIsWhereTheNewtonIterationEndsForEveryValueOfTheTable)
+{
+    int wrong = 0;
+    auto check = [&wrong](Fract a) {
+        if (FracSqrt(a) != NewtonSqrt(a) && ++wrong < 5)
+            ADD_FAILURE() << a << ": " << FracSqrt(a) << " vs " << NewtonSqrt(a);
+    };
+    for (Fract a = -16; a < (1 << 20); ++a)
+        check(a);
+    for (int64_t a = 1 << 20; a <= INT32_MAX; a += 1021)
+        check(static_cast<Fract>(a));
+    // Around every power of two, and where the start value's square saturates.
+    for (int shift = 20; shift <= 30; ++shift) {
+        for (int32_t d = -64; d <= 64; ++d)
+            check(static_cast<Fract>((int64_t{1} << shift) + d));
+    }
+    for (Fract a = INT32_MAX - 4096; a < INT32_MAX; ++a)
+        check(a);
+    check(INT32_MAX);
+    check(INT32_MIN);
     EXPECT_EQ(wrong, 0);
 }
 

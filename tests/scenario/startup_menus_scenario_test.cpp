@@ -223,7 +223,8 @@ TEST(StartupMenusScenario, InformationBoxHidesAndShowsTheBarAtOnceAndItsReadoutI
     user.Menu(kInformationBox);
     user.Do([&] { again = ViewStrip(); });
     user.ExpectStableRepaint("startup_info_bar_shown");
-    user.Quit();
+    // Show/Hide changes the document, so closing it asks.
+    user.Quit({IDNO});
     EXPECT_EQ(user.Run(), 0);
 
     EXPECT_EQ(shown.barWidth, 155);
