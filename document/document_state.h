@@ -267,7 +267,8 @@ struct DocumentState {
     uint8_t paintObjectFormat;      // +6992
     uint8_t reserved6993[9];        // +6993
     int16_t textEditWords[5];       // +7002
-    uint8_t reserved7012[12];       // +7012
+    int16_t paintTextObject;        // +7012 text typed over the edited paint object, 0 none
+    uint8_t reserved7014[10];       // +7014
     int16_t paintSelectionFlag;     // +7024 (var 19)
     uint8_t reserved7026[4];        // +7026
     uint8_t floatingSelection[8];   // +7030

@@ -174,7 +174,7 @@ int16_t ExitPaintMode()
     DocumentState& doc = TheDocumentState();
     if (doc.mode != kPaintEditingMode)
         return 0;
-    if (doc.editedTextObject != -1) {
+    if (doc.paintTextObject != 0 && doc.editedTextObject == doc.paintTextObject) {
         TESetLeavingPaint(1);
         EndTextEdit();
         TESetLeavingPaint(0);
@@ -191,6 +191,7 @@ int16_t ExitPaintMode()
     SetSelectionState(kSelectionObjects);
     doc.mode = kDrawingMode;
     doc.paintObject = -1;
+    doc.paintTextObject = 0;
 
     LongRect area = {};
     if (IsObjectIdInUse(object))

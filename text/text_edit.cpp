@@ -30,6 +30,7 @@
 #include "text/text_insert.h"
 #include "text/text_layout.h"
 #include "text/text_object_draw.h"
+#include "text/paint_text.h"
 #include "text/text_selection.h"
 #include "text/text_styles.h"
 #include "text/text_typing.h"
@@ -724,6 +725,10 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
     TextEditRecord* r = TERecordPtr(*record);
     r->selStart = r->selEnd = r->selectionAnchor = 0;
 
+    bool paintText = IsPaintTextObject(object);
+    if (paintText)
+        PreparePaintTextColors(*record);
+
     ObjectRecord* o = GetObjectRecord(object);
     int16_t oldBounds[4];
     std::memcpy(oldBounds, object == Edit().openedObject ? Edit().openedBounds : o->bounds, sizeof oldBounds);
@@ -757,16 +762,20 @@ int16_t CommitTextEditRecord(Handle* record, int16_t* editedId)
             RedrawSelectionHandles();
             ClearSelection();
         }
-        // A paint text over the edited paint object is rendered into it
-        // (the paint mode's commit of its text); any other text has its area
-        // invalidated.
-        RECT window = PendingWindowRect();
-        *editedId = -1;
-        if (owner != 0)
-            RestoreAttachedTextOwner(object, owner, refit, &window);
-        SetAppGlobalShort(kVarRedrawLayer, -1);
-        if (HWND view = GetActiveView())
-            InvalidateWindowRect(view, &window, 1);
+        if (paintText) {
+            // The text becomes pixels of the painting; only an empty one is
+            // left to dispose below.
+            *editedId = -1;
+            CommitPaintText(object, *record, empty, Edit().leavingPaint != 0, &Edit().savedPaintRect);
+        } else {
+            RECT window = PendingWindowRect();
+            *editedId = -1;
+            if (owner != 0)
+                RestoreAttachedTextOwner(object, owner, refit, &window);
+            SetAppGlobalShort(kVarRedrawLayer, -1);
+            if (HWND view = GetActiveView())
+                InvalidateWindowRect(view, &window, 1);
+        }
     }
     *editedId = -1;
     // After an attached edit the text is back in its own slot.

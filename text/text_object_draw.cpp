@@ -351,8 +351,22 @@ void TEEndRenderPass(TextRenderPass* pass, TextLayoutState* state)
     EndTextInPixMap(pass->map, state);
     pass->map->EndOffscreen();
     state->stateFlags &= ~kStateIntoRotatingMap;
-    SetRenderingFlags(static_cast<int16_t>(RenderingFlags() | kRenderImageReady));
     pass->active = false;
+    // A transform's caller turns the image before drawing it; any other
+    // pass draws it here, a pixel map's port from a DIB of its own.
+    if ((RenderingFlags() & kRenderIntoMap) == kRenderIntoMap) {
+        SetRenderingFlags(static_cast<int16_t>(RenderingFlags() | kRenderImageReady));
+        return;
+    }
+    DrawPort* port = CurrentPort();
+    if (port == nullptr || port->portType != 1) {
+        pass->map->DrawAll(1);
+        return;
+    }
+    pass->map->DeleteOffDC();
+    if (pass->map->ConvertDevToDib() == 0)
+        pass->map->DrawAll(1);
+    DisposeSharedRotatingPixMap();
 }
 
 void DrawTextObjectBody(RECT* rect, int16_t object, int16_t portId)

@@ -239,8 +239,8 @@ void BeginNewTextAt(int16_t x, int16_t y, int16_t object)
     // Word +28 is the text's no-wrap word: a text begun by a click grows with
     // its lines instead of breaking them at the 10-unit frame.
     GetObjectRecord(object)->param2 = 1;
-    // In paint mode the text becomes the paint text object here once paint
-    // editing is built.
+    if (InPaintMode())
+        TheDocumentState().paintTextObject = object;
     BeginEditWithDefaults(object);
 }
 
@@ -256,6 +256,11 @@ void BeginTextObjectEdit(int16_t object)
 {
     if (object < 2 || !IsObjectIdInUse(object) || TEEditedObject() == object)
         return;
+    if (InPaintMode()) {
+        ClearSelection();
+        RefreshPaintView();
+        TheDocumentState().paintTextObject = object;
+    }
     BeginEditWithDefaults(object);
 }
 
@@ -265,6 +270,9 @@ int16_t TextToolClick(POINT point, uint16_t modifiers)
     int16_t y = static_cast<int16_t>(point.y);
     int16_t layer = CurrentLayer();
     int16_t object = ObjectAtLayerPosition(layer, FindObjectAtPointInLayers(x, y, &layer));
+    // Over a painting only the text typed into it takes the click.
+    if (InPaintMode() && object != TheDocumentState().paintTextObject)
+        object = 0;
     int16_t text = object;
     bool attached = false;
     if (object > 1 && EditAttachedText(object, 1)) {
@@ -334,13 +342,14 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         DeselectAll();
     }
     const bool painting = InPaintMode();
-    // Text typed into a painting is not drawn into it yet.
-    if (painting && tool == kTextTool)
-        return 0;
     if (painting && BeginUndo(kUndoPaint) != 0)
         return 0;
     SetAppGlobalByte(kVarMoving, 1);
     if (tool == kTextTool && TextToolClick(point, modifiers))
+        return 0;
+    // A text typed into the painting and ended by this click handed the
+    // toolbox to the lasso over its pixels: the click made no new text.
+    if (painting && tool == kTextTool && GetAppGlobalShort(kVarCurrentTool) != kTextTool)
         return 0;
     if (tool == kArcTool)
         gArcCreation = true;

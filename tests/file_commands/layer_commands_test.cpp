@@ -194,7 +194,7 @@ TEST_F(LayerCommandsTest, OneOfThreeLayersBecomesADocumentWithTheDocumentsTables
     const auto* text = static_cast<const uint8_t*>(GetObjectDataPtr(ids[0]));
     ASSERT_NE(text, nullptr);
     unsigned char name[32];
-    GetFontName(static_cast<int16_t>(ReadLE16(text + 44 + 6)), name);
+    GetFontName(static_cast<int16_t>(ReadLE16(text + every_kind::PlainTextFontAt(2))), name);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");
     EXPECT_EQ(RegistryCount(ActiveDocument().namedColorRegistry), 1);
     EXPECT_GT(RegistryCount(ActiveDocument().dashRegistry), 0);

@@ -229,7 +229,7 @@ TEST_F(FlattenTest, PastedTextTakesTheReceiversFontNumbers)
     ASSERT_EQ(ReadFontTableAndRemap(target, HLock(fonts)), 0);
     const uint8_t* pasted = static_cast<const uint8_t*>(GetObjectDataPtr(GetChildObject(target, 0)));
     ASSERT_NE(pasted, nullptr);
-    EXPECT_EQ(ReadLE16(pasted + 44 + 6), 3);
+    EXPECT_EQ(ReadLE16(pasted + every_kind::PlainTextFontAt(2)), 3);
     unsigned char name[32];
     GetFontName(3, name);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");

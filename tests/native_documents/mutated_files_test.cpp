@@ -85,7 +85,7 @@ protected:
 TEST_F(MutatedFilesTest, DamagedDocumentsNeverBreakTheReader)
 {
     MakeObject(kKindLine, 46, 1);
-    MakeObject(kKindText, 40, 2);
+    every_kind::MakeTextObject("mutated");
     const int16_t group = MakeObject(kKindContainer, 10, 0);
     std::memset(GetObjectDataPtr(group), 0, 10);
     InsertObject(group, MakeObject(kKindOval), kInsertAppend);

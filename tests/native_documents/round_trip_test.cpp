@@ -188,7 +188,7 @@ TEST_F(RoundTripTest, LargeTablesKeepTheirPieceLayout)
 {
     for (int i = 0; i < 800; ++i)
         MakeObject(kKindRectangle);
-    const int16_t last = MakeObject(kKindText, 10, 3);
+    const int16_t last = MakeTextObject("last");
     ASSERT_GT(+TheDocumentState().objectCapacity, 762);
     WinplatTestKey(VK_MENU, TRUE, 0);
     ASSERT_EQ(Save(dir_.file("big.mrs")), 0);
@@ -201,7 +201,7 @@ TEST_F(RoundTripTest, LargeTablesKeepTheirPieceLayout)
     ASSERT_EQ(Open(dir_.file("big.mrs")), 0);
     EXPECT_EQ(GetObjectRecord(last)->kind, kKindText);
     EXPECT_EQ(std::memcmp(GetObjectRecord(last)->bounds, before.bounds, 8), 0);
-    EXPECT_EQ(static_cast<uint8_t*>(GetObjectDataPtr(last))[9], 12);
+    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(GetObjectDataPtr(last)) + 38, "last", 4), 0);
 }
 
 TEST_F(RoundTripTest, EveryCutGivesAnErrorOrARepairWithoutLeaks)

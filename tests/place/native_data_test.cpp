@@ -87,7 +87,7 @@ TEST_F(NativeDataTest, SelectionTravelsToAnotherDocumentUnderNewIdsAndFonts)
     EXPECT_EQ(LayerIds(0), (std::vector<int16_t>{mine, first, second}));
     const auto* pasted = static_cast<const uint8_t*>(GetObjectDataPtr(second));
     ASSERT_NE(pasted, nullptr);
-    EXPECT_EQ(ReadLE16(pasted + 44 + 6), 3);
+    EXPECT_EQ(ReadLE16(pasted + every_kind::PlainTextFontAt(2)), 3);
     unsigned char name[32];
     GetFontName(3, name);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Courier New");

@@ -53,12 +53,59 @@ inline int16_t MakeObject(uint8_t kind, int32_t bytes = 0, uint8_t seed = 0)
     return id;
 }
 
+// A text object's data in the older layout: `text` in one run of one style
+// of font `font`, whose runs and styles agree with its characters.
+inline std::vector<uint8_t> PlainTextData(const char* text, int16_t font)
+{
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    constexpr uint32_t kHead = 38;
+    constexpr uint32_t kStyleRecord = 20 + 2 * 4; // counts and handles, a run, the end run
+    constexpr uint32_t kStyle = 18;
+    std::vector<uint8_t> data(kHead + length + kStyleRecord + kStyle, 0);
+    auto put16 = [&](size_t at, uint16_t v) { data[at] = uint8_t(v); data[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, uint16_t(v)); put16(at + 2, uint16_t(v >> 16)); };
+    put32(18, length);
+    put32(26, kStyleRecord);
+    put32(34, kStyle);
+    std::memcpy(data.data() + kHead, text, length);
+    const size_t record = kHead + length;
+    put16(record, 1);     // one run
+    put16(record + 2, 1); // one style
+    // The run {start 0, style 0} follows the record's 20 bytes, then the end.
+    put16(record + 24, static_cast<uint16_t>(length + 1));
+    put16(record + 26, 0xFFFF);
+    const size_t style = record + kStyleRecord;
+    put16(style, 1);      // used by the run
+    put16(style + 2, 12); // line height
+    put16(style + 4, 10); // ascent
+    put16(style + 6, static_cast<uint16_t>(font));
+    put16(style + 10, 12); // size
+    return data;
+}
+
+// Where PlainTextData of a text of `length` characters keeps its font number.
+constexpr size_t PlainTextFontAt(size_t length)
+{
+    return 38 + length + 28 + 6;
+}
+
+// A new text object in the current layer holding `text` (PlainTextData).
+inline int16_t MakeTextObject(const char* text)
+{
+    const int16_t id = MakeObject(kKindText);
+    if (id < 2)
+        return id;
+    std::vector<uint8_t> data = PlainTextData(text, 0);
+    EXPECT_EQ(SetObjectData(id, data.data(), static_cast<int32_t>(data.size())), 1);
+    return id;
+}
+
 // Fills the active document; `ids` receives the objects at the top level.
 // `paintBytes` sizes the paint object, whose data get a block of their own.
 inline void BuildDocumentOfEveryKind(std::vector<int16_t>* ids, int32_t paintBytes = 70000)
 {
     DocumentState& doc = TheDocumentState();
-    ids->push_back(MakeObject(kKindText, 60, 1));
+    ids->push_back(MakeTextObject("every kind"));
     ids->push_back(MakeObject(kKindLine, 46, 2));
     ids->push_back(MakeObject(kKindRectangle));
     ids->push_back(MakeObject(kKindRoundRect));

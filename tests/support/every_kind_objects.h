@@ -32,14 +32,7 @@ inline int16_t Add(uint8_t kind, int16_t left, int16_t top, int32_t bytes = 0, u
 // A plain text object's data: "hi" in one style of font `font`.
 inline std::vector<uint8_t> TextData(int16_t font)
 {
-    std::vector<uint8_t> data(62, 0);
-    WriteLE32(data.data() + 18, 2);
-    std::memcpy(data.data() + 38, "hi", 2);
-    WriteLE32(data.data() + 26, 4);
-    WriteLE32(data.data() + 34, 18);
-    WriteLE16(data.data() + 42, 1);
-    WriteLE16(data.data() + 44 + 6, static_cast<uint16_t>(font));
-    return data;
+    return PlainTextData("hi", font);
 }
 
 // `paintBytes` above 65,536 gives the paint object a block of its own; the
