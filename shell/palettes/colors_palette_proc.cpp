@@ -28,7 +28,7 @@
 #include "paint/screen_palette.h"
 #include "shell/floating/float_geometry.h"
 #include "shell/frame/frame_window.h"
-#include "shell/palettes/toolbox.h"
+#include "shell/palettes/palette_editor_tool.h"
 #include "text/attribute_changes.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
@@ -531,12 +531,9 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case kPaletteCaptionCommand:
         return OnCaptionCommand(window, lParam);
     case kPaletteToolItemText:
-        return lParam != 0 && FindToolIndex(kColorEditor) >= 0
-                   ? GetHookedMenuItemText(kColorEditor, reinterpret_cast<char*>(lParam))
-                   : 0;
+        return EditorToolItemText(kColorEditor, lParam);
     case kPaletteOpenTool:
-        RunToolEditor(FindToolIndex(kColorEditor));
-        return 1;
+        return OpenEditorTool(kColorEditor);
     case kPaletteHitTest:
         return HitTest(window, message, wParam, lParam);
     case kPaletteHighlight: {

@@ -17,7 +17,7 @@
 #include "shell/palettes/patterns_grey_slider.h"
 #include "shell/palettes/patterns_palette_caches.h"
 #include "shell/palettes/patterns_palette_header.h"
-#include "shell/palettes/toolbox.h"
+#include "shell/palettes/palette_editor_tool.h"
 #include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
@@ -303,12 +303,9 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         FreePatternsGridCache();
         return DefPaletteProc(window, message, wParam, lParam);
     case kPaletteToolItemText:
-        return lParam != 0 && FindToolIndex(kPatternEditor) >= 0
-                   ? GetHookedMenuItemText(kPatternEditor, reinterpret_cast<char*>(lParam))
-                   : 0;
+        return EditorToolItemText(kPatternEditor, lParam);
     case kPaletteOpenTool:
-        RunToolEditor(FindToolIndex(kPatternEditor));
-        return 1;
+        return OpenEditorTool(kPatternEditor);
     case kPaletteHitTest:
         return HitTest(window, message, wParam, lParam);
     case kSliderDrawTrack:

@@ -5,7 +5,6 @@
 // and edit, and the caption menu's "Show Color Names".
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "shell/floating/float_window.h"
@@ -15,10 +14,8 @@
 #include "shell/palettes/color_sets.h"
 #include "shell/palettes/colors_palette.h"
 #include "shell/palettes/colors_palette_header.h"
-#include "tests/fixtures/tools/tool_log.h"
+#include "tests/scenario/editor_tools.h"
 #include "tests/scenario/scenario.h"
-#include "tests/support/temp_dir.h"
-#include "win/profile.h"
 #include "win/testing/display.h"
 #include "win/user.h"
 
@@ -176,36 +173,6 @@ TEST(ColorsPaletteScenario, TornOffHeaderChoosesForBothBoxesAndFollowsTheWidth)
     EXPECT_EQ(narrowed, ChooseColorsHeaderHeight(28, narrowedWidth, true)) << narrowedWidth;
 }
 
-// The colour editor tool in a tool directory of the test's own, its messages
-// recorded in WIN.INI.
-class EditorTools {
-public:
-    EditorTools()
-    {
-        dir_ = dirs_.file("tools");
-        std::filesystem::create_directories(dir_);
-        std::filesystem::copy_file(std::string(MARDEL_FIXTURE_BUILD_DIR) + "/edittool.mrt", dir_ + "/edittool.mrt");
-        WriteProfileString("Mardel", "ToolDir", dir_.c_str());
-        WriteProfileString(kToolLogSection, "Record", "1");
-        WriteProfileString(kToolLogSection, "clrM", nullptr);
-    }
-    ~EditorTools()
-    {
-        WriteProfileString("Mardel", "ToolDir", nullptr);
-        WriteProfileString(kToolLogSection, nullptr, nullptr);
-    }
-    static std::string Messages(const char* code)
-    {
-        char text[512] = "";
-        GetProfileString(kToolLogSection, code, "", text, sizeof text);
-        return text;
-    }
-
-private:
-    TempDir dirs_;
-    std::string dir_;
-};
-
 void PressButton(Script& user, bool find)
 {
     ClickScreenWith(user, [find] { return Centre(Content(), find ? Header().find : Header().custom); }, kNone);
@@ -299,6 +266,36 @@ TEST(ColorsPaletteScenario, ShowColorNamesFromTheCaptionMenu)
     EXPECT_EQ(after.cellWidth, 176);
     EXPECT_EQ(after.cellHeight, 22);
     EXPECT_EQ(back.cellWidth, 11);
+}
+
+} // namespace
+
+namespace {
+
+// The tool answers an entry the set does not have and a name longer than the
+// colour record holds: the search changes nothing, the name is cut.
+TEST(ColorsPaletteScenario, EditorAnswersOutsideTheRecordChangeNothingOrAreCut)
+{
+    EditorTools tools;
+    WriteProfileString("EditTool", "FindIndex", "30000");
+    WriteProfileString("EditTool", "NameLength", "255");
+    bool kept = false;
+    int nameLength = -1;
+    ColorStruct before{};
+    Script user;
+    TearOffColors(user);
+    user.Do([&] { before = Current(1); });
+    PressButton(user, true);
+    user.Do([&] { kept = SameRGB(Current(1), before) && Current(1).name[0] == before.name[0]; });
+    PressButton(user, false);
+    user.Do([&] { nameLength = Current(1).name[0]; });
+    user.Snapshot("colors_palette_long_name");
+    ExpectStable(user, "colors_palette_long_name");
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    WriteProfileString("EditTool", nullptr, nullptr);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(nameLength, kColorNameMaxLength);
 }
 
 } // namespace
