@@ -251,7 +251,8 @@ LRESULT ToolPaletteProc(const ToolPaletteKind& kind, HWND window, UINT message, 
     case kPaletteCommit: {
         // A double click on the first lasso or marquee cell first drops the
         // floating paint selection.
-        if (message == kPaletteDoubleClick && (group == kGroupLasso || group == kGroupMarquee) && wParam == 1)
+        if (message == kPaletteDoubleClick && (group == kGroupLasso || group == kGroupMarquee)
+            && (wParam & kButtonItemMask) == 1)
             DropPaintSelection();
         uint16_t id = static_cast<uint16_t>(group << kButtonGroupShift | (wParam & kButtonItemMask));
         if (message == kPalettePress)
