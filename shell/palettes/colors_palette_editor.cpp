@@ -43,7 +43,7 @@ void ScrollCellToTop(HWND content, int16_t cell)
 
 }  // namespace
 
-void RunFindColor(HWND content)
+void RunFindColor(HWND content, bool scroll)
 {
     int16_t tool = ColorEditorTool();
     HWND box = ColorsFirstBox(content);
@@ -66,6 +66,8 @@ void RunFindColor(HWND content)
     if (GetColorSetEntry(set, index, &found, 1) == 0)
         return;
     SetColorPopupValue(box, 0, &found);
+    if (!scroll)
+        return;
     ScrollCellToTop(content, static_cast<int16_t>(index + 1));
     FreePaletteDrawCache();
     InvalidateRect(content, nullptr, FALSE);

@@ -17,7 +17,8 @@ struct ColorFindRequest {
 
 // The entry the tool finds becomes the linked box's colour and its row the
 // first one shown; a beep without the tool or a box.
-void RunFindColor(HWND content);
+// A palette popped up from a box is going away: its grid is not scrolled.
+void RunFindColor(HWND content, bool scroll = true);
 // The colour the tool edits becomes the linked box's colour; a beep without
 // the tool.
 void RunCustomColor(HWND content);

@@ -550,6 +550,22 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             RedrawColorsSwatchFills(window, nullptr);
         return result;
     }
+    case WM_DESTROY: {
+        // A pop-up copy ends with no value when it is released over a
+        // button: the button shown pressed at the release runs now, unless
+        // the pop-up was left with Esc.
+        int16_t pressed = IsContent(window) ? PressedColorsButton(window) : int16_t{kNoHeaderButton};
+        if (pressed != kNoHeaderButton) {
+            ShowColorsButtonPressed(window, kNoHeaderButton);
+            if (ColorsHeaderIsPopup(window) && GetKeyState(VK_ESCAPE) >= 0) {
+                if (pressed == kFindButton)
+                    RunFindColor(window, false);
+                else
+                    RunCustomColor(window);
+            }
+        }
+        return DefPaletteProc(window, message, wParam, lParam);
+    }
     case kPaletteDoubleClick:
         RunCustomColor(window);
         PaletteNotifyIfChanged(GetParent(window));

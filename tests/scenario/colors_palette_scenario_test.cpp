@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/palette_protocol.h"
@@ -296,6 +297,43 @@ TEST(ColorsPaletteScenario, EditorAnswersOutsideTheRecordChangeNothingOrAreCut)
     WriteProfileString("EditTool", nullptr, nullptr);
     EXPECT_TRUE(kept);
     EXPECT_EQ(nameLength, kColorNameMaxLength);
+}
+
+} // namespace
+
+namespace {
+
+// The palette popped up from the foreground box has one swatch and the two
+// buttons; "Custom..." there hands the box's colour to the editor.
+TEST(ColorsPaletteScenario, PopUpHeaderHasOneSwatchAndItsCustomButtonWorks)
+{
+    EditorTools tools;
+    int16_t header = 0;
+    bool custom = false;
+    Script user;
+    ClickScreenWith(user, [] { return BoxCentre(kForeColorBox); }, kNone);
+    user.Do([&] {
+        HWND popup = PopupBoxGetTracking(Box(kForeColorBox));
+        ASSERT_NE(popup, 0) << "no palette popped up";
+        header = ColorsHeaderHeight(FloatContentWindow(popup));
+    });
+    user.Snapshot("colors_palette_popped_up");
+    ClickScreen(user, [] {
+        HWND content = FloatContentWindow(PopupBoxGetTracking(Box(kForeColorBox)));
+        RECT client{};
+        GetClientRect(content, &client);
+        ColorsHeaderRects rects{};
+        GetColorsHeaderRects(&client, ColorsHeaderHeight(content), true, &rects);
+        return Centre(content, rects.custom);
+    });
+    user.Do([&] {
+        ColorStruct c = Current(1);
+        custom = c.rgb.red == 0x2000 && c.rgb.green == 0x6000 && c.rgb.blue == 0xA000;
+    });
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_EQ(header, 28);
+    EXPECT_TRUE(custom);
 }
 
 } // namespace
