@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/app_globals.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/floating/float_slider.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
@@ -116,6 +117,42 @@ TEST(PatternsPaletteScenario, TornOffHeaderAndGreySliderSetTheLinkedPattern)
     EXPECT_EQ(std::string(number), std::to_string(sliderShown));
     EXPECT_EQ(penFromCell, 11);
     EXPECT_EQ(fillKept, fillFromSlider);
+}
+
+} // namespace
+
+namespace {
+
+// Popped up from the pen box, the palette shows the pen pattern's swatch and
+// the slider; a click on the slider sets a grey pen pattern.
+TEST(PatternsPaletteScenario, PopUpShowsOneSwatchAndItsSliderSetsAGrey)
+{
+    bool swatchOnly = false;
+    int16_t pen = -1;
+    Script user;
+    ClickScreenWith(user, [] { return Centre(Box(kPenPatternBox), RECT{0, 0, 23, 17}); }, kNone);
+    user.Do([&] {
+        HWND popup = PopupBoxGetTracking(Box(kPenPatternBox));
+        ASSERT_NE(popup, 0) << "no palette popped up";
+        RECT first{}, second{};
+        GetPatternsSwatchRects(FloatContentWindow(popup), &first, &second);
+        swatchOnly = !IsRectEmpty(&first) && IsRectEmpty(&second);
+    });
+    user.Snapshot("patterns_palette_popped_up");
+    ClickScreen(user, [] {
+        HWND slider = GreySlider(FloatContentWindow(PopupBoxGetTracking(Box(kPenPatternBox))));
+        RECT r{};
+        GetClientRect(slider, &r);
+        POINT p{static_cast<int16_t>(r.right / 4), static_cast<int16_t>(r.bottom / 2)};
+        ClientToScreen(slider, &p);
+        return p;
+    });
+    user.Do([&] { pen = GetAppGlobalShort(kVarPenPattern); });
+    user.Quit();
+    EXPECT_EQ(user.Run(), 0);
+    EXPECT_TRUE(swatchOnly);
+    EXPECT_GE(pen, 154 + 15);
+    EXPECT_LE(pen, 154 + 35);
 }
 
 } // namespace
