@@ -551,6 +551,12 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return result;
     }
     case WM_DESTROY: {
+        // A later window may get this one's handle: the cache must not pass
+        // for its grid.
+        if (window == gCacheWindow) {
+            FreePaletteDrawCache();
+            gCacheWindow = 0;
+        }
         // A pop-up copy ends with no value when it is released over a
         // button: the button shown pressed at the release runs now, unless
         // the pop-up was left with Esc.

@@ -72,18 +72,33 @@ void FrameOne(HDC dc, const RECT* rect, int inset, COLORREF colour)
     DeleteObject(brush);
 }
 
+// While the grid is painted into the cache, cells and their frames are drawn
+// into its DC.
+HDC gGridDC = 0;
+
+HDC CellDC(HWND content)
+{
+    return gGridDC != 0 ? gGridDC : GetDC(content);
+}
+
+void ReleaseCellDC(HWND content, HDC dc)
+{
+    if (dc != gGridDC)
+        ReleaseDC(content, dc);
+}
+
 // Marked: two nested blue frames; unmarked: a white outer and a black inner.
 void MarkCell(HWND content, int16_t cell, bool marked)
 {
     RECT rect{};
     if (!PaletteGetItemRect(content, cell, &rect))
         return;
-    HDC dc = GetDC(content);
+    HDC dc = CellDC(content);
     if (dc == 0)
         return;
     FrameOne(dc, &rect, 0, marked ? RGB(0, 0, 255) : RGB(255, 255, 255));
     FrameOne(dc, &rect, 1, marked ? RGB(0, 0, 255) : RGB(0, 0, 0));
-    ReleaseDC(content, dc);
+    ReleaseCellDC(content, dc);
 }
 
 constexpr FourCharCode kPatternEditor = FourCharCodeOf("PEdt");
@@ -135,10 +150,21 @@ void PaintPatterns(HWND window)
     SavedBitsRecord* cache = PatternsGridCache();
     if (PatternsGridCacheWindow() != window || !RestoreChildWindowBits(cache, window, &grid)) {
         FreePatternsGridCache();
-        SendMessage(window, kPalettePaint, 0, static_cast<LPARAM>(dc));
+        // The grid is drawn off the screen, so that nothing lying over the
+        // palette gets into the cache.
+        HDC memory = CreateWhiteOffscreenDC(cache, &grid, dc);
+        if (memory != 0) {
+            SetWindowOrg(memory, grid.left, grid.top);
+            gGridDC = memory;
+        }
+        SendMessage(window, kPalettePaint, 0, static_cast<LPARAM>(memory != 0 ? memory : dc));
         SendMessage(window, kPaletteUnhighlight, value, 0);
-        SaveChildWindowBits(cache, window, &grid);
-        SetPatternsGridCacheWindow(window);
+        gGridDC = 0;
+        if (memory != 0) {
+            EndOffscreenDC(cache, memory, window, &grid);
+            SetPatternsGridCacheWindow(window);
+            RestoreChildWindowBits(cache, window, &grid);
+        }
     }
     SendMessage(window, kPaletteHighlight, value, 0);
     EndPaint(window, &ps);
@@ -293,6 +319,14 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
         PaintPatterns(window);
         return 0;
+    case WM_DESTROY:
+        // A later window may get this one's handle (or its slider's): the
+        // caches must not pass for its grid or ramp.
+        if (PatternsGridCacheWindow() == window)
+            FreePatternsGridCache();
+        if (HWND slider = GreySlider(window); slider != 0 && PatternsRampCacheWindow() == slider)
+            FreePaletteBitCaches();
+        return DefPaletteProc(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
         return OnPress(window, message, wParam, lParam);
     case WM_HSCROLL:
@@ -326,7 +360,7 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case kPaletteDrawCell: {
         const auto* rect = reinterpret_cast<const RECT*>(lParam);
-        HDC dc = GetDC(window);
+        HDC dc = CellDC(window);
         if (dc != 0 && rect != nullptr && cell >= 1) {
             if (cell == 1)
                 FrameRect(dc, rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -334,7 +368,7 @@ LRESULT PatternsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (cell == 1)
                 FrameRect(dc, rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         }
-        ReleaseDC(window, dc);
+        ReleaseCellDC(window, dc);
         return 0;
     }
     case kPaletteHighlight: {
