@@ -338,7 +338,7 @@ void TrackPaletteClick(HWND content, POINT point)
     LRESULT answer = 0;
     POINT at = point;
     for (bool down = true; down;) {
-        int16_t cell = PaletteCellFromPoint(content, at);
+        int16_t cell = PaletteHitTest(content, at);
         if (PaletteMoveHighlight(content, cell, shown, start) && cell != 0) {
             PaletteTrackRecord record;
             InitPaletteTrack(content, cell, &record);
@@ -354,7 +354,7 @@ void TrackPaletteClick(HWND content, POINT point)
         if (msg.message == WM_LBUTTONUP)
             down = false;
     }
-    int16_t last = PaletteCellFromPoint(content, at);
+    int16_t last = PaletteHitTest(content, at);
     if (last != shown) {
         PaletteMoveHighlight(content, last, shown, start);
         shown = last;

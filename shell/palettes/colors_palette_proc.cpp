@@ -20,6 +20,15 @@
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/color_sets.h"
 #include "shell/palettes/colors_palette.h"
+#include "shell/palettes/colors_palette_editor.h"
+#include "shell/palettes/colors_palette_header.h"
+#include "core/four_char_code.h"
+#include "core/tool_messages.h"
+#include "core/tool_table.h"
+#include "paint/screen_palette.h"
+#include "shell/floating/float_geometry.h"
+#include "shell/frame/frame_window.h"
+#include "shell/palettes/palette_editor_tool.h"
 #include "text/attribute_changes.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
@@ -37,6 +46,16 @@ constexpr uint16_t kShowNames = 0x10;
 constexpr int16_t kForegroundBox = 1;
 
 char gColorsTitle[64];
+
+constexpr UINT kShowNamesCommand = 9344;
+constexpr UINT kShowNamesString = 320;
+constexpr int16_t kForeIconLight = 10;
+constexpr int16_t kBackIconLight = 12;
+constexpr FourCharCode kColorEditor = FourCharCodeOf("clrM");
+
+// While the grid is painted into the cache, cells are drawn into its DC.
+HDC gCellDC = 0;
+HWND gCacheWindow = 0;
 
 
 
@@ -100,6 +119,206 @@ RECT Grown(const RECT& rect)
 {
     return RECT{static_cast<int16_t>(rect.left - 1), static_cast<int16_t>(rect.top - 1),
                 static_cast<int16_t>(rect.right + 1), static_cast<int16_t>(rect.bottom + 1)};
+}
+
+bool IsContent(HWND window)
+{
+    return window != 0 && PopupBoxPaletteProc(window) == nullptr;
+}
+
+// The header, then the grid: copied from the cache when it holds this
+// window's grid at this size, else drawn into the cache first.
+void PaintColors(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (dc == 0)
+        return;
+    RealizeAppPalette(dc);
+    DrawColorsHeader(window, dc);
+    RECT grid;
+    GetClientRect(window, &grid);
+    grid.top = static_cast<int16_t>(grid.top + ColorsHeaderHeight(window));
+    const WPARAM value = static_cast<WPARAM>(PaletteGetValue(window));
+    SavedBitsRecord* cache = PaletteDrawCache();
+    if (gCacheWindow == window && RestoreChildWindowBits(cache, window, &grid)) {
+        SendMessage(window, kPaletteMark, value, 0);
+        EndPaint(window, &ps);
+        return;
+    }
+    FreePaletteDrawCache();
+    gCacheWindow = 0;
+    HDC memory = CreateWhiteOffscreenDC(cache, &grid, dc);
+    SendMessage(window, kPaletteUnhighlight, value, 0);
+    if (memory != 0) {
+        SetWindowOrg(memory, grid.left, grid.top);
+        gCellDC = memory;
+        SendMessage(window, kPalettePaint, 0, static_cast<LPARAM>(memory));
+        gCellDC = 0;
+        EndOffscreenDC(cache, memory, window, &grid);
+        gCacheWindow = window;
+        RestoreChildWindowBits(cache, window, &grid);
+    } else {
+        SendMessage(window, kPalettePaint, 0, static_cast<LPARAM>(dc));
+    }
+    SendMessage(window, kPaletteMark, value, 0);
+    EndPaint(window, &ps);
+}
+
+// The header height follows the width asked for; when the width the grid
+// snaps to calls for another height, the sizing runs once more with it.
+void SnapColors(HWND window, LPARAM lParam)
+{
+    auto* size = reinterpret_cast<int16_t*>(lParam);
+    if (size == nullptr)
+        return;
+    const bool floating = !ColorsHeaderIsPopup(window);
+    const int16_t asked[2] = {size[0], size[1]};
+    int16_t height = ChooseColorsHeaderHeight(ColorsHeaderHeight(window), asked[0], floating);
+    SetColorsHeaderHeight(window, height);
+    DefPaletteProc(window, kPaletteSnapSize, 0, lParam);
+    int16_t again = ChooseColorsHeaderHeight(height, size[0], floating);
+    if (again == height)
+        return;
+    SetColorsHeaderHeight(window, again);
+    size[0] = asked[0];
+    size[1] = asked[1];
+    DefPaletteProc(window, kPaletteSnapSize, 0, lParam);
+    if (ChooseColorsHeaderHeight(again, size[0], floating) != again)
+        MessageBeep(0);
+}
+
+// The set or its names flag changed: cells, title and size follow it.
+LRESULT RefreshColors(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    FreePaletteDrawCache();
+    gCacheWindow = 0;
+    PaletteLayout layout{};
+    GetPaletteWindowWords(window, &layout);
+    PaletteLayout fresh{};
+    SendMessage(window, kPaletteDescribe, 0, reinterpret_cast<LPARAM>(&fresh));
+    layout.count = fresh.count;
+    if (layout.cellWidth != fresh.cellWidth) {
+        layout.columns = fresh.columns;
+        layout.rows = fresh.rows;
+    }
+    layout.cellWidth = fresh.cellWidth;
+    layout.cellHeight = fresh.cellHeight;
+    if (layout.value > layout.count)
+        layout.value = 0;
+    SetPaletteLayout(window, &layout);
+    HWND floating = GetParent(window);
+    if (IsFloatWindow(floating)) {
+        MakeTitle();
+        SetWindowText(floating, gColorsTitle);
+        SnapFloatWindowSize(floating);
+    }
+    UpdatePaletteScrollBar(window, TRUE);
+    return DefPaletteProc(window, kPaletteRefresh, wParam, lParam);
+}
+
+void AddShowNamesItem(HMENU menu)
+{
+    if (menu == 0)
+        return;
+    char text[64];
+    LoadProgramString(kShowNamesString, text, sizeof text);
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    UINT checked = NamesShown(GetCurrentColorSet()) ? MF_CHECKED : MF_UNCHECKED;
+    AppendMenu(menu, MF_STRING | checked, kShowNamesCommand, text);
+}
+
+LRESULT OnCaptionCommand(HWND window, LPARAM lParam)
+{
+    ColorSet* set = GetCurrentColorSet();
+    if (HIWORD(lParam) != kShowNamesCommand || set == nullptr)
+        return 0;
+    set->flags = static_cast<uint16_t>(set->flags ^ kShowNames);
+    PostMessage(window, kPaletteRefresh, 0, 0);
+    return 1;
+}
+
+// A press on the swatch of the other toolbox box links the palette to it.
+LRESULT OnPress(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    int16_t swatch = ColorsHeaderHeight(window) > 0 ? ColorsHeaderSwatchAt(window, point) : 0;
+    if (swatch == 0)
+        return DefPaletteProc(window, message, wParam, lParam);
+    HWND other = swatch == 2 ? OtherToolboxColorBox(ColorsFirstBox(window)) : 0;
+    if (other != 0) {
+        PaletteLinkControl(window, other);
+        PaletteNotifyIfChanged(GetParent(window));
+        HDC dc = GetDC(window);
+        if (dc != 0) {
+            DrawColorsHeader(window, dc);
+            ReleaseDC(window, dc);
+        }
+    }
+    return DefFloatChildProc(window, message, wParam, lParam);
+}
+
+// The box's mark: a dark letter on a light colour, a light one on a dark.
+void DrawBoxMark(HWND box, HDC dc, const RECT* rect, const ColorStruct& color)
+{
+    if (GetParent(box) != ToolboxWindow())
+        return;
+    int average = ((color.rgb.red >> 8) + (color.rgb.green >> 8) + (color.rgb.blue >> 8)) / 3;
+    int16_t id = IsForegroundBox(box) ? kForeIconLight : kBackIconLight;
+    if (average <= 128)
+        ++id;
+    HICON icon = LoadIcon(ProgramResourceInstance(), MAKEINTRESOURCE(id));
+    if (icon == 0)
+        return;
+    DrawIcon(dc, rect->left, rect->top, icon);
+    DestroyIcon(icon);
+}
+
+LRESULT DrawBoxFace(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HDC dc = static_cast<HDC>(wParam);
+    const auto* rect = reinterpret_cast<const RECT*>(lParam);
+    ColorStruct color{};
+    if (dc != 0 && rect != nullptr && GetColorPopupValue(window, 0, &color)) {
+        HBRUSH brush = CreateColorBrush(color.rgb);
+        if (brush != 0) {
+            FillRect(dc, rect, brush);
+            DeleteObject(brush);
+        }
+        DrawBoxMark(window, dc, rect, color);
+    }
+    LRESULT result = DefPaletteProc(window, message, wParam, lParam);
+    HWND floating = static_cast<HWND>(SendMessage(window, kPaletteGetBoxPalette, 0, 0));
+    if (floating != 0 && IsWindow(floating))
+        RedrawColorsSwatchFills(FloatContentWindow(floating), nullptr);
+    return result;
+}
+
+// While a click is tracked the button under the pointer shows pressed.
+LRESULT HitTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsContent(window)) {
+        POINT point{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        ShowColorsButtonPressed(window, ColorsHeaderButtonAt(window, point));
+    }
+    return DefPaletteProc(window, message, wParam, lParam);
+}
+
+// A tracked click that ends on no cell over a pressed button runs it.
+bool RunPressedButton(HWND window, int16_t cell)
+{
+    int16_t pressed = PressedColorsButton(window);
+    if (pressed == kNoHeaderButton)
+        return false;
+    ShowColorsButtonPressed(window, kNoHeaderButton);
+    if (cell != 0)
+        return false;
+    if (pressed == kFindButton)
+        RunFindColor(window);
+    else
+        RunCustomColor(window);
+    PaletteNotifyIfChanged(GetParent(window));
+    return true;
 }
 
 }  // namespace
@@ -245,7 +464,7 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case kPaletteDrawCell: {
         const auto* inner = reinterpret_cast<const RECT*>(lParam);
-        HDC dc = GetDC(window);
+        HDC dc = gCellDC != 0 ? gCellDC : GetDC(window);
         if (dc != 0 && inner != nullptr) {
             RECT rect = Grown(*inner);
             ColorStruct color{};
@@ -255,7 +474,8 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             else
                 FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         }
-        ReleaseDC(window, dc);
+        if (dc != gCellDC)
+            ReleaseDC(window, dc);
         return 0;
     }
     case kPaletteCellRect: {
@@ -271,26 +491,97 @@ LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return CellOfColor(&color);
     }
     case kPaletteSetValue: {
+        if (RunPressedButton(window, cell))
+            return 0;
+        // The mark leaves the cell of the colour the box had before.
+        const auto before = static_cast<uint16_t>(SendMessage(window, kPaletteGetValue, 0, 0));
         ColorStruct color{};
         if (set != nullptr && cell >= 1 && GetColorSetEntry(set, cell - 1, &color, 1) != 0)
             SetColorPopupValue(PaletteValueBox(window), 0, &color);
-        return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
+        DefPaletteProc(window, kPaletteMoveMark, wParam, 0x10000 | before);
+        // The value word follows, so that a relinked palette knows which
+        // cell's mark to move.
+        PaletteLayout layout{};
+        GetPaletteWindowWords(window, &layout);
+        layout.value = cell;
+        SetPaletteLayout(window, &layout);
+        return 0;
     }
     case kPaletteRefresh:
+        return RefreshColors(window, wParam, lParam);
+    case kPaletteDrawBoxValue:
+        return DrawBoxFace(window, message, wParam, lParam);
+    case WM_PAINT:
+        PaintColors(window);
+        return 0;
+    case WM_LBUTTONDOWN:
+        return OnPress(window, message, wParam, lParam);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        // The scrolled grid is drawn straight into the window.
         FreePaletteDrawCache();
+        gCacheWindow = 0;
         return DefPaletteProc(window, message, wParam, lParam);
-    case kPaletteDrawBoxValue: {
-        HDC dc = static_cast<HDC>(wParam);
-        const auto* rect = reinterpret_cast<const RECT*>(lParam);
+    case kPaletteSnapSize:
+        SnapColors(window, lParam);
+        return 0;
+    case kPaletteCaptionMenu:
+        AddShowNamesItem(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case kPaletteCaptionCommand:
+        return OnCaptionCommand(window, lParam);
+    case kPaletteToolItemText:
+        return EditorToolItemText(kColorEditor, lParam);
+    case kPaletteOpenTool:
+        return OpenEditorTool(kColorEditor);
+    case kPaletteHitTest:
+        return HitTest(window, message, wParam, lParam);
+    case kPaletteHighlight: {
+        LRESULT result = DefPaletteProc(window, message, wParam, lParam);
         ColorStruct color{};
-        if (dc != 0 && rect != nullptr && GetColorPopupValue(window, 0, &color)) {
-            HBRUSH brush = CreateColorBrush(color.rgb);
-            if (brush != 0) {
-                FillRect(dc, rect, brush);
-                DeleteObject(brush);
+        if (set != nullptr && cell >= 1 && cell <= set->count && GetColorSetEntry(set, cell - 1, &color, 1) != 0)
+            if (IsContent(window))
+                RedrawColorsSwatchFills(window, &color);
+        return result;
+    }
+    case kPaletteUnhighlight: {
+        LRESULT result = DefPaletteProc(window, message, wParam, lParam);
+        if (IsContent(window))
+            RedrawColorsSwatchFills(window, nullptr);
+        return result;
+    }
+    case WM_DESTROY: {
+        // A later window may get this one's handle: the cache must not pass
+        // for its grid.
+        if (window == gCacheWindow) {
+            FreePaletteDrawCache();
+            gCacheWindow = 0;
+        }
+        // A pop-up copy ends with no value when it is released over a
+        // button: the button shown pressed at the release runs now, unless
+        // the pop-up was left with Esc.
+        int16_t pressed = IsContent(window) ? PressedColorsButton(window) : int16_t{kNoHeaderButton};
+        if (pressed != kNoHeaderButton) {
+            ShowColorsButtonPressed(window, kNoHeaderButton);
+            if (ColorsHeaderIsPopup(window) && GetKeyState(VK_ESCAPE) >= 0) {
+                if (pressed == kFindButton)
+                    RunFindColor(window, false);
+                else
+                    RunCustomColor(window);
             }
         }
         return DefPaletteProc(window, message, wParam, lParam);
+    }
+    case kPaletteDoubleClick:
+        RunCustomColor(window);
+        PaletteNotifyIfChanged(GetParent(window));
+        return 1;
+    case kPaletteSetBoxPalette: {
+        // The toolbox's two colour boxes share one torn-off palette.
+        DefPaletteProc(window, message, wParam, lParam);
+        if (HWND other = OtherToolboxColorBox(window))
+            DefPaletteProc(other, message, wParam, lParam);
+        return 0;
     }
     case kPaletteReadVariable: {
         auto* out = reinterpret_cast<ColorStruct*>(lParam);

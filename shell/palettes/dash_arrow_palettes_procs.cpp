@@ -19,11 +19,16 @@
 #include "shell/floating/palette_popup.h"
 #include "shell/floating/palette_protocol.h"
 #include "shell/palettes/dash_arrow_palettes.h"
+#include "shell/palettes/palette_editor_tool.h"
 #include "text/attribute_changes.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
 namespace {
+
+constexpr FourCharCode kDashEditor = FourCharCodeOf("Dash");
+constexpr FourCharCode kArrowEditor = FourCharCodeOf("AEdt");
+
 
 constexpr int32_t kVarCurrentDash = 96;
 constexpr uint16_t kDashesWindowFlags = 1173;
@@ -137,6 +142,10 @@ LRESULT DashesPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                           kDashesPaletteId);
         return 0;
     }
+    case kPaletteToolItemText:
+        return EditorToolItemText(kDashEditor, lParam);
+    case kPaletteOpenTool:
+        return OpenEditorTool(kDashEditor);
     case kPaletteDescribe: {
         auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
         int16_t count = DashPaletteWithoutNone() ? kDashTableCount : kDashTableCount + 1;
@@ -302,6 +311,10 @@ LRESULT ArrowheadsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                           kArrowheadsPaletteId);
         return 0;
     }
+    case kPaletteToolItemText:
+        return EditorToolItemText(kArrowEditor, lParam);
+    case kPaletteOpenTool:
+        return OpenEditorTool(kArrowEditor);
     case kPaletteDescribe: {
         auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
         if (layout != nullptr)
@@ -469,6 +482,10 @@ LRESULT ArrowTypePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                           kArrowTypePaletteId);
         return 0;
     }
+    case kPaletteToolItemText:
+        return EditorToolItemText(kArrowEditor, lParam);
+    case kPaletteOpenTool:
+        return OpenEditorTool(kArrowEditor);
     case kPaletteDescribe: {
         auto* layout = reinterpret_cast<PaletteLayout*>(lParam);
         int16_t count = static_cast<int16_t>(heading() ? kArrowTypeCells + 1 : kArrowTypeCells);

@@ -8,6 +8,7 @@
 #include "core/four_char_code.h"
 #include "core/tool_messages.h"
 #include "core/tool_table.h"
+#include "shell/palettes/palette_editor_tool.h"
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "render/interface_services_system.h"
@@ -216,12 +217,20 @@ LRESULT PenSizePaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             RunCustomPenSize(PaletteValueBox(window));
             return 0;
         }
-        if (cell >= 1 && cell <= kPenSizeCells)
+        if (cell >= 1 && cell <= kPenSizeCells) {
+            // The mark leaves the cell of the size the box had before.
+            const auto before = static_cast<uint16_t>(PaletteGetValue(window));
             SetPenSizePopupValue(PaletteValueBox(window), 0, PenSizeOfCell(static_cast<int16_t>(cell - 1)));
+            return DefPaletteProc(window, kPaletteMoveMark, wParam, 0x10000 | before);
+        }
         return DefPaletteProc(window, kPaletteMoveMark, wParam, 0);
     case kPaletteDoubleClick:
         RunCustomPenSize(PaletteValueBox(window));
         return 1;
+    case kPaletteToolItemText:
+        return EditorToolItemText(kPenSizeEditor, lParam);
+    case kPaletteOpenTool:
+        return OpenEditorTool(kPenSizeEditor);
     case kPaletteDrawBoxValue: {
         Fixed size = 0;
         GetPenSizePopupValue(window, 1, &size);

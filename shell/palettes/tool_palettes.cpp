@@ -16,6 +16,7 @@
 #include "shell/palettes/toolbox.h"
 #include "core/tool_messages.h"
 #include "document/selection.h"
+#include "paint/paint_mode_commands.h"
 #include "win/gdi.h"
 #include "win/user.h"
 
@@ -80,6 +81,9 @@ constexpr int16_t kFirstModulePaintItem = 9;
 constexpr int16_t kBuiltinPaintItems = 8;
 constexpr uint32_t kCap0GroupTool = 0x01000000;
 constexpr uint32_t kCap0Editor = 0x400;
+
+constexpr WPARAM kFirstPaintFormatCommand = 8449;
+constexpr WPARAM kLastPaintFormatCommand = 8456;
 
 constexpr int16_t kLassoBitmaps[3] = {17, 25, 26};
 constexpr int16_t kMarqueeBitmaps[3] = {18, 27, 28};
@@ -232,14 +236,24 @@ LRESULT ToolPaletteProc(const ToolPaletteKind& kind, HWND window, UINT message, 
     case kPaletteDescribe:
         Describe(kind, lParam);
         return 0;
+    case WM_COMMAND:
+        // The depth and resolution menu of the paint object cell.
+        if (group == kGroupPaint && wParam >= kFirstPaintFormatCommand && wParam <= kLastPaintFormatCommand) {
+            ChoosePaintFormat(static_cast<UINT>(wParam));
+            return 0;
+        }
+        return ToolPaletteCommonProc(window, message, wParam, lParam, group);
     case kPaletteDrawCell:
         DrawCell(group, window, static_cast<int16_t>(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case kPalettePress:
     case kPaletteDoubleClick:
     case kPaletteCommit: {
-        // (A double click on the first lasso or marquee cell empties the
-        // floating paint selection first, once paint editing is built.)
+        // A double click on the first lasso or marquee cell first drops the
+        // floating paint selection.
+        if (message == kPaletteDoubleClick && (group == kGroupLasso || group == kGroupMarquee)
+            && (wParam & kButtonItemMask) == 1)
+            DropPaintSelection();
         uint16_t id = static_cast<uint16_t>(group << kButtonGroupShift | (wParam & kButtonItemMask));
         if (message == kPalettePress)
             return DispatchToolButton(message, id, ToolPressEvent(), reinterpret_cast<PaletteTrackRecord*>(lParam));

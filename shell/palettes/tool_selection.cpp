@@ -552,6 +552,8 @@ int32_t ModuleButton(UINT message, uint16_t id, PaletteTrackRecord* track)
     return CommitModuleToolButton(id);
 }
 
+}  // namespace
+
 // The depth (high nibble, codes 1-4: 1, 4, 8, 24 bits) and resolution (low
 // nibble, codes 1-4: 72, 144, 300, 600 per inch) of new paint objects, from
 // the menu's commands 8449-8452 and 8453-8456; the other nibble stays.
@@ -569,6 +571,8 @@ void ChoosePaintFormat(UINT command)
     if (LayerRecord* layer = GetLayerRecord(CurrentLayer()))
         layer->paintSettings = format;
 }
+
+namespace {
 
 // The paint object button's press: the depth and resolution menu, the
 // present choice checked (a code of 0 shows the first item of its column).

@@ -77,3 +77,6 @@ void AfterToolChange();
 // The mouse input of the toolbox and the tool palettes (group 1 to 6); every
 // other message goes to the default palette procedure.
 LRESULT ToolPaletteCommonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t group);
+// The depth (commands 8449-8452) or resolution (8453-8456) of new paint
+// objects, kept in the document and its current layer; the other stays.
+void ChoosePaintFormat(UINT command);

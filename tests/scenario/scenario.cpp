@@ -936,6 +936,17 @@ void ClickScreen(Script& user, std::function<POINT()> where)
     });
 }
 
+void DoubleClickScreen(Script& user, std::function<POINT()> where)
+{
+    user.Do([where] {
+        PushMove(where(), kBetweenActions);
+        PushButton(true);
+        PushButton(false, 30);
+        PushButton(true, 30);
+        PushButton(false, 30);
+    });
+}
+
 void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers)
 {
     user.Do([where, modifiers] {

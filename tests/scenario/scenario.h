@@ -179,6 +179,8 @@ void ClickScreen(Script& user, std::function<POINT()> where);
 // A drag (as Script::Drag) between two screen points found when the step
 // runs.
 void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers = kNone);
+// A double click at a screen point found when the step runs.
+void DoubleClickScreen(Script& user, std::function<POINT()> where);
 // A click at a screen point with the modifiers held; the hand then rests
 // there past the double-click time.
 void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers);
