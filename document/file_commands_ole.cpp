@@ -19,6 +19,12 @@ constexpr int kInitOleCore = 35;
 constexpr int kPutNative = 49;
 constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
+constexpr int kActivateOLEObject = 8;
+constexpr int kLinkObjectsInDoc = 10;
+constexpr int kInitOLEStuff = 22;
+constexpr int kEndClient = 86;
+constexpr int kLoadOLEObject = 92;
+constexpr int kObjCreate = 101;
 constexpr int kPutScrap = 120;
 constexpr int kGetScrap = 121;
 
@@ -53,6 +59,41 @@ void CallFlag(int ordinal, int16_t flag)
 }
 
 } // namespace
+
+int OleInitStuff(const char* commandLine, int showCommand)
+{
+    typedef int16_t (*Proc)(const char*, int16_t);
+    Proc proc = OleEntry<Proc>(kInitOLEStuff);
+    return proc != nullptr ? proc(commandLine != nullptr ? commandLine : "", static_cast<int16_t>(showCommand))
+                           : showCommand;
+}
+
+void OleEndClient()
+{
+    CallVoid(kEndClient);
+}
+
+void OleLoadObject(int16_t object)
+{
+    CallFlag(kLoadOLEObject, object);
+}
+
+int16_t OleInsertObject()
+{
+    QueryProc proc = OleEntry<QueryProc>(kObjCreate);
+    return proc != nullptr ? proc() : 0;
+}
+
+void OleActivateObject(int16_t verb)
+{
+    CallFlag(kActivateOLEObject, verb);
+}
+
+int16_t OleLinkObjectsInDoc()
+{
+    QueryProc proc = OleEntry<QueryProc>(kLinkObjectsInDoc);
+    return proc != nullptr ? proc() : 0;
+}
 
 FARPROC OleLibraryProc(int ordinal)
 {

@@ -25,6 +25,18 @@ int16_t OleDocClosedByClient();
 
 // The library's first call, made again once the frame window exists.
 void OleInitCore(ServiceEntry serviceEntry);
+// The library's set-up at start: answers the show command to use.
+int OleInitStuff(const char* commandLine, int showCommand);
+// Frees the library's client tables when the frame closes.
+void OleEndClient();
+// Makes the live OLE object of a placed or pasted OLE drawing object.
+void OleLoadObject(int16_t object);
+// Edit > Insert Object: 1 when an object was made.
+int16_t OleInsertObject();
+// Edit > Object: opens the selected OLE object with the verb.
+void OleActivateObject(int16_t verb);
+// 1 when the document holds linked OLE objects.
+int16_t OleLinkObjectsInDoc();
 
 // The native block of `object`'s tree (selectionOnly 1) or of the visible
 // layers (0): a handle, or 0xFFFF on failure (also without the library).

@@ -532,6 +532,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     }
     // Before the frame exists: the library's main window stays 0 for now.
     OleInitCore(GetServiceEntry());
+    showCommand = OleInitStuff(commandLine, showCommand);
     ShowSplashPanel();
     if (!InitInstance(instance, commandLine, showCommand)) {
         HideSplashPanel();

@@ -327,8 +327,15 @@ void DoEditCommand(int16_t item, const EventRecord* state)
     case 787:
         DuplicateSelection();
         break;
+    case 781:
+        OleActivateObject(0);
+        break;
+    case 782:
+        if (OleInsertObject() != 0)
+            AddToChangeCounter(2);
+        break;
     default:
-        // Links, Object and Insert Object go to the OLE library.
+        // Links goes to the OLE library.
         break;
     }
 }
