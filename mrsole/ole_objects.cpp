@@ -147,8 +147,8 @@ void SetLinkManual(LPOLEOBJECT object, bool manual)
 
 void UpdateLinksAfterLoad()
 {
-    Handle list = _EnumSelItems();
     ServiceCaller services = OleServices();
+    Handle list = services.Entry() != nullptr ? _EnumSelItems() : 0;
     if (list == 0)
         return;
     const auto* ids = static_cast<const uint16_t*>(services.HLock(list));
@@ -445,6 +445,9 @@ int16_t FindOleObjectId(LPOLEOBJECT object)
 int16_t _RegisterClientDoc(const char* name)
 {
     OleClientState& state = ClientState();
+    // Before the set-up made the client tables there is no OLE client.
+    if (gClientBlock == 0)
+        return 1;
     LHCLIENTDOC handle = 0;
     OLESTATUS status = OleRegisterClientDoc(OleState().caption, name != nullptr ? name : "", 0, &handle);
     if (CheckOLEStatus(static_cast<int16_t>(status)) != 0) {
@@ -459,6 +462,9 @@ int16_t _RegisterClientDoc(const char* name)
 void _SaveClientDoc(int16_t saveAs)
 {
     OleClientState& state = ClientState();
+    // A document the library never registered has nobody to tell.
+    if (state.clientDocument == 0)
+        return;
     if (OleSavedClientDoc(state.clientDocument) != OLE_OK)
         MessageBox(0, "OleSavedClientDoc failed.", "MRSOLE", MB_OK);
     if (saveAs == 0)
@@ -474,6 +480,8 @@ void _CloseCompoundDocument()
 {
     OleClientState& state = ClientState();
     ReleaseAllOleObjects();
+    if (state.clientDocument == 0)
+        return;
     CheckOLEStatus(static_cast<int16_t>(OleRevokeClientDoc(state.clientDocument)));
     state.clientDocument = 0;
 }
@@ -560,6 +568,8 @@ void ReleaseAllOleObjects()
 Handle _EnumSelItems()
 {
     ServiceCaller services = OleServices();
+    if (services.Entry() == nullptr)
+        return 0;
     std::vector<uint16_t> linked;
     for (int16_t id : DocumentOleObjects()) {
         const OleObjectRecord* record = OleRecordOf(id);
@@ -577,7 +587,7 @@ Handle _EnumSelItems()
 
 int16_t _LinkObjectsInDoc()
 {
-    Handle list = _EnumSelItems();
+    Handle list = OleServices().Entry() != nullptr ? _EnumSelItems() : 0;
     if (list == 0)
         return 0;
     ServiceCaller services = OleServices();
