@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kBusyCursorStepTime = 31;
 constexpr Fixed kRadiansPerDegree = 1144;   // pi / 180
 constexpr Fixed kQuarterTurn = 90 << 16;
+constexpr Fixed kOneFixed = 0x10000;
 
 uint8_t ReverseBits(uint8_t b)
 {
@@ -228,6 +229,12 @@ int16_t COffscrnPixMap::RotatePixMap(Fixed degrees)
     Fixed radians = services.FixMul(degrees, kRadiansPerDegree);
     Fixed sine = services.FracSin(radians) >> 14;
     Fixed cosine = services.FracCos(radians) >> 14;
+    // The table sine of a right angle falls short of one, which would sample
+    // past the source's edge and lose the end pixels of a row.
+    if (degrees == kQuarterTurn || degrees == -kQuarterTurn) {
+        cosine = 0;
+        sine = degrees > 0 ? kOneFixed : -kOneFixed;
+    }
     Fixed w = bounds.right - bounds.left;
     Fixed h = bounds.bottom - bounds.top;
     Fixed absSin = std::abs(sine);

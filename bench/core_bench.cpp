@@ -15,8 +15,8 @@ namespace {
 constexpr size_t kCount = 1024;
 
 struct Operands {
-    std::vector<Fixed> a, b, angle, positive;
-    std::vector<double> da, db, dangle, dpositive;
+    std::vector<Fixed> a, b, angle, positive, fract;
+    std::vector<double> da, db, dangle, dpositive, dfract;
 
     Operands()
     {
@@ -34,6 +34,8 @@ struct Operands {
             db.push_back(b.back() / 65536.0);
             dangle.push_back(angle.back() / 65536.0);
             dpositive.push_back(positive.back() / 65536.0);
+            fract.push_back(static_cast<Fixed>(next() >> 1));  // 0 to 2.0 as a Fract
+            dfract.push_back(fract.back() / 1073741824.0);
         }
     }
 };
@@ -74,8 +76,12 @@ void BM_FracSin(benchmark::State& s) { Unary(s, Data().angle, FracSin); }
 void BM_LibmSin(benchmark::State& s) { Unary(s, Data().dangle, [](double x) { return std::sin(x); }); }
 void BM_FracCos(benchmark::State& s) { Unary(s, Data().angle, FracCos); }
 void BM_LibmCos(benchmark::State& s) { Unary(s, Data().dangle, [](double x) { return std::cos(x); }); }
+void BM_FixATan2(benchmark::State& s) { Binary(s, Data().a, Data().b, FixATan2); }
+void BM_LibmATan2(benchmark::State& s) { Binary(s, Data().da, Data().db, [](double x, double y) { return std::atan2(y, x); }); }
 void BM_FixSqrt(benchmark::State& s) { Unary(s, Data().positive, FixSqrt); }
 void BM_LibmSqrt(benchmark::State& s) { Unary(s, Data().dpositive, [](double x) { return std::sqrt(x); }); }
+void BM_FracSqrt(benchmark::State& s) { Unary(s, Data().fract, FracSqrt); }
+void BM_LibmFracSqrt(benchmark::State& s) { Unary(s, Data().dfract, [](double x) { return std::sqrt(x); }); }
 
 BENCHMARK(BM_FixMul);
 BENCHMARK(BM_DoubleMul);
@@ -85,7 +91,11 @@ BENCHMARK(BM_FracSin);
 BENCHMARK(BM_LibmSin);
 BENCHMARK(BM_FracCos);
 BENCHMARK(BM_LibmCos);
+BENCHMARK(BM_FixATan2);
+BENCHMARK(BM_LibmATan2);
 BENCHMARK(BM_FixSqrt);
 BENCHMARK(BM_LibmSqrt);
+BENCHMARK(BM_FracSqrt);
+BENCHMARK(BM_LibmFracSqrt);
 
 } // namespace

@@ -30,9 +30,10 @@ int16_t PortOwnerPixMapColors(uint32_t ownerPixMap, uint32_t* back, uint32_t* fi
         return 0;
     const RGBQUAD& quad = map->backQuad;
     *back = static_cast<uint32_t>(quad.rgbRed) << 16 | static_cast<uint32_t>(quad.rgbGreen) << 8 | quad.rgbBlue;
-    const RGBColor& colour = map->fillColor;
-    *fill = static_cast<uint32_t>(colour.red >> 8) << 16 | static_cast<uint32_t>(colour.green >> 8) << 8
-        | static_cast<uint32_t>(colour.blue >> 8);
+    // The colour that draws as a set bit is the map's ink; a paint map's fill
+    // colour is its paper, so a back colour equal to it must not become ink.
+    const RGBQUAD& ink = map->foreQuad;
+    *fill = static_cast<uint32_t>(ink.rgbRed) << 16 | static_cast<uint32_t>(ink.rgbGreen) << 8 | ink.rgbBlue;
     return 1;
 }
 

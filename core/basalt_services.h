@@ -20,8 +20,8 @@ CStorageObject* NewStorageObject();
 COffscrnPixMap* NewOffscrnPixMap();
 
 // The colours a port over a 1-bit pixel map compares its colours with: the
-// owning map's back colour and fill colour as 0x00RRGGBB; 0 when the port's
-// owner reference names no map.
+// owning map's back (paper) colour and, as the fill, its ink colour as
+// 0x00RRGGBB; 0 when the port's owner reference names no map.
 int16_t PortOwnerPixMapColors(uint32_t ownerPixMap, uint32_t* back, uint32_t* fill);
 
 // A DCluster initialised by ICluster (elementSize, inHandle); a cluster whose

@@ -35,7 +35,6 @@ constexpr int32_t kCircularStart = 0x26DD3B69;
 
 // Offset c of the hyperbolic square root: x = v + c, y = v - c.
 constexpr int32_t kSqrtOffset = 0x17542B65;
-constexpr int32_t kSqrtStartAngle = static_cast<int32_t>(0xDFB4ACB8u);
 
 // The iterations wrap as 32-bit registers do; signed overflow is avoided.
 int32_t Add(int32_t a, int32_t b)
@@ -181,15 +180,77 @@ Fixed ReduceAngle(Fixed angle)
 
 namespace {
 
-// Rotates the start vector by a (0 to pi/4, Fixed) and answers the sine (from y)
-// or, when cosine is set, the cosine (from x).
-Fract RotateStart(Fixed a, bool cosine)
+// Sine and cosine of every Fixed angle from 0 to pi/4, each from its own
+// rotation, made on first use: a lookup then answers exactly what the
+// rotation would.
+struct SineCosine {
+    Fract sine;
+    Fract cosine;
+};
+
+struct OctantTable {
+    SineCosine entries[kFixedQuarterPi + 1];
+
+    OctantTable()
+    {
+        for (Fixed a = 0; a <= kFixedQuarterPi; ++a) {
+            // The start vector rotated by a; the Fixed angle times 16,384 is
+            // the same angle as a Fract.
+            CordicState s;
+            InitCordicState(&s, kCircularStart, 0, a * 16384, 0, 1);
+            CordicRotate(&s);
+            entries[a] = SineCosine{s.y, s.x};
+        }
+    }
+};
+
+const SineCosine& Octant(Fixed a)
 {
-    CordicState s;
-    // The Fixed angle times 16,384 is the same angle as a Fract.
-    InitCordicState(&s, kCircularStart, 0, a * 16384, 0, 1);
-    CordicRotate(&s);
-    return cosine ? s.x : s.y;
+    static const OctantTable* table = new OctantTable;
+    return table->entries[a];
+}
+
+// The sine (or, when cosine is set, the cosine) of a, 0 to pi/4.
+Fract RotateStartFromTable(Fixed a, bool cosine)
+{
+    const SineCosine& entry = Octant(a);
+    return cosine ? entry.cosine : entry.sine;
+}
+
+// CordicVector over the Fixed table from z = 0, answering z: the 17 steps
+// are known here, so they are laid out one after another.
+Fixed VectorAngle(int32_t x, int32_t y)
+{
+    // Both outcomes of a step are formed and one is kept, so a step waits
+    // only for the sign of y and not for a negation after it.
+    int32_t z = 0;
+#pragma GCC unroll 17
+    for (int i = 0; i < 17; ++i) {
+        int32_t dx = y >> i;
+        int32_t dy = x >> i;
+        bool positive = y > 0;
+        x = positive ? Add(x, dx) : Sub(x, dx);
+        y = positive ? Sub(y, dy) : Add(y, dy);
+        z = positive ? Add(z, kCircularFixed[i]) : Sub(z, kCircularFixed[i]);
+    }
+    return z;
+}
+
+// CordicVectorHyperbolic over the Fract table, answering x (z plays no
+// part in it): the 32 steps laid out one after another.
+int32_t VectorHyperbolicX(int32_t x, int32_t y)
+{
+#pragma GCC unroll 30
+    for (int i = 1; i <= 30; ++i) {
+        for (int r = i == 4 || i == 13 ? 2 : 1; r > 0; --r) {
+            int32_t dx = y >> i;
+            int32_t dy = x >> i;
+            bool down = y > 0;
+            x = down ? Sub(x, dx) : Add(x, dx);
+            y = down ? Sub(y, dy) : Add(y, dy);
+        }
+    }
+    return x;
 }
 
 } // namespace
@@ -211,7 +272,7 @@ Fract FracSin(Fixed angle)
     if (a >= kFixedHalfPi)
         a = kFixedPi - a;
     // Above pi/4 the sine is the cosine of the complement.
-    Fract r = a > kFixedQuarterPi ? RotateStart(kFixedHalfPi - a, true) : RotateStart(a, false);
+    Fract r = a > kFixedQuarterPi ? RotateStartFromTable(kFixedHalfPi - a, true) : RotateStartFromTable(a, false);
     return negate ? Negate(r) : r;
 }
 
@@ -231,7 +292,7 @@ Fract FracCos(Fixed angle)
         a = kFixedPi - a;
         negate = true;
     }
-    Fract r = a > kFixedQuarterPi ? RotateStart(kFixedHalfPi - a, false) : RotateStart(a, true);
+    Fract r = a > kFixedQuarterPi ? RotateStartFromTable(kFixedHalfPi - a, false) : RotateStartFromTable(a, true);
     return negate ? Negate(r) : r;
 }
 
@@ -257,10 +318,7 @@ Fixed FixATan2(Fixed x, Fixed y)
             mx <<= 8;
             my <<= 8;
         }
-        CordicState s;
-        InitCordicState(&s, static_cast<int32_t>(mx), static_cast<int32_t>(my), 0, 0, 0);
-        CordicVector(&s);
-        angle = s.z;
+        angle = VectorAngle(static_cast<int32_t>(mx), static_cast<int32_t>(my));
     }
     if (xNegative)
         angle = kFixedPi - angle;
@@ -302,8 +360,6 @@ int32_t FixSqrt(Fixed v)
     bool scaled = v > 0x60000000;
     if (scaled)
         v >>= 2;
-    CordicState s;
-    InitCordicState(&s, v + kSqrtOffset, v - kSqrtOffset, kSqrtStartAngle, 1, 1);
-    CordicVectorHyperbolic(&s);
-    return scaled ? static_cast<int32_t>(static_cast<uint32_t>(s.x) << 1) : s.x;
+    int32_t x = VectorHyperbolicX(v + kSqrtOffset, v - kSqrtOffset);
+    return scaled ? static_cast<int32_t>(static_cast<uint32_t>(x) << 1) : x;
 }

@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/cursors.h"
 #include "core/services.h"
+#include "core/settings_file.h"
 #include "core/tool_fastload.h"
 #include "core/tool_hooks.h"
 #include "core/tool_menus.h"
@@ -285,8 +286,15 @@ int16_t LocateToolDir(int16_t allowAsk)
             }
         }
     }
-    if (!gLocateChoseFile && ask)
+    if (!gLocateChoseFile && ask) {
+        // "No Tools" keeps the current directory as the tool directory, and
+        // it is remembered as one, so later starts do not ask again (Shift
+        // at start-up still does).
+        char current[kToolDirSize];
+        if (gNoToolsChosen && _getcwd(current, sizeof current) && current[0])
+            WriteProfileString(kProfileSection, kToolDirKey, current);
         return gNoToolsChosen ? 0 : 1;
+    }
     MakeDirectoryCurrent(dir);
     return gNoToolsChosen ? 0 : 1;
 }
@@ -357,13 +365,17 @@ UINT FILEOPENHOOKPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         GetWindowRect(combo, &box);
         POINT corner = {box.left, box.bottom};
         ScreenToClient(dialog, &corner);
-        HDC dc = GetDC(dialog);
+        // Painted here, background first, so the dialog's own painting
+        // that follows finds nothing left to erase over the line.
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(dialog, &paint);
         if (!dc)
             return 0;
         int length = static_cast<int>(strlen(prompt));
         int height = HIWORD(GetTextExtent(dc, prompt, length));
+        SetBkMode(dc, TRANSPARENT);
         TextOut(dc, corner.x, corner.y + height, prompt, length);
-        ReleaseDC(dialog, dc);
+        EndPaint(dialog, &paint);
         return 0;
     }
     case WM_COMMAND:
@@ -446,15 +458,21 @@ void ScanToolModules()
     }
 
     bool any = AnyToolFile();
-    if (!any && gPicker == 0 && UserCanAnswer()) {
-        char remembered[kToolDirSize];
-        GetToolDir(remembered, sizeof remembered);
+    char remembered[kToolDirSize];
+    GetToolDir(remembered, sizeof remembered);
+    // A tool directory that is there but holds no module is the one "No
+    // Tools" kept: asking again at every start would not take that answer.
+    bool stale = remembered[0] == '\0' || DirectoryExists(remembered) == 0;
+    if (!any && gPicker == 0 && stale && UserCanAnswer()) {
         WriteProfileString(kProfileSection, kToolDirKey, nullptr);
         LocateToolDir(1);
         if (gLocateChoseFile) {
             any = AnyToolFile();
         } else {
-            WriteProfileString(kProfileSection, kToolDirKey, remembered);
+            // "No Tools" has put its own answer in place of a directory
+            // that is gone.
+            if (!gNoToolsChosen)
+                WriteProfileString(kProfileSection, kToolDirKey, remembered);
             return;
         }
     }

@@ -429,8 +429,7 @@ void DuplicateSelection()
         return;
     }
     SetMultiLayerSelection(false);
-    for (int16_t original : originals)
-        RemoveFromContainer(original, kSelectionObject);
+    RemoveEachFromContainer(originals, kSelectionObject);
     SetRememberedDuplicate(0);
     SetRememberedDuplicateSource(&source);
     SetSelectionState(kSelectionObjects);

@@ -16,11 +16,14 @@ constexpr int kCloseCompoundDocument = 89;
 constexpr int kSaveClientDoc = 90;
 constexpr int kRegisterClientDoc = 91;
 constexpr int kInitOleCore = 35;
+constexpr int kGetThumbnail = 45;
 constexpr int kPutNative = 49;
 constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
 constexpr int kActivateOLEObject = 8;
 constexpr int kLinkObjectsInDoc = 10;
+constexpr int kSetClientDoc = 25;
+constexpr int kGetClientDocHandle = 33;
 constexpr int kInitOLEStuff = 22;
 constexpr int kEndClient = 86;
 constexpr int kLoadOLEObject = 92;
@@ -95,6 +98,20 @@ int16_t OleLinkObjectsInDoc()
     return proc != nullptr ? proc() : 0;
 }
 
+int32_t OleGetClientDocHandle()
+{
+    typedef int32_t (*HandleProc)();
+    HandleProc proc = OleEntry<HandleProc>(kGetClientDocHandle);
+    return proc != nullptr ? proc() : 0;
+}
+
+void OleSetClientDoc(int32_t handle)
+{
+    typedef void (*SetProc)(int32_t);
+    if (SetProc proc = OleEntry<SetProc>(kSetClientDoc))
+        proc(handle);
+}
+
 FARPROC OleLibraryProc(int ordinal)
 {
     HMODULE library = GetModuleHandle("MRSOLE");
@@ -157,6 +174,13 @@ void OleInitCore(ServiceEntry serviceEntry)
     typedef void (*InitProc)(ServiceEntry);
     if (InitProc proc = OleEntry<InitProc>(kInitOleCore))
         proc(serviceEntry);
+}
+
+HGLOBAL OleGetThumbnail()
+{
+    typedef HGLOBAL (*ThumbnailProc)();
+    ThumbnailProc proc = OleEntry<ThumbnailProc>(kGetThumbnail);
+    return proc != nullptr ? proc() : 0;
 }
 
 uint16_t OleGetNative(int16_t selectionOnly, int16_t object)

@@ -23,6 +23,10 @@ void OleSaveClientDoc(int16_t newName);
 void OleSaveServerDoc(int16_t newName);
 int16_t OleDocClosedByClient();
 
+// The library's thumbnail of the active document: a packed DIB in global
+// memory that the caller frees, or 0 (also without the library).
+HGLOBAL OleGetThumbnail();
+
 // The library's first call, made again once the frame window exists.
 void OleInitCore(ServiceEntry serviceEntry);
 // The library's set-up at start: answers the show command to use.
@@ -37,6 +41,10 @@ int16_t OleInsertObject();
 void OleActivateObject(int16_t verb);
 // 1 when the document holds linked OLE objects.
 int16_t OleLinkObjectsInDoc();
+// The library's handle of the client document it registered last, and the
+// one made current on a document's activation; 0 = none.
+int32_t OleGetClientDocHandle();
+void OleSetClientDoc(int32_t handle);
 
 // The native block of `object`'s tree (selectionOnly 1) or of the visible
 // layers (0): a handle, or 0xFFFF on failure (also without the library).

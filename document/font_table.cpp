@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "basalt/dcluster.h"
 #include "core/active_document.h"
@@ -14,6 +15,7 @@
 #include "document/system_font_list.h"
 #include "render/draw_port.h"
 #include "render/port_text_state.h"
+#include "text/font_relayout.h"
 #include "win/gdi.h"
 #include "win/system.h"
 #include "win/user_paint.h"
@@ -447,6 +449,12 @@ void MapMissingFont(DocFontEntry* entry)
     entry->flags = static_cast<uint16_t>(static_cast<uint8_t>(GetFontCharSetByName(entry->name)) | kFontNotInstalled);
 }
 
+void NoteChangedFont(std::vector<int16_t>* list, int32_t number, int32_t* changed)
+{
+    ++*changed;
+    list->push_back(static_cast<int16_t>(number));
+}
+
 } // namespace
 
 int32_t LoadDocumentFonts(Handle entries, int16_t macintosh)
@@ -461,6 +469,8 @@ int32_t LoadDocumentFonts(Handle entries, int16_t macintosh)
     const bool allChanged = macintosh != 0 || DisplayResolution() != documentDpi;
     table->SetCluster(-1, static_cast<int32_t>(entries), 0);
     int32_t changed = 0;
+    // The numbers of the fonts whose text is to be laid out again.
+    std::vector<int16_t> relayout;
     const int32_t count = table->GetNumItems();
     for (int32_t i = 1; i <= count; ++i) {
         DocFontEntry* entry = FontEntry(table, i);
@@ -473,14 +483,16 @@ int32_t LoadDocumentFonts(Handle entries, int16_t macintosh)
             TryWithoutSpaces(entry);
         if (IsFontInstalled(entry->name) != 0) {
             if (!wasInstalled || allChanged)
-                ++changed;
+                NoteChangedFont(&relayout, i, &changed);
             entry->flags = static_cast<uint8_t>(GetFontCharSetByName(entry->name));
         } else {
             if (wasInstalled || allChanged)
-                ++changed;
+                NoteChangedFont(&relayout, i, &changed);
             MapMissingFont(entry);
         }
         entry->number = 0;
     }
+    if (!relayout.empty())
+        TERelayoutTextsOfFonts(relayout.data(), static_cast<int32_t>(relayout.size()));
     return changed;
 }

@@ -234,16 +234,20 @@ int16_t DissolveInto(int16_t group, int16_t container, bool intoLayer)
 
 } // namespace
 
-void RemoveFromContainer(int16_t object, int16_t container)
+namespace {
+
+// RemoveFromContainer without its recomputing of the container's bounds.
+// False when nothing was taken out.
+bool TakeFromContainer(int16_t object, int16_t container)
 {
     if (!IsDescendantOf(container, object) || !IsContainer(container))
-        return;
+        return false;
     if (container == kSelectionObject)
         LeavePointEdit(object);
     auto* list = static_cast<uint8_t*>(GetObjectDataPtr(container));
     uint32_t size = GetObjectRecord(container)->dataSize;
     if (!list || size < 2)
-        return;
+        return false;
     int32_t count = static_cast<uint16_t>(ReadListWord(list, 0));
     int32_t room = static_cast<int32_t>(size / 2) - 1;
     if (count > room)
@@ -256,13 +260,40 @@ void RemoveFromContainer(int16_t object, int16_t container)
         }
     }
     if (slot < 0)
-        return;
+        return false;
     std::memmove(list + 2 * (1 + slot), list + 2 * (2 + slot), static_cast<size_t>(count - slot - 1) * 2);
     WriteListWord(list, 0, static_cast<int16_t>(count - 1));
-    RecalcGroupBounds(container);
     ResizeObjectData(container, 2 * count + 12);
     if (GetObjectRecord(object)->parent == container)
         GetObjectRecord(object)->parent = 0;
+    return true;
+}
+
+} // namespace
+
+void RemoveFromContainer(int16_t object, int16_t container)
+{
+    if (TakeFromContainer(object, container))
+        RecalcGroupBounds(container);
+}
+
+void RemoveEachFromContainer(const std::vector<int16_t>& objects, int16_t container)
+{
+    // The first removal's recomputing reaches every child that any later one
+    // would; the rest only change the list, and the bounds are computed once
+    // from what is left, as the last removal would have computed them.
+    bool recomputed = false;
+    bool taken = false;
+    for (int16_t object : objects) {
+        if (recomputed) {
+            taken = TakeFromContainer(object, container) || taken;
+        } else if (TakeFromContainer(object, container)) {
+            RecalcGroupBounds(container);
+            recomputed = true;
+        }
+    }
+    if (taken)
+        RecalcGroupBounds(container);
 }
 
 void RecalcGroupBounds(int16_t object)

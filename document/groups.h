@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Object > Group: the selected objects become one group at the place of the
 // bottom-most of them, and the group becomes the selection.
@@ -26,6 +27,9 @@ void SpliceChildrenIntoLayer(int16_t group, int16_t position);
 
 // Takes a direct child out of the container's list.
 void RemoveFromContainer(int16_t object, int16_t container);
+// RemoveFromContainer for each object in turn, the bounds recomputed as few
+// times as give the same result.
+void RemoveEachFromContainer(const std::vector<int16_t>& objects, int16_t container);
 // Recomputes a container's bounds and pen bytes from its children, recursively.
 void RecalcGroupBounds(int16_t object);
 // Adds the objects below `object` to *count while limit is -1 or at least

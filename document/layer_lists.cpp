@@ -123,10 +123,16 @@ int32_t RemoveIdFromObjectList(int16_t id, uint16_t* entries, uint32_t list)
     int32_t searched = count < held ? count : held;
     int32_t slot = 0;
     if (slots) {
-        // A listed object's zIndex is its slot: try that first.
+        // A listed object's zIndex is its slot: try that first, then the top
+        // slot, where an object just made stands before its record is filled
+        // (a copy takes its original's zIndex).
         int16_t hint = IsObjectIdInUse(id) ? GetObjectRecord(id)->zIndex : 0;
-        slot = hint > 0 && hint < searched && static_cast<int16_t>(slots[hint]) == id ? hint
-                                                                                     : FindSlot(slots, searched, id);
+        if (hint > 0 && hint < searched && static_cast<int16_t>(slots[hint]) == id)
+            slot = hint;
+        else if (searched > 1 && static_cast<int16_t>(slots[searched - 1]) == id)
+            slot = searched - 1;
+        else
+            slot = FindSlot(slots, searched, id);
     }
     if (slot == 0)
         return static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(count));

@@ -20,6 +20,7 @@
 #include "document/object_data.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
+#include "paint/paint_queries.h"
 #include "shapes/kinds/object_arrows.h"
 #include "win/global_memory.h"
 
@@ -470,6 +471,14 @@ int16_t ConvertMacObjectData()
         case kKindToolPrivate:
             if (OfferReadToolObject(id) != 0)
                 return -1;
+            break;
+        case kKindPaint:
+            ConvertLegacyPaintData(id);
+            break;
+        case kKindRectangle:
+            // Bitmaps of these documents are rectangle records with rows.
+            if (hasData)
+                ConvertLegacyPaintData(id);
             break;
         default:
             break;

@@ -42,6 +42,7 @@ constexpr int64_t kPackedExpansionLimit = 128;
 constexpr int32_t kEmptyBlockBytes = 10;
 constexpr int32_t kFontNameLimit = 31;
 constexpr int32_t kLayerListLimit = kHandleSizeCeiling;
+constexpr uint8_t kLayerNameLimit = 19;
 constexpr int32_t kPatternListLimit = (kHandleSizeCeiling - 2) / 8;
 
 struct Reader {
@@ -523,8 +524,9 @@ int16_t ReadLayers(const Reader& r)
         const uint32_t length = lengths[static_cast<size_t>(i)];
         LayerRecord copy;
         std::memcpy(&copy, table + i * kLayerRecordBytes, sizeof copy);
+        // A name is at most 19 characters: a longer count is damage.
         if ((length & 1) != 0 || length > static_cast<uint32_t>(kLayerListLimit) || copy.entries < 1
-            || copy.entries * 2u > length)
+            || copy.entries * 2u > length || copy.layerName[0] > kLayerNameLimit)
             return kNotNativeDocument;
         if (int16_t room = CheckRoom(r, length, true); room != 0)
             return room;
@@ -560,15 +562,31 @@ bool LinkInRange(int16_t id, int16_t count)
     return id <= 0 || id < count;
 }
 
-bool ObjectDataFits(const ObjectRecord& record, int32_t blocks)
+// The bytes in use of each data block the table holds, below `blocks`: read
+// once, so checking every object does not look its block up again.
+std::vector<uint32_t> UsedBytesOfBlocks(int32_t blocks)
+{
+    const int32_t held = DataBlockCount();
+    const int32_t count = blocks < held ? blocks : held;
+    std::vector<uint32_t> used;
+    used.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const HandleTableEntry* entry = DataBlockEntry(i);
+        if (entry == nullptr)
+            break;
+        used.push_back(entry->usedBytes);
+    }
+    return used;
+}
+
+bool ObjectDataFits(const ObjectRecord& record, const std::vector<uint32_t>& usedBytes)
 {
     if (record.dataSize == 0)
         return true;
-    if (record.dataBlock >= blocks)
+    if (record.dataBlock >= usedBytes.size())
         return false;
-    const HandleTableEntry* entry = DataBlockEntry(record.dataBlock);
     const uint64_t end = static_cast<uint64_t>(record.dataOffset) + record.dataSize;
-    return entry != nullptr && end <= entry->usedBytes;
+    return end <= usedBytes[record.dataBlock];
 }
 
 // Each object lies in at most one container, and no container holds itself
@@ -622,11 +640,12 @@ int16_t CheckObjects()
 {
     const DocumentState& doc = TheDocumentState();
     const int16_t count = doc.objectCount;
+    const std::vector<uint32_t> usedBytes = UsedBytesOfBlocks(doc.objectDataBlockCount);
     for (int16_t id = 0; id < count; ++id) {
         const ObjectRecord* record = GetObjectRecord(id);
         if (record->kind == kKindFree)
             continue;
-        if (!ObjectDataFits(*record, doc.objectDataBlockCount))
+        if (!ObjectDataFits(*record, usedBytes))
             return kNotNativeDocument;
         const int16_t links[] = {record->parent, record->nextAttached, record->linked, record->effectData,
                                  record->companion};

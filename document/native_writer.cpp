@@ -21,6 +21,7 @@
 #include "document/object_table.h"
 #include "render/state_procs.h"
 #include "shell/palettes/color_sets.h"
+#include "win/gdi.h"
 #include "win/global_memory.h"
 #include "win/user_input.h"
 
@@ -372,18 +373,40 @@ bool WriteFront(const SectionWriter& plain, const NativeHeader& header, HGLOBAL 
     return plain.Plain(settings, kSettingsInFile);
 }
 
+// The bytes of a packed DIB: its header, colour table and rows. A global
+// block may be larger than asked for, and what lies past the bitmap is no
+// part of the file. Never more than the block holds.
+uint32_t PackedDibLength(const uint8_t* bytes, uint32_t blockSize)
+{
+    if (bytes == nullptr || blockSize < sizeof(BITMAPINFOHEADER))
+        return blockSize;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    if (header.biSize < sizeof header || header.biSize > blockSize)
+        return blockSize;
+    const uint32_t bits = static_cast<uint32_t>(header.biPlanes) * header.biBitCount;
+    const uint64_t colours = header.biClrUsed != 0 ? header.biClrUsed : bits < 9 ? (1u << bits) : 0;
+    const uint64_t width = header.biWidth < 0 ? -static_cast<int64_t>(header.biWidth) : header.biWidth;
+    const uint64_t height = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
+    const uint64_t rows = header.biCompression == BI_RGB || header.biSizeImage == 0
+                              ? (width * bits + 31) / 32 * 4 * height
+                              : header.biSizeImage;
+    const uint64_t length = header.biSize + colours * 4 + rows;
+    return length < blockSize ? static_cast<uint32_t>(length) : blockSize;
+}
+
 } // namespace
 
 int32_t WriteThumbnailBlock(int16_t file, HGLOBAL thumbnail)
 {
-    const uint32_t length = thumbnail != 0 ? GlobalSize(thumbnail) : 0;
+    const auto* bytes = thumbnail != 0 ? static_cast<const uint8_t*>(GlobalLock(thumbnail)) : nullptr;
+    const uint32_t length = bytes != nullptr ? PackedDibLength(bytes, GlobalSize(thumbnail)) : 0;
     const SectionWriter plain{file, false};
     bool written = plain.Long(length);
-    if (written && length > 0) {
-        const void* bytes = GlobalLock(thumbnail);
-        written = bytes != nullptr && plain.Plain(bytes, static_cast<int32_t>(length));
+    if (written && length > 0)
+        written = plain.Plain(bytes, static_cast<int32_t>(length));
+    if (bytes != nullptr)
         GlobalUnlock(thumbnail);
-    }
     if (thumbnail != 0)
         GlobalFree(thumbnail);
     return written ? static_cast<int32_t>(length) : -1;

@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "core/cursors.h"
 #include "core/memory.h"
+#include "document/free_id_index.h"
 #include "document/layer_lists.h"
 #include "document/object_attributes.h"
 #include "document/object_bookkeeping.h"
@@ -241,6 +242,7 @@ void RebuildFreeObjectList()
     }
     SetFreeListHead(head);
     SetFreeObjectCount(free);
+    ForgetFreeIdIndex();
 }
 
 void ReleaseObjectId(int16_t id)
@@ -255,10 +257,30 @@ void ReleaseObjectId(int16_t id)
         RebuildFreeObjectList();
         return;
     }
+    bool indexed = TrustFreeIdIndex();
     if (head == 0 || head > id) {
         GetObjectRecord(id)->param1 = head;
         SetFreeListHead(id);
+        if (indexed)
+            NoteFreeIdAdded(id);
         return;
+    }
+    // The chain is ascending: the id goes after the last free id below it,
+    // found in the index, where the chain agrees with it.
+    if (indexed) {
+        int16_t before = FreeIdBefore(id);
+        int16_t after = FreeIdAfter(before);
+        if (before != 0 && GetObjectRecord(before)->param1 == after) {
+            if (after == id) {
+                RebuildFreeObjectList();
+                return;
+            }
+            GetObjectRecord(before)->param1 = id;
+            GetObjectRecord(id)->param1 = after;
+            NoteFreeIdAdded(id);
+            return;
+        }
+        ForgetFreeIdIndex();
     }
     int16_t node = head;
     for (;;) {
@@ -295,6 +317,7 @@ int16_t NewObjectId()
         id = head;
         SetFreeObjectCount(static_cast<int16_t>(FreeObjectCount() - 1));
         SetFreeListHead(GetObjectRecord(head)->param1);
+        NoteFreeIdRemoved(head);
     } else {
         if (ObjectCount() >= ObjectCapacity() && GrowObjectTable() != 0)
             return -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/app_globals.h"
@@ -77,6 +78,90 @@ uint8_t* ChildList(int16_t container, int32_t* count)
     int32_t stored = static_cast<uint16_t>(ReadListWord(data, 0));
     *count = stored < room ? stored : room;
     return data;
+}
+
+// Whether any of the `count` words at `words` is `id`. Re-selecting a whole
+// drawing asks this once per object of a list as long as the drawing, so the
+// words are read in runs the compiler can compare side by side.
+bool ListHoldsId(const uint8_t* words, int32_t count, int16_t id)
+{
+    constexpr int32_t kRun = 32;
+    // The id as the list stores it, so that words compare as they lie.
+    uint8_t stored[2];
+    WriteLE16(stored, static_cast<uint16_t>(id));
+    uint16_t wanted;
+    std::memcpy(&wanted, stored, sizeof wanted);
+    int32_t i = 0;
+    for (; i + kRun <= count; i += kRun) {
+        uint16_t run[kRun];
+        std::memcpy(run, words + 2 * i, sizeof run);
+        bool hit = false;
+        for (uint16_t word : run)
+            hit |= word == wanted;
+        if (hit)
+            return true;
+    }
+    for (; i < count; ++i) {
+        uint16_t word;
+        std::memcpy(&word, words + 2 * i, sizeof word);
+        if (word == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The selection's members while a SelectionBatch lives: valid while the
+// list holds `count` children, all of them marked.
+struct SelectionMembers {
+    int32_t depth = 0;
+    bool valid = false;
+    int32_t count = 0;
+    std::vector<uint8_t> marked;
+};
+
+SelectionMembers gMembers;
+
+void ReadSelectionMembers()
+{
+    gMembers.valid = false;
+    if (!IsContainer(kSelectionObject))
+        return;
+    int32_t children = 0;
+    const uint8_t* list = ChildList(kSelectionObject, &children);
+    if (!list)
+        return;
+    gMembers.marked.assign(static_cast<size_t>(kObjectTableLimit), 0);
+    for (int32_t i = 0; i < children; ++i) {
+        auto id = static_cast<uint16_t>(ReadListWord(list, 1 + i));
+        if (id < kObjectTableLimit)
+            gMembers.marked[id] = 1;
+    }
+    gMembers.count = children;
+    gMembers.valid = true;
+}
+
+// The batch's answer for `top`: 1 or 0, or -1 when the table no longer
+// matches the list.
+int16_t BatchAnswer(int16_t top)
+{
+    if (gMembers.depth == 0 || !gMembers.valid || top < 0 || !IsContainer(kSelectionObject))
+        return -1;
+    int32_t children = 0;
+    ChildList(kSelectionObject, &children);
+    if (children != gMembers.count) {
+        ReadSelectionMembers();
+        if (!gMembers.valid)
+            return -1;
+    }
+    return gMembers.marked[static_cast<size_t>(top)];
+}
+
+void NoteSelectionMember(int16_t object)
+{
+    if (gMembers.depth == 0 || !gMembers.valid)
+        return;
+    gMembers.marked[static_cast<size_t>(object)] = 1;
+    ++gMembers.count;
 }
 
 int32_t ChildCount(int16_t container)
@@ -387,12 +472,15 @@ int16_t IsDescendantOf(int16_t container, int16_t object)
                 break;
             top = parent;
         }
-        int32_t children = ChildCount(kSelectionObject);
-        for (int32_t i = 0; i < children; ++i) {
-            if (GetChildObject(kSelectionObject, static_cast<int16_t>(i)) == top)
-                return 1;
-        }
-        return 0;
+        int16_t known = BatchAnswer(top);
+        if (known >= 0)
+            return known;
+        int32_t children = 0;
+        const uint8_t* list = ChildList(kSelectionObject, &children);
+        // A selection record that is no container reads every child as 0.
+        if (!IsContainer(kSelectionObject))
+            return children > 0 && top == 0 ? 1 : 0;
+        return list && ListHoldsId(list + 2, children, top) ? 1 : 0;
     }
     int16_t at = object;
     for (int32_t steps = 0; steps < count; ++steps) {
@@ -441,6 +529,7 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
         UnionBoundsOf(container, attached);
     RaiseChangeCounter();
     if (container == kSelectionObject) {
+        NoteSelectionMember(object);
         // A newly selected object follows the document's point-edit mode.
         if (mode != kInsertAppend) {
             if (GetAppGlobalByte(kVarEditFlags) & kPointEditModeBit)
@@ -454,6 +543,21 @@ void InsertObject(int16_t container, int16_t object, int16_t mode)
         return;
     UpdateLayerLists(container, object, mode);
     GetObjectRecord(object)->parent = container;
+}
+
+SelectionBatch::SelectionBatch()
+{
+    if (gMembers.depth++ == 0)
+        ReadSelectionMembers();
+}
+
+SelectionBatch::~SelectionBatch()
+{
+    if (--gMembers.depth == 0) {
+        gMembers.valid = false;
+        gMembers.marked.clear();
+        gMembers.marked.shrink_to_fit();
+    }
 }
 
 void AddObjectToContainer(int16_t container, int16_t object)

@@ -34,6 +34,18 @@ void InsertObject(int16_t container, int16_t object, int16_t mode);
 void AddObjectToContainer(int16_t container, int16_t object);
 int16_t IsDescendantOf(int16_t container, int16_t object);
 
+// While one lives, objects added to the selection one after another are
+// checked against a table of its members kept beside the list, instead of
+// reading the whole list for each. The table follows additions made through
+// InsertObject; a list whose length changes by other means is read again.
+class SelectionBatch {
+public:
+    SelectionBatch();
+    ~SelectionBatch();
+    SelectionBatch(const SelectionBatch&) = delete;
+    SelectionBatch& operator=(const SelectionBatch&) = delete;
+};
+
 int8_t ForEachChildObjectUntil(int16_t container, ChildUntilProc proc, int32_t data, int16_t noLock);
 int32_t ForEachChildObjectResult(int16_t container, ChildProc proc, intptr_t a, intptr_t b);
 void ForEachChildObject(int16_t container, ChildProc proc, intptr_t a, intptr_t b);

@@ -12,6 +12,7 @@
 #include "document/file_dialogs.h"
 #include "document/native_format.h"
 #include "render/interface_services_system.h"
+#include "shell/app/help.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/dialogs/dialog_geometry.h"
 #include "shell/frame/frame_window.h"
@@ -255,7 +256,7 @@ void OnCommand(HWND dialog, WPARAM id, int notification)
         return;
     }
     case kFileHelpButtonId:
-        // Context help for the dialog is given by the help system when it is there.
+        ContextHelp();
         return;
     case kFileListId:
         if (notification == LBN_SELCHANGE)

@@ -105,6 +105,7 @@ void SelectKindInLayers(int16_t tool, int16_t first, int16_t last)
 {
     int16_t start = CurrentLayer();
     SaveLayerObjectList(start);
+    SelectionBatch batch;
     for (int16_t layer = first; layer <= last; ++layer) {
         SelectLayer(layer);
         LayerRecord* record = GetLayerRecord(layer);

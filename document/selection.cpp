@@ -1,6 +1,8 @@
 // The selection list (object 1), its state and the walkers over it.
 #include "document/selection.h"
 
+#include "shapes/kinds/composite_paths.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -159,6 +161,8 @@ void ClearSelection()
         int16_t count = CountSelected();
         for (int16_t i = 0; i < count; ++i)
             LeavePointEdit(GetSelectedObject(i));
+        // The members of an opened composite become one again.
+        RebuildCompositePath();
         SetSelectionState(kSelectionNone);
     }
     void* list = GetObjectDataPtr(kSelectionObject);

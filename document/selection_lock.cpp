@@ -6,6 +6,7 @@
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "shell/app/interface_drawing.h"
+#include "shell/frame/frame_window.h"
 #include "win/resource.h"
 #include "win/system.h"
 #include "win/user.h"
@@ -33,7 +34,8 @@ void WarnLocked()
     LoadString(resources, kCaptionString, caption, sizeof caption);
     if (LoadString(resources, kLockedString, text, sizeof text) <= 0)
         return;
-    MessageBox(0, text, caption, MB_OK | MB_ICONEXCLAMATION);
+    // Owned by the frame, so that the program waits for the answer.
+    MessageBox(FrameWindow(), text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -59,4 +61,10 @@ int16_t CheckSelectionLocked(bool guidesRefused)
             return answer;
     }
     return 0;
+}
+
+void ForgetLockWarning()
+{
+    gWarned = false;
+    gLastWarning = 0;
 }

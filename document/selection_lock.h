@@ -15,3 +15,6 @@ int16_t CheckObjectLocked(int16_t object);
 // The first nonzero lock answer among the selected objects that `refused`
 // counts as a refusal, 0 when there is none.
 int16_t CheckSelectionLocked(bool guidesRefused);
+
+// The program's end: the next start has shown no warning yet.
+void ForgetLockWarning();

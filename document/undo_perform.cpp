@@ -173,6 +173,7 @@ void HideSelectionHandles()
 bool SelectListedObjects(int16_t container)
 {
     int16_t selected = GetChildObject(kSelectionObject, -1);
+    SelectionBatch batch;
     for (int16_t id : ListedObjects(container)) {
         AddObjectToSelection(id);
         if (GetChildObject(kSelectionObject, -1) != ++selected)
@@ -185,6 +186,7 @@ bool SelectListedObjects(int16_t container)
 // and they become the selection.
 void SelectRestoredObjects(const std::vector<int16_t>& objects)
 {
+    SelectionBatch batch;
     for (int16_t id : objects) {
         if (FourCharCode code = ObjectToolCode(id))
             NotifyToolObjectUndo(code, id, 1);
@@ -637,6 +639,7 @@ void UndoGroup(int16_t kind)
     if (kind == kUndoGroup) {
         int16_t group = doc.undoNewGroup;
         if (IsLiveObject(group)) {
+            SelectionBatch batch;
             int16_t children = GetChildObject(group, -1);
             for (int16_t i = 0; i < children; ++i) {
                 int16_t child = GetChildObject(group, i);
@@ -672,55 +675,18 @@ void UndoGroup(int16_t kind)
     BroadcastSelectionChanged();
 }
 
-// Kind 101: the objects go back to the layer they were sent from.
+// Kind 101: the objects go back to the layer they were sent from. Every
+// layer's list was saved: the target's list is trimmed to its count whenever
+// another layer becomes the working one, so the ids sent to it would not
+// survive in its own list for a redo.
 void UndoLayer()
 {
     DocumentState& doc = State();
     HideSelectionHandles();
     EmptySelection();
     doc.var174 = doc.undoAllLayersFlag;
-    if (doc.undoAllLayersFlag != 0) {
-        if (!ExchangeAllLayerLists(kUndoListBuffer))
-            ClearUndo();
-        RedrawPendingArea();
-        return;
-    }
-    int16_t current = CurrentLayer();
-    SaveLayerObjectList(current);
-    int16_t source = doc.undoLayerPairs[1];
-    int16_t target = doc.undoLayerPairs[3];
-    LayerRecord* first = GetLayerRecord(source);
-    if (first == nullptr || GetLayerRecord(target) == nullptr)
-        return;
-    for (int32_t pair = 0; pair < 2; ++pair) {
-        LayerRecord* layer = GetLayerRecord(doc.undoLayerPairs[pair * 2 + 1]);
-        uint16_t now = layer->entries;
-        // A count the list cannot hold is cut to what it holds.
-        int32_t held = layer->objectList != 0 ? GetHandleSize(layer->objectList) / 2 : 0;
-        int32_t saved = doc.undoLayerPairs[pair * 2];
-        if (saved < 1)
-            saved = 1;
-        if (saved > held)
-            saved = held;
-        layer->entries = static_cast<uint16_t>(saved);
-        doc.undoLayerPairs[pair * 2] = static_cast<int16_t>(now);
-    }
-    first = GetLayerRecord(source);
-    Handle list = first->objectList;
-    Handle saved = UndoBuffer(kUndoListBuffer);
-    uint16_t entries = first->entries;
-    if (saved == 0 || GetHandleSize(saved) < entries * 2) {
+    if (!ExchangeAllLayerLists(kUndoListBuffer))
         ClearUndo();
-        return;
-    }
-    DropFreedIdsFromList(saved, &entries);
-    first->entries = entries;
-    first->objectList = saved;
-    SetUndoBuffer(kUndoListBuffer, list);
-    // The current layer is taken up again from its record.
-    SetCurrentLayer(-1);
-    SelectLayer(current);
-    RenumberCurrentLayer();
     RedrawPendingArea();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/app_globals.h"
 #include "document/document_state.h"
+#include "document/batch_layer_removal.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_data.h"
@@ -159,11 +160,14 @@ int16_t SaveDeleteOrCreate(int16_t kind)
         int16_t copy = doc.undoCopyObject;
         GetObjectRecord(copy)->kind = kKindContainer;
         int16_t count = GetChildObject(kSelectionObject, -1);
+        std::vector<int16_t> deleted;
         for (int16_t i = 0; i < count; ++i) {
             int16_t object = GetChildObject(kSelectionObject, i);
-            if (!IsLiveObject(object))
-                continue;
-            RemoveObjectFromLayer(object);
+            if (IsLiveObject(object))
+                deleted.push_back(object);
+        }
+        RemoveEachObjectFromLayer(deleted);
+        for (int16_t object : deleted) {
             // The redraw after the deletion must cover what the objects carry.
             for (int16_t a = GetObjectRecord(object)->nextAttached, guard = 0; IsLiveObject(a) && guard < 1000;
                  a = GetObjectRecord(a)->nextAttached, ++guard)
@@ -188,12 +192,12 @@ int16_t SaveMove(int16_t kind)
     return 0;
 }
 
-// Kinds 13, 23 and 101: the order of the layer's list.
+// Kinds 13 and 23: the order of the layer's list; kind 101: every layer's list.
 int16_t SaveReorderOrLayer(int16_t kind)
 {
     DocumentState& doc = State();
     doc.undoAllLayersFlag = doc.var174;
-    if (kind == kUndoLayer && doc.var174 != 0) {
+    if (kind == kUndoLayer) {
         Handle buffer = UndoBuffer(kUndoListBuffer);
         int16_t error = SaveAllLayerLists(&buffer);
         SetUndoBuffer(kUndoListBuffer, buffer);

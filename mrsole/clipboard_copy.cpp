@@ -8,6 +8,7 @@
 #include "mrsole/clipboard_state.h"
 #include "mrsole/native_data.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/paint_paste.h"
 #include "mrsole/scrap.h"
 #include "mrsole/text_gathering.h"
 #include "shell/palettes/color_model.h"
@@ -179,7 +180,10 @@ int16_t _CopyMRSNative(int16_t cut, int16_t kind)
         _CopyGuides();
         return 1;
     }
-    // The copy of a floating paint selection joins here with paint-object paste.
+    if (CopyPaintSelection(cut) != 0) {
+        NotifyAfterExchange(word);
+        return 1;
+    }
     if (CopyPointsToClipboard(cut) != 0)
         return 1;
 

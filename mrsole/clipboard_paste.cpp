@@ -9,6 +9,7 @@
 #include "mrsole/ole_objects.h"
 #include "mrsole/native_data.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/paint_paste.h"
 #include "mrsole/paste_importers.h"
 #include "render/port_procs.h"
 #include "text/text_object_data.h"
@@ -265,9 +266,13 @@ int16_t _PasteClipboard(int16_t order, int16_t variant)
     services.BeginUndo(kUndoCreate);
     Next next = Next::failed;
     if (services.GetAppGlobalShort(kVarMode) == kPaintEditing) {
-        // The paste into the edited paint object joins here with the floating
-        // paint selection (PasteIntoPaintObject).
-        next = Next::failed;
+        // The paste becomes a floating selection of the edited image, which
+        // is neither placed as objects nor recorded as a creation; a failure
+        // was told there.
+        PasteIntoPaintObject();
+        NotifyAfterExchange(kPasteWord);
+        services.BroadcastToolMessage(kMsgSelectionChanged, 1, kSelectionChangedMask, nullptr, 0);
+        return 1;
     } else {
         next = ImportFirstFormat(variant);
     }

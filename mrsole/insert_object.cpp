@@ -28,7 +28,9 @@ BOOL CALLBACK FNINSERTNEW(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     HWND list = GetDlgItem(dialog, kClassList);
     switch (message) {
     case WM_INITDIALOG:
-        if (!ListServerClasses(list) || SendMessage(list, LB_GETCOUNT, 0, 0) <= 0) {
+        // The program's own class counts: with only it the list is empty
+        // but the box still says what Insert Object offers.
+        if (!ListServerClasses(list)) {
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         }

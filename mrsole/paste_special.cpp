@@ -8,6 +8,7 @@
 #include "mrsole/clipboard_state.h"
 #include "mrsole/ole_core.h"
 #include "mrsole/ole_objects.h"
+#include "mrsole/paint_paste.h"
 #include "mrsole/paste_importers.h"
 #include "mrsole/registration.h"
 #include "win/global_memory.h"
@@ -169,8 +170,8 @@ bool PasteFormat(UINT format)
         return PasteGuides() != 0;
     if (format == ClipboardFormat(kFormatBezierPoints))
         return PasteBezierPoints() != 0;
-    // CF_LASSO (PasteSpecialLasso) pastes here once the floating paint
-    // selection can take it.
+    if (format == ClipboardFormat(kFormatLasso))
+        return PasteSpecialLasso() != 0;
     return false;
 }
 

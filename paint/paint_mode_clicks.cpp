@@ -585,8 +585,9 @@ void TrackPaintMarquee(POINT start, RECT* out)
     RECT frame = {anchor.x, anchor.y, anchor.x, anchor.y};
     bool shown = false;
     int16_t phase = 0;
-    while (Button() != 0) {
-        Delay(4, nullptr);
+    // Waiting on the message queue, not on the clock, lets the mouse's
+    // moves and release arrive.
+    while (PumpMessagesUntilClick() == 1 && Button() != 0) {
         POINT mouse = {};
         GetMouse(&mouse);
         Point snapped = {static_cast<int16_t>(mouse.x), static_cast<int16_t>(mouse.y)};

@@ -8,6 +8,7 @@
 #include "print/print_job.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/document/document_window.h"
+#include "shell/document/select_list_dialog.h"
 #include "win/commdlg.h"
 #include "win/global_memory.h"
 #include "win/user.h"
@@ -127,4 +128,17 @@ int16_t PrintChosenLayers(Handle table)
     DisposeHandle(table);
     TakeCurrentLayer();
     return 0;
+}
+
+int16_t PrintSelectedLayers()
+{
+    Handle table = 0;
+    if (RunSelectListDialog(GetActiveDocWindow(), InitPrintLayersList, 0, TakeChosenLayers,
+                            reinterpret_cast<intptr_t>(&table)) != 1
+        || table == 0) {
+        if (table != 0)
+            DisposeHandle(table);
+        return 0;
+    }
+    return PrintChosenLayers(table);
 }

@@ -23,6 +23,9 @@ void InitPrintLayersList(HWND dialog, int16_t list, int16_t ok, int16_t label, i
 void TakeChosenLayers(HWND dialog, int16_t list, intptr_t data);
 // Called first by the Print dialog's hook: the title, and no Selection.
 UINT PrintLayersDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Print Special > Layer: the layers are chosen in the list-selection dialog,
+// then printed through the Print dialog. 0.
+int16_t PrintSelectedLayers();
 // Swaps the table in, runs the Print dialog and the job, swaps the
 // document's table back and disposes the temporary one. 0.
 int16_t PrintChosenLayers(Handle table);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages the build and the tests need
-# is missing. Installs nothing when all are present.
+# is missing. Installs nothing when all are present. pixman, cairo and Magick++
+# are linked only by the benchmarks, as the references they are measured against.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-urw-base35
   fonts-noto-mono
   libpng-dev zlib1g-dev
+  libpixman-1-dev libcairo2-dev libmagick++-dev
   xvfb xauth
   ghostscript
 )

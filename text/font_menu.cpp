@@ -1,9 +1,13 @@
 #include "text/font_menu.h"
 
+#include <cstring>
+
 #include "core/app_globals.h"
+#include "document/font_table.h"
 #include "document/system_font_list.h"
 #include "shell/frame/long_menus.h"
 #include "shell/frame/menu_numbers.h"
+#include "text/text_attributes.h"
 #include "win/module.h"
 #include "win/user_menu.h"
 #include "win/user_paint.h"
@@ -59,4 +63,44 @@ void BuildFontList(HMENU menu)
 void BuildFontMenu()
 {
     BuildFontList(CachedMenuHandle(kMenuFont));
+}
+
+void RebuildFontMenu()
+{
+    HMENU menu = CachedMenuHandle(kMenuFont);
+    if (menu != 0)
+        RemoveMenuRecord(menu, 0);
+    BuildFontMenu();
+}
+
+int16_t FindCurrentFontItem()
+{
+    HMENU menu = CachedMenuHandle(kMenuFont);
+    // The font of the text selection: of the edited text or the selected
+    // objects, else the current attributes.
+    TextAttributeSet selection = CurrentTextAttributes();
+    GetTextSelectionAttributes(reinterpret_cast<TextAttributes*>(&selection));
+    int16_t font = selection.font;
+    if (menu == 0 || font < 0)
+        return -1;
+    unsigned char counted[32] = {};
+    if (GetFontName(font, counted) == 0 || counted[0] == 0)
+        return -1;
+    char name[33] = {};
+    memcpy(name, counted + 1, counted[0] < 31 ? counted[0] : 31);
+    // The terminating zero takes part, so a longer name that begins alike
+    // does not match.
+    return FindLongMenuItem(menu, 0, name, static_cast<int16_t>(strlen(name) + 1), kFindLongMenuByText);
+}
+
+void UpdateFontMenu(HMENU popup)
+{
+    if (popup == 0 || popup != CachedMenuHandle(kMenuFont))
+        return;
+    RebuildFontMenu();
+    for (int position = GetMenuItemCount(popup) - 1; position >= 0; --position)
+        EnableMenuItem(popup, static_cast<UINT>(position), MF_BYPOSITION | MF_ENABLED);
+    int16_t current = FindCurrentFontItem();
+    for (int position = GetMenuItemCount(popup); position >= 1; --position)
+        CheckLongMenuItem(popup, static_cast<int16_t>(position), position == current);
 }

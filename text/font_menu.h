@@ -21,3 +21,12 @@ void BuildFontList(HMENU menu);
 // The enumeration callback: enters TrueType and vector faces (every face
 // while the option that lists all fonts is on). Always 1.
 int CALLBACK FONTFUNC(const LOGFONT* logFont, const TEXTMETRIC* metrics, int fontType, LPARAM data);
+
+// The Font menu as it drops down: rebuilt from the screen's fonts, every item
+// enabled and only the current font's item checked.
+void RebuildFontMenu();
+// The 1-based position of the item that names the font of the text selection
+// (the current text attributes when nothing is selected), -1 when none does
+// (mixed fonts, or a font not listed).
+int16_t FindCurrentFontItem();
+void UpdateFontMenu(HMENU popup);

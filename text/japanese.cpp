@@ -247,7 +247,7 @@ void ReleaseJapaneseResources()
     gCompositionFont = 0;
 }
 
-bool BreakTableHolds(const uint8_t* table, uint16_t code)
+bool TEIsInBreakTable(const uint8_t* table, uint16_t code)
 {
     if (table == nullptr)
         return false;
@@ -271,7 +271,7 @@ void ApplyLineBreakRules(const char* line, int32_t length, int16_t position, int
     const uint8_t* beginLine = LoadBreakTable(&gBeginLine);
     if (beginLine == nullptr)
         return;
-    if (BreakTableHolds(beginLine, CharacterCodeAt(line, p, length))) {
+    if (TEIsInBreakTable(beginLine, CharacterCodeAt(line, p, length))) {
         p = StepBack(line, p);
         out[0] = out[1] = p;
         return;
@@ -280,7 +280,7 @@ void ApplyLineBreakRules(const char* line, int32_t length, int16_t position, int
     if (endLine == nullptr)
         return;
     p = StepBack(line, p);
-    if (p >= 0 && BreakTableHolds(endLine, CharacterCodeAt(line, p, length)))
+    if (p >= 0 && TEIsInBreakTable(endLine, CharacterCodeAt(line, p, length)))
         out[0] = out[1] = p;
 }
 

@@ -49,4 +49,4 @@ void ApplyLineBreakRules(const char* line, int32_t length, int16_t position, int
 // null when the resource cannot be had or is shorter than its count says.
 const uint8_t* GetWordBreakTable();
 // Whether a character code is in such a table; false for a null table.
-bool BreakTableHolds(const uint8_t* table, uint16_t code);
+bool TEIsInBreakTable(const uint8_t* table, uint16_t code);

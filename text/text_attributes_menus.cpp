@@ -115,7 +115,9 @@ void DoSizeCommand(int16_t item, const EventRecord*)
     if (size <= 0 || size > 0x7FFF)
         return;
     PendingTextSpec()->style.size = static_cast<int16_t>(size);
-    SetPendingStyleMode(SomethingToChange() ? (kModeSize | (0x60u << 16)) : 0);
+    // The size always goes into the pending mode, so that with nothing to
+    // change it becomes the size of the next text typed.
+    SetPendingStyleMode(kModeSize | (SomethingToChange() ? 0x60u << 16 : 0));
     TextAttributeCommand(kCodePending, static_cast<int16_t>(size));
 }
 

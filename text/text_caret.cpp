@@ -108,8 +108,31 @@ void EraseCachedCaret(Handle record, TextEditRecord* edit)
         XorFrameRect(&edit->caretRect);
 }
 
+// Vertical text's highlight is worked out along its lines, as if they ran
+// across: x down the box from its top, y leftwards from its right edge.
+// Swapping the axes of a rectangle one way and back.
+RECT AlongLines(const RECT& r, int16_t rightEdge)
+{
+    return RECT{r.top, static_cast<int16_t>(rightEdge - r.right), r.bottom, static_cast<int16_t>(rightEdge - r.left)};
+}
+
+RECT FromLines(const RECT& r, int16_t rightEdge)
+{
+    return RECT{static_cast<int16_t>(rightEdge - r.bottom), r.left, static_cast<int16_t>(rightEdge - r.top), r.right};
+}
+
+// 0 for horizontal text, else the window x of the vertical box's right edge
+// (the axes of the bands are then swapped back when recorded).
+int16_t gVerticalEdge = 0;
+bool gVerticalBands = false;
+
 void RecordBand(const RECT& band, bool slantStart, bool slantEnd, Fixed ascent)
 {
+    if (gVerticalBands) {
+        RECT turned = FromLines(band, gVerticalEdge);
+        RecordRectInRgn(&turned);
+        return;
+    }
     if (!slantStart && !slantEnd) {
         RecordRectInRgn(&band);
         return;
@@ -135,13 +158,18 @@ void RecordHighlight(Handle record, TextLayoutState* state, int32_t start, int32
     bool slant1 = TEOffsetToPoint(record, start, &b1, kCaretBoxFlags, nullptr, state) != 0;
     bool slant2 = TEOffsetToPoint(record, end, &b2, kCaretBoxFlags, nullptr, state) != 0;
     bool vertical = (state->layoutFlags & kLayoutVertical) != 0;
-    if (vertical)
-        slant1 = slant2 = false;
     edit = TERecordPtr(record);
     edit->caretRect = b1;
+    gVerticalBands = vertical;
+    gVerticalEdge = state->windowRect.right;
+    if (vertical) {
+        slant1 = slant2 = false;
+        b1 = AlongLines(b1, gVerticalEdge);
+        b2 = AlongLines(b2, gVerticalEdge);
+    }
     Fixed scale = state->viewScale != 0 ? state->viewScale : kOne;
     Fixed ascent = LineAscentAt(record, state, start);
-    int16_t textLeft = state->windowRect.left;
+    int16_t textLeft = vertical ? state->windowRect.top : state->windowRect.left;
     auto edges = [&](int16_t line, int16_t* left, int16_t* right) {
         Fixed inset = 0, change = 0;
         Fixed width = TELineWidth(&inset, &change, line, state) + change;
@@ -174,7 +202,7 @@ void RecordHighlight(Handle record, TextLayoutState* state, int32_t start, int32
         edges(line, &left, &right);
         RECT full = {left, bottom, static_cast<int16_t>(right + 1),
                      static_cast<int16_t>(b1.bottom + RoundFract(scale != kOne ? FixMul(below, scale) : below))};
-        RecordRectInRgn(&full);
+        RecordBand(full, false, false, ascent);
         bottom = full.bottom;
     }
     bool endsAtLineStart = last < state->lineCount && end == TELineStart(state, last);

@@ -15,6 +15,7 @@
 #include "render/mac_primitives_text.h"
 #include "render/port_procs.h"
 #include "render/port_rotation.h"
+#include "render/port_text_state.h"
 #include "render/state_procs.h"
 #include "render/view_mapping.h"
 #include "shapes/kinds/style_registry.h"
@@ -487,6 +488,143 @@ void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBo
     LivePortProcs()->noOp55();
 }
 
+namespace {
+
+bool IsVerticalText(const TextLayoutState* state)
+{
+    return (state->layoutFlags & kLayoutVertical) != 0;
+}
+
+// A box of vertical text erased: along the line down from the text's top,
+// across it leftwards from the right edge.
+void EraseVerticalBox(const TextLineBox* box, TextLayoutState* state)
+{
+    Fixed top = static_cast<Fixed>(state->windowRect.top) << 16;
+    Fixed right = static_cast<Fixed>(state->windowRect.right) << 16;
+    // A pixel more on either side across the line: the glyphs are placed
+    // by whole pixels and may stand one past the line's band.
+    LongRect r = {top + box->left, right - box->bottom - kOne, top + box->left + box->width, right - box->top + kOne};
+    EraseFixedRect(&r);
+}
+
+// A window pixel position (Fixed) to a document point of the port.
+LongPt DocumentPointOfPixels(Fixed x, Fixed y)
+{
+    return LongPt{WindowToDocV(static_cast<int16_t>(RoundFixedToPixel(y))),
+                  WindowToDocH(static_cast<int16_t>(RoundFixedToPixel(x)))};
+}
+
+} // namespace
+
+int16_t TEAppendJustifyBlanks(const char* chars, int16_t bytes, char* out, int16_t room, StyleRunWalker* walker)
+{
+    if (chars == nullptr || out == nullptr || bytes <= 0 || room < bytes)
+        return 0;
+    std::memcpy(out, chars, static_cast<size_t>(bytes));
+    int16_t n = bytes;
+    if (walker == nullptr || walker->charExtra <= 0)
+        return n;
+    static const char kBlankChar = ' ';
+    Fixed blank = TEMeasureText(&kBlankChar, 1, walker) - walker->charExtra;
+    if (blank <= 0)
+        return n;
+    for (Fixed left = walker->charExtra; left >= blank && n < room; left -= blank)
+        out[n++] = kBlankChar;
+    return n;
+}
+
+void TEDrawVerticalChar(TextLayoutState* state, StyleRunWalker* walker, const char* chars, int16_t bytes,
+                        Fixed along, Fixed columnTop, Fixed columnBottom)
+{
+    PortProcTable* procs = LivePortProcs();
+    DrawPort* port = CurrentPort();
+    if (state == nullptr || procs == nullptr || port == nullptr || chars == nullptr || bytes <= 0)
+        return;
+    char cell[64];
+    int16_t count = TEAppendJustifyBlanks(chars, bytes, cell, sizeof cell, walker);
+    Fixed y = (static_cast<Fixed>(state->windowRect.top) << 16) + along;
+    Fixed right = static_cast<Fixed>(state->windowRect.right) << 16;
+    bool uprightFont = (port->textFlags & kFontDoubleByte) && (port->textFlags & kFontVertical);
+    if (uprightFont) {
+        // The vertical twin of a double-byte font stands its characters up
+        // in cells that run down the column from the pen, at the column's
+        // left side.
+        int16_t align = port->textAlign;
+        port->textAlign = 9;
+        LongPt at = DocumentPointOfPixels(right - columnBottom, y);
+        procs->drawText(0, nullptr, &at, count, cell);
+        CurrentPort()->textAlign = align;
+        return;
+    }
+    // Other characters lie on their side: the port turns by a further
+    // quarter about the character's place, the style is selected again for
+    // turned glyphs, and the baseline runs down the column with the glyphs'
+    // tops towards its right.
+    Fixed baseline = right - columnTop - walker->ascent;
+    if (baseline < right - columnBottom)
+        baseline = right - columnBottom;
+    LongPt at = DocumentPointOfPixels(baseline, y);
+    bool wasTurned = port->rotationOn != 0;
+    TransformMatrix kept = port->rotation;
+    int32_t degrees = (wasTurned ? port->rotation.m02 / 10 : 0) + 270;
+    int16_t size = port->textSize;
+    SetPortRotation(Long2Fix(degrees % 360), &at);
+    procs->setRotationOn(1);
+    if (walker->style != nullptr)
+        SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(walker->style), size);
+    LivePortProcs()->drawText(0, nullptr, &at, count, cell);
+    LivePortProcs()->setRotationOn(wasTurned ? 1 : 0);
+    port = CurrentPort();
+    port->rotation = kept;
+    if (walker->style != nullptr)
+        SetTextStyleFromRecord(walker->fontCache, reinterpret_cast<const uint8_t*>(walker->style), size);
+}
+
+void TEDrawLineVertical(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
+                        const TextLineBox* eraseBox)
+{
+    if (state == nullptr || walker == nullptr || box == nullptr || state->text == nullptr)
+        return;
+    PortProcTable* procs = LivePortProcs();
+    if (procs == nullptr)
+        return;
+    int16_t line = static_cast<int16_t>(walker->lineIndex);
+    Fixed natural = Scaled(state, TELineNaturalWidth(state, line));
+    walker->charExtra = 0;
+    walker->spaceExtra = 0;
+    Fixed along = box->left + TEJustifyStart(state, line, box->width, natural);
+    Fixed space = TEJustifySpace(state, line, box->width);
+    if (space != 0)
+        TEJustifyLine(state, line, space, walker);
+    if (EraseOption(state))
+        EraseVerticalBox(eraseBox != nullptr ? eraseBox : box, state);
+    int32_t from = TELineStart(state, line);
+    int32_t end = TETrimmedLineEnd(state, line);
+    if (end > state->textLength)
+        end = state->textLength;
+    procs->resetTextExtra();
+    for (int32_t i = from; i < end;) {
+        TEWalkToOffset(state, walker, i);
+        auto lead = static_cast<uint8_t>(state->text[i]);
+        int16_t bytes = IsSjisLeadByte(lead) && i + 1 < end ? 2 : 1;
+        if (state->text[i] == '\t') {
+            // A tab advances by its computed placement.
+            if (state->tabCursor != nullptr && state->tabCursor - state->tabStart < state->tabCount) {
+                along += Scaled(state, state->tabCursor->advance);
+                ++state->tabCursor;
+            }
+            ++i;
+            continue;
+        }
+        Fixed shift = walker->baselineShift;
+        TEDrawVerticalChar(state, walker, state->text + i, bytes, along, box->top - shift, box->bottom - shift);
+        along += TEMeasureText(state->text + i, bytes, walker);
+        i += bytes;
+    }
+    state->penAdvance = along;
+    LivePortProcs()->noOp55();
+}
+
 void TEDrawLines(TextLayoutState* state)
 {
     PortProcTable* procs = LivePortProcs();
@@ -506,6 +644,8 @@ void TEDrawLines(TextLayoutState* state)
     bool fill = ObjectHasFill(state);
     TabPlacement* savedTabs = state->tabCursor;
 
+    RECT outerClip = {0, 0, 0, 0};
+    bool outerClipped = port->dc != 0 && GetClipBox(port->dc, &outerClip) != NULLREGION;
     TextRenderPass pass;
     TEBeginRenderPass(&pass, state, fill);
     port = CurrentPort();
@@ -523,14 +663,25 @@ void TEDrawLines(TextLayoutState* state)
     }
 
     LongRect docBox = DocumentBox(state);
-    Fixed boxWidth = Scaled(state, docBox.right - docBox.left);
-    Fixed boxHeight = Scaled(state, docBox.bottom - docBox.top);
-    Fixed widen = FixMul(state->largestAscent, scale) / 2 + kOne;
+    bool vertical = IsVerticalText(state);
+    // Vertical text runs down the box and stacks its lines leftwards.
+    Fixed boxWidth = Scaled(state, vertical ? docBox.bottom - docBox.top : docBox.right - docBox.left);
+    Fixed boxHeight = Scaled(state, vertical ? docBox.right - docBox.left : docBox.bottom - docBox.top);
+    Fixed widen = vertical ? 0 : FixMul(state->largestAscent, scale) / 2 + kOne;
     Fixed clipBottom = boxHeight;
-    if (port->dc != 0 && !pass.active) {
+    if (pass.active && outerClipped) {
+        // A transformed text is drawn untransformed into the map: the clip
+        // is turned back with it, so that every line the view shows after
+        // the transform is drawn.
+        RECT clip = outerClip;
+        ClipRectForTransformedText(&clip, &state->windowRect, state);
+        clipBottom = vertical ? (static_cast<Fixed>(state->windowRect.right - clip.left)) << 16
+                              : (static_cast<Fixed>(clip.bottom - state->windowRect.top)) << 16;
+    } else if (port->dc != 0 && !pass.active) {
         RECT clip;
         if (GetClipBox(port->dc, &clip) != NULLREGION)
-            clipBottom = (static_cast<Fixed>(clip.bottom - state->windowRect.top)) << 16;
+            clipBottom = vertical ? (static_cast<Fixed>(state->windowRect.right - clip.left)) << 16
+                                  : (static_cast<Fixed>(clip.bottom - state->windowRect.top)) << 16;
     }
     if (EraseOption(state) && fill && state->objectId > 0) {
         RECT whole = state->windowRect;
@@ -557,13 +708,19 @@ void TEDrawLines(TextLayoutState* state)
         textBox.left = Scaled(state, inset);
         textBox.width = Scaled(state, width + change);
         // The text keeps its place whether or not the line is erased first.
-        TEDrawLine(state, &walker, &textBox, &box);
+        if (vertical)
+            TEDrawLineVertical(state, &walker, &textBox, &box);
+        else
+            TEDrawLine(state, &walker, &textBox, &box);
         lastDrawn = line;
         top += height;
     }
     if (EraseOption(state) && lastDrawn == state->lineCount - 1 && top < boxHeight) {
         TextLineBox rest = {-widen, boxWidth + 2 * widen, top, boxHeight, top};
-        TEEraseLineBox(&rest, state);
+        if (vertical)
+            EraseVerticalBox(&rest, state);
+        else
+            TEEraseLineBox(&rest, state);
     }
     if (ownWidths != nullptr) {
         DisposePtr(ownWidths);

@@ -52,6 +52,19 @@ void TEDrawLines(TextLayoutState* state);
 // Draws one line (the walker at its start) in its text box; with the erase
 // option the erase box (the text box widened for overhanging glyphs) is
 // erased first.
+// A line of vertical text: the box runs down from the text's top (left and
+// width along the line) and its top and bottom count leftwards from the
+// text's right edge; characters are drawn one at a time.
+void TEDrawLineVertical(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
+                        const TextLineBox* eraseBox);
+// One character (1 or 2 bytes) of vertical text at `along` pixels down the
+// box in the column between `columnTop` and `columnBottom` (from the right
+// edge): upright for a double-byte vertical font, else turned sideways.
+void TEDrawVerticalChar(TextLayoutState* state, StyleRunWalker* walker, const char* chars, int16_t bytes,
+                        Fixed along, Fixed columnTop, Fixed columnBottom);
+// Copies a character into `out` followed by as many blanks as the walker's
+// per-character extra holds; the number of bytes written (at most `room`).
+int16_t TEAppendJustifyBlanks(const char* chars, int16_t bytes, char* out, int16_t room, StyleRunWalker* walker);
 void TEDrawLine(TextLayoutState* state, StyleRunWalker* walker, const TextLineBox* box,
                 const TextLineBox* eraseBox);
 // The extras of a justified line: sets the walker's per-space and

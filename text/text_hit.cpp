@@ -49,6 +49,11 @@ bool IsJapaneseLead(const TextLayoutState* state, int32_t i)
     return TEJapaneseMode() && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE)) && i + 1 < state->textLength;
 }
 
+bool IsVertical(const TextLayoutState* state)
+{
+    return (state->layoutFlags & kLayoutVertical) != 0;
+}
+
 } // namespace
 
 int32_t TEOffsetAtWidth(TextLayoutState* state, int32_t start, int32_t end, Fixed x, StyleRunWalker* walker)
@@ -86,6 +91,17 @@ int32_t TEOffsetAtWidth(TextLayoutState* state, int32_t start, int32_t end, Fixe
     return end + 1;
 }
 
+void TEOffsetToCaretRectVertical(int16_t top, int16_t bottom, RECT* out, TextLayoutState* state)
+{
+    if (out == nullptr || state == nullptr)
+        return;
+    // The line's band runs down the box, `top` to `bottom` points in from
+    // its right edge.
+    LongRect box = DocumentBox(state);
+    LongRect caret = {box.top, box.right - Long2Fix(bottom), box.bottom, box.right - Long2Fix(top)};
+    LongRectToRect(&caret, out);
+}
+
 int32_t TEPointToOffset(void*, const POINT* point, int16_t* line, TextLayoutState* state, StyleRunWalker* walker,
                         uint16_t* hit)
 {
@@ -97,7 +113,10 @@ int32_t TEPointToOffset(void*, const POINT* point, int16_t* line, TextLayoutStat
         || state->lineMetrics == nullptr)
         return 0;
     LongRect box = DocumentBox(state);
-    Fixed fromTop = WindowToDocV(point->y) - box.top;
+    // Vertical text: lines stack leftwards from the box's right edge and run
+    // down from its top.
+    bool vertical = IsVertical(state);
+    Fixed fromTop = vertical ? box.right - WindowToDocH(point->x) : WindowToDocV(point->y) - box.top;
     LineHeightPlace place = LineHeightPlace::Inside;
     int16_t found = TELineAtHeight(state, static_cast<int16_t>(fromTop >> 16), &place);
     if (line != nullptr)
@@ -109,7 +128,9 @@ int32_t TEPointToOffset(void*, const POINT* point, int16_t* line, TextLayoutStat
 
     Fixed inset = 0;
     Fixed boxWidth = BoxWidthPixels(state, found, &inset);
-    Fixed x = (DocToWindowFixedH(WindowToDocH(point->x)) - DocToWindowFixedH(box.left)) - Scaled(state, inset);
+    Fixed x = vertical ? (DocToWindowFixedV(WindowToDocV(point->y)) - DocToWindowFixedV(box.top))
+                       : (DocToWindowFixedH(WindowToDocH(point->x)) - DocToWindowFixedH(box.left));
+    x -= Scaled(state, inset);
     if (x > boxWidth - kOne)
         x = boxWidth - kOne;
     Fixed lineWidth = Scaled(state, TELineNaturalWidth(state, found));
@@ -167,6 +188,10 @@ int16_t TEOffsetToCaretRect(int32_t offset, RECT* out, int16_t caretHeight, int1
     }
     if (!toBaseline)
         bottom = static_cast<int16_t>(top + TERoundPoints(ascent));
+    if (IsVertical(state)) {
+        TEOffsetToCaretRectVertical(top, bottom, out, state);
+        return line;
+    }
     LongRect box = DocumentBox(state);
     LongRect caret = {box.top + Long2Fix(top), box.left, box.top + Long2Fix(bottom), box.right};
     LongRectToRect(&caret, out);
@@ -231,6 +256,11 @@ int16_t TEOffsetToPoint(Handle record, int32_t offset, RECT* out, int16_t flags,
     position = Long2Fix(RoundPixels(position));
     if (x != nullptr)
         *x = position;
+    if (IsVertical(state)) {
+        out->top = static_cast<int16_t>(out->top + (position >> 16));
+        out->bottom = static_cast<int16_t>(out->top + 1);
+        return 0;
+    }
     out->left = static_cast<int16_t>(out->left + (position >> 16));
     out->right = static_cast<int16_t>(out->left + 1);
     return italic;

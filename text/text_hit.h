@@ -45,6 +45,9 @@ int32_t TEPointToOffset(void* ignored, const POINT* point, int16_t* line, TextLa
 // The caret box of an offset in window coordinates; answers its line. With
 // caretHeight the box is the caret's height on spaced lines; without
 // toBaseline the box ends at the baseline.
+// The caret box of vertical text: the band `top` to `bottom` points in from
+// the box's right edge, as high as the box, in window coordinates.
+void TEOffsetToCaretRectVertical(int16_t top, int16_t bottom, RECT* out, TextLayoutState* state);
 int16_t TEOffsetToCaretRect(int32_t offset, RECT* out, int16_t caretHeight, int16_t toBaseline, Handle record,
                             TextLayoutState* state);
 // The width from a line's start to the offset with the line's justification

@@ -21,7 +21,10 @@
 #include "render/port_text_state.h"
 #include "render/view_mapping.h"
 #include "shell/document/document_window.h"
+#include "text/japanese.h"
 #include "text/text_draw.h"
+#include "text/text_measure.h"
+#include "text/text_runs.h"
 #include "text/text_object_data.h"
 #include "text/text_tabs.h"
 #include "win/global_memory.h"
@@ -304,17 +307,16 @@ Fixed TELayoutCharWidth(const TextLineState* line, int32_t offset, int32_t bytes
 {
     if (!line || !line->text || offset < 0 || bytes <= 0 || offset + bytes > line->length)
         return 0;
-    PortProcTable* procs = LivePortProcs();
-    if (!procs)
-        return 0;
-    // Case styles change what is measured: TEMeasureText of the case-style
-    // code takes the place of this call once it is there.
-    TextRangeRecord range{};
-    range.text = line->text;
-    range.offset = offset;
-    range.length = bytes;
-    range.extra = line->tracking;
-    return line->scaled ? procs->measureText2(&range) : procs->measureText(&range);
+    // Measured as drawn: through the case-style code, in the run's style, at
+    // the style's own size.
+    StyleRunWalker walker{};
+    walker.style = line->style;
+    walker.tracking = line->tracking;
+    walker.flags = line->scaled ? kWalkerScaled : 0;
+    walker.ratioH = line->ratioH;
+    walker.ratioV = line->ratioV;
+    walker.fontCache = gFontCache;
+    return TEMeasureText(line->text + offset, static_cast<int16_t>(bytes), &walker);
 }
 
 void TEAccumulateLineMetrics(TextLineState* line, Fixed ascent, Fixed descent, Fixed leading)
@@ -385,6 +387,7 @@ int32_t TESetLayoutRun(TextLineState* line, int32_t position)
     line->scaled = style->scaleNumeratorH != style->scaleDenominatorH
         || style->scaleNumeratorV != style->scaleDenominatorV;
     style->scratch = line->vertical ? 1 : 0;
+    line->style = style;
     SetTextStyleFromRecord(gFontCache, reinterpret_cast<const uint8_t*>(style), style->size);
     struct RunInformation {
         int16_t run;
@@ -401,6 +404,8 @@ int32_t TELayoutLine(Handle record, int32_t start)
     line.run = -1;
     ResetLine(&line);
     TESetLayoutRun(&line, start);
+    DrawPort* port = CurrentPort();
+    line.doubleByteFont = GetAppGlobalByte(kAppGlobalJapanese) && port && (port->textFlags & kFontDoubleByte);
     const char* text = line.text;
     int32_t length = line.length;
     Fixed width = 0;
@@ -408,6 +413,8 @@ int32_t TELayoutLine(Handle record, int32_t start)
     bool overflow = false;
     int32_t lastBytes = 0;
     Fixed lastWidth = 0;
+    int32_t priorBytes = 0;  // the character before the last one
+    Fixed priorWidth = 0;
     int32_t tabsBefore = line.tabCounter;
 
     while (pos < length && text[pos] != kReturn && (line.noWrap || line.available > 0)) {
@@ -436,6 +443,8 @@ int32_t TELayoutLine(Handle record, int32_t start)
             }
         }
         width += w;
+        priorBytes = lastBytes;
+        priorWidth = lastWidth;
         lastBytes = bytes;
         lastWidth = w;
         pos += bytes;
@@ -466,7 +475,7 @@ int32_t TELayoutLine(Handle record, int32_t start)
         // Take back the character that did not fit.
         width -= lastWidth;
         pos -= lastBytes;
-        if (line.breakAfter > start && !(GetAppGlobalByte(kAppGlobalJapanese) && BytesAt(&line, start) == 2)) {
+        if (line.breakAfter > start && !line.doubleByteFont) {
             next = line.breakAfter;
             line.natural = line.breakNatural;
             line.metrics = line.breakMetrics;
@@ -484,10 +493,20 @@ int32_t TELayoutLine(Handle record, int32_t start)
             }
         } else {
             // A word longer than the line is cut where it overflows; in
-            // Japanese text the line-break rules of the kinsoku tables move
-            // the cut first (ApplyLineBreakRules).
+            // Japanese text the line-break rules may move the cut back by
+            // one character, which then goes down with the next line.
             next = pos;
             line.natural = width;
+            if (line.doubleByteFont && pos > start) {
+                int16_t moved[2] = {0, 0};
+                int32_t p = pos - start;
+                ApplyLineBreakRules(text + start, length - start, static_cast<int16_t>(p > 0x7FFF ? 0x7FFF : p),
+                                    0, -1, -1, moved);
+                if (moved[0] > 0 && moved[0] < p && start + moved[0] == pos - priorBytes) {
+                    next = start + moved[0];
+                    line.natural = width - priorWidth;
+                }
+            }
             if (next == start) {
                 next = start + lastBytes;
                 line.natural = lastWidth;
@@ -536,6 +555,10 @@ int32_t TERecalcFrom(Handle record, int32_t offset)
     line = TextLineState{};
     line.record = record;
     line.text = static_cast<const char*>(HLock(r->text));
+    // Title case looks at the character before a run; the text's start
+    // counts as a blank.
+    const char* outerText = TECurrentText();
+    TESetCurrentText(line.text);
     line.length = r->textLength;
     if (GetHandleSize(r->text) < line.length)
         line.length = GetHandleSize(r->text);
@@ -628,6 +651,7 @@ int32_t TERecalcFrom(Handle record, int32_t offset)
         DisposeHandle(scratch);
     EndDrawingFreeFontCache(gFontCache);
     gFontCache = 0;
+    TESetCurrentText(outerText);
     return result;
 }
 
@@ -751,9 +775,9 @@ int32_t TEFindWordBreak(Handle record, int32_t offset, int16_t direction)
     if (GetHandleSize(r->text) < length)
         length = GetHandleSize(r->text);
     const char* text = static_cast<const char*>(HLock(r->text));
+    if (GetAppGlobalByte(kAppGlobalJapanese))
+        return TEFindWordBreakKinsoku(record, offset, direction);
     int32_t step = direction < 0 ? -1 : 1;
-    // Japanese text breaks at the characters of the word-break table
-    // (TEFindWordBreakKinsoku) instead of at blanks.
     int32_t p = offset + step;
     if (p < 0)
         return 0;
@@ -773,6 +797,70 @@ int32_t TEFindWordBreak(Handle record, int32_t offset, int16_t direction)
         p += step;
     if (step < 0)
         return p + 1;
+    return p > length ? length : p;
+}
+
+namespace {
+
+// The code of the character at p (lead byte x 256 + trail byte for a
+// double-byte character) and its length in bytes.
+uint16_t KinsokuCode(const char* text, int32_t length, int32_t p, int32_t* bytes)
+{
+    auto c = static_cast<uint8_t>(text[p]);
+    if (IsSjisLeadByte(c) && p + 1 < length) {
+        *bytes = 2;
+        return static_cast<uint16_t>(c << 8 | static_cast<uint8_t>(text[p + 1]));
+    }
+    *bytes = 1;
+    return c;
+}
+
+} // namespace
+
+int32_t TEFindWordBreakKinsoku(Handle record, int32_t offset, int16_t direction)
+{
+    TextEditRecord* r = TERecordPtr(record);
+    if (!r)
+        return 0;
+    int32_t length = r->textLength;
+    if (GetHandleSize(r->text) < length)
+        length = GetHandleSize(r->text);
+    const char* text = static_cast<const char*>(HLock(r->text));
+    const uint8_t* table = GetWordBreakTable();
+    int32_t step = direction < 0 ? -1 : 1;
+    int32_t p = offset + step;
+    // Backwards, a step that lands on a trail byte goes to its lead byte.
+    auto back = [&](int32_t at) { return at > 0 && TECharByteTypeNear(text, at) == 1 ? at - 1 : at; };
+    if (p < 0)
+        return 0;
+    if (p >= length)
+        return length;
+    if (step < 0)
+        p = back(p);
+    while (p >= 0 && p < length && text[p] == kBlank)
+        p += step;
+    if (p < 0)
+        return 0;
+    if (p >= length)
+        return length;
+    if (text[p] == kTab || text[p] == kReturn)
+        return p;
+    // No table: every character ends a word.
+    if (table == nullptr)
+        return p;
+    while (p >= 0 && p < length) {
+        int32_t bytes = 1;
+        uint16_t code = KinsokuCode(text, length, p, &bytes);
+        if (TEIsInBreakTable(table, code))
+            break;
+        if (step > 0) {
+            p += bytes;
+        } else {
+            p = p > 0 ? back(p - 1) : -1;
+        }
+    }
+    if (p < 0)
+        return 0;
     return p > length ? length : p;
 }
 

@@ -57,6 +57,8 @@ struct TextLineState {
     Fixed shift;
     Fixed tracking;         // the style's times the horizontal ratio
     bool scaled;
+    TextStyle* style;       // the current run's style
+    bool doubleByteFont;    // Japanese mode with a double-byte font at the line start
     // The last break point.
     int32_t breakAfter;     // -1 none
     Fixed breakNatural;
@@ -123,6 +125,9 @@ void TEInsertRawText(const char* bytes, int32_t length, Handle record);
 
 // The word boundary from `offset` in `direction` (+1 or -1). Service 770.
 int32_t TEFindWordBreak(Handle record, int32_t offset, int16_t direction);
+// The same in Japanese mode: words end at the characters of the word-break
+// table (every character when the table cannot be had).
+int32_t TEFindWordBreakKinsoku(Handle record, int32_t offset, int16_t direction);
 
 // Adds the rectangle, widened for the edited text, to the pending update
 // rectangle when the record is the document's edit record. Service 421.

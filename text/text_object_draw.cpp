@@ -127,8 +127,10 @@ void DrawRotatedBody(RECT* rect, int16_t object, int16_t degrees)
     LivePortProcs()->setRotationOn(0);
 }
 
-// Renders the text into the shared map, then flips and copies it.
-void DrawFlippedText(RECT* rect, int16_t object, int16_t kind)
+// Renders the text into the shared map, then flips it, puts it back over
+// the text's box and copies it; a text that also turned with its owner (its
+// stored rotation) has the map turned back by that angle first.
+void DrawFlippedText(RECT* rect, int16_t object, int16_t kind, int16_t rotation)
 {
     ObjectRecord* record = GetObjectRecord(object);
     uint8_t savedMode = record->drawMode;
@@ -153,7 +155,26 @@ void DrawFlippedText(RECT* rect, int16_t object, int16_t kind)
         int32_t previous = map->GetCopyMode();
         map->SetCopyMode(mode);
         map->FlipPixMap(static_cast<int16_t>(kind - 1));
-        map->DrawAll(1);
+        RECT mapBox;
+        map->GetFactoredBounds(&mapBox);
+        POINT offset = OffsetForFlip(kind, &mapBox, rect);
+        if (offset.x != 0 || offset.y != 0)
+            map->OffsetFactoredBounds(offset.x, offset.y);
+        if (rotation == 0) {
+            map->DrawAll(1);
+        } else {
+            // The map's bounds are window pixels: so is the centre.
+            LongPt centre = {static_cast<Fixed>((rect->top + rect->bottom) / 2) << 16,
+                             static_cast<Fixed>((rect->left + rect->right) / 2) << 16};
+            RECT scratch = *rect;
+            int16_t printing = CurrentPort() != nullptr && CurrentPort()->deviceKind == 1 ? 1 : 0;
+            // When even a 1-bit map will not turn, the text is drawn
+            // unturned from the map.
+            // When even a 1-bit map will not turn, the text is drawn
+            // unturned from the map.
+            map->RotateByDegreeAroundPt(&scratch, static_cast<int16_t>(-rotation), &centre, printing);
+            map->DrawAll(1);
+        }
         map->SetCopyMode(previous);
     }
     SetRenderingFlags(0);
@@ -394,7 +415,7 @@ void DrawTextObject(RECT* rect, int16_t object)
     else if (kind == kTextTransformNone)
         DrawRotatedBody(&box, object, rotation);
     else
-        DrawFlippedText(&box, object, kind);
+        DrawFlippedText(&box, object, kind, rotation);
     if (hooked)
         TextDrawHookStub(1, object);
 }

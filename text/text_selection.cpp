@@ -59,26 +59,6 @@ bool WordCharacter(uint8_t c)
 }
 
 
-// In Japanese mode a character that is not in the word-break table belongs
-// to a word (double-byte characters are never in it).
-bool JapaneseWordCharacter(const char* text, int32_t length, int32_t i)
-{
-    const uint8_t* table = GetWordBreakTable();
-    if (table == nullptr)
-        return false;
-    auto c = static_cast<uint8_t>(text[i]);
-    if (IsSjisLeadByte(c) && i + 1 < length)
-        return true;
-    if (i > 0 && TECharByteTypeNear(text, i) == 1)
-        return true;
-    return !BreakTableHolds(table, c);
-}
-
-bool IsWordAt(const char* text, int32_t length, int32_t i, bool japanese)
-{
-    return japanese ? JapaneseWordCharacter(text, length, i) : WordCharacter(static_cast<uint8_t>(text[i]));
-}
-
 // In Japanese mode an offset on the second byte of a double-byte character
 // moves to the character's edge.
 int32_t WholeCharacterOffset(const TextEditRecord* edit, int32_t offset, int32_t direction)
@@ -134,18 +114,20 @@ int32_t TEFindWordBoundary(Handle record, int32_t offset, int16_t direction)
     if (text == nullptr || offset < 0 || offset > length)
         return offset;
     bool japanese = TEJapaneseMode();
-    if (offset == length || !IsWordAt(text, length, offset, japanese))
+    if (japanese)
+        return TEFindWordBreakKinsoku(record, offset, direction);
+    if (offset == length || !WordCharacter(static_cast<uint8_t>(text[offset])))
         return offset;
     if (direction < 0) {
         int32_t i = offset;
         if (i > 0)
             --i;
-        while (i > 0 && IsWordAt(text, length, i, japanese))
+        while (i > 0 && WordCharacter(static_cast<uint8_t>(text[i])))
             --i;
-        return IsWordAt(text, length, i, japanese) ? i : i + 1;
+        return WordCharacter(static_cast<uint8_t>(text[i])) ? i : i + 1;
     }
     int32_t i = offset;
-    while (i < length && IsWordAt(text, length, i, japanese))
+    while (i < length && WordCharacter(static_cast<uint8_t>(text[i])))
         ++i;
     return i;
 }

@@ -54,6 +54,12 @@ const char* DisplayName()
     return backend ? backend->name : "none";
 }
 
+void DisplayRaise()
+{
+    if (backend && backend->raise)
+        backend->raise();
+}
+
 void DisplayPollInput()
 {
     if (pollProc)

@@ -20,6 +20,9 @@ struct DisplayBackend {
     bool (*wait)(int timeoutMs);
     // Shows the screen as it is now.
     void (*present)(const Surface* screen);
+    // Brings the display's window to the front with the keyboard (0: the
+    // back end has no window).
+    void (*raise)();
 };
 
 extern const DisplayBackend kHeadlessDisplay;
@@ -38,6 +41,9 @@ bool DisplayWaitInput(int timeoutMs);
 // poll procedure, and an idle procedure, if any, that answers it has no input)
 // and no other instance is linked.
 bool DisplayInputMayCome();
+// Another instance handed this one the user: the display's window comes to
+// the front and takes the keyboard, which that instance's start took away.
+void DisplayRaise();
 // Shows the screen; unless forced, at most about sixty times a second.
 void DisplayPresent(bool force = false);
 

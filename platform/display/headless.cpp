@@ -40,5 +40,5 @@ static bool HeadlessWait(int timeoutMs)
 static void HeadlessPresent(const Surface*) {}
 
 const DisplayBackend kHeadlessDisplay = {
-    "headless", HeadlessOpen, HeadlessClose, HeadlessPoll, HeadlessWait, HeadlessPresent,
+    "headless", HeadlessOpen, HeadlessClose, HeadlessPoll, HeadlessWait, HeadlessPresent, nullptr,
 };

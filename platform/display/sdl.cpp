@@ -290,6 +290,15 @@ static void SdlPresent(const Surface* screen)
     SDL_RenderPresent(sdl.renderer);
 }
 
+static void SdlRaise()
+{
+    if (!sdl.window)
+        return;
+    SDL_RaiseWindow(sdl.window);
+    // Without a window manager raising gives no focus: it is asked for.
+    SDL_SetWindowInputFocus(sdl.window);
+}
+
 const DisplayBackend kSdlDisplay = {
-    "sdl", SdlOpen, SdlClose, SdlPoll, SdlWait, SdlPresent,
+    "sdl", SdlOpen, SdlClose, SdlPoll, SdlWait, SdlPresent, SdlRaise,
 };

@@ -51,6 +51,9 @@ struct GlobalHeap {
     WinplatMemoryCounters counters{};
     bool freeSpaceOverridden = false;
     DWORD freeSpace = 0;
+    // Kept as blocks come and go, so a census costs nothing whatever the
+    // number of handles (the program asks before creating every object).
+    GlobalHeapCensus census{};
 };
 
 // Created on first use and never destroyed, so that static constructors and
@@ -177,14 +180,25 @@ DWORD LargestFreeBlock()
     return free < GLOBAL_MAX_BLOCK_SIZE ? free : GLOBAL_MAX_BLOCK_SIZE;
 }
 
+// The block joins or leaves the census.
+void Count(const GlobalBlock& block, int step)
+{
+    GlobalHeapCensus& census = Heap().census;
+    census.items = static_cast<WORD>(census.items + step);
+    if (IsDiscardable(block))
+        census.discardable = static_cast<WORD>(census.discardable + step);
+}
+
 HGLOBAL ModifyFlags(HGLOBAL handle, GlobalBlock& block, UINT flags)
 {
+    Count(block, -1);
     if (flags & GMEM_MOVEABLE)
         block.flags |= GMEM_MOVEABLE;
     if ((flags & GMEM_DISCARDABLE) && IsMoveable(block))
         block.flags |= GMEM_DISCARDABLE;
     else
         block.flags &= ~GMEM_DISCARDABLE;
+    Count(block, 1);
     return handle;
 }
 
@@ -244,6 +258,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes)
     block.flags = KeptFlags(flags);
     block.lockCount = 0;
     MapBlock(handle, block);
+    Count(block, 1);
     return handle;
 }
 
@@ -298,6 +313,7 @@ HGLOBAL GlobalFree(HGLOBAL handle)
     GlobalBlock* block = FindBlock(handle);
     if (!block || block->lockCount != 0)
         return handle;
+    Count(*block, -1);
     DiscardBlock(*block);
     *block = GlobalBlock{};
     return 0;
@@ -365,17 +381,7 @@ DWORD GetFreeSpace(UINT flags)
 
 GlobalHeapCensus GlobalHeapTakeCensus()
 {
-    GlobalHeap& heap = Heap();
-    GlobalHeapCensus census{};
-    for (size_t handle = 1; handle < heap.blocks.size(); ++handle) {
-        const GlobalBlock& block = heap.blocks[handle];
-        if (!block.inUse)
-            continue;
-        ++census.items;
-        if (IsDiscardable(block))
-            ++census.discardable;
-    }
-    return census;
+    return Heap().census;
 }
 
 void WinplatFailAllocation(DWORD nth, DWORD count)

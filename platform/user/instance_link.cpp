@@ -302,6 +302,8 @@ int64_t ServeMessage(const Request& request, const std::vector<uint8_t>& payload
     if (!LocalTopLevel(request.hwnd) || !LinkCarries(request.message, request.wParam))
         return 0;
     WPARAM wParam = request.message == WM_SYSCOMMAND ? SC_RESTORE : 0;
+    if (wParam == SC_RESTORE)
+        DisplayRaise();
     HGLOBAL block = 0;
     if (request.message == kBlockMessage) {
         if (payload.empty() || (block = CopyToBlock(payload)) == 0)
@@ -348,6 +350,7 @@ int64_t Serve(const Request& request, const std::vector<uint8_t>& payload)
         if (!LocalTopLevel(request.hwnd))
             return 0;
         BringWindowToTop(request.hwnd);
+        DisplayRaise();
         return 1;
     case RequestKind::Send:
     case RequestKind::Post:

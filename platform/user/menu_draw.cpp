@@ -83,6 +83,13 @@ static void DrawOwnerItem(HDC dc, HMENU menu, const MenuItem& item, const RECT& 
         RestoreDC(dc, saved);
 }
 
+// One 2 by 2 dot of the check mark.
+static void FillTickDot(HDC dc, HBRUSH brush, int x, int y)
+{
+    RECT dot{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2)};
+    FillRect(dc, &dot, brush);
+}
+
 // The arrow of an item that opens a further pop-up: a small solid triangle
 // pointing right, at the item's right edge, centred in its height.
 static void DrawSubmenuArrow(HDC dc, const RECT& box)
@@ -139,15 +146,16 @@ static void DrawItem(HDC dc, const MenuItem& item, const RECT& box, bool inBar)
     int x = box.left + (inBar ? 8 : 16);
     DrawShownText(dc, x, y, label, mnemonic < static_cast<int>(label.size()) ? mnemonic : -1);
     if (!inBar && (item.flags & MF_CHECKED)) {
-        // A check mark: a short stroke and a long one.
-        RECT a{static_cast<int16_t>(box.left + 4), static_cast<int16_t>(y + 6),
-               static_cast<int16_t>(box.left + 7), static_cast<int16_t>(y + 10)};
-        RECT b{static_cast<int16_t>(box.left + 7), static_cast<int16_t>(y + 3),
-               static_cast<int16_t>(box.left + 10), static_cast<int16_t>(y + 10)};
+        // A tick two pixels thick: a short stroke down to the right, then a
+        // long one up to the right, drawn as small squares along each.
         HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
         if (brush) {
-            FillRect(dc, &a, brush);
-            FillRect(dc, &b, brush);
+            int left = box.left + 3;
+            int top = y + 4;
+            for (int i = 0; i < 3; ++i)
+                FillTickDot(dc, brush, left + i, top + 2 + i);
+            for (int i = 1; i <= 5; ++i)
+                FillTickDot(dc, brush, left + 2 + i, top + 4 - i);
             DeleteObject(brush);
         }
     }

@@ -472,10 +472,18 @@ static void HandleMessage(Tracking& t, MSG& msg)
         OnMouse(t, MenuMouseMessage(msg.message), msg.pt);
         break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        TranslateMessage(&msg);
+    case WM_SYSKEYDOWN: {
+        bool translated = TranslateMessage(&msg) != FALSE;
         OnKey(t, msg.wParam);
+        // The key that leaves the menu is the menu's: its character does not
+        // reach the window after the loop.
+        if (t.done && translated) {
+            UINT character = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+            MSG taken{};
+            PeekMessage(&taken, msg.hwnd, character, character, PM_REMOVE);
+        }
         break;
+    }
     case WM_CHAR:
     case WM_SYSCHAR:
         OnChar(t, msg.wParam);

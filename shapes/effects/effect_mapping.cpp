@@ -11,6 +11,7 @@
 #include "document/object_data.h"
 #include "document/object_disposal.h"
 #include "document/object_table.h"
+#include "paint/paint_effect_resample.h"
 #include "shapes/effects/effect_objects.h"
 #include "shapes/effects/effect_state.h"
 #include "shapes/effects/object_frames.h"
@@ -137,9 +138,7 @@ int16_t MapObject(int16_t object, int16_t prepared, int depth)
     r->attachFlag = kind;
     switch (r->kind) {
     case kKindPaint:
-        // The paint editor maps the pixels column by column or row by row
-        // (ApplyEffectToPaintObject) once paint effects are built.
-        return 0;
+        return ApplyEffectToPaintObject(object);
     case kKindLine: MapLine(object, kind); return 0;
     case kKindPolygon:
     case kKindBezier: MapPath(object, kind); return 0;

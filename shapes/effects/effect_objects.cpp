@@ -24,6 +24,7 @@
 #include "shapes/effects/object_frames.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation_state.h"
+#include "shapes/effects/text_paint_rendering.h"
 #include "shapes/geometry/point_block.h"
 #include "shapes/geometry/point_rotation.h"
 #include "shapes/geometry/wrap.h"
@@ -349,11 +350,24 @@ int16_t ApplyEffectToObject(int16_t object, int16_t keepNoSource)
         return 0;
     }
     const uint8_t code = r->kind == kKindText || IsTextSource(object) ? kCodeText : ConversionKindCode(r->kind);
+    if (code == kCodeText && r->kind == kKindText) {
+        // Without the outlines tool the text becomes a paint object of its
+        // drawn lines; turned, it starts from its unturned lines.
+        if (CurrentEffectKind() == kEffectFreeRotate) {
+            int16_t bits = 0, angle = 0;
+            if (ReadTextFlip(object, &bits, &angle))
+                WriteTextFlip(object, bits, 0);
+        }
+        if (RenderTextAsPaintObject(object) != 0)
+            return -3;
+    }
     if (code == kCodeText) {
-        // Text becomes outlines through the outlines tool, or a paint object
-        // rendered from it; neither can be made before the text engine
-        // exists, so the text refuses the effect.
-        return -3;
+        LongRect after;
+        GetObjectFrame(&after, object);
+        r = GetObjectRecord(object);
+        r->linkOffset[0] = WrapSub(centre.v, after.top);
+        r->linkOffset[1] = WrapSub(centre.h, after.left);
+        return 0;
     }
     const uint8_t target = TargetCode(object, code);
     if (target != code) {

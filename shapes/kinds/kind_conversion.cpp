@@ -19,6 +19,17 @@
 #include "shapes/kinds/object_arrows.h"
 #include "shapes/kinds/object_styles.h"
 #include "shapes/kinds/style_records.h"
+#include "shapes/kinds/paint_conversion.h"
+#include "text/text_edit.h"
+#include "core/four_char_code.h"
+#include "core/tool_table.h"
+#include "document/layer_lists.h"
+#include "document/object_disposal.h"
+#include "document/object_pen.h"
+#include "document/selection.h"
+#include "render/metafile_player.h"
+#include "text/text_insert.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -112,8 +123,18 @@ int16_t ConvertText(int16_t object, const ConversionRecord* before, ConversionRe
         return 0;
     }
     SetObjectLongRect(&frame, object);
-    // Laying the text out again in its new frame (BeginTextEdit, TECalText,
-    // EndTextEdit) comes with the text engine.
+    // The text is laid out again in its new frame; the lines it then takes
+    // give its bounds, which the record hands back.
+    if (BeginTextEdit(object) == object) {
+        Handle record = TEGlobalRecord();
+        TECalText(&record);
+        EndTextEdit();
+    }
+    if (!IsObjectIdInUse(object))
+        return -1;
+    LongRect laidOut;
+    GetObjectLongRect(&laidOut, object);
+    SetConversionFrame(after, laidOut);
     return 0;
 }
 
@@ -235,6 +256,9 @@ int16_t ConvertBezier(int16_t object, bool changed, const ConversionRecord* befo
 
 int16_t ConvertByCode(int16_t object, bool changed, const ConversionRecord* before, ConversionRecord* after)
 {
+    // A 1-bit record always asks for a paint object.
+    if (after->kindCode == kCodePaint || after->mono)
+        return ConvertToPaintObject(before, after);
     switch (after->kindCode) {
     case kCodeText: return ConvertText(object, before, after);
     case kCodeLine: return ConvertLine(object, changed, after);
@@ -273,6 +297,28 @@ int16_t ConvertByCode(int16_t object, bool changed, const ConversionRecord* befo
 
 }  // namespace
 
+int16_t ConvertPictureToGroup(int16_t object)
+{
+    if (FindTool(FourCharCodeOf("wmft")) < 0 || !IsObjectIdInUse(object))
+        return -1;
+    int16_t made = ConvertMetafileThroughTool(object);
+    if (made <= kSelectionObject || !IsObjectIdInUse(made))
+        return -1;
+    LongRect frame;
+    GetObjectLongRect(&frame, object);
+    ScaleObjectToRect(made, &frame, 1);
+    if (FindLayerOfObject(made) < 0)
+        AppendToCurrentLayer(made);
+    if (IsObjectSelected(object))
+        DeselectObject(object);
+    InvalidateObject(object);
+    RemoveObjectFromLayer(object);
+    DisposeObject(object);
+    AddToSelection(made);
+    InvalidateObject(made);
+    return 0;
+}
+
 void FitObjectToRecord(const ConversionRecord* before, const ConversionRecord* after)
 {
     if (!before || !after)
@@ -305,12 +351,15 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
         return -1;
     const uint8_t from = before->kindCode, to = after->kindCode;
     const bool changed = from != to;
-    // Pictures to groups (the metafile tool), metafiles and paint objects
-    // need converters this program does not have yet: such a request leaves
-    // the object as it is. Only a group becomes a composite path.
+    // A picture becomes a group through the metafile tool.
+    if (to == kCodeGroup && from == kCodePicture)
+        return ConvertPictureToGroup(object);
+    // Metafiles need a converter this program does not have yet: such a
+    // request leaves the object as it is. Only a group becomes a composite
+    // path.
     const bool toComposite = to == kCodeComposite && from == kCodeGroup;
-    if ((to == kCodeGroup && from == kCodePicture) || to == kCodePicture || to == kCodePaint || after->mono
-        || (changed && !CanChangeTo(to) && to != kCodeText && !toComposite))
+    const bool toPaint = to == kCodePaint || after->mono;
+    if (to == kCodePicture || (changed && !CanChangeTo(to) && to != kCodeText && !toComposite && !toPaint))
         return -1;
     if ((to == kCodeComposite && !toComposite) || (to == kCodeText && from != kCodeText))
         return -1;

@@ -16,3 +16,8 @@ int16_t ConvertObjectByRecord(const ConversionRecord* before, ConversionRecord* 
 
 // Moves the object by the difference of the two frames' top-left corners.
 void FitObjectToRecord(const ConversionRecord* before, const ConversionRecord* after);
+
+// A picture made a group of plain objects by the metafile import tool: the
+// tool's objects, scaled into the picture's frame, replace the picture and
+// are selected. 0, or -1 when the tool is not loaded or made nothing.
+int16_t ConvertPictureToGroup(int16_t object);

@@ -1,6 +1,8 @@
 // Entering point editing and returning to object selection.
 #include "shapes/pointedit/point_edit_mode.h"
 
+#include "shapes/kinds/composite_paths.h"
+
 #include "shapes/pointedit/point_drag.h"
 
 #include <vector>
@@ -125,8 +127,7 @@ void LeavePointEditAll()
     BeginUndo(kUndoChange);
     RedrawSelectionHandles();
     LeavePointEditForSelection();
-    // A composite path whose member was edited is rebuilt here once
-    // composite paths can be opened for editing.
+    RebuildCompositePath();
     RecalcGroupBounds(kSelectionObject);
     RedrawAfterPointEdit();
     if (keepTool) {
@@ -139,8 +140,10 @@ void LeavePointEditAll()
 
 int16_t EnterPointEditForSelection()
 {
-    // A single selected composite path is opened for editing here once
-    // composite paths can be opened.
+    // A composite is edited as its members: it is broken up first and made
+    // again when the editing ends.
+    if (CountSelected() == 1)
+        OpenCompositeForEditing();
     if (AllPathsInPointEdit())
         return 1;
     RedrawSelectionHandles();

@@ -20,9 +20,12 @@
 #include "document/file_commands.h"
 #include "document/file_commands_ole.h"
 #include "document/file_dialogs.h"
+#include "document/native_writer.h"
 #include "document/object_helpers.h"
+#include "document/selection_lock.h"
 #include "paint/screen_palette.h"
 #include "render/draw_hooks.h"
+#include "render/draw_port.h"
 #include "render/object_draw_table.h"
 #include "render/port_procs.h"
 #include "shapes/kinds/arrow_styles.h"
@@ -40,6 +43,8 @@
 #include "shell/document/drag_readout.h"
 #include "shell/document/info_bar.h"
 #include "shell/document/rulers.h"
+#include "text/japanese.h"
+#include "win/gdi.h"
 #include "shell/document/actual_size_view.h"
 #include "shell/document/view_window.h"
 #include "shell/frame/frame_window.h"
@@ -463,7 +468,9 @@ void FreeAppResources()
     FreeLongMenus();
     DeleteAppPalette();
     DisposeSharedOffscreenMap();
+    ReleaseJapaneseResources();
     ForgetMenuHandles();
+    ForgetLockWarning();
 }
 
 void ClampChangeCounter()
@@ -507,6 +514,25 @@ int RunMessageLoop()
     return static_cast<int>(msg.wParam);
 }
 
+namespace {
+
+// The display's resolution goes with the document into its file: a file
+// read on a display of another resolution has its texts laid out again.
+void NoteDisplayResolution()
+{
+    DrawHookTable* hooks = LiveDrawHooks();
+    bool session = hooks != nullptr && hooks->beginSession != nullptr && hooks->endSession != nullptr;
+    if (session)
+        hooks->beginSession();
+    const DrawPort* port = CurrentPort();
+    if (port != nullptr && port->dc != 0)
+        TheDocumentState().displayResolution = static_cast<int16_t>(GetDeviceCaps(port->dc, LOGPIXELSX));
+    if (session)
+        hooks->endSession();
+}
+
+} // namespace
+
 int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
     if (ActivateRunningInstance(commandLine) || previous != 0)
@@ -516,6 +542,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     gStartup.instance = instance;
     SetAppGlobalShort(kVarResourceInstance, static_cast<int16_t>(instance));
     MakeServiceThunk();
+    LoadImeEntry();
     if (IsRunFromNetworkDrive())
         CopyIniToWindowsDir();
 
@@ -541,11 +568,16 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         return 0;
     }
     OleInitCore(GetServiceEntry());
+    // Every saved document carries the library's picture of it, which the
+    // Open dialog shows.
+    SetDocumentThumbnailProc(OleGetThumbnail);
     HideSplashPanel();
     OpenCommandLineDocument(commandLine, showCommand);
+    NoteDisplayResolution();
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    SetDocumentThumbnailProc(nullptr);
     SaveFileDirSetting();
 
     DeleteSharedGdiObjects();

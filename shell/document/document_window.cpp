@@ -9,12 +9,16 @@
 #include "core/memory.h"
 #include "document/document_windows.h"
 #include "document/file_commands.h"
+#include "document/file_commands_ole.h"
 #include "paint/screen_palette.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
 #include "shell/document/document_scrolling.h"
+#include "shell/dialogs/popup_box.h"
 #include "shell/document/named_views.h"
+#include "shell/floating/float_places.h"
 #include "shell/floating/float_window.h"
+#include "shell/palettes/layers_palette.h"
 #include "shell/palettes/tool_selection.h"
 #include "shell/frame/frame_window.h"
 #include "win/gdi.h"
@@ -54,8 +58,8 @@ struct ChildPlan {
     DWORD style;
 };
 
-// The order of creation; the layer box (id 4) is a pop-up box and is made by
-// the pop-up box code when it is there.
+// The order of creation; the layer box (id 4), a pop-up box, is made after
+// the vertical scroll bar.
 constexpr ChildPlan kChildren[] = {
     {kVerticalScrollBarId, "DocumentScrollBar", WS_TABSTOP | SBS_VERT},
     {kInfoBarId, "InfoClass", 0},
@@ -70,6 +74,17 @@ bool ClassRegistered(HINSTANCE instance, const char* name)
 {
     WNDCLASS wc;
     return GetClassInfo(instance, name, &wc) != FALSE;
+}
+
+// The layer box: a pop-up box of the Layers palette, which shows the box's
+// own document's current layer.
+bool CreateLayerBox(HWND window, HINSTANCE instance)
+{
+    if (!ClassRegistered(instance, kPopupBoxClass))
+        return true;
+    SetBuiltinPaletteProc(kLayersPaletteIndex, LayersPaletteProc);
+    RECT none{0, 0, 0, 0};
+    return CreatePopupBox(LayersPaletteProc, &none, nullptr, window, kLayerBoxId, instance) != 0;
 }
 
 void SetActiveDocWindow(HWND window)
@@ -96,6 +111,12 @@ void Activate(HWND hwnd, LPARAM lParam)
         return;
     DragAcceptFiles(hwnd, TRUE);
     RefreshForActiveDocument();
+    // The OLE library works on one client document at a time: this one's.
+    for (int16_t i = 0; i < OpenDocumentCount(); ++i) {
+        const DocumentWindowEntry* entry = GetDocumentWindowEntry(i);
+        if (entry != nullptr && entry->window == hwnd)
+            OleSetClientDoc(static_cast<int32_t>(entry->clientDocument));
+    }
 }
 
 void Deactivate()
@@ -218,6 +239,9 @@ int16_t CreateDocumentChildren(HWND window, HINSTANCE instance)
             state->verticalScrollBar = child;
         else if (plan.id == kHorizontalScrollBarId)
             state->horizontalScrollBar = child;
+        // The layer box comes right after the vertical scroll bar.
+        if (plan.id == kVerticalScrollBarId && !CreateLayerBox(window, instance))
+            return 0;
     }
     return 1;
 }
@@ -262,6 +286,7 @@ void RefreshForActiveDocument()
         RedrawWindow(toolbox, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN);
     RefreshAllPalettes();
     RebuildViewsMenu();
+    RebuildLayerMenus();
 }
 
 HWND NextDocumentWindow(HWND window)

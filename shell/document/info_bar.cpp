@@ -1,5 +1,6 @@
 #include "shell/document/info_bar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "shapes/kinds/line_objects.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
+#include "shell/document/document_scrolling.h"
 #include "shell/document/document_window.h"
 #include "shell/document/drag_readout.h"
 #include "win/gdi.h"
@@ -257,6 +259,28 @@ ATOM RegisterInfoClass(HINSTANCE instance)
     return RegisterClass(&wc);
 }
 
+void ShowInfoBar(HWND documentWindow, int16_t shown)
+{
+    if (!documentWindow)
+        return;
+    HWND bar = GetDlgItem(documentWindow, kInfoBarId);
+    HWND scroll = GetDlgItem(documentWindow, kHorizontalScrollBarId);
+    if (!bar || !scroll)
+        return;
+    RECT client;
+    GetClientRect(documentWindow, &client);
+    // The bottom strip as the window's layout places it.
+    const int v = GetSystemMetrics(SM_CXVSCROLL);
+    const int s = GetSystemMetrics(SM_CYHSCROLL);
+    const int x = client.right - v + 1;
+    const int y = client.bottom - s + 1;
+    const int a = std::min(std::min(0, x) + kLayerBoxWidth, x);
+    const int b = std::min(a + (shown ? kInfoBarWidth : 0), x);
+    MoveWindow(bar, a, y, b - a, s, TRUE);
+    MoveWindow(scroll, b, y, x - b + 1, s, TRUE);
+    UpdateDocumentScrollBars(documentWindow);
+}
+
 HWND GetInfoTextRect(HWND documentWindow, RECT* out)
 {
     if (!out)
@@ -309,7 +333,7 @@ void ShowInfoText(const unsigned char* text, const RECT* area)
     SetTextAlign(dc, TA_CENTER | TA_TOP);
     const char* chars = reinterpret_cast<const char*>(text + 1);
     int x = (area->left + area->right) / 2;
-    ExtTextOut(dc, x, area->top + kTextTop, ETO_OPAQUE | ETO_CLIPPED, area, chars, text[0], nullptr);
+    ExtTextOut(dc, x, kTextTop, ETO_OPAQUE | ETO_CLIPPED, area, chars, text[0], nullptr);
     if (old)
         SelectObject(dc, old);
     ReleaseDC(bar, dc);

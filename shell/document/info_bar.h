@@ -13,13 +13,18 @@
 ATOM RegisterInfoClass(HINSTANCE instance);
 LRESULT INFOWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Gives the document window's bar its width, 155 pixels when shown, else 0,
+// and moves the horizontal scroll bar to start where the bar ends; the flag
+// itself is the caller's.
+void ShowInfoBar(HWND documentWindow, int16_t shown);
+
 // The text area of a document window's bar (0: the active one): its client
 // rectangle inset by 6 pixels across and 3 down. Answers the bar, or 0 with
 // an empty rectangle when there is none or it is too small.
 HWND GetInfoTextRect(HWND documentWindow, RECT* out);
 // Fills the text area with the bar's background.
 void EraseInfoBar(HWND documentWindow);
-// A counted string centred in the area, 2 pixels from its top, in the
+// A counted string centred in the area, 2 pixels from the bar's top, in the
 // palette font on light grey, clipped to the area.
 void ShowInfoText(const unsigned char* text, const RECT* area);
 

@@ -6,11 +6,13 @@
 #include "core/cursors.h"
 #include "core/input_state.h"
 #include "core/tool_messages.h"
+#include "document/document_state.h"
 #include "document/guides.h"
 #include "document/hit_test.h"
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "document/snapping.h"
+#include "document/undo_record.h"
 #include "paint/paint_mode_clicks.h"
 #include "render/draw_hooks.h"
 #include "render/view_mapping.h"
@@ -20,6 +22,9 @@
 #include "shell/document/shape_creation.h"
 #include "shell/document/track_feedback.h"
 #include "shell/palettes/tool_selection.h"
+#include "text/text_layout.h"
+#include "text/text_selection.h"
+#include "win/user_rect.h"
 
 namespace {
 
@@ -210,6 +215,44 @@ void FinishViewMouseDown(int16_t answer)
     SetCurrentTool(kSelectionTool);
 }
 
+namespace {
+
+// With the text tool, a press into the text being edited (its box, with the
+// empty line after a final return, grown by 3 pixels and 2 more below) is a
+// click in the text.
+bool ClickIntoEditedText(POINT point, uint16_t modifiers)
+{
+    if (GetAppGlobalShort(kAppGlobalEditedText) == -1 || GetAppGlobalShort(kVarCurrentTool) != kTextTool)
+        return false;
+    Handle record = TEGlobalRecord();
+    const TextEditRecord* edit = TERecordPtr(record);
+    if (edit == nullptr)
+        return false;
+    RECT whole = edit->destination, fraction = edit->destinationFraction;
+    LongRect box;
+    MakeLongRect(&box, &whole, &fraction);
+    const char* text = static_cast<const char*>(HLock(edit->text));
+    if (text != nullptr && edit->textLength > 0 && edit->lineCount > 0 && text[edit->textLength - 1] == '\r'
+        && GetHandleSize(edit->lineMetrics) >= static_cast<int32_t>(sizeof(LineMetrics)) * edit->lineCount) {
+        const auto* metrics = static_cast<const LineMetrics*>(HLock(edit->lineMetrics));
+        box.bottom += metrics[edit->lineCount - 1].height;
+    }
+    RECT area;
+    LongRectToRect(&box, &area);
+    InflateRect(&area, 3, 3);
+    area.bottom = static_cast<int16_t>(area.bottom + 2);
+    if (!PtInRect(&area, point))
+        return false;
+    DocumentState& doc = TheDocumentState();
+    if (doc.undoKind == kUndoTyping)
+        doc.undoKind = kUndoTextEditing;
+    TEActivate(&record);
+    TEClick(point, Has(modifiers, kClickShift) ? 1 : 0, &record);
+    return true;
+}
+
+} // namespace
+
 void HandleViewMouseDown(POINT point, uint16_t modifiers)
 {
     point = SnapPressToGuides(point);
@@ -228,12 +271,15 @@ void HandleViewMouseDown(POINT point, uint16_t modifiers)
         return;
     }
     SwitchPaintModeAtClick(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
-    // A press into the text being edited goes to the text engine (TEClick)
-    // here once that is wired.
     // The handles and feedback of the press are drawn in one session.
     DrawHookTable* hooks = LiveDrawHooks();
     if (hooks)
         hooks->beginSession();
+    if (ClickIntoEditedText(point, modifiers)) {
+        if (hooks)
+            hooks->endSession();
+        return;
+    }
     int16_t answer = DispatchToTool(tool, point, modifiers);
     if (hooks)
         hooks->endSession();

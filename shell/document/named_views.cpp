@@ -27,6 +27,7 @@
 #include "shell/document/select_list_dialog.h"
 #include "shell/frame/long_menus.h"
 #include "shell/frame/menu_numbers.h"
+#include "shell/palettes/layer_commands.h"
 #include "win/resource.h"
 #include "win/user.h"
 
@@ -252,8 +253,11 @@ void GoToNamedView(int16_t index)
     if (!views || index < 0 || index >= count || !procs)
         return;
     ViewRecord view = views[index];
-    if (!IgnoreLayers())
+    if (!IgnoreLayers()) {
         ApplyLayerVisibilityMask(&view);
+        // The view may have made another layer current.
+        UpdateLayerBox();
+    }
     int16_t state = GetSelectionState();
     SetSelectionState(kSelectionNone);
     SetAppGlobalLong(kVarUnreadLong, 0);

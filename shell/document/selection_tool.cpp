@@ -26,6 +26,8 @@
 #include "render/view_mapping.h"
 #include "render/blend_hooks_drag.h"
 #include "shapes/effects/resize_drag.h"
+#include "shapes/kinds/arc_editing.h"
+#include "shapes/kinds/corner_radius_drag.h"
 #include "shapes/pointedit/point_drag.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
@@ -58,6 +60,7 @@ constexpr int16_t kNoPoint = -32000;
 constexpr uint8_t kHandleDragWhole = 0x40;
 constexpr uint8_t kHandlesDragPoints = 0x08;
 constexpr DWORD kToggleWait = 320;
+constexpr int16_t kPenModeXor = 10;
 constexpr int32_t kToolMsgObjectClick = 153;
 constexpr uint32_t kCap1ObjectClicks = 0x80000000u;
 constexpr uint16_t kObjectSpecsCommand = 3332;
@@ -161,11 +164,15 @@ void DragHandleOf(int16_t object, int16_t code, POINT point)
         BeginHandleUndo(object);
         InstallDragBlendHooks();
         SetAppGlobalByte(kVarConstrainOff, 1);
-        // The corner radius is dragged here (TrackCornerRadius) once built.
+        LongRect frame{};
+        GetObjectLongRect(&frame, object);
+        LivePortProcs()->setPenMode(kPenModeXor);
+        DrawObjectAsOutline(&frame, object);
+        TrackCornerRadius(object, static_cast<int16_t>(point.x), static_cast<int16_t>(point.y));
         RemoveDragBlendHooks();
     } else if (!IsPath(kind) && code == kHandleArcEnd) {
         BeginHandleUndo(object);
-        // The arc angle is dragged here (DragArcAngleHandle) once built.
+        DragArcAngleHandle(object);
     } else if (!IsPath(kind) && code > kHandleArcEnd) {
         BeginHandleUndo(object);
         SendToolObjectMessage57(object, code);
@@ -406,9 +413,9 @@ void DoubleClickSelection(POINT point, uint16_t modifiers)
         } else if (action == kActionEdit) {
             bool specs = (kind >= kKindLine && kind <= kKindArc) || kind == kKindContainer
                          || kind == kKindPicture || kind == kKindMetafile;
-            // A paint object enters paint editing here (EnterPaintEditing)
-            // once it is built.
-            if (specs && !attachedText)
+            if (kind == kKindPaint)
+                EnterPaintEditing();
+            else if (specs && !attachedText)
                 ObjectSpecsCommand();
             else if (IsPath(kind) || kind == kKindExternal)
                 ReshapeCommand(0);

@@ -21,7 +21,11 @@
 #include "document/selection_lock.h"
 #include "document/undo_record.h"
 #include "paint/paint_mode.h"
+#include "paint/paint_mode_commands.h"
 #include "paint/paint_mode_objects.h"
+#include "paint/paint_drawing.h"
+#include "paint/paint_queries.h"
+#include "paint/paint_tools.h"
 #include "render/document_draw.h"
 #include "render/draw_hooks.h"
 #include "render/port_procs.h"
@@ -263,7 +267,7 @@ int16_t TextToolClick(POINT point, uint16_t modifiers)
     int16_t object = ObjectAtLayerPosition(layer, FindObjectAtPointInLayers(x, y, &layer));
     int16_t text = object;
     bool attached = false;
-    if (object > 1 && EditAttachedText(object, 0)) {
+    if (object > 1 && EditAttachedText(object, 1)) {
         text = GetObjectRecord(object)->linked;
         attached = true;
     }
@@ -299,6 +303,21 @@ int16_t TextToolClick(POINT point, uint16_t modifiers)
     return 1;
 }
 
+// The shape just dragged out, drawn into the edited image by the paint
+// port; the shape itself goes, its pixels stay.
+void DrawShapeIntoPaint(int16_t object)
+{
+    DropPaintSelection();
+    const ObjectRecord* record = GetObjectRecord(object);
+    if (record->nextAttached > 1 || record->kind == kKindContainer || record->toolCode == kMacroTool)
+        AddObjectColorsToPaintMap(object);
+    BeginPaintDrawing();
+    ThePaintToolProcTable()->drawObject(object);
+    EndPaintDrawing();
+    DisposeObject(object);
+    RefreshPaintView();
+}
+
 int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
 {
     int16_t tool = GetAppGlobalShort(kVarCurrentTool);
@@ -314,9 +333,11 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         LeavePaintMode();
         DeselectAll();
     }
-    // Shapes are drawn into the edited paint image here (undo kind 1 begun
-    // first) once shape drawing into paint exists.
-    if (InPaintMode())
+    const bool painting = InPaintMode();
+    // Text typed into a painting is not drawn into it yet.
+    if (painting && tool == kTextTool)
+        return 0;
+    if (painting && BeginUndo(kUndoPaint) != 0)
         return 0;
     SetAppGlobalByte(kVarMoving, 1);
     if (tool == kTextTool && TextToolClick(point, modifiers))
@@ -350,6 +371,13 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
     hooks->beginSession();
     procs->resetState();
     procs->setPenMode(kNotXorMode);
+    if (painting) {
+        // The paint port starts from the same pen.
+        BeginPaintDrawing();
+        procs->resetState();
+        procs->setPenMode(kNotXorMode);
+        EndPaintDrawing();
+    }
     if (mode == 0) {
         SetPenFromObject(object, 1);
     } else if (PrepareModeRectObject(object)) {
@@ -387,6 +415,8 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
             BeginNewTextAt(static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), object);
         else
             DisposeFailedObject(object);
+        if (painting)
+            RefreshPaintView();
         gArcCreation = false;
         return 0;
     }
@@ -396,6 +426,11 @@ int16_t CreateShapeByDragging(POINT point, uint16_t modifiers)
         return 0;
     }
     bool text = GetObjectRecord(object)->kind == kKindText;
+    if (painting && !text) {
+        DrawShapeIntoPaint(object);
+        gArcCreation = false;
+        return 0;
+    }
     if (!text) {
         DrawObjectOnPages(object);
         SetAppGlobalShort(kVarRedrawFlags, static_cast<int16_t>(GetAppGlobalShort(kVarRedrawFlags) | 1));

@@ -8,6 +8,9 @@
 #include "document/object_table.h"
 #include "document/selection.h"
 #include "document/undo_record.h"
+#include "paint/float_selection.h"
+#include "paint/paint_effects.h"
+#include "paint/paint_mode_commands.h"
 #include "document/selection_nudge.h"
 #include "render/zoom_refresh.h"
 #include "shapes/pointedit/point_edit_list.h"
@@ -19,6 +22,7 @@
 #include "text/text_layout.h"
 #include "text/text_selection.h"
 #include "text/text_typing.h"
+#include "win/user_rect.h"
 
 namespace {
 
@@ -133,9 +137,23 @@ void ReturnToSelectionTool()
 void LeaveEditingMode()
 {
     if (GetAppGlobalShort(kVarMode) == kModePaintEditing) {
-        // Dropping a floating paint selection belongs to paint editing.
-        if (GetAppGlobalShort(kVarTextEdited) != -1 && GetAppGlobalShort(kVarCurrentTool) == kTextToolNumber)
+        if (GetAppGlobalShort(kVarTextEdited) != -1 && GetAppGlobalShort(kVarCurrentTool) == kTextToolNumber) {
             EndTextEdit();
+            return;
+        }
+        // One Esc puts floating pixels down (or ends a running effect on
+        // them); the next one leaves the painting through the arrow tool.
+        FloatingSelection* selection = FloatingPaintSelection();
+        if (selection != nullptr && !IsRectEmpty(&selection->pixelBounds)) {
+            if (TheDocumentState().var333 > 0) {
+                DisposeSelectionEffect();
+            } else {
+                BeginUndo(kUndoPaint);
+                DropPaintSelection();
+            }
+            return;
+        }
+        ReturnToSelectionTool();
         return;
     }
     if (GetAppGlobalShort(kVarSelectionState) == kSelectionReshape)

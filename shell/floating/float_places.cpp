@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/app_globals.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
 #include "core/record_store.h"
@@ -17,6 +18,9 @@
 namespace {
 
 constexpr int32_t kToolMsgReopenPalette = 182;
+constexpr int32_t kLayersPaletteId = 268;
+constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int kLayerBoxId = 4;
 
 WNDPROC gBuiltin[kBuiltinPaletteCount] = {};
 
@@ -40,9 +44,15 @@ void ReopenSavedPalette(const FloatPlaceRecord& place)
     }
     if (place.paletteId < kPaletteIdFirstBuiltin)
         return;
-    // (A palette that belongs to a pop-up box of the toolbox or to the layer
-    // box is torn off its box here, with TearOffPopupBoxAt, once those boxes
-    // are built.)
+    // The Layers palette belongs to the active document's layer box.
+    // (A palette of a toolbox box is torn off its box here too once the
+    // boxes name their palettes.)
+    if (place.paletteId == kLayersPaletteId) {
+        HWND document = static_cast<HWND>(GetAppGlobalShort(kVarActiveDocWindow));
+        if (HWND box = document != 0 ? GetDlgItem(document, kLayerBoxId) : 0)
+            TearOffPopupBoxAt(box, &rect);
+        return;
+    }
     CreateFloatPaletteAt(BuiltinPaletteProc(static_cast<int16_t>(place.paletteId - kPaletteIdFirstBuiltin)), &rect);
 }
 

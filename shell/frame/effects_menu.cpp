@@ -28,7 +28,12 @@
 #include "shapes/effects/flip.h"
 #include "shapes/effects/rotate90.h"
 #include "shapes/effects/rotation.h"
+#include "shapes/effects/rotation_state.h"
+#include "shapes/geometry/area_length.h"
+#include "shapes/pointedit/point_edit_list.h"
+#include "shapes/pointedit/point_edit_mode.h"
 #include "shell/frame/menu_numbers.h"
+#include "shell/palettes/tool_selection.h"
 #include "text/text_edit.h"
 #include "win/user_rect.h"
 
@@ -40,14 +45,18 @@ constexpr uint16_t kCopyModifiers = 0x818;
 constexpr int16_t kUndoNewObjects = 5;
 constexpr int16_t kUndoTransform = 12;
 constexpr uint16_t kOtherItem = 7;
+constexpr int16_t kSelectionToolNumber = 1;
 
 bool MemoryAvailable()
 {
     SetAppGlobalLong(kVarUndoTime, 0);
     if (CheckFreeMemory() == 0)
         return true;
-    if (AskContinueWithoutUndo() == 0)
+    // Only a pending undo can be given up for the memory it holds.
+    DocumentState& doc = TheDocumentState();
+    if (doc.undoKind == kUndoNone || AskContinueWithoutUndo() == 0)
         return false;
+    doc.undoRefusedKind = doc.undoKind;
     ClearUndo();
     return CheckFreeMemory() == 0;
 }
@@ -102,6 +111,8 @@ int16_t RotateOneObject(int16_t object, int16_t angle)
 int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
 {
     SetWideOpenClip();
+    if (TheDocumentState().mode == kDrawingMode)
+        SetCurrentTool(kSelectionToolNumber);
     // In paint editing the floating selection takes the effect through a
     // temporary effect object.
     if (IsPaintMapOpen() != 0) {
@@ -110,9 +121,11 @@ int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
             return 0;
         BeginUndo(kUndoPaint);
         SetCurrentEffectKind(kind);
-        if (BeginPaintSelectionEffect(0, 0) < 0)
-            DropPaintSelection();
-        else
+        if (BeginPaintSelectionEffect(0, 0) < 0) {
+            // The selection stays as it was, drawn again in place.
+            RECT area = selection->pixelBounds;
+            DrawEditedMapArea(&area);
+        } else
             DrawEffectHandles(TheDocumentState().var333);
         return 0;
     }
@@ -135,6 +148,8 @@ int16_t BeginInteractiveEffect(int16_t kind, const EventRecord* state)
     } else {
         BeginUndo(kUndoTransform);
     }
+    if ((GetObjectRecord(object)->flags & kObjectPointEdit) && FindPointEditIndex(object) < 0)
+        LeavePointEdit(object);
     DisposeEffectFrame();
     SetCurrentEffectKind(kind);
     SetSelectionState(kSelectionStateEffect);
@@ -179,9 +194,53 @@ void DoEffectsCommand(int16_t item, const EventRecord* state)
     }
 }
 
+namespace {
+
+// The floating paint selection turned by the angle through its effect
+// object; the mask follows the turned rectangle. False when it failed.
+bool RotateFloatingSelection(int16_t angle)
+{
+    DocumentState& doc = TheDocumentState();
+    const bool running = doc.var333 > 0;
+    if (!running)
+        BeginUndo(kUndoPaint);
+    if (!running)
+        SetCurrentEffectKind(kEffectFreeRotate);
+    BeginPaintSelectionEffect(-1, -1);
+    const int16_t effect = doc.var333;
+    bool rotated = false;
+    if (effect > 0) {
+        LongRect frame = RotationFrame();
+        if (RotateObjectBy(effect, angle, running ? &frame : nullptr) >= 0) {
+            const ObjectRecord* r = GetObjectRecord(effect);
+            int16_t unturned = r->linked > kSelectionObject && IsObjectIdInUse(r->linked) ? r->linked : effect;
+            LongRect box;
+            GetObjectLongRect(&box, unturned);
+            Handle outline = RectToPointBlock(&box);
+            if (outline != 0) {
+                RotatePointsByCurrentAngle(outline);
+                if (doc.effectState != 0)
+                    DisposeHandle(doc.effectState);
+                doc.effectState = outline;
+            }
+            rotated = EndPaintSelectionEffect() == 0;
+        }
+    }
+    RefreshPaintView();
+    if (!running)
+        DisposeSelectionEffect();
+    else if (doc.var333 > 0)
+        DrawEffectHandles(doc.var333);
+    return rotated;
+}
+
+} // namespace
+
 void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
 {
-    if (CountSelected() == 0 || CheckCanRotate(kSelectionObject) != 0)
+    FloatingSelection* floating = IsPaintMapOpen() != 0 ? FloatingPaintSelection() : nullptr;
+    const bool painting = floating != nullptr && !IsRectEmpty(&floating->pixelBounds);
+    if (!painting && (CountSelected() == 0 || CheckCanRotate(kSelectionObject) != 0))
         return;
     SetAppGlobalLong(kVarUndoTime, 0);
     if (CheckFreeMemory() != 0)
@@ -194,6 +253,11 @@ void DoRotateCommand(int16_t item, int16_t direction, const EventRecord* state)
     if (angle == 0)
         return;
     NotifyAttachedToolObjects(kSelectionObject);
+    if (painting) {
+        if (!RotateFloatingSelection(angle))
+            AlertByNumber(53, -108, -208001);
+        return;
+    }
     if (CheckObjectLocked(GetSelectedObject(0)) == kLockRefused)
         return;
     const bool copy = state && (state->modifiers & kCopyModifiers) != 0;

@@ -22,6 +22,7 @@
 #include "shell/frame/menu_numbers.h"
 #include "shell/frame/menu_state.h"
 #include "shell/palettes/toolbox.h"
+#include "text/japanese.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_selection.h"
@@ -141,6 +142,7 @@ void OnSize(LPARAM lParam)
 void OnActivateApp(HWND hwnd, BOOL active)
 {
     if (active) {
+        ResetImeCaretCache();
         HWND popup = GetLastActivePopup(hwnd);
         SendMessage(popup != 0 ? popup : hwnd, WM_NCACTIVATE, TRUE, 0);
         return;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
+#include "document/document_state.h"
 #include "document/duplicate.h"
 #include "document/groups.h"
 #include "document/object_helpers.h"
@@ -15,6 +17,7 @@
 #include "render/outline_view.h"
 #include "render/zoom_refresh.h"
 #include "shell/document/document_window.h"
+#include "shell/document/info_bar.h"
 #include "shell/document/named_views.h"
 #include "shell/document/rulers.h"
 #include "shell/editing/clear_command.h"
@@ -28,6 +31,7 @@
 #include "document/place_command.h"
 #include "document/save_layer_as.h"
 #include "print/print_job.h"
+#include "print/print_layers.h"
 #include "print/printer_setup.h"
 #include "shell/app/about_panel.h"
 #include "shell/app/help.h"
@@ -35,9 +39,19 @@
 #include "shell/frame/again_command.h"
 #include "shell/frame/clipboard_commands.h"
 #include "shell/frame/clipboard_viewer.h"
+#include "shell/frame/convert_to_command.h"
+#include "shell/frame/window_palettes.h"
+#include "shell/document/actual_size_view.h"
+#include "shell/document/selection_tool.h"
+#include "shell/palettes/tool_palettes.h"
+#include "shell/palettes/tool_selection.h"
+#include "document/guides_draw.h"
+#include "render/document_draw.h"
 #include "shell/frame/effects_menu.h"
+#include "shell/frame/image_effects_menu.h"
 #include "shapes/kinds/composite_paths.h"
 #include "shell/frame/frame_window.h"
+#include "shell/frame/layer_menu_commands.h"
 #include "shell/frame/long_menus.h"
 #include "core/tool_menus.h"
 #include "shell/frame/menu_numbers.h"
@@ -88,17 +102,23 @@ constexpr CommandEntry kCommandHandlers[] = {
     {kMenuKerning, DoKerningCommand},
     {kMenuObject, DoObjectCommand},
     {kMenuArrange, DoArrangeCommand},
+    {kMenuSendToLayer, DoSendToLayerCommand},
+    {kMenuCopyToLayer, DoCopyToLayerCommand},
     {kMenuCurves, DoCurvesCommand},
+    {kMenuConvertTo, DoConvertToCommand},
     {kMenuLayout, DoLayoutCommand},
     {kMenuShowHide, DoShowHideCommand},
     {kMenuDisplay, DoDisplayCommand},
     {kMenuViews, DoViewsCommand},
+    {kMenuLayers, DoLayersCommand},
     {kMenuWindow, DoWindowCommand},
     {kMenuHelp, DoHelpCommand},
     {kMenuEffects, DoEffectsCommand},
     {kMenuRotateRight, DoRotateRightCommand},
     {kMenuRotateLeft, DoRotateLeftCommand},
     {kMenuSpecialEffects, DoSpecialEffectsCommand},
+    {kMenuImageEffects, DoImageEffectsCommand},
+    {kMenuLasso, DoLassoCommand},
 };
 
 CommandHandler FindCommandHandler(int16_t menu)
@@ -136,6 +156,18 @@ void ToggleSnapToGrid()
     AccessAppGlobal(kVarGridStep, &spacing, kAppGlobalSet);
     if (GetAppGlobalShort(kVarGridSubdivisions) == 0)
         SetAppGlobalShort(kVarGridSubdivisions, 3);
+}
+
+// Guides on are drawn over the drawing; off, the drawing is drawn again
+// without them.
+void ToggleGuidesShown()
+{
+    DocumentState& document = TheDocumentState();
+    document.guidesOn = document.guidesOn != 0 ? 0 : 1;
+    if (document.guidesOn != 0)
+        DrawGuides();
+    else
+        RedrawPendingArea();
 }
 
 // The text up to its tab: an item keeps its accelerator text when a variant
@@ -277,8 +309,7 @@ void DoPrintSpecialCommand(int16_t item, const EventRecord*)
 {
     switch (MenuCommandId(kMenuPrintSpecial, item)) {
     case 513:
-        // Print Special > Layer (PrintSelectedLayers) comes with the
-        // list-selection dialog it chooses the layers in.
+        PrintSelectedLayers();
         break;
     case 514:
         PrintSelectionCommand();
@@ -379,9 +410,14 @@ void DoObjectCommand(int16_t item, const EventRecord* state)
     case 3342:
         LockSelection(0);
         break;
+    case 3345:
+        ReshapeCommand(1);
+        break;
+    case 3582:
+        RunToolMenuCommand(FourCharCodeOf("WARP"));
+        break;
     default:
-        // Edit Curve comes with its command; Align, Object Specs and Scale
-        // belong to tools.
+        // Align, Object Specs and Scale belong to tools.
         break;
     }
 }
@@ -436,11 +472,25 @@ void DoCurvesCommand(int16_t item, const EventRecord* state)
 void DoLayoutCommand(int16_t item, const EventRecord* state)
 {
     (void)state;
-    uint16_t command = MenuCommandId(kMenuLayout, item);
-    if (command == 4623)
+    switch (MenuCommandId(kMenuLayout, item)) {
+    case 4623:
         ToggleSnapToGrid();
-    else if (command == 4613)
+        break;
+    case 4613:
         NewViewCommand();
+        break;
+    case 4621:
+        ToggleGuidesShown();
+        break;
+    case 4861:
+        RunToolMenuCommand(FourCharCodeOf("DSzM"));
+        break;
+    case 4862:
+        RunToolMenuCommand(FourCharCodeOf("Peep"));
+        break;
+    default:
+        break;
+    }
 }
 
 void DoShowHideCommand(int16_t item, const EventRecord* state)
@@ -467,6 +517,13 @@ void DoShowHideCommand(int16_t item, const EventRecord* state)
     ToggleByte(variable);
     if (variable == kVarRulersShown)
         ShowRulers(GetActiveDocWindow(), GetAppGlobalByte(kVarRulersShown));
+    if (variable == kVarInfoBar) {
+        // The window's own state is what its layout reads on every resize.
+        HWND window = GetActiveDocWindow();
+        if (window)
+            GetDocumentStatePtr(window, 1)->displayFlag238 = GetAppGlobalByte(kVarInfoBar);
+        ShowInfoBar(window, GetAppGlobalByte(kVarInfoBar));
+    }
     // The grid and the page breaks are drawn in the view.
     if (variable == kVarGridShown || variable == kVarPageBreaks)
         InvalidateActiveView();
@@ -543,8 +600,23 @@ void DoWindowCommand(int16_t item, const EventRecord* state)
     case 7683:
         SendMessage(client, WM_MDIICONARRANGE, 0, 0);
         break;
+    case 7684:
+        if (ActualSizeViewWindow() != 0)
+            HideActualSizeView(0);
+        else
+            ShowActualSizeView(0);
+        break;
     case 7685:
         ToggleClipboardViewer();
+        break;
+    case 7686:
+        ToggleToolPaletteWindow(kGroupPaint);
+        break;
+    case 7687:
+        ToggleToolPaletteWindow(kGroupObject);
+        break;
+    case 7688:
+        ToggleToolPaletteWindow(kGroupEffect);
         break;
     default:
         break;

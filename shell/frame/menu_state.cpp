@@ -1,5 +1,10 @@
 #include "shell/frame/clipboard_viewer.h"
 #include "shell/frame/menu_state.h"
+#include "shell/frame/window_palettes.h"
+#include "shell/document/actual_size_view.h"
+#include "shell/editing/lock_command.h"
+#include "shell/palettes/tool_palettes.h"
+#include "shapes/geometry/object_point_lists.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +14,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
@@ -20,6 +26,7 @@
 #include "shell/app/interface_drawing.h"
 #include "shapes/pointedit/point_commands.h"
 #include "document/object_attributes.h"
+#include "text/font_menu.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_record.h"
@@ -294,6 +301,12 @@ void UpdateRangeMenu(HMENU popup, int last)
         EnableItemRange(popup, 1, last);
 }
 
+void UpdateFontMenuState(HMENU popup, const EventRecord*)
+{
+    if (HaveDocuments())
+        UpdateFontMenu(popup);
+}
+
 void UpdateSizeMenu(HMENU popup, const EventRecord*)
 {
     UpdateRangeMenu(popup, 14);
@@ -351,6 +364,9 @@ void UpdateShowHideMenu(HMENU popup, const EventRecord*)
     if (!HaveDocuments())
         return;
     EnableItemRange(popup, 1, 5);
+    // Size shows the floating size readout beside the pointer, which this
+    // program does not draw yet: the item stays grey until it does.
+    EnableItem(popup, 4866, false);
     CheckPosition(popup, 1, GetAppGlobalByte(kVarInfoBar) != 0);
     CheckPosition(popup, 3, GetAppGlobalByte(kVarGridShown) != 0);
     CheckPosition(popup, 4, GetAppGlobalByte(kVarPageBreaks) != 0);
@@ -406,6 +422,19 @@ void UpdateLayersMenu(HMENU popup, const EventRecord*)
     EnableItem(popup, 5637, visible > 1);
 }
 
+// Send To Layer and Copy To Layer: every layer but the current one, which
+// is a target too while the selection spans layers.
+void UpdateLayerTargetMenu(HMENU popup, const EventRecord*)
+{
+    if (!HaveDocuments())
+        return;
+    EnableAllItems(popup);
+    int16_t count = GetAppGlobalShort(kVarLayerCount);
+    int16_t current = GetAppGlobalShort(kVarCurrentLayer);
+    if (!MultiLayerSelection())
+        EnablePosition(popup, count - current, false);
+}
+
 void UpdateRotateMenu(HMENU popup, const EventRecord*)
 {
     if (HaveDocuments() && (SelectedObjectCount() > 0 || PaintSelectionShown()))
@@ -448,7 +477,16 @@ void UpdateImageEffectsMenu(HMENU popup, const EventRecord*)
 
 void UpdateLassoMenu(HMENU popup, const EventRecord*)
 {
-    if (!HaveDocuments() || SelectionState() != kSelectionObjects || SelectedObjectCount() != 2)
+    if (!HaveDocuments())
+        return;
+    // A running effect on the selection does not grey them: the command
+    // ends the effect first.
+    if (PaintEditing() && GetAppGlobalShort(kVarPaintSelection) != 0) {
+        for (UINT id : {7425u, 7426u, 7428u, 7429u, 7430u})
+            EnableItem(popup, id, true);
+        return;
+    }
+    if (SelectionState() != kSelectionObjects || SelectedObjectCount() != 2)
         return;
     bool paint = GetObjectKind(GetChildObject(kSelectionContainer, 0)) == kKindPaint ||
                  GetObjectKind(GetChildObject(kSelectionContainer, 1)) == kKindPaint;
@@ -550,6 +588,31 @@ void UpdateCurvesMenu(HMENU popup, const EventRecord*)
                                              GetChildObject(kSelectionContainer, 1)) != 0);
 }
 
+// Convert To: what every selected object can become.
+void UpdateConvertToMenu(HMENU popup, const EventRecord*)
+{
+    int16_t selected = SelectedObjectCount();
+    if (!HaveDocuments() || SelectionState() != kSelectionObjects || selected == 0)
+        return;
+    bool bezier = true, polygon = true, group = true;
+    for (int16_t i = 0; i < selected; ++i) {
+        int16_t object = GetChildObject(kSelectionContainer, i);
+        if (IsLockedOrGuide(object)) {
+            bezier = polygon = group = false;
+            break;
+        }
+        if (!IsConvertibleToolObject(object))
+            group = false;
+        if (!CanConvertToBezier(object))
+            bezier = polygon = false;
+        if (!CanConvertToPolygon(object))
+            polygon = false;
+    }
+    EnableItem(popup, 9473, bezier);
+    EnableItem(popup, 9474, polygon);
+    EnableItem(popup, 9476, group);
+}
+
 struct DocumentWindowCounts {
     int windows = 0;
     int minimised = 0;
@@ -578,6 +641,16 @@ void UpdateWindowMenu(HMENU popup, const EventRecord*)
     EnableItem(popup, 7681, !allMinimised);
     EnableItem(popup, 7682, !allMinimised);
     EnableItem(popup, 7683, counts.minimised > 0);
+    if (GetMenuState(popup, kActualSizeViewCommand, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+        EnableItem(popup, kActualSizeViewCommand, true);
+        CheckItem(popup, kActualSizeViewCommand, ActualSizeViewWindow() != 0);
+    }
+    static constexpr uint16_t kGroups[] = {kGroupPaint, kGroupObject, kGroupEffect};
+    for (int i = 0; i < 3; ++i) {
+        UINT id = static_cast<UINT>(7686 + i);
+        EnableItem(popup, id, ToolGroupHasTools(kGroups[i]) != 0);
+        CheckItem(popup, id, ToolPaletteContent(kGroups[i]) != 0);
+    }
     // The document entries the MDI client lists below the items.
     int count = GetMenuItemCount(popup);
     for (int position = 1; position <= count; ++position) {
@@ -600,6 +673,7 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuEditSpecial, UpdateEditSpecialMenu},
     {kMenuManagers, UpdateManagersMenu},
     {kMenuText, UpdateTextMenu},
+    {kMenuFont, UpdateFontMenuState},
     {kMenuSize, UpdateSizeMenu},
     {kMenuStyle, UpdateStyleMenu},
     {kMenuJustification, UpdateJustificationMenu},
@@ -608,11 +682,14 @@ constexpr HandlerEntry kHandlers[] = {
     {kMenuObject, UpdateObjectMenu},
     {kMenuArrange, UpdateArrangeMenu},
     {kMenuCurves, UpdateCurvesMenu},
+    {kMenuConvertTo, UpdateConvertToMenu},
     {kMenuLayout, UpdateLayoutMenu},
     {kMenuShowHide, UpdateShowHideMenu},
     {kMenuDisplay, UpdateDisplayMenu},
     {kMenuViews, UpdateViewsMenu},
     {kMenuLayers, UpdateLayersMenu},
+    {kMenuSendToLayer, UpdateLayerTargetMenu},
+    {kMenuCopyToLayer, UpdateLayerTargetMenu},
     {kMenuEffects, UpdateEffectsMenu},
     {kMenuRotateRight, UpdateRotateMenu},
     {kMenuRotateLeft, UpdateRotateMenu},

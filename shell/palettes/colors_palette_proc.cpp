@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "document/document_state.h"
 #include "document/selection.h"
+#include "paint/paint_mode.h"
+#include "paint/paint_object_kind.h"
 #include "document/undo_record.h"
 #include "render/color_brush.h"
 #include "render/interface_services_system.h"
@@ -127,6 +130,7 @@ namespace {
 
 constexpr int32_t kVarAttributeColor = 155;
 constexpr int32_t kVarCurrentColorPair = 160;
+constexpr int16_t kArrowTool = 1;
 constexpr uint16_t kPlainColorFlags = 0x8000;
 
 // The edited text's selection takes a plain colour (edit command 8).
@@ -193,13 +197,22 @@ void SetColorPopupValue(HWND box, int16_t, const ColorStruct* color)
     }
     bool fore = IsForegroundBox(box);
     bool editing = fore && EditingText();
-    if (AnyObjectSelected() || editing) {
+    // A lone paint object chosen with a tool other than the arrow is about
+    // to be painted: the colour is the painting colour, not the object's.
+    DocumentState& doc = TheDocumentState();
+    const int16_t mode = doc.mode;
+    const bool selected = AnyObjectSelected();
+    if (mode != kPaintEditingMode && selected && CountSelected() == 1 && IsPaintObject(GetSelectedObject(0)) != 0
+        && doc.toolNumber != kArrowTool)
+        doc.mode = kPaintEditingMode;
+    if ((selected && doc.mode != kPaintEditingMode) || editing) {
         ApplyColorToSelection(fore, editing, color);
-        return;
+    } else {
+        SetCurrentColorSpec(fore ? 1 : 0, color);
+        if (box != 0)
+            InvalidateRect(box, nullptr, FALSE);
     }
-    SetCurrentColorSpec(fore ? 1 : 0, color);
-    if (box != 0)
-        InvalidateRect(box, nullptr, FALSE);
+    doc.mode = mode;
 }
 
 LRESULT ColorsPaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

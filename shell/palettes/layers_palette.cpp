@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/memory.h"
 #include "document/layer_lists.h"
@@ -30,10 +32,29 @@ void LayerName(const LayerRecord* table, int16_t layer, char* out)
     out[length] = '\0';
 }
 
-// The 1-based position of a menu's first layer item: its item number.
+// The 1-based position of a menu's first layer item: the Layers menu lists
+// its commands and a separator before the layers.
+constexpr int16_t kLayersMenuFirstPosition = 7;
+
 int16_t FirstLayerPosition(UINT firstCommand)
 {
-    return static_cast<int16_t>(firstCommand & 0xFF);
+    return firstCommand == kFirstLayersMenuCommand ? kLayersMenuFirstPosition : int16_t{1};
+}
+
+// True when the menu's items from `first` on are exactly these, with their
+// commands in order.
+bool ListsTheseItems(HMENU menu, int16_t first, UINT firstCommand, const std::vector<std::string>& texts)
+{
+    if (GetMenuItemCount(menu) - (first - 1) != static_cast<int>(texts.size()))
+        return false;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        int position = first - 1 + static_cast<int>(k);
+        char text[kItemTextLength] = {};
+        GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        if (GetMenuItemID(menu, position) != firstCommand + k || texts[k] != text)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -43,19 +64,16 @@ void FillLayerMenu(HMENU menu, UINT firstCommand)
     if (menu == 0)
         return;
     int16_t first = FirstLayerPosition(firstCommand);
-    while (GetMenuItemCount(menu) >= first)
-        if (!DeleteMenu(menu, first - 1, MF_BYPOSITION))
-            break;
-    RemoveMenuRecord(menu, 0);
     Handle tableHandle = LayerTableHandle();
     int16_t count = LayerCount();
     const LayerRecord* table = tableHandle != 0 ? static_cast<const LayerRecord*>(HLock(tableHandle)) : nullptr;
     // A table shorter than the count it claims names no layers.
     if (table == nullptr || count <= 0 || GetHandleSize(tableHandle) < count * static_cast<int32_t>(sizeof(LayerRecord)))
-        return;
+        count = 0;
+    std::vector<std::string> texts;
     char shortcut[24] = {};
     bool layersMenu = firstCommand == kFirstLayersMenuCommand;
-    if (layersMenu)
+    if (layersMenu && count > 0)
         LoadProgramString(kShortcutString, shortcut, sizeof shortcut);
     for (int16_t k = 0; k < count; ++k) {
         int16_t layer = LayerOfMenuItem(count, k);
@@ -65,8 +83,19 @@ void FillLayerMenu(HMENU menu, UINT firstCommand)
             size_t used = std::strlen(text);
             std::snprintf(text + used, sizeof text - used, "%s%d", shortcut, (layer + 1) % 10);
         }
-        InsertMenuItemAt(menu, MF_STRING, firstCommand + static_cast<UINT>(k), text, static_cast<int16_t>(first + k));
+        texts.emplace_back(text);
     }
+    // A menu that already lists these layers is left as it is: activating a
+    // window rebuilds the menus, and most often nothing changed.
+    if (ListsTheseItems(menu, first, firstCommand, texts))
+        return;
+    while (GetMenuItemCount(menu) >= first)
+        if (!DeleteMenu(menu, first - 1, MF_BYPOSITION))
+            break;
+    RemoveMenuRecord(menu, 0);
+    for (int16_t k = 0; k < static_cast<int16_t>(texts.size()); ++k)
+        InsertMenuItemAt(menu, MF_STRING, firstCommand + static_cast<UINT>(k), texts[static_cast<size_t>(k)].c_str(),
+                         static_cast<int16_t>(first + k));
 }
 
 void RebuildLayerMenus()

@@ -9,7 +9,10 @@
 #include "document/selection_handles.h"
 #include "paint/paint_mode.h"
 #include "paint/paint_mode_commands.h"
+#include "paint/brush_shapes_palettes.h"
 #include "paint/paint_queries.h"
+#include "document/layer_lists.h"
+#include "document/object_bookkeeping.h"
 #include "shell/floating/float_window.h"
 #include "shell/floating/palette_frame.h"
 #include "shell/floating/default_palette_proc.h"
@@ -26,6 +29,7 @@
 #include "document/object_fields.h"
 #include "document/object_helpers.h"
 #include "document/object_table.h"
+#include "shapes/kinds/arc_editing.h"
 #include "shapes/pointedit/point_edit_list.h"
 #include "shapes/pointedit/point_edit_mode.h"
 #include "shell/app/interface_drawing.h"
@@ -54,6 +58,9 @@ constexpr int16_t kTextAttributesDialog = 101;
 constexpr int kToolboxMenus = 2;
 constexpr int kFreehandMenu = 1;
 constexpr int kPointsMenu = 2;
+constexpr int kPaintFormatMenu = 0;
+constexpr UINT kPaintDepthCommand = 8449;
+constexpr UINT kPaintResolutionCommand = 8453;
 // Palettes of tool buttons: grid lines, inverted marks, tool-button behaviour.
 constexpr int16_t kToolPaletteFlags = 0x62;
 
@@ -198,6 +205,7 @@ constexpr uint16_t kFirstButtonId = 0x0800;
 constexpr uint16_t kLastMarkedButtonId = 0x37FF;
 constexpr uint16_t kHeldModifiers = 0x0B3E;
 constexpr uint16_t kCtrlOrMiddle = 0x0818;
+constexpr uint16_t kCtrlModifier = 0x0008;
 constexpr uint16_t kShiftOrSecondary = 0x0206;
 constexpr int32_t kToolMsgPress = 101;
 constexpr int32_t kToolMsgAlignClick = 62;
@@ -478,8 +486,8 @@ int32_t ToolboxButton(UINT message, uint16_t id, const EventRecord& event, Palet
         break;
     case 7:
         MakeBuiltinCurrent(id, 7);
-        // (With Ctrl the user turns a selected oval into an arc here,
-        // TrackOvalToArc, once arc editing is built.)
+        if (event.modifiers & kCtrlModifier)
+            TrackOvalToArc();
         break;
     case 10:
         if (doc.freehandResult < 1 || doc.freehandResult > 3)
@@ -543,6 +551,44 @@ int32_t ModuleButton(UINT message, uint16_t id, PaletteTrackRecord* track)
     return CommitModuleToolButton(id);
 }
 
+// The depth (high nibble, codes 1-4: 1, 4, 8, 24 bits) and resolution (low
+// nibble, codes 1-4: 72, 144, 300, 600 per inch) of new paint objects, from
+// the menu's commands 8449-8452 and 8453-8456; the other nibble stays.
+void ChoosePaintFormat(UINT command)
+{
+    DocumentState& doc = TheDocumentState();
+    uint8_t format = doc.paintObjectFormat;
+    if (command >= kPaintDepthCommand && command < kPaintDepthCommand + 4)
+        format = static_cast<uint8_t>((format & 0x0F) | (command - kPaintDepthCommand + 1) << 4);
+    else if (command >= kPaintResolutionCommand && command < kPaintResolutionCommand + 4)
+        format = static_cast<uint8_t>((format & 0xF0) | (command - kPaintResolutionCommand + 1));
+    else
+        return;
+    doc.paintObjectFormat = format;
+    if (LayerRecord* layer = GetLayerRecord(CurrentLayer()))
+        layer->paintSettings = format;
+}
+
+// The paint object button's press: the depth and resolution menu, the
+// present choice checked (a code of 0 shows the first item of its column).
+void PressPaintFormatButton(const EventRecord& event, PaletteTrackRecord* track)
+{
+    HMENU menus = LoadMenu(ProgramResourceInstance(), MAKEINTRESOURCE(kToolboxMenus));
+    if (menus == 0)
+        return;
+    HMENU menu = GetSubMenu(menus, kPaintFormatMenu);
+    uint8_t format = TheDocumentState().paintObjectFormat;
+    int depth = format >> 4;
+    int resolution = format & 0x0F;
+    CheckMenuItem(menu, static_cast<UINT>(kPaintDepthCommand + (depth != 0 ? depth - 1 : 0)), MF_CHECKED);
+    CheckMenuItem(menu, static_cast<UINT>(kPaintResolutionCommand + (resolution != 0 ? resolution - 1 : 0)),
+                  MF_CHECKED);
+    int16_t chosen = TrackButtonMenu(menu, event, track);
+    if (chosen != 0)
+        ChoosePaintFormat(GetMenuItemID(menu, chosen - 1));
+    DestroyMenu(menus);
+}
+
 int32_t PaintButton(UINT message, uint16_t id, const EventRecord& event, PaletteTrackRecord* track)
 {
     int16_t item = static_cast<int16_t>(id & kButtonItemMask);
@@ -587,10 +633,19 @@ int32_t PaintButton(UINT message, uint16_t id, const EventRecord& event, Palette
                 RunToolEditor(editor);
             return AfterChange(1);
         }
-        // (The spray and brush presses pop up their shape palettes and the
-        // paint object's
-        // press its depth and resolution menu here, once paint editing and
-        // tracked pop-up menus are built.)
+        if (message == kPalettePress && (item == 3 || item == 4)) {
+            POINT at{};
+            if (track != nullptr)
+                at = track->openAt;
+            // Opened with no cell highlighted, the palette takes the chosen
+            // shape itself.
+            uint32_t answer = TrackPaletteMenu(item == 3 ? SprayShapePalette : BrushShapePalette, at, -1, track);
+            return AfterChange(static_cast<int32_t>(answer & 0xC000) | 1);
+        }
+        if (message == kPalettePress && item == 8) {
+            PressPaintFormatButton(event, track);
+            return AfterChange(1);
+        }
         return AfterChange(0);
     }
     return AfterChange(ModuleButton(message, id, track));

@@ -122,6 +122,9 @@ void Script()
     const std::string damaged = gFolder->file("damaged.mrs");
     auto& steps = Steps();
     steps.push_back([] {
+        // In place of the program's own picture of the drawing, which it
+        // sets up at start.
+        SetDocumentThumbnailProc(BlueThumbnail);
         gNotes.documentsAtStart = OpenDocumentCount();
         gNotes.untitledTitle = WindowText(GetActiveDocWindow());
         AddRectangleToActiveDocument();
@@ -207,7 +210,6 @@ TEST(FileCommandsProgram, OpenEditSaveCloseAndReopenInTheRunningProgram)
     gNotes = Notes{};
     Steps().clear();
     Script();
-    SetDocumentThumbnailProc(BlueThumbnail);
     WinplatTestSetIdleProc(RunNextStep);
     int result = WinMain(GetModuleHandle(nullptr), 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
     WinplatTestSetIdleProc(nullptr);

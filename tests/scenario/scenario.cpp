@@ -398,17 +398,19 @@ void Script::Menu(UINT id)
     });
 }
 
-void Script::Tool(int cell)
+void Script::Tool(int cell, unsigned modifiers)
 {
-    Do([cell] {
+    Do([cell, modifiers] {
         HWND toolbox = ToolboxWindow();
         ASSERT_NE(toolbox, 0) << "no toolbox";
         POINT p{};
         ASSERT_TRUE(CellCentre(toolbox, cell, &p))
             << "the toolbox has no cell " << cell;
+        PushModifiers(modifiers, true);
         PushMove(p, kBetweenActions);
         PushButton(true);
         PushButton(false);
+        PushModifiers(modifiers, false);
     });
 }
 
@@ -458,6 +460,24 @@ void Script::Drag(DocPoint from, DocPoint to, unsigned modifiers, int steps)
         PushButton(false);
         PushModifiers(modifiers, false);
     });
+}
+
+static void PushDrag(POINT a, POINT b, unsigned modifiers, int steps)
+{
+    PushModifiers(modifiers, true);
+    PushMove(a, kBetweenActions);
+    PushButton(true);
+    // Held still first, so the press counts as a drag and not a click.
+    for (int i = 0; i < kHoldSteps; ++i)
+        PushMove(a, kHoldDelay);
+    for (int i = 1; i <= steps; ++i) {
+        POINT p{static_cast<int16_t>(a.x + (b.x - a.x) * i / steps), static_cast<int16_t>(a.y + (b.y - a.y) * i / steps)};
+        PushMove(p, kHoldDelay);
+    }
+    for (int i = 0; i < 3; ++i)
+        PushMove(b, kHoldDelay);
+    PushButton(false);
+    PushModifiers(modifiers, false);
 }
 
 void Script::QuickDrag(DocPoint from, DocPoint to, int steps, DWORD stepDelay)
@@ -858,11 +878,87 @@ void ToolFromGroup(Script& user, int groupCell, int cell)
     });
 }
 
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers)
+{
+    user.Do([from, to, modifiers] { PushDrag(from(), to(), modifiers, 6); });
+}
+
+void HoldOnGroupCell(Script& user, int groupCell, int cell)
+{
+    user.Do([groupCell] {
+        HWND toolbox = ToolboxWindow();
+        ASSERT_NE(toolbox, 0) << "no toolbox";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(toolbox, groupCell, &p)) << "the toolbox has no cell " << groupCell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(p, kHoldDelay);
+        PushButton(false);
+    });
+    // In the group's pop-up the button is held on the cell until the cell's
+    // own pop-up opens.
+    user.Do([cell] {
+        HWND popup = GetCapture();
+        HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
+        ASSERT_NE(content, 0) << "no pop-up palette is open";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, cell, &p)) << "the pop-up has no cell " << cell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        for (int i = 0; i < kHoldSteps; ++i)
+            PushMove(p, kHoldDelay);
+        PushButton(false);
+    });
+}
+
+void PopupFromGroupCell(Script& user, int groupCell, int cell, int popupCell)
+{
+    HoldOnGroupCell(user, groupCell, cell);
+    user.Do([popupCell] {
+        HWND popup = GetCapture();
+        HWND content = popup != 0 ? FloatContentWindow(popup) : 0;
+        ASSERT_NE(content, 0) << "the cell opened no pop-up palette";
+        POINT p{};
+        ASSERT_TRUE(CellCentre(content, popupCell, &p)) << "the pop-up has no cell " << popupCell;
+        PushMove(p, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+    });
+}
+
 void ClickScreen(Script& user, std::function<POINT()> where)
 {
     user.Do([where] {
         PushMove(where(), kBetweenActions);
         PushButton(true);
+        PushButton(false);
+    });
+}
+
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers)
+{
+    user.Do([where, modifiers] {
+        POINT at = where();
+        PushModifiers(modifiers, true);
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        PushButton(false);
+        PushModifiers(modifiers, false);
+        // The hand rests past the double-click time, so a box that waits
+        // for a second click learns there is none.
+        PushMove(at, static_cast<DWORD>(GetDoubleClickTime()));
+    });
+}
+
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held)
+{
+    user.Do([where, held] {
+        POINT at = where();
+        PushMove(at, kBetweenActions);
+        PushButton(true);
+        for (DWORD waited = 0; waited < held; waited += 50)
+            PushMove(at, 50);
         PushButton(false);
     });
 }

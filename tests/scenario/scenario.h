@@ -70,8 +70,8 @@ public:
 
     // Chooses the menu item with the command id from the frame's menu bar.
     void Menu(UINT id);
-    // Clicks a toolbox cell.
-    void Tool(int cell);
+    // Clicks a toolbox cell with the modifiers held.
+    void Tool(int cell, unsigned modifiers = kNone);
     // A click (press and release) at a document point in the active view.
     void Click(DocPoint at, unsigned modifiers = kNone);
     void DoubleClick(DocPoint at, unsigned modifiers = kNone);
@@ -166,9 +166,24 @@ enum PaintToolCell : int {
 // (the pop-up stays open), then clicks the cell in the pop-up.
 void ToolFromGroup(Script& user, int groupCell, int cell);
 
+// Opens a toolbox group cell's pop-up palette as ToolFromGroup does and holds
+// the button on the cell there until the cell's own pop-up opens.
+void HoldOnGroupCell(Script& user, int groupCell, int cell);
+// The same, then a click on `popupCell` of the pop-up palette that opened
+// (the brush or nozzle shapes).
+void PopupFromGroupCell(Script& user, int groupCell, int cell, int popupCell);
+
 // A click at a screen point (the menu bar, a palette, a dialog), found when
 // the step runs.
 void ClickScreen(Script& user, std::function<POINT()> where);
+// A drag (as Script::Drag) between two screen points found when the step
+// runs.
+void DragScreen(Script& user, std::function<POINT()> from, std::function<POINT()> to, unsigned modifiers = kNone);
+// A click at a screen point with the modifiers held; the hand then rests
+// there past the double-click time.
+void ClickScreenWith(Script& user, std::function<POINT()> where, unsigned modifiers);
+// The button held down at a screen point for `held` milliseconds, then let go.
+void HoldScreen(Script& user, std::function<POINT()> where, DWORD held);
 // The pointer moved to a screen point with no button down (over an open
 // menu, say), found when the step runs.
 void HoverScreen(Script& user, std::function<POINT()> where);

@@ -172,7 +172,7 @@ TEST_F(KindConversionTest, ConversionsThisProgramCannotMakeLeaveTheObject)
     int16_t rect = MakeShape(kKindRectangle, 0, 0, 40, 20);
     ConversionRecord before, after;
     Records(rect, &before, &after);
-    for (uint8_t code : {uint8_t{18}, uint8_t{54}, kCodeText, kCodePicture}) {
+    for (uint8_t code : {uint8_t{18}, kCodeText, kCodePicture}) {
         after = before;
         after.kindCode = code;
         after.fillIndex = 33;
@@ -180,9 +180,6 @@ TEST_F(KindConversionTest, ConversionsThisProgramCannotMakeLeaveTheObject)
         EXPECT_EQ(GetObjectRecord(rect)->kind, kKindRectangle);
         EXPECT_NE(GetObjectRecord(rect)->fillPattern, 33);
     }
-    after = before;
-    after.mono = 1;
-    EXPECT_EQ(ConvertObjectByRecord(&before, &after), -1);
 
     // No memory for the line data: -108, and the object and record read as a
     // rectangle.

@@ -47,9 +47,9 @@ TEST(JapaneseBreaks, WordBreakTableHoldsPunctuationButNotLettersOrTabs)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table[0] | (table[1] << 8), 142);
     for (uint16_t c : {0x00, 0x20, 0x2E, 0x7F, 0xA0, 0xFF})
-        EXPECT_TRUE(BreakTableHolds(table, c)) << c;
+        EXPECT_TRUE(TEIsInBreakTable(table, c)) << c;
     for (uint16_t c : {0x09, 0x30, 0x41, 0x7A, 0xA7, 0xBB, 0x8142})
-        EXPECT_FALSE(BreakTableHolds(table, c)) << c;
+        EXPECT_FALSE(TEIsInBreakTable(table, c)) << c;
 }
 
 TEST(JapaneseIme, WithoutTheInputMethodNothingIsSent)

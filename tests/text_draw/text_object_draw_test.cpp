@@ -181,6 +181,55 @@ TEST_F(TextObjects, RotationTurnsTheTextThroughThePortNotTheMap)
     EXPECT_EQ(+CurrentPort()->rotationOn, 0);
 }
 
+TEST_F(TextObjects, AFlippedTextTurnedWithItsOwnerIsTurnedBackAboutItsBoxCentre)
+{
+    // A flipped text in a group turned a quarter: the map is flipped, then
+    // turned by the negated angle about the box's centre (140, 110), so the
+    // box 200 wide and 60 high stands 60 wide and 200 high about that centre
+    // and the text runs along the column.
+    std::unique_ptr<RecordBuilder> b(new RecordBuilder("Flip", RECT{40, 80, 240, 140}));
+    b->Styles({PlainStyle(sans_, 24)});
+    b->Lines({0, 4});
+    LayOut(*b);
+    int16_t id = MakeTextObject(*b, RECT{40, 80, 240, 140}, kTextTransformFlipH, 90);
+    DrawObject(id);
+    SavePng("object_flip_turned.png");
+    EXPECT_EQ(GetAppGlobalShort(kAppGlobalTextRendering), 0) << "the rendering flags are cleared";
+    auto [left, right] = InkSpan(0, 200);
+    ASSERT_GT(right, left);
+    EXPECT_GE(left, 109);
+    EXPECT_LE(right, 171);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 200; ++y) {
+        if (DarkPixels(RECT{0, static_cast<int16_t>(y), 400, static_cast<int16_t>(y + 1)}) > 0) {
+            top = top < 0 ? y : top;
+            bottom = y + 1;
+        }
+    }
+    EXPECT_GE(top, 9);
+    EXPECT_GT(bottom - top, right - left) << "the text runs along the column";
+}
+
+TEST_F(TextObjects, TheFlipOffsetPutsAMovedMapBackOverTheBox)
+{
+    RECT box = {40, 40, 240, 100};
+    struct Case {
+        int16_t kind;
+        RECT r;
+        POINT offset;
+    } cases[] = {
+        {0, {50, 40, 250, 100}, {0, 0}},
+        {kTextTransformFlipH, {50, 40, 250, 100}, {-20, 0}},
+        {kTextTransformFlipV, {40, 30, 240, 90}, {0, 20}},
+        {kTextTransformFlipBoth, {30, 50, 230, 110}, {20, -20}},
+    };
+    for (const Case& c : cases) {
+        POINT offset = OffsetForFlip(c.kind, &c.r, &box);
+        EXPECT_EQ(offset.x, c.offset.x) << c.kind;
+        EXPECT_EQ(offset.y, c.offset.y) << c.kind;
+    }
+}
+
 TEST_F(TextObjects, RawPostScriptTextIsDrawnPlainAndEmptyTextNotAtAll)
 {
     std::unique_ptr<RecordBuilder> b(Laid("Raw"));
