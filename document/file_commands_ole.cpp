@@ -23,6 +23,10 @@ constexpr int kLoadAllOLEObjects = 93;
 constexpr int kActivateOLEObject = 8;
 constexpr int kLinkObjectsInDoc = 10;
 constexpr int kSetClientDoc = 25;
+constexpr int kEnableVerbMenuItem = 9;
+constexpr int kClassName = 23;
+constexpr int kRegTerm = 85;
+constexpr int kLinksDialog = 95;
 constexpr int kGetClientDocHandle = 33;
 constexpr int kInitOLEStuff = 22;
 constexpr int kEndClient = 86;
@@ -96,6 +100,31 @@ int16_t OleLinkObjectsInDoc()
 {
     QueryProc proc = OleEntry<QueryProc>(kLinkObjectsInDoc);
     return proc != nullptr ? proc() : 0;
+}
+
+void OleLinksDialog()
+{
+    CallVoid(kLinksDialog);
+}
+
+void OleClassName(char* out, int16_t object)
+{
+    typedef void (*ClassNameProc)(char*, int16_t);
+    out[0] = '\0';
+    if (ClassNameProc proc = OleEntry<ClassNameProc>(kClassName))
+        proc(out, object);
+}
+
+void OleEnableVerbMenuItem(HMENU menu)
+{
+    typedef void (*MenuProc)(HMENU);
+    if (MenuProc proc = OleEntry<MenuProc>(kEnableVerbMenuItem))
+        proc(menu);
+}
+
+void OleRegTerm()
+{
+    CallVoid(kRegTerm);
 }
 
 int32_t OleGetClientDocHandle()

@@ -41,6 +41,15 @@ int16_t OleInsertObject();
 void OleActivateObject(int16_t verb);
 // 1 when the document holds linked OLE objects.
 int16_t OleLinkObjectsInDoc();
+// Edit > Links.
+void OleLinksDialog();
+// The Object item's text for the OLE object: its verb and class name (at
+// most 319 characters); empty without the library.
+void OleClassName(char* out, int16_t object);
+// Lets the library label its verb item of the Edit menu.
+void OleEnableVerbMenuItem(HMENU menu);
+// Frees the library's registration-database file filter (after the loop).
+void OleRegTerm();
 // The library's handle of the client document it registered last, and the
 // one made current on a document's activation; 0 = none.
 int32_t OleGetClientDocHandle();

@@ -8,7 +8,9 @@
 #include "mrsole/paste_special.h"
 #include "mrsole/presentation.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/links_dialog.h"
 #include "mrsole/ole_objects.h"
+#include "mrsole/registration.h"
 #include "mrsole/ole_setup.h"
 #include "mrsole/owner_display.h"
 #include "mrsole/scrap.h"
@@ -29,6 +31,7 @@ WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(19, mrsole::_CopyColors),
     WINPLAT_EXPORT(20, mrsole::_CopyGuides),
     WINPLAT_EXPORT(22, mrsole::_InitOLEStuff),
+    WINPLAT_EXPORT(23, mrsole::_ClassName),
     WINPLAT_EXPORT(25, mrsole::_SetClientDoc),
     WINPLAT_EXPORT(33, mrsole::_GetClientDocHandle),
     WINPLAT_EXPORT(35, mrsole::_InitOleCore),
@@ -36,12 +39,14 @@ WINPLAT_EXPORTS("MRSOLE",
     WINPLAT_EXPORT(48, mrsole::_GetMF),
     WINPLAT_EXPORT(49, mrsole::_PutNative),
     WINPLAT_EXPORT(50, mrsole::_GetNative),
+    WINPLAT_EXPORT(85, mrsole::RegTerm),
     WINPLAT_EXPORT(86, mrsole::_EndClient),
     WINPLAT_EXPORT(89, mrsole::_CloseCompoundDocument),
     WINPLAT_EXPORT(90, mrsole::_SaveClientDoc),
     WINPLAT_EXPORT(91, mrsole::_RegisterClientDoc),
     WINPLAT_EXPORT(92, mrsole::_LoadOLEObject),
     WINPLAT_EXPORT(93, mrsole::_LoadAllOLEObjects),
+    WINPLAT_EXPORT(95, mrsole::_LinksDialog),
     WINPLAT_EXPORT(101, mrsole::ObjCreate),
     WINPLAT_EXPORT(120, mrsole::_PutScrap),
     WINPLAT_EXPORT(121, mrsole::_GetScrap));

@@ -560,8 +560,19 @@ void ReleaseAllOleObjects()
         if (status == OLE_WAIT_FOR_RELEASE || status == OLE_BUSY)
             WaitForObjectRelease();
         ForgetOleObject(key);
-        if ((record = OleRecordOf(id)) != nullptr)
-            record->currentObject = 0;
+        if ((record = OleRecordOf(id)) == nullptr)
+            continue;
+        record->currentObject = 0;
+        // The Links dialog's backup belongs to the document too: the library
+        // closes a document only with none of its objects left.
+        if (LPOLEOBJECT backup = OleObjectOfKey(record->backupObject)) {
+            key = record->backupObject;
+            if (OleRelease(backup) == OLE_WAIT_FOR_RELEASE)
+                WaitForObjectRelease();
+            ForgetOleObject(key);
+            if ((record = OleRecordOf(id)) != nullptr)
+                record->backupObject = 0;
+        }
     }
 }
 

@@ -8,4 +8,8 @@ namespace mrsole {
 // Class keys, strings, the client tables; answers the show command to use.
 int16_t _InitOLEStuff(const char* commandLine, int16_t showCommand);
 
+// The verb ("Edit " or "Play ") and the readable class name of the OLE
+// object; out takes at least 316 bytes.
+void _ClassName(char* out, int16_t objectId);
+
 } // namespace mrsole

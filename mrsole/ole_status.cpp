@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mrsole/clipboard_state.h"
+#include "mrsole/links_dialog.h"
 #include "mrsole/ole_objects.h"
 #include "mrsole/ole_core.h"
 #include "win/gdi.h"
@@ -21,6 +22,7 @@ constexpr int16_t kStaticUnexpectedString = 10036;
 constexpr int16_t kConnectFailedString = 10034;
 constexpr int16_t kLaunchFailedString = 10020;
 constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarSelectionState = 43;
 constexpr int kWaitLimitMilliseconds = 90000;
 
 // Network, open, communication, show, verb, picture-advise, rename-advise and
@@ -69,6 +71,18 @@ int16_t WaitForFlagSet(const int16_t* flag)
     return 0;
 }
 
+// Exactly one object selected, and it a linked OLE object.
+bool SingleLinkSelected()
+{
+    ServiceCaller services = OleServices();
+    if (services.Entry() == nullptr || services.GetAppGlobalShort(kVarSelectionState) == -1)
+        return false;
+    if (services.CountSelected() != 1)
+        return false;
+    const OleObjectRecord* record = OleRecordOf(services.GetSelectedObject(0));
+    return record != nullptr && record->type == kOleLinked;
+}
+
 } // namespace
 
 int16_t CheckOLEStatus(int16_t status)
@@ -93,8 +107,8 @@ int16_t CheckOLEStatus(int16_t status)
     }
     if (!IsConnectionError(status))
         return 1;
-    // A single selected linked object offers the Links dialog here ("Link
-    // unavailable.") once the OLE client objects and the Links dialog exist.
+    if (SingleLinkSelected())
+        return OfferLinkProperties() != 0 ? 3 : 1;
     ReportOLEError(kConnectFailedString);
     return 1;
 }

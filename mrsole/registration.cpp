@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
 #include "win/profile.h"
 #include "win/shellapi.h"
@@ -56,6 +58,17 @@ bool ServerClass(const char* key, char* readable)
     return KeyValue(key, readable, kValueBytes);
 }
 
+std::vector<char>& FilterBlock()
+{
+    static std::vector<char> block;
+    return block;
+}
+
+void AppendString(std::vector<char>& block, const char* text)
+{
+    block.insert(block.end(), text, text + strlen(text) + 1);
+}
+
 } // namespace
 
 void RegisterOleClassKeys()
@@ -94,6 +107,42 @@ void QueryRegValue(char* out, const char* subKey)
         strcpy(out, value);
     else
         strcpy(out, subKey);
+}
+
+int16_t BuildFileFilter(const char* classFilter, const char* extension, const char** out)
+{
+    std::vector<char>& block = FilterBlock();
+    block.clear();
+    int16_t count = 0;
+    int16_t index = 0;
+    char key[kValueBytes];
+    for (DWORD at = 0; RegEnumKey(HKEY_CLASSES_ROOT, at, key, sizeof key) == ERROR_SUCCESS; ++at) {
+        char className[kValueBytes];
+        char readable[kValueBytes];
+        if (key[0] != '.' || !KeyValue(key, className, sizeof className) || className[0] == '\0')
+            continue;
+        if (classFilter != nullptr && strcasecmp(className, classFilter) != 0)
+            continue;
+        if (!KeyValue(className, readable, sizeof readable) || readable[0] == '\0')
+            continue;
+        ++count;
+        if (extension != nullptr && strcasecmp(extension, key) == 0)
+            index = count;
+        char name[2 * kValueBytes + 8];
+        snprintf(name, sizeof name, "%s (*%s)", readable, key);
+        AppendString(block, name);
+        snprintf(name, sizeof name, "*%s", key);
+        AppendString(block, name);
+    }
+    block.push_back('\0');
+    if (out != nullptr)
+        *out = block.data();
+    return index;
+}
+
+void RegTerm()
+{
+    std::vector<char>().swap(FilterBlock());
 }
 
 int16_t ListServerClasses(HWND listBox)

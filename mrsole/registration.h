@@ -17,6 +17,13 @@ int16_t _RegInitInstall(const char* commandLine);
 // The value of HKEY_CLASSES_ROOT\subKey, or subKey itself without one.
 void QueryRegValue(char* out, const char* subKey);
 
+// Builds the file-dialog filter of the registered document extensions (of
+// classFilter's class only, when given) into the library's filter block and
+// points *out at it; answers the 1-based entry of `extension`, 0 when none.
+int16_t BuildFileFilter(const char* classFilter, const char* extension, const char** out);
+// Frees the filter block.
+void RegTerm();
+
 // Fills the list box with the readable names of the server classes other
 // than the program's own; 1 when any server class exists.
 int16_t ListServerClasses(HWND listBox);

@@ -577,6 +577,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    OleRegTerm();
     SetDocumentThumbnailProc(nullptr);
     SaveFileDirSetting();
 

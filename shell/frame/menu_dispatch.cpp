@@ -365,8 +365,10 @@ void DoEditCommand(int16_t item, const EventRecord* state)
         if (OleInsertObject() != 0)
             AddToChangeCounter(2);
         break;
+    case 780:
+        OleLinksDialog();
+        break;
     default:
-        // Links goes to the OLE library.
         break;
     }
 }
