@@ -2,11 +2,13 @@
 // server's object, and Edit > Links listing it with its source and update
 // mode, switching it to manual and back, updating it now, pointing it at
 // another file, and a Cancel that brings back a link made static.
+#include <signal.h>
 #include <string>
 
 #include "mrsole/ole_objects.h"
 #include "tests/scenario/ole_scenario_support.h"
 #include "tests/scenario/scenario.h"
+#include "win/shellapi.h"
 #include "win/testing/dialog.h"
 #include "win/user.h"
 #include "win/user_controls.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr UINT kPasteSpecial = 778;
 constexpr UINT kLinks = 780;
+constexpr UINT kObject = 781;
 constexpr int kPasteLinkButton = 402;
 constexpr int kLinkList = 320;
 constexpr int kAutomatic = 301;
@@ -132,6 +135,10 @@ TEST_F(OleLinksScenario, LinksDialogShowsUpdatesSwitchesAndChangesTheLinkAndCanc
         EXPECT_EQ(record->type, mrsole::kOleLinked);
         EXPECT_STREQ(record->linkPath, documentA_.c_str());
         EXPECT_EQ(PictureColour(id_), kRed);
+        // The selected object names its verb and class in the Edit menu.
+        MenuItemView object = ViewMenuItem(kObject);
+        EXPECT_TRUE(object.enabled);
+        EXPECT_EQ(object.text, "Edit Test Shape");
         user.Menu(kLinks);
         user.Do([this] {
             dialog_ = GetActiveWindow();
@@ -181,6 +188,36 @@ TEST_F(OleLinksScenario, LinksDialogShowsUpdatesSwitchesAndChangesTheLinkAndCanc
     for (const std::string& line : reopened)
         external += line.find("kind 52 ") != std::string::npos ? 1 : 0;
     EXPECT_EQ(external, 1);
+}
+
+// A link whose server cannot be started: Update Now says so, naming the
+// class, and the drawing keeps the picture it had.
+TEST_F(OleLinksScenario, UpdateNowOfALinkWhoseServerCannotStartSaysSoAndKeepsThePicture)
+{
+    StartServerWithLink();
+    Script user;
+    PasteLink(user, [this, &user] {
+        id_ = OleObjects().front();
+        // The server goes away, and the registration database points at a
+        // program that does not exist.
+        for (pid_t pid : servers_)
+            kill(pid, SIGKILL);
+        RegSetValue(HKEY_CLASSES_ROOT, "TestShape\\protocol\\StdFileEditing\\server", REG_SZ,
+                    "/nonexistent/shapesrv", 21);
+        user.Menu(kLinks);
+        user.Do([this] {
+            dialog_ = GetActiveWindow();
+            WinplatTestPressInNextDialog(IDOK);
+            Press(dialog_, kUpdateNow);
+        });
+        AwaitThen(user, [] { return LastMessageBoxText().rfind("Failed to launch", 0) == 0; }, [this, &user] {
+            EXPECT_EQ(LastMessageBoxText(), "Failed to launch server application.\n[TestShape]");
+            EXPECT_EQ(PictureColour(id_), kRed);
+            Press(dialog_, IDOK);
+            user.Quit({IDNO});
+        });
+    });
+    ASSERT_EQ(user.Run(), 0) << Log();
 }
 
 } // namespace
