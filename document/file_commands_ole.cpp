@@ -2,6 +2,7 @@
 
 #include "win/module.h"
 #include "win/resource.h"
+#include "win/shellapi.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int kEnableVerbMenuItem = 9;
 constexpr int kClassName = 23;
 constexpr int kRegTerm = 85;
 constexpr int kLinksDialog = 95;
+constexpr int kObjCreateWrap = 88;
 constexpr int kGetClientDocHandle = 33;
 constexpr int kInitOLEStuff = 22;
 constexpr int kEndClient = 86;
@@ -105,6 +107,15 @@ int16_t OleLinkObjectsInDoc()
 void OleLinksDialog()
 {
     CallVoid(kLinksDialog);
+}
+
+void OleObjCreateWrap(HANDLE drop)
+{
+    typedef int16_t (*DropProc)(HANDLE);
+    if (DropProc proc = OleEntry<DropProc>(kObjCreateWrap))
+        proc(drop);
+    else
+        DragFinish(drop);
 }
 
 void OleClassName(char* out, int16_t object)

@@ -43,6 +43,8 @@ void OleActivateObject(int16_t verb);
 int16_t OleLinkObjectsInDoc();
 // Edit > Links.
 void OleLinksDialog();
+// Files dropped on a document window become packaged objects there.
+void OleObjCreateWrap(HANDLE drop);
 // The Object item's text for the OLE object: its verb and class name (at
 // most 319 characters); empty without the library.
 void OleClassName(char* out, int16_t object);

@@ -81,6 +81,8 @@ int16_t _RegisterClientDoc(const char* name);
 void _SaveClientDoc(int16_t saveAs);
 void _CloseCompoundDocument();
 int16_t ObjCreate();
+// A file dropped on a drawing: a packaged object at the drop point; 1 made.
+int16_t _ObjCreateWrap(HANDLE drop);
 void _LoadAllOLEObjects();
 void _LoadOLEObject(int16_t objectId);
 void _SaveAllOLEObjects();

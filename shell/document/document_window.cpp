@@ -403,6 +403,9 @@ LRESULT DOCWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         ScrollDocument(hwnd, static_cast<HWND>(HIWORD(lParam)), static_cast<int16_t>(wParam),
                        message == WM_VSCROLL ? 1 : 0, static_cast<int16_t>(LOWORD(lParam)));
         return 0;
+    case WM_DROPFILES:
+        OleObjCreateWrap(static_cast<HANDLE>(wParam));
+        return 0;
     case WM_MDIACTIVATE:
         if (wParam)
             Activate(hwnd, lParam);
