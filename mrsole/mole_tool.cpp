@@ -104,9 +104,7 @@ void ActivateObject(const ServiceCaller& services, intptr_t argument)
     RECT rect{};
     services.LongRectToRect(&bounds, &rect);
     OLESTATUS status = OleActivate(object, OLEVERB_PRIMARY, TRUE, TRUE, 0, &rect);
-    OleState().lastOleStatus = static_cast<int16_t>(status);
-    if (CheckOLEStatus(static_cast<int16_t>(status)) != 0 && OleQueryReleaseError(object) == OLE_ERROR_LAUNCH)
-        ReportLaunchFailure(id);
+    ReportActivation(id, object, status);
 }
 
 // The tool's menu items are usable while a document is open.

@@ -621,9 +621,25 @@ void _ActivateOLEObject(int16_t verb)
     RECT rect{};
     ViewWindowRect(services, id, &rect);
     OLESTATUS status = OleActivate(object, static_cast<UINT>(verb), TRUE, TRUE, 0, &rect);
+    ReportActivation(id, object, status);
+}
+
+void ReportActivation(int16_t objectId, LPOLEOBJECT object, OLESTATUS status)
+{
     OleState().lastOleStatus = static_cast<int16_t>(status);
-    if (CheckOLEStatus(static_cast<int16_t>(status)) != 0 && OleQueryReleaseError(object) == OLE_ERROR_LAUNCH)
-        ReportLaunchFailure(id);
+    if (CheckOLEStatus(static_cast<int16_t>(status)) != 0) {
+        if (OleQueryReleaseError(object) == OLE_ERROR_LAUNCH)
+            ReportLaunchFailure(objectId);
+        return;
+    }
+    // A server being started answers later: one that cannot start is told
+    // of then, and the drawing keeps the picture it has.
+    if (status != OLE_WAIT_FOR_RELEASE)
+        return;
+    status = AwaitOleStatus(object, status);
+    OleState().lastOleStatus = static_cast<int16_t>(status);
+    if (status == OLE_ERROR_LAUNCH)
+        ReportLaunchFailure(objectId);
 }
 
 void _EnableVerbMenuItem(HMENU menu)

@@ -90,6 +90,9 @@ void ReleaseAllOleObjects();
 Handle _EnumSelItems();
 int16_t _LinkObjectsInDoc();
 void _ActivateOLEObject(int16_t verb);
+// The outcome of opening an object in its server; a server that cannot be
+// started is reported.
+void ReportActivation(int16_t objectId, LPOLEOBJECT object, OLESTATUS status);
 void _EnableVerbMenuItem(HMENU menu);
 LHCLIENTDOC _GetClientDocHandle();
 void _SetClientDoc(LHCLIENTDOC handle);

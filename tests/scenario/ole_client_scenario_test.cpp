@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <signal.h>
 #include <thread>
 
 #include "core/four_char_code.h"
@@ -20,6 +21,7 @@
 #include "tests/scenario/scenario.h"
 #include "win/profile.h"
 #include "win/testing/clock.h"
+#include "win/shellapi.h"
 #include "win/testing/dialog.h"
 
 using namespace scenario;
@@ -148,6 +150,40 @@ TEST_F(OleClientScenario, DamagedStoredObjectIsRefusedAndTheRestOfTheDrawingOpen
     again.ExpectStableRepaint("ole_damaged");
     again.Quit();
     ASSERT_EQ(again.Run(Dos(path)), 0);
+}
+
+// A stored object whose server starts but never answers: the double click
+// ends in "Failed to launch server application." with the class, and the
+// drawing keeps the picture it had.
+TEST_F(OleClientScenario, ADoubleClickOnAnObjectWhoseServerNeverComesSaysSoAndKeepsThePicture)
+{
+    std::string path = files_.file("NOSERVER.MRS");
+    Script user;
+    EmbedBlueShape(user, [&user, path] {
+        int16_t id = OleObjects().front();
+        AwaitThen(user, [id] { return ShareOfColour(id, kBlue) > 0.9; }, [&user, path] {
+            user.SaveAs(path);
+            user.Quit();
+        });
+    });
+    ASSERT_EQ(user.Run(), 0) << Log();
+    if (pid_t pid = ServerPid())
+        kill(pid, SIGKILL);
+    // A program that ends at once in place of the server.
+    RegSetValue(HKEY_CLASSES_ROOT, "TestShape\\protocol\\StdFileEditing\\server", REG_SZ, "/bin/true", 10);
+
+    Script again;
+    again.Do([&again] {
+        int16_t id = OleObjects().front();
+        again.AnswerNextBox(IDOK);
+        again.DoubleClick(Centre(id));
+        AwaitThen(again, [] { return LastMessageBoxText().rfind("Failed to launch", 0) == 0; }, [&again, id] {
+            EXPECT_EQ(LastMessageBoxText(), "Failed to launch server application.\n[TestShape]");
+            EXPECT_GT(ShareOfColour(id, kBlue), 0.9);
+            again.Quit({IDNO});
+        }, 60000);
+    });
+    ASSERT_EQ(again.Run(Dos(path)), 0) << Log();
 }
 
 } // namespace
