@@ -4,6 +4,7 @@
 #include "core/app_globals.h"
 #include "core/memory.h"
 #include "document/document_state.h"
+#include "document/file_commands_ole.h"
 #include "document/object_table.h"
 #include "paint/screen_palette.h"
 #include "win/global_memory.h"
@@ -68,6 +69,9 @@ int16_t RegisterDocumentWindow(HWND window)
     entry = DocumentWindowEntry{};
     entry.window = window;
     entry.stateCopy = copy;
+    // The document was registered with the OLE library just before its
+    // window was made; the handle comes back on every activation.
+    entry.clientDocument = static_cast<uint32_t>(OleGetClientDocHandle());
     return 0;
 }
 

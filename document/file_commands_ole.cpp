@@ -2,6 +2,7 @@
 
 #include "win/module.h"
 #include "win/resource.h"
+#include "win/shellapi.h"
 
 namespace {
 
@@ -20,6 +21,19 @@ constexpr int kGetThumbnail = 45;
 constexpr int kPutNative = 49;
 constexpr int kGetNative = 50;
 constexpr int kLoadAllOLEObjects = 93;
+constexpr int kActivateOLEObject = 8;
+constexpr int kLinkObjectsInDoc = 10;
+constexpr int kSetClientDoc = 25;
+constexpr int kEnableVerbMenuItem = 9;
+constexpr int kClassName = 23;
+constexpr int kRegTerm = 85;
+constexpr int kLinksDialog = 95;
+constexpr int kObjCreateWrap = 88;
+constexpr int kGetClientDocHandle = 33;
+constexpr int kInitOLEStuff = 22;
+constexpr int kEndClient = 86;
+constexpr int kLoadOLEObject = 92;
+constexpr int kObjCreate = 101;
 constexpr int kPutScrap = 120;
 constexpr int kGetScrap = 121;
 
@@ -54,6 +68,89 @@ void CallFlag(int ordinal, int16_t flag)
 }
 
 } // namespace
+
+int OleInitStuff(const char* commandLine, int showCommand)
+{
+    typedef int16_t (*Proc)(const char*, int16_t);
+    Proc proc = OleEntry<Proc>(kInitOLEStuff);
+    return proc != nullptr ? proc(commandLine != nullptr ? commandLine : "", static_cast<int16_t>(showCommand))
+                           : showCommand;
+}
+
+void OleEndClient()
+{
+    CallVoid(kEndClient);
+}
+
+void OleLoadObject(int16_t object)
+{
+    CallFlag(kLoadOLEObject, object);
+}
+
+int16_t OleInsertObject()
+{
+    QueryProc proc = OleEntry<QueryProc>(kObjCreate);
+    return proc != nullptr ? proc() : 0;
+}
+
+void OleActivateObject(int16_t verb)
+{
+    CallFlag(kActivateOLEObject, verb);
+}
+
+int16_t OleLinkObjectsInDoc()
+{
+    QueryProc proc = OleEntry<QueryProc>(kLinkObjectsInDoc);
+    return proc != nullptr ? proc() : 0;
+}
+
+void OleLinksDialog()
+{
+    CallVoid(kLinksDialog);
+}
+
+void OleObjCreateWrap(HANDLE drop)
+{
+    typedef int16_t (*DropProc)(HANDLE);
+    if (DropProc proc = OleEntry<DropProc>(kObjCreateWrap))
+        proc(drop);
+    else
+        DragFinish(drop);
+}
+
+void OleClassName(char* out, int16_t object)
+{
+    typedef void (*ClassNameProc)(char*, int16_t);
+    out[0] = '\0';
+    if (ClassNameProc proc = OleEntry<ClassNameProc>(kClassName))
+        proc(out, object);
+}
+
+void OleEnableVerbMenuItem(HMENU menu)
+{
+    typedef void (*MenuProc)(HMENU);
+    if (MenuProc proc = OleEntry<MenuProc>(kEnableVerbMenuItem))
+        proc(menu);
+}
+
+void OleRegTerm()
+{
+    CallVoid(kRegTerm);
+}
+
+int32_t OleGetClientDocHandle()
+{
+    typedef int32_t (*HandleProc)();
+    HandleProc proc = OleEntry<HandleProc>(kGetClientDocHandle);
+    return proc != nullptr ? proc() : 0;
+}
+
+void OleSetClientDoc(int32_t handle)
+{
+    typedef void (*SetProc)(int32_t);
+    if (SetProc proc = OleEntry<SetProc>(kSetClientDoc))
+        proc(handle);
+}
 
 FARPROC OleLibraryProc(int ordinal)
 {

@@ -29,6 +29,33 @@ HGLOBAL OleGetThumbnail();
 
 // The library's first call, made again once the frame window exists.
 void OleInitCore(ServiceEntry serviceEntry);
+// The library's set-up at start: answers the show command to use.
+int OleInitStuff(const char* commandLine, int showCommand);
+// Frees the library's client tables when the frame closes.
+void OleEndClient();
+// Makes the live OLE object of a placed or pasted OLE drawing object.
+void OleLoadObject(int16_t object);
+// Edit > Insert Object: 1 when an object was made.
+int16_t OleInsertObject();
+// Edit > Object: opens the selected OLE object with the verb.
+void OleActivateObject(int16_t verb);
+// 1 when the document holds linked OLE objects.
+int16_t OleLinkObjectsInDoc();
+// Edit > Links.
+void OleLinksDialog();
+// Files dropped on a document window become packaged objects there.
+void OleObjCreateWrap(HANDLE drop);
+// The Object item's text for the OLE object: its verb and class name (at
+// most 319 characters); empty without the library.
+void OleClassName(char* out, int16_t object);
+// Lets the library label its verb item of the Edit menu.
+void OleEnableVerbMenuItem(HMENU menu);
+// Frees the library's registration-database file filter (after the loop).
+void OleRegTerm();
+// The library's handle of the client document it registered last, and the
+// one made current on a document's activation; 0 = none.
+int32_t OleGetClientDocHandle();
+void OleSetClientDoc(int32_t handle);
 
 // The native block of `object`'s tree (selectionOnly 1) or of the visible
 // layers (0): a handle, or 0xFFFF on failure (also without the library).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/active_document.h"
 #include "core/alerts.h"
@@ -19,7 +20,9 @@
 #include "document/file_dialogs.h"
 #include "document/layer_list_dialog.h"
 #include "document/layer_transfer.h"
+#include "document/layer_lists.h"
 #include "document/native_reader.h"
+#include "document/object_fields.h"
 #include "document/object_table.h"
 #include "document/object_bookkeeping.h"
 #include "document/select_all.h"
@@ -33,6 +36,7 @@
 #include "shell/frame/frame_window.h"
 #include "shell/palettes/layer_commands.h"
 #include "shell/palettes/pattern_brushes.h"
+#include "win/global_memory.h"
 #include "win/user.h"
 
 namespace {
@@ -102,6 +106,25 @@ bool CopyLayerTable(std::vector<LayerRecord>* records)
     return true;
 }
 
+// The OLE objects of the placed layer (now the top one) become live objects.
+void LoadPlacedOleObjects()
+{
+    const LayerRecord* layer = GetLayerRecord(static_cast<int16_t>(LayerCount() - 1));
+    if (layer == nullptr || layer->entries < 2)
+        return;
+    std::vector<int16_t> ids;
+    const auto* slots = static_cast<const uint16_t*>(GlobalLock(layer->objectList));
+    if (slots == nullptr)
+        return;
+    for (uint16_t i = 1; i < layer->entries; ++i)
+        ids.push_back(static_cast<int16_t>(slots[i]));
+    GlobalUnlock(layer->objectList);
+    for (int16_t id : ids) {
+        if (GetObjectToolCode(id) == FourCharCodeOf("MOLE"))
+            OleLoadObject(id);
+    }
+}
+
 // Places the chosen layers of the document kept in `placed` (a copy of the
 // active block) at the top of the window's document, whose state is in the
 // window meanwhile.
@@ -122,8 +145,8 @@ void PlaceLayers(HWND window, void* placed, const std::vector<int16_t>& chosen)
         if (!added || PutLayerObjects(block) != 1)
             LayerBox(kLayerQuoteString, record.layerName, kNotPlacedCorrectlyString);
         DisposeHandle(block);
-        // Objects of the OLE object tool become live OLE objects here once
-        // the library loads them (_LoadOLEObject is not built yet).
+        if (added)
+            LoadPlacedOleObjects();
         SaveDocumentState(window);
     }
 }

@@ -6,6 +6,7 @@
 #include "document/document_state.h"
 #include "document/object_table.h"
 #include "mrsole/clipboard_state.h"
+#include "mrsole/ole_objects.h"
 #include "mrsole/native_data.h"
 #include "mrsole/ole_core.h"
 #include "mrsole/paint_paste.h"
@@ -53,8 +54,8 @@ Next ImportFirstFormat(int16_t variant)
         return PasteMetafileObject(1) != 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(ClipboardFormat(kFormatMardel)))
         return _PasteMRSNative(kSelection) != 0 ? Next::place : Next::failed;
-    // Native data of another OLE server becomes an embedded object here once
-    // the OLE client exists (PasteOleObject).
+    if (IsClipboardFormatAvailable(ClipboardFormat(kFormatNative)))
+        return PasteOleObject(1) != 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(CF_METAFILEPICT))
         return PasteMetafileThroughTool() == 0 ? Next::place : Next::failed;
     if (IsClipboardFormatAvailable(CF_DIB))
@@ -148,8 +149,8 @@ int16_t _PasteMRSNative(int16_t container)
     int32_t put = native != 0 ? _PutNative(static_cast<int32_t>(native), 0, container) : 0;
     if (native != 0)
         services.DisposeHandle(native);
-    // The OLE objects among the pasted ones load here once the OLE client
-    // exists (LoadPastedOleObjects).
+    if (put != 0)
+        LoadPastedOleObjects();
     return put != 0 ? container : 0;
 }
 

@@ -7,7 +7,13 @@
 #include "core/tool_menus.h"
 #include "core/tool_messages.h"
 #include "mrsole/clipboard_state.h"
+#include "mrsole/ole_core.h"
+#include "mrsole/ole_objects.h"
+#include "mrsole/ole_status.h"
+#include "mrsole/presentation.h"
+#include "render/draw_port.h"
 #include "render/port_procs.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace mrsole {
@@ -15,9 +21,13 @@ namespace mrsole {
 namespace {
 
 constexpr int32_t kMsgFrame = 0;
+constexpr int32_t kMsgDraw = 1;
+constexpr int32_t kMsgActivate = 4;
 constexpr int32_t kMsgMenuState = 18;
 
 // Program variables the tool reads.
+constexpr int32_t kVarPixelHitTest = 1;
+constexpr int32_t kVarCurrentPort = 259;
 constexpr int32_t kVarOpenDocuments = 28;
 constexpr int32_t kVarSpecialRendering = 171;
 constexpr int32_t kVarLivePortProcs = 260;
@@ -41,6 +51,60 @@ void FrameObject(const ServiceCaller& services, intptr_t argument)
     LongRect rect{};
     services.GetObjectLongRect(&rect, draw->object);
     procs->rect(kVerbFrame, &rect);
+}
+
+// The stored presentation (or the server's latest) into the object's draw
+// bounds; a pixel hit test sees the whole bounds as ink.
+void DrawObject(const ServiceCaller& services, intptr_t argument)
+{
+    const auto* draw = reinterpret_cast<const ToolObjectBlock*>(argument);
+    const auto* port = reinterpret_cast<const DrawPort*>(services.GetAppGlobalLong(kVarCurrentPort));
+    if (draw == nullptr || port == nullptr || port->dc == 0)
+        return;
+    HDC dc = port->dc;
+    RECT bounds{};
+    services.GetObjectDrawBounds(draw->object, &bounds);
+    if (services.GetAppGlobalShort(kVarPixelHitTest) != 0) {
+        FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return;
+    }
+    LPOLEOBJECT object = CurrentOleObject(draw->object);
+    if (object == nullptr)
+        return;
+    UINT alignment = SetTextAlign(dc, 0);
+    OLESTATUS status;
+    const PresentationState& presentation = Presentation();
+    if (presentation.metafileRendering != 0) {
+        RECT window{0, 0, presentation.extents[2], presentation.extents[3]};
+        status = OleDraw(object, dc, &bounds, &window, 0);
+    } else {
+        int saved = SaveDC(dc);
+        status = OleDraw(object, dc, &bounds, nullptr, 0);
+        RestoreDC(dc, saved);
+    }
+    SetTextAlign(dc, alignment);
+    CheckOLEStatus(static_cast<int16_t>(status));
+}
+
+// Opens the object in its server, with a word when it cannot be.
+void ActivateObject(const ServiceCaller& services, intptr_t argument)
+{
+    auto id = static_cast<int16_t>(argument & 0xFFFF);
+    services.SpinBusyCursor();
+    const OleObjectRecord* record = OleRecordOf(id);
+    LPOLEOBJECT object = record != nullptr ? OleObjectOfKey(record->currentObject) : nullptr;
+    if (object == nullptr)
+        return;
+    if (record->type == kOleStatic) {
+        MessageBox(OleState().mainWindow, "Object is Static - Unable To Activate", "Mardel", MB_OK);
+        return;
+    }
+    LongRect bounds{};
+    services.GetObjectLongRect(&bounds, id);
+    RECT rect{};
+    services.LongRectToRect(&bounds, &rect);
+    OLESTATUS status = OleActivate(object, OLEVERB_PRIMARY, TRUE, TRUE, 0, &rect);
+    ReportActivation(id, object, status);
 }
 
 // The tool's menu items are usable while a document is open.
@@ -77,6 +141,12 @@ void _toolmain(int32_t message, ToolParamBlock* block, int32_t* result)
     case kMsgFrame:
         FrameObject(services, block->argument);
         break;
+    case kMsgDraw:
+        DrawObject(services, block->argument);
+        break;
+    case kMsgActivate:
+        ActivateObject(services, block->argument);
+        break;
     case kToolMsgInit:
         ForgetClipboardExchange();
         block->instance = 0;
@@ -84,8 +154,6 @@ void _toolmain(int32_t message, ToolParamBlock* block, int32_t* result)
     case kMsgMenuState:
         UpdateMenuItem(services, block->data, block->argument);
         break;
-    // Message 1 (draw the presentation with OleDraw) and 4 (activate) come
-    // with the OLE client objects.
     default:
         break;
     }

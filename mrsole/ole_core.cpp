@@ -1,5 +1,7 @@
 #include "mrsole/ole_core.h"
 
+#include "win/module.h"
+
 namespace mrsole {
 
 namespace {
@@ -18,6 +20,13 @@ OleLibraryState& OleState()
 ServiceCaller OleServices()
 {
     return ServiceCaller(OleState().serviceEntry);
+}
+
+HINSTANCE OleLibraryInstance()
+{
+    if (OleState().instance != 0)
+        return OleState().instance;
+    return static_cast<HINSTANCE>(GetModuleHandle("MRSOLE"));
 }
 
 void _InitOleCore(ServiceEntry serviceEntry)

@@ -27,6 +27,9 @@ OleLibraryState& OleState();
 // _InitOleCore.
 ServiceCaller OleServices();
 
+// The library's instance, for its strings and dialogs.
+HINSTANCE OleLibraryInstance();
+
 // Keeps the service entry and reads the frame window and the active document
 // state; may be called again at any time to refresh both.
 void _InitOleCore(ServiceEntry serviceEntry);

@@ -1,8 +1,16 @@
 #include "mrsole/ole_status.h"
 
+#include <chrono>
+#include <cstring>
+#include <string>
+
 #include "mrsole/clipboard_state.h"
+#include "mrsole/links_dialog.h"
+#include "mrsole/ole_objects.h"
 #include "mrsole/ole_core.h"
 #include "win/gdi.h"
+#include "win/global_memory.h"
+#include "win/user_clipboard.h"
 #include "win/user.h"
 
 namespace mrsole {
@@ -12,6 +20,10 @@ namespace {
 constexpr int16_t kServerBusyString = 10024;
 constexpr int16_t kStaticUnexpectedString = 10036;
 constexpr int16_t kConnectFailedString = 10034;
+constexpr int16_t kLaunchFailedString = 10020;
+constexpr int32_t kVarActiveDocWindow = 258;
+constexpr int32_t kVarSelectionState = 43;
+constexpr int kWaitLimitMilliseconds = 90000;
 
 // Network, open, communication, show, verb, picture-advise, rename-advise and
 // picture-request errors: the link's server could not be reached.
@@ -45,6 +57,32 @@ void DispatchOrWait()
     WaitMessage();
 }
 
+// Every answer of another program comes within the OLE libraries' own
+// deadlines; this one is the last guard, so that a notification that never
+// comes cannot hold the program for good. 0 when the flag was set.
+int16_t WaitForFlagSet(const int16_t* flag)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitLimitMilliseconds);
+    while (*flag == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return 1;
+        DispatchOrWait();
+    }
+    return 0;
+}
+
+// Exactly one object selected, and it a linked OLE object.
+bool SingleLinkSelected()
+{
+    ServiceCaller services = OleServices();
+    if (services.Entry() == nullptr || services.GetAppGlobalShort(kVarSelectionState) == -1)
+        return false;
+    if (services.CountSelected() != 1)
+        return false;
+    const OleObjectRecord* record = OleRecordOf(services.GetSelectedObject(0));
+    return record != nullptr && record->type == kOleLinked;
+}
+
 } // namespace
 
 int16_t CheckOLEStatus(int16_t status)
@@ -69,27 +107,51 @@ int16_t CheckOLEStatus(int16_t status)
     }
     if (!IsConnectionError(status))
         return 1;
-    // A single selected linked object offers the Links dialog here ("Link
-    // unavailable.") once the OLE client objects and the Links dialog exist.
+    if (SingleLinkSelected())
+        return OfferLinkProperties() != 0 ? 3 : 1;
     ReportOLEError(kConnectFailedString);
     return 1;
 }
 
-void WaitForObjectRelease()
+int16_t WaitForObjectRelease()
 {
     OleLibraryState& state = OleState();
     state.releaseFlag = 0;
-    while (state.releaseFlag == 0)
-        DispatchOrWait();
+    return WaitForFlagSet(&state.releaseFlag);
 }
 
-void WaitForFlag(int16_t* flag)
+int16_t WaitForFlag(int16_t* flag)
 {
     if (flag == nullptr)
-        return;
+        return 1;
     *flag = 0;
-    while (*flag == 0)
-        DispatchOrWait();
+    return WaitForFlagSet(flag);
+}
+
+void ReportLaunchFailure(int16_t objectId)
+{
+    const OleObjectRecord* record = OleRecordOf(objectId);
+    LPOLEOBJECT object = record != nullptr ? OleObjectOfKey(record->currentObject) : nullptr;
+    if (object == nullptr) {
+        ReportOLEError(kLaunchFailedString);
+        return;
+    }
+    char text[400] = "";
+    LoadString(OleLibraryInstance(), kLaunchFailedString, text, 200);
+    UINT format = RegisterClipboardFormat(record->type == kOleLinked ? "ObjectLink" : "OwnerLink");
+    HANDLE data = 0;
+    std::string className;
+    if (OleGetData(object, static_cast<OLECLIPFORMAT>(format), &data) == OLE_OK && data != 0) {
+        const auto* bytes = static_cast<const char*>(GlobalLock(data));
+        if (bytes != nullptr)
+            className.assign(bytes, strnlen(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    std::string message = std::string(text) + "\n[" + className.substr(0, 150) + "]";
+    ServiceCaller services = OleServices();
+    HWND owner = services.Entry() != nullptr
+        ? static_cast<HWND>(static_cast<uint16_t>(services.GetAppGlobalShort(kVarActiveDocWindow))) : 0;
+    MessageBox(owner, message.c_str(), OleState().caption, MB_ICONEXCLAMATION);
 }
 
 int16_t DesktopDeviceCaps(int16_t index)

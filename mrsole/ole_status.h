@@ -17,10 +17,14 @@ constexpr int16_t kOleErrorStatic = 6;
 int16_t CheckOLEStatus(int16_t status);
 
 // Dispatches messages until the release flag is set again (it is cleared
-// first); for callers whose OLE call answered OLE_WAIT_FOR_RELEASE.
-void WaitForObjectRelease();
+// first); for callers whose OLE call answered OLE_WAIT_FOR_RELEASE. Nonzero
+// when the wait gave up.
+int16_t WaitForObjectRelease();
 // Sets *flag to 0 and dispatches messages until it becomes nonzero.
-void WaitForFlag(int16_t* flag);
+int16_t WaitForFlag(int16_t* flag);
+
+// "Failed to launch server application." with the object's class.
+void ReportLaunchFailure(int16_t objectId);
 
 // GetDeviceCaps of a window DC of the desktop.
 int16_t DesktopDeviceCaps(int16_t index);

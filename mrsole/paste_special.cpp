@@ -1,10 +1,17 @@
 #include "mrsole/paste_special.h"
 
+#include <cstring>
+#include <string>
+
+
 #include "mrsole/clipboard_paste.h"
 #include "mrsole/clipboard_state.h"
 #include "mrsole/ole_core.h"
+#include "mrsole/ole_objects.h"
 #include "mrsole/paint_paste.h"
 #include "mrsole/paste_importers.h"
+#include "mrsole/registration.h"
+#include "win/global_memory.h"
 #include "win/module.h"
 #include "win/user.h"
 #include "win/user_clipboard.h"
@@ -23,6 +30,8 @@ constexpr UINT kPasteFailed = 9019;
 
 constexpr UINT kMardelObjectsName = 11003;
 constexpr UINT kSourceMardel = 11004;
+constexpr UINT kSourceOther = 11005;
+constexpr UINT kPasteLinkFailed = 9028;
 
 struct NamedFormat {
     UINT format;
@@ -68,6 +77,48 @@ void AddPasteSpecialEntry(HWND dialog, UINT format)
     }
 }
 
+// The OwnerLink entry: the readable name of the object's class, its source
+// beside "Source:".
+void AddOwnerLinkEntry(HWND dialog, UINT format)
+{
+    PasteSpecialList& list = PasteSpecialState();
+    HANDLE data = GetClipboardData(format);
+    const auto* bytes = data != 0 ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+    if (bytes == nullptr || list.count >= kMaxPasteSpecialEntries) {
+        ShowLibraryMessage(9011, MB_OK);
+        return;
+    }
+    // class, document and item, each NUL-terminated, read within the block.
+    std::string strings[3];
+    size_t size = GlobalSize(data);
+    size_t at = 0;
+    for (std::string& text : strings) {
+        size_t length = at < size ? strnlen(bytes + at, size - at) : 0;
+        text.assign(at < size ? bytes + at : "", length);
+        at += length + 1;
+    }
+    GlobalUnlock(data);
+    char readable[300] = "";
+    QueryRegValue(readable, strings[0].substr(0, 250).c_str());
+    HWND box = GetDlgItem(dialog, kFormatList);
+    auto index = static_cast<int16_t>(SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(readable)));
+    if (index < 0 || index >= kMaxPasteSpecialEntries)
+        return;
+    list.formats[index] = format;
+    list.linkEntry = index;
+    ++list.count;
+    if (!strings[0].empty()) {
+        char source[80];
+        LibraryString(kSourceOther, source, sizeof source);
+        SetDlgItemText(dialog, kSourceText, (std::string(source) + " " + readable).c_str());
+    }
+    if (!strings[1].empty()) {
+        size_t slash = strings[1].find_last_of('\\');
+        std::string file = slash == std::string::npos ? strings[1] : strings[1].substr(slash + 1);
+        SetDlgItemText(dialog, kSourceDocumentText, (file + " " + strings[2]).c_str());
+    }
+}
+
 void InitPasteSpecial(HWND dialog)
 {
     PasteSpecialList& list = PasteSpecialState();
@@ -80,8 +131,15 @@ void InitPasteSpecial(HWND dialog)
         ShowLibraryMessage(9010, MB_OK);
         return;
     }
-    // Another server's OwnerLink entry (and Paste Link) join the list here
-    // once the OLE client can make objects of it (PasteOleObject).
+    // Data of another OLE server: its object first, and a link when it offers one.
+    UINT ownerLink = ClipboardFormat(kFormatOwnerLink);
+    if (IsClipboardFormatAvailable(ownerLink) && !IsClipboardFormatAvailable(ClipboardFormat(kFormatMardel))) {
+        AddOwnerLinkEntry(dialog, ownerLink);
+        if (IsClipboardFormatAvailable(ClipboardFormat(kFormatObjectLink))) {
+            EnableWindow(GetDlgItem(dialog, kPasteLinkButton), TRUE);
+            list.pasteLinkAllowed = 1;
+        }
+    }
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
         AddPasteSpecialEntry(dialog, format);
     CloseClipboard();
@@ -98,6 +156,8 @@ bool PasteFormat(UINT format)
 {
     if (format == ClipboardFormat(kFormatMardel))
         return _PasteMRSNative(kSelection) != 0;
+    if (format == ClipboardFormat(kFormatOwnerLink))
+        return PasteOleObject(1) != 0;
     if (format == CF_METAFILEPICT)
         return PasteMetafileObject(1) != 0;
     if (format == CF_DIB)
@@ -179,6 +239,11 @@ BOOL FNPASTESPECIAL(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         switch (wParam) {
         case kPasteButton:
             EndWithSelection(dialog);
+            return TRUE;
+        case kPasteLinkButton:
+            if (PasteOleObject(0) == 0)
+                ShowLibraryMessage(kPasteLinkFailed, MB_OK);
+            EndDialog(dialog, -1);
             return TRUE;
         case IDCANCEL:
             EndDialog(dialog, -1);

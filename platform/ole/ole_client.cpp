@@ -360,11 +360,9 @@ OLESTATUS OleRegisterClientDoc(LPCSTR className, LPCSTR name, LONG, LHCLIENTDOC*
     *handle = 0;
     if (!className || !*className || !ValidName(name))
         return OLE_ERROR_NAME;
+    // The handle tells documents apart, not the name: a container may have
+    // several untitled documents open under one name.
     ClientState& state = State();
-    for (const auto& [known, document] : state.documents) {
-        if (strcasecmp(document.name.c_str(), name) == 0)
-            return OLE_ERROR_ALREADY_REGISTERED;
-    }
     LHCLIENTDOC document = state.nextDocument++;
     state.documents[document] = ClientDocument{Text(className), Text(name)};
     *handle = document;

@@ -561,6 +561,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     }
     // Before the frame exists: the library's main window stays 0 for now.
     OleInitCore(GetServiceEntry());
+    showCommand = OleInitStuff(commandLine, showCommand);
     ShowSplashPanel();
     if (!InitInstance(instance, commandLine, showCommand)) {
         HideSplashPanel();
@@ -578,6 +579,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     ReportSettingsFileDamage();
 
     int result = RunMessageLoop();
+    OleRegTerm();
     SetDocumentThumbnailProc(nullptr);
     SaveFileDirSetting();
 

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "document/document_windows.h"
 #include "document/file_commands.h"
+#include "document/file_commands_ole.h"
 #include "paint/screen_palette.h"
 #include "shell/app/interface_drawing.h"
 #include "shell/controls/palette_background.h"
@@ -113,6 +114,12 @@ void Activate(HWND hwnd, LPARAM lParam)
     DragAcceptFiles(hwnd, TRUE);
     ShowAllFloatWindows();
     RefreshForActiveDocument();
+    // The OLE library works on one client document at a time: this one's.
+    for (int16_t i = 0; i < OpenDocumentCount(); ++i) {
+        const DocumentWindowEntry* entry = GetDocumentWindowEntry(i);
+        if (entry != nullptr && entry->window == hwnd)
+            OleSetClientDoc(static_cast<int32_t>(entry->clientDocument));
+    }
 }
 
 void Deactivate()
@@ -411,6 +418,9 @@ LRESULT DOCWINDOWPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return result;
     }
+    case WM_DROPFILES:
+        OleObjCreateWrap(static_cast<HANDLE>(wParam));
+        return 0;
     case WM_MDIACTIVATE:
         if (wParam)
             Activate(hwnd, lParam);

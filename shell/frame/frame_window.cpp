@@ -255,6 +255,7 @@ LRESULT OnClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     OleRenderAllFormats();
     if (CloseAllDocuments() != 0)
         return 0;
+    OleEndClient();
     return PassOn(hwnd, message, wParam, lParam);
 }
 

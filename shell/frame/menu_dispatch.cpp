@@ -365,8 +365,17 @@ void DoEditCommand(int16_t item, const EventRecord* state)
     case 787:
         DuplicateSelection();
         break;
+    case 781:
+        OleActivateObject(0);
+        break;
+    case 782:
+        if (OleInsertObject() != 0)
+            AddToChangeCounter(2);
+        break;
+    case 780:
+        OleLinksDialog();
+        break;
     default:
-        // Links, Object and Insert Object go to the OLE library.
         break;
     }
 }

@@ -13,7 +13,9 @@
 
 #include "core/active_document.h"
 #include "core/app_globals.h"
+#include "core/four_char_code.h"
 #include "core/memory.h"
+#include "document/file_commands_ole.h"
 #include "document/layer_lists.h"
 #include "document/object_bookkeeping.h"
 #include "document/object_fields.h"
@@ -241,13 +243,33 @@ void UpdateSelectAllText(HMENU popup)
     SetMenuItemText(popup, 784, text);
 }
 
+// Insert Object always; Links with linked objects in the drawing; Object,
+// named after it, for a single selected OLE object.
+void UpdateOleItems(HMENU popup)
+{
+    EnableItem(popup, 782, true);
+    OleEnableVerbMenuItem(popup);
+    EnableItem(popup, 780, OleLinkObjectsInDoc() != 0);
+    if (SelectedObjectCount() != 1)
+        return;
+    int16_t object = GetChildObject(kSelectionContainer, 0);
+    const ObjectRecord* record = GetObjectRecord(object);
+    if (record == nullptr || record->kind != kKindExternal || record->toolCode != FourCharCodeOf("MOLE"))
+        return;
+    char text[320];
+    OleClassName(text, object);
+    if (text[0] == '\0')
+        return;
+    ModifyMenu(popup, 781, MF_BYCOMMAND | MF_STRING, 781, text);
+    EnableItem(popup, 781, true);
+}
+
 void UpdateEditMenu(HMENU popup, const EventRecord* state)
 {
     if (!HaveDocuments())
         return;
     uint16_t modifiers = state != nullptr ? state->modifiers : 0;
-    // Insert Object stays grey: this program has no OLE server registry to
-    // insert from.
+    UpdateOleItems(popup);
     UpdateUndoItem(popup);
     UpdateAgainItem(popup);
     UpdateEditTexts(popup, modifiers);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "clipboard_fixture.h"
+#include "core/four_char_code.h"
+#include "document/object_data.h"
+#include "mrsole/ole_objects.h"
 #include "mrsole/ole_status.h"
 #include "win/gdi.h"
 
@@ -71,3 +74,44 @@ TEST_F(OleStatusTest, WaitForFlagReturnsOnceAMessageSetsTheFlag)
 }
 
 } // namespace
+
+// A link of the drawing, without a live object: what a link whose server
+// is out of reach looks like to the status check.
+class LinkStatusTest : public OleStatusTest {
+protected:
+    int16_t MakeLink(int left)
+    {
+        int16_t id = MakeShape(52, left, 10, left + 40, 50);
+        GetObjectRecord(id)->toolCode = FourCharCodeOf("MOLE");
+        mrsole::OleObjectRecord record{};
+        record.type = mrsole::kOleLinked;
+        record.objectId = id;
+        EXPECT_EQ(SetObjectData(id, &record, sizeof record), 1);
+        return id;
+    }
+};
+
+TEST_F(LinkStatusTest, AConnectionErrorOnTheOneSelectedLinkOffersItsPropertiesAndOnTwoReportsTheBrokenLink)
+{
+    int16_t first = MakeLink(10);
+    int16_t second = MakeLink(60);
+    AddToSelection(first);
+    std::string before = LastMessage();
+    // "Link unavailable." answered with OK.
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(mrsole::CheckOLEStatus(40), 1);
+    EXPECT_EQ(WinplatTestPendingDialogPresses(), 0) << "the box came";
+    EXPECT_EQ(LastMessage(), before);
+
+    // Link Properties opens the Links dialog, which cannot read this link's
+    // data, says so and ends.
+    WinplatTestPressInNextDialog(306);
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(mrsole::CheckOLEStatus(33), 3);
+    EXPECT_EQ(LastMessage(), "Failed to paste object from clipboard.");
+
+    AddToSelection(second);
+    WinplatTestPressInNextDialog(IDOK);
+    EXPECT_EQ(mrsole::CheckOLEStatus(40), 1);
+    EXPECT_EQ(LastMessage(), "Failed to connect;\nLink may be broken.");
+}

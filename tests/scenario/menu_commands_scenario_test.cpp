@@ -551,8 +551,8 @@ TEST_P(MenuStates, EveryEnabledItemDoesSomething)
     }();
 }
 
-// Insert Object has no object servers to offer: it stays grey, as Links and
-// Object do with no linked or embedded object selected.
+// Links and Object stay grey with no linked or embedded object selected;
+// Insert Object is there whenever a document is.
 TEST(MenuCommandsScenario, TheOleItemsStayGreyWithoutAnythingToInsertOrLink)
 {
     std::vector<bool> items;
@@ -563,7 +563,7 @@ TEST(MenuCommandsScenario, TheOleItemsStayGreyWithoutAnythingToInsertOrLink)
     });
     user.Quit();
     EXPECT_EQ(user.Run(), 0);
-    EXPECT_EQ(items, std::vector<bool>({false, false, false}));
+    EXPECT_EQ(items, std::vector<bool>({false, false, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, MenuStates, ::testing::ValuesIn(kStates),
