@@ -359,8 +359,9 @@ void PerformPaintUndo()
     std::memcpy(&held, a, sizeof held);
     std::memcpy(a, b, sizeof held);
     std::memcpy(b, &held, sizeof held);
-    // Tool modules whose objects carry a tool code hear of the exchange here
-    // once tool objects take part in paint undo.
+    // A tool that keeps data of its own for the object follows the ids.
+    if (FourCharCode code = ObjectToolCode(copy))
+        NotifyToolRecordExchange(code, edited, copy);
 
     COffscrnPixMap* map = MakeOffscrnPixMap();
     if (map == nullptr || map->IFromMardelObj(edited) != 0) {
