@@ -83,6 +83,11 @@ void SpinBusyCursor()
     SetLastBusyStep(now);
 }
 
+void RestartBusyCursorClock()
+{
+    SetLastBusyStep(GetTickCount());
+}
+
 void SuspendCursorSpin()
 {
     ++gSuspendCount;

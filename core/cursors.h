@@ -14,6 +14,9 @@ constexpr int16_t kLastBusyCursor = 50;
 // Steps the busy cursor. Long loops call it as often as they like: it changes
 // the cursor at most every 120 ms and restarts the animation after a pause.
 void SpinBusyCursor();
+// Starts the busy cursor's 120 ms afresh, so that an operation that ends
+// sooner shows no busy frame.
+void RestartBusyCursorClock();
 
 // While suspended (calls nest) the busy cursor changes nothing.
 void SuspendCursorSpin();

@@ -196,8 +196,6 @@ int16_t ExitPaintMode()
     LongRect area = {};
     if (IsObjectIdInUse(object))
         GetObjectLongRect(&area, object);
-    // An object that the undo of Lasso > select by object put back is
-    // redrawn with it here once that command exists.
     RECT window = {};
     LongRectToRect(&area, &window);
     RedrawRect(&window, 1);

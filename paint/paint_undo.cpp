@@ -11,7 +11,9 @@
 #include "document/duplicate.h"
 #include "document/layer_lists.h"
 #include "document/object_data.h"
+#include "document/object_bookkeeping.h"
 #include "document/object_helpers.h"
+#include "document/object_pen.h"
 #include "document/object_table.h"
 #include "document/object_tree.h"
 #include "document/selection.h"
@@ -39,6 +41,13 @@ constexpr int32_t kThirdBuffer = 2;
 // has been saved since.
 int16_t gCopyOwner = -1;
 bool gRepeatSaved = false;
+
+// Where the object that Lasso > select by object consumed stood: its layer
+// and its slot in that layer's list.
+int16_t gConsumedLayer = -1;
+int16_t gConsumedPosition = 0;
+
+constexpr int16_t kArrowToolButton = 1;
 
 bool IsLive(int16_t id)
 {
@@ -163,6 +172,41 @@ void ExchangeSelection(FloatingSelection* selection, COffscrnPixMap* map)
     selection->BuildOutline();
 }
 
+// The undo of Lasso > select by object: the consumed object goes back to its
+// slot in its layer and is selected with the painting, which is left. The
+// lifted pixels are put back first, so that leaving makes no new step and
+// the saved selection serves the redo.
+void GiveBackConsumedObject()
+{
+    DocumentState& doc = TheDocumentState();
+    int16_t object = doc.undoDissolvedGroup;
+    int16_t painting = doc.paintObject;
+    doc.undoDissolvedGroup = 0;
+    doc.undoNewGroup = object;
+    int16_t current = CurrentLayer();
+    SaveLayerObjectList(current);
+    int16_t layer = GetLayerRecord(gConsumedLayer) != nullptr ? gConsumedLayer : current;
+    if (layer != current)
+        SelectLayer(layer);
+    InsertObjectInLayer(object, gConsumedPosition);
+    SaveLayerObjectList(layer);
+    if (layer != current)
+        SelectLayer(current);
+    if (FloatingSelection* selection = FloatingPaintSelection(); selection != nullptr)
+        selection->DropSelection();
+    ExitPaintMode();
+    InvalidateObject(object);
+    CommitToolButton(kArrowToolButton, nullptr);
+    ClearSelection();
+    if (IsLive(painting))
+        AddToSelection(painting);
+    AddToSelection(object);
+    SetSelectionState(kSelectionObjects);
+    if (layer != current || (IsLive(painting) && FindLayerOfObject(painting) != layer))
+        SetMultiLayerSelection(true);
+    RedrawSelectionHandles();
+}
+
 // Outside paint editing the object the step was made for is opened again.
 bool ReopenPaintObject()
 {
@@ -175,8 +219,21 @@ bool ReopenPaintObject()
     DeselectAll();
     AddObjectToContainer(kSelectionObject, object);
     SetSelectionState(kSelectionObjects);
-    // An object that Lasso > select by object consumed is taken out of its
-    // layer again here (undo variable 166) once that command exists.
+    // Redo of Lasso > select by object: the object is consumed again.
+    int16_t consumed = doc.undoNewGroup;
+    if (IsLive(consumed)) {
+        doc.undoNewGroup = 0;
+        LongRect painting, shape;
+        GetObjectLongRect(&painting, object);
+        GetObjectLongRect(&shape, consumed);
+        ConsumeObjectForUndo(consumed);
+        bool beyond = shape.left < painting.left || shape.top < painting.top || shape.right > painting.right
+                      || shape.bottom > painting.bottom;
+        if (beyond) {
+            InvalidateObject(consumed);
+            RedrawObject(object);
+        }
+    }
     RedrawSelectionHandles();
     SetWideOpenClip();
     EnterPaintEditing();
@@ -268,8 +325,10 @@ void PerformPaintUndo()
 {
     DocumentState& doc = TheDocumentState();
     DisposeSelectionEffect();
-    // The undo of Lasso > select by object puts the consumed object back into
-    // its layer here (undo variable 165) once that command exists.
+    if (doc.mode == kPaintEditingMode && IsLive(doc.undoDissolvedGroup)) {
+        GiveBackConsumedObject();
+        return;
+    }
     if (!ReopenPaintObject())
         return;
     int16_t edited = doc.paintObject;
@@ -300,8 +359,9 @@ void PerformPaintUndo()
     std::memcpy(&held, a, sizeof held);
     std::memcpy(a, b, sizeof held);
     std::memcpy(b, &held, sizeof held);
-    // Tool modules whose objects carry a tool code hear of the exchange here
-    // once tool objects take part in paint undo.
+    // A tool that keeps data of its own for the object follows the ids.
+    if (FourCharCode code = ObjectToolCode(copy))
+        NotifyToolRecordExchange(code, edited, copy);
 
     COffscrnPixMap* map = MakeOffscrnPixMap();
     if (map == nullptr || map->IFromMardelObj(edited) != 0) {
@@ -325,4 +385,25 @@ void PerformPaintUndo()
     RefreshSelectionHandles();
     RefreshPaintView();
     EmptyPaintChangedRect();
+}
+
+void ConsumeObjectForUndo(int16_t object)
+{
+    DocumentState& doc = TheDocumentState();
+    int16_t current = CurrentLayer();
+    SaveLayerObjectList(current);
+    int16_t layer = FindLayerOfObject(object);
+    if (layer < 0)
+        return;
+    if (layer != current)
+        SelectLayer(layer);
+    int16_t slot = RemoveObjectFromLayer(object);
+    SaveLayerObjectList(layer);
+    if (layer != current)
+        SelectLayer(current);
+    if (slot <= 0)
+        return;
+    gConsumedLayer = layer;
+    gConsumedPosition = slot;
+    doc.undoDissolvedGroup = object;
 }

@@ -14,3 +14,6 @@ int16_t SavePaintUndo(int16_t kind);
 int16_t SaveSelectionForUndo(int16_t kind);
 // Undo and redo of kinds 1 and 8.
 void PerformPaintUndo();
+// Lasso > select by object: takes the object out of its layer and keeps it,
+// with its layer and slot, for the undo of the step just saved.
+void ConsumeObjectForUndo(int16_t object);

@@ -199,6 +199,7 @@ bool BeginMaskScan(FloatingSelection* selection)
     c.selectionTop = selection->pixelBounds.top;
     c.background = BackgroundOf(selection, source.depth);
     c.row = -1;
+    RestartBusyCursorClock();
     MaskGoToRow(0);
     MaskGoToColumn(0);
     return c.maskWidth > 0 && c.maskHeight > 0;

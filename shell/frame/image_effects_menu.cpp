@@ -22,6 +22,7 @@
 #include "paint/paint_mode_commands.h"
 #include "paint/paint_mode_depth.h"
 #include "paint/paint_queries.h"
+#include "paint/paint_undo.h"
 #include "paint/selection_mask.h"
 #include "render/document_draw.h"
 #include "render/gdi_shape_procs.h"
@@ -256,7 +257,7 @@ void LassoFromObject()
     SetCurrentTool(kLassoTool);
     BeginUndo(kUndoPaint);
     InvalidateObject(shape);
-    RemoveObjectFromLayer(shape);
+    ConsumeObjectForUndo(shape);
     bool beyond = shapeArea.left < mapArea.left || shapeArea.top < mapArea.top
                   || shapeArea.right > mapArea.right || shapeArea.bottom > mapArea.bottom;
     if (beyond)
