@@ -2,6 +2,7 @@
 #include "shell/app/startup.h"
 #include "shell/floating/float_places.h"
 #include "shell/floating/float_window.h"
+#include "shell/palettes/patterns_palette_caches.h"
 
 #include <cstring>
 
@@ -588,6 +589,7 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     UnloadTools();
     SaveAppSettingsFile();
     FreePaletteDrawCache();
+    FreePaletteBitCaches();
     FreeServiceThunk();
     return result;
 }

@@ -19,6 +19,7 @@
 #include "shell/document/rulers.h"
 #include "shell/floating/float_places.h"
 #include "shell/floating/float_window.h"
+#include "shell/palettes/colors_palette.h"
 #include "shell/palettes/layers_palette.h"
 #include "shell/palettes/tool_selection.h"
 #include "shell/palettes/toolbox.h"
@@ -114,6 +115,8 @@ void Activate(HWND hwnd, LPARAM lParam)
     DragAcceptFiles(hwnd, TRUE);
     ShowAllFloatWindows();
     RefreshForActiveDocument();
+    // The Colors palette's saved grid shows the document left behind.
+    FreePaletteDrawCache();
     // The OLE library works on one client document at a time: this one's.
     for (int16_t i = 0; i < OpenDocumentCount(); ++i) {
         const DocumentWindowEntry* entry = GetDocumentWindowEntry(i);

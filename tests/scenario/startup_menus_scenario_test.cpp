@@ -223,8 +223,9 @@ TEST(StartupMenusScenario, InformationBoxHidesAndShowsTheBarAtOnceAndItsReadoutI
     user.Menu(kInformationBox);
     user.Do([&] { again = ViewStrip(); });
     user.ExpectStableRepaint("startup_info_bar_shown");
-    // Show/Hide changes the document, so closing it asks.
-    user.Quit({IDNO});
+    // Show/Hide counts as a change, but a drawing that never held an object
+    // closes without asking.
+    user.Quit();
     EXPECT_EQ(user.Run(), 0);
 
     EXPECT_EQ(shown.barWidth, 155);

@@ -98,8 +98,6 @@ BOOL DriveRunningProgram()
         gNotes.gridAfter = GetAppGlobalByte(kVarGridShown);
         gNotes.counterAfter = GetAppGlobalShort(kVarChangeCounter);
         gNotes.menuModifiers = MenuEventState()->modifiers;
-        // Show/Hide changed the document: closing it asks, and No lets it go.
-        WinplatTestPressInNextDialog(IDNO);
         PostMessage(frame, WM_CLOSE, 0, 0);
         return TRUE;
     }
