@@ -179,8 +179,8 @@ void SetPenModePopupValue(HWND box, int16_t, int16_t mode)
         int16_t current = GetAppGlobalShort(kVarPenMode);
         SetAppGlobalShort(kVarPenMode, mode);
         ApplyToSelection(4);
-        // The edited text's draw-mode byte follows here once text editing
-        // reports its record to the palettes.
+        // An edited text's draw-mode byte is left alone: no object is ever
+        // selected while a text is being edited, so none reaches here.
         SetAppGlobalShort(kVarPenMode, current);
         return;
     }
