@@ -89,7 +89,7 @@ void BuildSprayCursors();
 void DestroyBrushSprayCursors();
 
 // The tools' cursors: `which` 0 is the plain cursor, 1 the checkered one;
-// 0 when not built.
+// 0 until BuildBrushCursors or BuildSprayCursors has made them.
 HCURSOR BrushCursor(int16_t which);
 HCURSOR SprayCursor(int16_t which);
 
